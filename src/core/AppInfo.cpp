@@ -1,0 +1,69 @@
+#include "core/AppInfo.h"
+
+#include "platform/BuildInfo.h"
+#include "platform/LoginItem.h"
+
+#include <QStringList>
+
+namespace AppInfo {
+namespace {
+LoginService g_service;
+
+LoginService service()
+{
+    if (g_service.status && g_service.change)
+        return g_service;
+    return {[] { return LoginItem::isEnabled(); }, [](bool on) { LoginItem::setEnabled(on); }};
+}
+} // namespace
+
+QUrl homepageURL()
+{
+    static const QUrl url(BuildInfo::homepage());
+    return url;
+}
+
+QString appVersion()
+{
+    const QString v = BuildInfo::version();
+    return v.isEmpty() ? QStringLiteral("0.0.0") : v;
+}
+
+QString buildNumber()
+{
+    const QString b = BuildInfo::buildNumber();
+    return b.isEmpty() ? QStringLiteral("0") : b;
+}
+
+bool setLaunchAtLogin(bool on)
+{
+    const LoginService s = service();
+    const bool enabled = s.status();
+    if (on != enabled)
+        s.change(on);
+    return s.status();
+}
+
+bool isLaunchAtLoginEnabled() { return service().status(); }
+
+const QStringList& mediaLibraryExtensions()
+{
+    static const QStringList list = {"photoslibrary", "musiclibrary", "tvlibrary", "aplibrary", "photolibrary",
+                                     "migratedphotolibrary", "imovielibrary", "theater", "logicx", "band"};
+    return list;
+}
+
+bool isInsideMediaLibrary(const QString& path)
+{
+    for (const QString& component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString lower = component.toLower();
+        const qsizetype dot = lower.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0 && mediaLibraryExtensions().contains(lower.mid(dot + 1)))
+            return true;
+    }
+    return false;
+}
+
+void setLoginService(LoginService s) { g_service = std::move(s); }
+
+} // namespace AppInfo

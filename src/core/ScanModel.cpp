@@ -1,0 +1,103 @@
+#include "core/ScanModel.h"
+
+#include "platform/Texts.h"
+
+namespace Category {
+namespace {
+
+struct Row {
+    CategoryType type;
+    const char* name;
+    const char* symbol;
+    QRgb color;
+    SafetyLevel safety;
+    const char* subtitle;
+};
+
+// Colours are the dark-appearance standard system colours.
+const Row rows[count] = {
+    {CategoryType::xcodeCache, "Xcode Cache", "hammer.fill", 0xFF0A84FF, SafetyLevel::safe,
+     "Build artifacts & derived data. Regenerated automatically."},
+    {CategoryType::simulators, "iOS Simulators", "iphone", 0xFFBF5AF2, SafetyLevel::safe,
+     "Old iOS/iPadOS simulator runtimes no longer in use."},
+    {CategoryType::xcodeArchives, "Xcode Archives", "archivebox.fill", 0xFF5E5CE6, SafetyLevel::caution,
+     "Old app archives. Keep recent ones for re-submission."},
+    {CategoryType::appCaches, "App Caches", "memorychip", 0xFFFF9F0A, SafetyLevel::safe,
+     "Temporary files created by apps. 100% safe to remove."},
+    {CategoryType::systemLogs, "System Logs", "doc.text.fill", 0xFFFFD60A, SafetyLevel::safe,
+     "macOS diagnostic and crash logs."},
+    {CategoryType::iosBackups, "iPhone Backups", "icloud.and.arrow.up.fill", 0xFF30D158, SafetyLevel::caution,
+     "iPhone/iPad backups stored locally on your Mac."},
+    {CategoryType::trashBin, "Trash", "trash.fill", 0xFFFF453A, SafetyLevel::safe, "Files waiting in Trash."},
+    {CategoryType::browserCaches, "Browser Caches", "safari.fill", 0xFF64D2FF, SafetyLevel::safe,
+     "Cached web data from browsers."},
+    {CategoryType::dockerData, "Docker", "shippingbox.fill", 0xFF63E6E2, SafetyLevel::caution,
+     "Unused Docker images and containers."},
+    {CategoryType::timeMachine, "Time Machine", "clock.arrow.2.circlepath", 0xFF40C8E0, SafetyLevel::caution,
+     "Local Time Machine snapshots stored on this Mac."},
+    {CategoryType::systemData, "Leftovers", "externaldrive.fill", 0xFF98989D, SafetyLevel::caution,
+     "Hidden files macOS counts as System Data \u2014 iOS firmware, VM swap, Mail attachments, Homebrew."},
+};
+
+const Row& row(CategoryType type) { return rows[int(type)]; }
+
+} // namespace
+
+const std::array<CategoryType, count>& allCases()
+{
+    static const std::array<CategoryType, count> all = [] {
+        std::array<CategoryType, count> a{};
+        for (int i = 0; i < count; ++i)
+            a[size_t(i)] = rows[i].type;
+        return a;
+    }();
+    return all;
+}
+
+QString rawValue(CategoryType type) { return QString::fromUtf8(row(type).name); }
+QString symbol(CategoryType type) { return QString::fromLatin1(row(type).symbol); }
+QColor color(CategoryType type) { return QColor::fromRgba(row(type).color); }
+QString subtitle(CategoryType type) { return QString::fromUtf8(row(type).subtitle); }
+SafetyLevel safety(CategoryType type) { return row(type).safety; }
+
+std::optional<CategoryType> fromRawValue(const QString& name)
+{
+    for (const Row& r : rows) {
+        if (name == QString::fromUtf8(r.name))
+            return r.type;
+    }
+    return std::nullopt;
+}
+
+} // namespace Category
+
+QString safetyLabel(SafetyLevel level)
+{
+    return level == SafetyLevel::safe ? QStringLiteral("Safe") : QStringLiteral("Review");
+}
+
+JunkItem JunkItem::make(QString name, QString path, qint64 size, std::optional<QDateTime> modified)
+{
+    return JunkItem{QUuid::createUuid(), std::move(name), std::move(path), size, std::move(modified)};
+}
+
+size_t qHash(const JunkItem& item, size_t seed) noexcept
+{
+    return qHashMulti(seed, item.id, item.name, item.path, item.size,
+                      item.modifiedDate ? item.modifiedDate->toMSecsSinceEpoch() : -1);
+}
+
+CleanCategory CleanCategory::make(CategoryType type, QList<JunkItem> items)
+{
+    return CleanCategory{QUuid::createUuid(), type, std::move(items)};
+}
+
+qint64 CleanCategory::totalSize() const
+{
+    qint64 sum = 0;
+    for (const JunkItem& i : items)
+        sum += i.size;
+    return sum;
+}
+
+QString CleanCategory::formattedSize() const { return Texts::byteCount(totalSize()); }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+
+// The value types of the smart scan: the eleven junk categories, one finding
+// (JunkItem) and one scanned category (CleanCategory).
+
+enum class SafetyLevel { safe, caution };
+
+// The eleven categories, in the scan's fixed order.
+enum class CategoryType {
+    xcodeCache,
+    simulators,
+    xcodeArchives,
+    appCaches,
+    systemLogs,
+    iosBackups,
+    trashBin,
+    browserCaches,
+    dockerData,
+    timeMachine,
+    systemData,
+};
+
+namespace Category {
+
+constexpr int count = 11;
+const std::array<CategoryType, count>& allCases();
+
+QString rawValue(CategoryType type); // the display name, e.g. "Xcode Cache"
+QString symbol(CategoryType type);   // system symbol name, e.g. "hammer.fill"
+QColor color(CategoryType type);     // the standard system colour of the category
+QString subtitle(CategoryType type); // the one-line description
+SafetyLevel safety(CategoryType type);
+// The category whose display name is exactly `name` (case-sensitive).
+std::optional<CategoryType> fromRawValue(const QString& name);
+
+} // namespace Category
+
+// "Safe" or "Review".
+QString safetyLabel(SafetyLevel level);
+
+// One removable finding. All fields are fixed once made; equal when all five are.
+struct JunkItem {
+    QUuid id;
+    QString name;
+    QString path; // absolute
+    qint64 size = 0;
+    std::optional<QDateTime> modifiedDate;
+
+    // A new item with a fresh id.
+    static JunkItem make(QString name, QString path, qint64 size, std::optional<QDateTime> modified = std::nullopt);
+
+    friend bool operator==(const JunkItem&, const JunkItem&) = default;
+};
+size_t qHash(const JunkItem& item, size_t seed = 0) noexcept;
+
+// One scanned category with its findings.
+struct CleanCategory {
+    QUuid id;
+    CategoryType type = CategoryType::xcodeCache;
+    QList<JunkItem> items;
+
+    // A new category with a fresh id.
+    static CleanCategory make(CategoryType type, QList<JunkItem> items = {});
+
+    qint64 totalSize() const;
+    QString formattedSize() const;
+
+    friend bool operator==(const CleanCategory&, const CleanCategory&) = default;
+};
+
+Q_DECLARE_METATYPE(JunkItem)
+Q_DECLARE_METATYPE(CleanCategory)

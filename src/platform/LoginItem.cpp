@@ -1,0 +1,53 @@
+#include "platform/LoginItem.h"
+
+#include "platform/FileFacts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace LoginItem {
+
+QString entryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/autostart/morvane.desktop");
+}
+
+bool isEnabled()
+{
+    QFile f(entryPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray& raw : lines) {
+        const QByteArray line = raw.trimmed();
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
+            return false;
+    }
+    return true;
+}
+
+bool setEnabled(bool on)
+{
+    const QString path = entryPath();
+    if (!on) {
+        QFile::remove(path);
+        return !isEnabled();
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString exec = QCoreApplication::applicationFilePath();
+    // Quote the program for the desktop-entry Exec key.
+    exec.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Morvane\nComment=Disk cleaner\nExec=\""
+                             + exec.toUtf8() + "\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(entry) != entry.size() || !f.commit())
+        return isEnabled();
+    return isEnabled();
+}
+
+} // namespace LoginItem

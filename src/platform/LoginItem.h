@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// Opening the application at login, as an XDG autostart entry
+// ($XDG_CONFIG_HOME/autostart/morvane.desktop, ~/.config when unset).
+namespace LoginItem {
+
+// True when the entry exists and is not hidden or disabled.
+bool isEnabled();
+// Writes or removes the entry; true when the state now matches `on`.
+bool setEnabled(bool on);
+// The entry's path.
+QString entryPath();
+
+} // namespace LoginItem

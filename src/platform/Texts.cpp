@@ -1,0 +1,103 @@
+#include "platform/Texts.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace Texts {
+namespace {
+
+QString trimmedNumber(double value, int decimals)
+{
+    QString s = QString::number(value, 'f', decimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+double roundTo(double value, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    return std::round(value * f) / f;
+}
+
+} // namespace
+
+QString byteCount(qint64 bytes)
+{
+    if (bytes == 0)
+        return QStringLiteral("Zero KB");
+    if (bytes < 0) {
+        if (bytes == std::numeric_limits<qint64>::min())
+            bytes += 1;
+        return QLatin1Char('-') + byteCount(-bytes);
+    }
+    if (bytes == 1)
+        return QStringLiteral("1 byte");
+    if (bytes < 1000)
+        return QString::number(bytes) + QStringLiteral(" bytes");
+
+    struct Unit { const char* name; double factor; int decimals; };
+    static constexpr Unit units[] = {
+        {"KB", 1e3, 0}, {"MB", 1e6, 1}, {"GB", 1e9, 2}, {"TB", 1e12, 2}, {"PB", 1e15, 2},
+    };
+    constexpr int count = int(std::size(units));
+    for (int i = 0; i < count; ++i) {
+        const double v = roundTo(double(bytes) / units[i].factor, units[i].decimals);
+        if (v < 1000.0 || i == count - 1)
+            return trimmedNumber(v, units[i].decimals) + QLatin1Char(' ') + QLatin1String(units[i].name);
+    }
+    return {};
+}
+
+QString relativeDate(const QDateTime& date, const QDateTime& now, RelativeStyle style)
+{
+    const qint64 diff = date.secsTo(now); // positive: in the past
+    const qint64 mag = std::llabs(diff);
+    if (mag < 1)
+        return QStringLiteral("now");
+
+    struct Unit { qint64 seconds; const char* one; const char* many; const char* abbrOne; const char* abbrMany; };
+    static constexpr Unit units[] = {
+        {365 * 86400, "year", "years", "yr.", "yr."},
+        {30 * 86400, "month", "months", "mo.", "mo."},
+        {7 * 86400, "week", "weeks", "wk.", "wk."},
+        {86400, "day", "days", "day", "days"},
+        {3600, "hour", "hours", "hr.", "hr."},
+        {60, "minute", "minutes", "min.", "min."},
+        {1, "second", "seconds", "sec.", "sec."},
+    };
+    for (const Unit& u : units) {
+        if (mag < u.seconds)
+            continue;
+        const qint64 n = mag / u.seconds;
+        const char* word = style == RelativeStyle::Full ? (n == 1 ? u.one : u.many)
+                                                        : (n == 1 ? u.abbrOne : u.abbrMany);
+        const QString phrase = QString::number(n) + QLatin1Char(' ') + QLatin1String(word);
+        return diff > 0 ? phrase + QStringLiteral(" ago") : QStringLiteral("in ") + phrase;
+    }
+    return QStringLiteral("now");
+}
+
+QString relativeDate(const QDateTime& date, RelativeStyle style)
+{
+    return relativeDate(date, QDateTime::currentDateTime(), style);
+}
+
+QString mediumDate(const QDateTime& date)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.date(), QStringLiteral("MMM d, yyyy"));
+}
+
+QString mediumDateShortTime(const QDateTime& date)
+{
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    return mediumDate(date) + QStringLiteral(" at ") + en.toString(date.time(), QStringLiteral("h:mm AP"));
+}
+
+} // namespace Texts

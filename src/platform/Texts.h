@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The texts the whole system uses for byte counts and dates. English, fixed
+// formats, so every machine shows the same.
+namespace Texts {
+
+// A byte count in the file style, decimal units (1 KB = 1,000 bytes):
+//   0 -> "Zero KB", 1 -> "1 byte", 2..999 -> "999 bytes",
+//   KB without decimals ("12 KB"), MB with one ("1.5 MB"), GB and TB with two
+//   ("1.25 GB"); rounded half away from zero, trailing zeros dropped ("1 MB",
+//   "2.5 GB"). A value that rounds up to 1,000 of a unit is shown in the next
+//   unit (999,999 bytes -> "1 MB"). Negative counts get a leading "-".
+QString byteCount(qint64 bytes);
+
+enum class RelativeStyle { Full, Abbreviated };
+
+// `date` relative to `now`: "5 minutes ago" / "5 min. ago", "in 2 hours" /
+// "in 2 hr.", "now" within a second. Units: seconds, minutes, hours, days,
+// weeks, months (30 days), years (365 days); the largest whole unit is used.
+QString relativeDate(const QDateTime& date, const QDateTime& now, RelativeStyle style = RelativeStyle::Full);
+QString relativeDate(const QDateTime& date, RelativeStyle style = RelativeStyle::Full);
+
+// Medium date and short time: "Dec 14, 2026 at 2:32 PM".
+QString mediumDateShortTime(const QDateTime& date);
+// Medium date only: "Dec 14, 2026".
+QString mediumDate(const QDateTime& date);
+
+} // namespace Texts

@@ -1,0 +1,71 @@
+#include "TestMain.h"
+
+#include "platform/Texts.h"
+
+class TextsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void byteCount_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("zero") << qint64(0) << "Zero KB";
+        QTest::addRow("one byte") << qint64(1) << "1 byte";
+        QTest::addRow("bytes") << qint64(999) << "999 bytes";
+        QTest::addRow("1 KB boundary") << qint64(1000) << "1 KB";
+        QTest::addRow("KB rounds half up") << qint64(1500) << "2 KB";
+        QTest::addRow("KB rounds down") << qint64(1499) << "1 KB";
+        QTest::addRow("KB just below MB") << qint64(999'499) << "999 KB";
+        QTest::addRow("rounds up into MB") << qint64(999'500) << "1 MB";
+        QTest::addRow("MB one decimal") << qint64(1'234'567) << "1.2 MB";
+        QTest::addRow("MB trailing zero dropped") << qint64(2'000'000) << "2 MB";
+        QTest::addRow("rounds up into GB") << qint64(999'950'000) << "1 GB";
+        QTest::addRow("GB two decimals") << qint64(1'234'567'890) << "1.23 GB";
+        QTest::addRow("GB one trailing zero dropped") << qint64(1'500'000'000) << "1.5 GB";
+        QTest::addRow("TB") << qint64(2'345'000'000'000) << "2.35 TB";
+        QTest::addRow("negative") << qint64(-1500) << "-2 KB";
+    }
+    void byteCount()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(Texts::byteCount(bytes), text);
+    }
+
+    void relativeDate_data()
+    {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("abbreviated");
+        QTest::addRow("now") << qint64(0) << "now" << "now";
+        QTest::addRow("one second") << qint64(1) << "1 second ago" << "1 sec. ago";
+        QTest::addRow("minutes") << qint64(5 * 60 + 10) << "5 minutes ago" << "5 min. ago";
+        QTest::addRow("one hour") << qint64(3600) << "1 hour ago" << "1 hr. ago";
+        QTest::addRow("days") << qint64(3 * 86400) << "3 days ago" << "3 days ago";
+        QTest::addRow("one day") << qint64(86400 + 5) << "1 day ago" << "1 day ago";
+        QTest::addRow("weeks") << qint64(15 * 86400) << "2 weeks ago" << "2 wk. ago";
+        QTest::addRow("months") << qint64(65 * 86400) << "2 months ago" << "2 mo. ago";
+        QTest::addRow("years") << qint64(800 * 86400) << "2 years ago" << "2 yr. ago";
+        QTest::addRow("future") << qint64(-120) << "in 2 minutes" << "in 2 min.";
+    }
+    void relativeDate()
+    {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, full);
+        QFETCH(QString, abbreviated);
+        const QDateTime now(QDate(2026, 12, 14), QTime(14, 0));
+        const QDateTime date = now.addSecs(-secondsAgo);
+        QCOMPARE(Texts::relativeDate(date, now, Texts::RelativeStyle::Full), full);
+        QCOMPARE(Texts::relativeDate(date, now, Texts::RelativeStyle::Abbreviated), abbreviated);
+    }
+
+    void mediumDateShortTime()
+    {
+        const QDateTime d(QDate(2026, 12, 4), QTime(14, 5));
+        QCOMPARE(Texts::mediumDateShortTime(d), QStringLiteral("Dec 4, 2026 at 2:05 PM"));
+        QCOMPARE(Texts::mediumDate(d), QStringLiteral("Dec 4, 2026"));
+    }
+};
+
+MORVANE_TEST_MAIN(TextsTest)
+#include "tst_texts.moc"

@@ -1,0 +1,96 @@
+#include "TestMain.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QQmlEngineExtensionPlugin>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(MorvanePlugin)
+
+namespace MorvaneTest {
+namespace {
+
+QMutex g_mutex;
+QList<QRegularExpression> g_expected;
+int g_unexpected = 0;
+QtMessageHandler g_previous = nullptr;
+QTemporaryDir* g_runtimeDir = nullptr;
+
+void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        QMutexLocker lock(&g_mutex);
+        for (qsizetype i = 0; i < g_expected.size(); ++i) {
+            if (g_expected.at(i).match(message).hasMatch()) {
+                g_expected.removeAt(i);
+                return;
+            }
+        }
+        ++g_unexpected;
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+} // namespace
+
+void prepareEnvironment()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    g_runtimeDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/morvane-run-XXXXXX"));
+    QFile::setPermissions(g_runtimeDir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeDir->path()));
+}
+
+void prepareApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
+}
+
+void watchWarnings() { g_previous = qInstallMessageHandler(handler); }
+
+int unexpectedWarnings()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_unexpected;
+}
+
+void expectWarning(const QRegularExpression& pattern)
+{
+    QMutexLocker lock(&g_mutex);
+    g_expected << pattern;
+}
+
+bool allExpectedWarningsSeen()
+{
+    QMutexLocker lock(&g_mutex);
+    const bool seen = g_expected.isEmpty();
+    g_expected.clear();
+    return seen;
+}
+
+int run(QObject* testObject, int argc, char** argv)
+{
+    QTest::qInit(testObject, argc, argv);
+    watchWarnings();
+    int failures = QTest::qRun();
+    QTest::qCleanup();
+    qInstallMessageHandler(g_previous);
+    const int unexpected = unexpectedWarnings();
+    if (unexpected > 0) {
+        std::fprintf(stderr, "FAIL: %d unexpected Qt/QML warning(s) were printed (see QWARN lines above).\n",
+                     unexpected);
+        failures = std::max(failures, 1);
+    }
+    delete g_runtimeDir;
+    g_runtimeDir = nullptr;
+    return failures;
+}
+
+} // namespace MorvaneTest

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QtTest>
+
+// The shared main of every test executable.
+//
+// - Runs on the offscreen platform with the software Quick backend, in a fresh
+//   0700 XDG_RUNTIME_DIR, with the application's fonts.
+// - Any Qt or QML warning or critical message that the test did not announce
+//   with MorvaneTest::expectWarning() fails the run: QtTest logs it where it
+//   happened, and the executable exits non-zero at the end. Use
+//   expectWarning() instead of QTest::ignoreMessage().
+namespace MorvaneTest {
+
+void prepareEnvironment();
+void prepareApplication();
+// Installs the warning watcher; call after QTest::qInit().
+void watchWarnings();
+// Number of unexpected warnings seen so far.
+int unexpectedWarnings();
+// The next message matching `pattern` is expected: it is neither logged nor
+// counted. Each call consumes one matching message.
+void expectWarning(const QRegularExpression& pattern);
+// Fails the current test when an expected warning has not appeared.
+bool allExpectedWarningsSeen();
+
+int run(QObject* testObject, int argc, char** argv);
+
+} // namespace MorvaneTest
+
+#define MORVANE_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char** argv)                                                                     \
+    {                                                                                                   \
+        MorvaneTest::prepareEnvironment();                                                              \
+        QApplication app(argc, argv);                                                                   \
+        MorvaneTest::prepareApplication();                                                              \
+        TestObject tc;                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                      \
+        return MorvaneTest::run(&tc, argc, argv);                                                       \
+    }
