@@ -1,0 +1,4 @@
+#include "core/ScannerEngine.h"
+
+ScannerEngine::ScannerEngine() = default;
+ScannerEngine::~ScannerEngine() = default;
