@@ -3,6 +3,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MORVANE_BUILD_DIR:-$top/build}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 
 configure() {
