@@ -33,12 +33,17 @@ namespace {
 
 struct Sample {
     double seconds = 0;
-    double cpu = 0; // user + system
+    double user = 0;
+    double system = 0;
+    double cpu() const { return user + system; }
 };
 
-double cpuOf(const rusage& r)
+double secondsOf(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+Sample usageBetween(const rusage& before, const rusage& after, double seconds)
 {
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return {seconds, secondsOf(after.ru_utime) - secondsOf(before.ru_utime),
+            secondsOf(after.ru_stime) - secondsOf(before.ru_stime)};
 }
 
 double now()
@@ -118,7 +123,7 @@ Sample runEngine(const QStringList& paths)
         std::exit(1);
     }
     checkTrashed("trashFiles", int(paths.size()));
-    return {seconds, cpuOf(after) - cpuOf(before)};
+    return usageBetween(before, after, seconds);
 }
 
 Sample runGio(const QStringList& paths)
@@ -146,7 +151,7 @@ Sample runGio(const QStringList& paths)
         std::exit(1);
     }
     checkTrashed("gio trash", int(paths.size()));
-    return {seconds, cpuOf(usage)};
+    return usageBetween(rusage{}, usage, seconds);
 }
 
 double median(std::vector<double> v)
@@ -184,9 +189,9 @@ int main(int argc, char** argv)
             const QStringList paths = makeSet(dir, count);
             const Sample s = engineTurn ? runEngine(paths) : runGio(paths);
             (engineTurn ? ourTime : gioTime).push_back(s.seconds);
-            (engineTurn ? ourCpu : gioCpu).push_back(s.cpu);
-            std::printf("  run %d %-10s %7.3f s  cpu %7.3f s\n", run + 1, engineTurn ? "trashFiles" : "gio trash",
-                        s.seconds, s.cpu);
+            (engineTurn ? ourCpu : gioCpu).push_back(s.cpu());
+            std::printf("  run %d %-10s %7.3f s  cpu %7.3f s (user %.3f, system %.3f)\n", run + 1,
+                        engineTurn ? "trashFiles" : "gio trash", s.seconds, s.cpu(), s.user, s.system);
             FileOps::removeForGood(dir);
         }
     }
