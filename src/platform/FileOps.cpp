@@ -2,8 +2,6 @@
 
 #include "platform/FileFacts.h"
 
-#include <QDir>
-
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -103,18 +101,30 @@ bool renameNoReplace(const QString& from, const QString& to)
 #endif
     // The file system cannot refuse to replace: test first (a narrow race remains).
     struct stat st {};
-    if (::lstat(t.constData(), &st) == 0)
+    if (::lstat(t.constData(), &st) == 0) {
+        errno = EEXIST; // callers tell "name taken" from other failures by errno
         return false;
+    }
     return ::rename(f.constData(), t.constData()) == 0;
 }
 
 bool makePath(const QString& dir)
 {
-    if (dir.isEmpty())
+    const QByteArray p = FileFacts::encode(dir);
+    if (p.isEmpty())
         return false;
     if (FileFacts::isDir(dir))
         return true;
-    return QDir().mkpath(dir) && FileFacts::isDir(dir);
+    // mkdir each ancestor in turn with the encoded bytes (QDir would re-encode
+    // names that are not UTF-8 and create folders of another name).
+    for (qsizetype i = 1; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != '/')
+            continue;
+        if (p[i - 1] == '/')
+            continue;
+        ::mkdir(p.left(i).constData(), 0777);
+    }
+    return FileFacts::isDir(dir);
 }
 
 } // namespace FileOps
