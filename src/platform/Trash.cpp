@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QUrl>
 
 #include <cerrno>
 #include <dirent.h>
@@ -124,11 +123,23 @@ QString candidateName(const QString& name, int n)
     return name + QLatin1Char(' ') + QString::number(n);
 }
 
+// The record of a trashed item: <trash>/info/<name>.trashinfo beside the
+// item's files/ folder. Empty when the item does not lie in a files/ folder,
+// so no unrelated file is taken for a record.
 QString infoFor(const QString& trashedPath)
 {
-    const QFileInfo fi(trashedPath);
+    const QFileInfo fi(QDir::cleanPath(trashedPath));
     const QString filesDir = fi.absolutePath();
+    if (fi.fileName().isEmpty() || QFileInfo(filesDir).fileName() != QLatin1String("files"))
+        return {};
     return QFileInfo(filesDir).absolutePath() + QStringLiteral("/info/") + fi.fileName() + QLatin1String(kInfoSuffix);
+}
+
+void removeRecordOf(const QString& trashedPath)
+{
+    const QString info = infoFor(trashedPath);
+    if (!info.isEmpty())
+        ::unlink(FileFacts::encode(info).constData());
 }
 
 bool writeAll(int fd, const QByteArray& data)
@@ -156,6 +167,9 @@ std::optional<QString> moveToTrash(const QString& path)
 {
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
         return std::nullopt;
+    // ".." is not resolved by text: through a link it names another place.
+    if (path.split(QLatin1Char('/')).contains(QLatin1String("..")))
+        return std::nullopt;
     QString clean = QDir::cleanPath(path);
     const auto item = FileFacts::stat(clean);
     if (!item || clean == QLatin1String("/"))
@@ -170,7 +184,7 @@ std::optional<QString> moveToTrash(const QString& path)
     if (!trash->topDir.isEmpty() && trash->topDir != QLatin1String("/"))
         recordPath = clean.mid(trash->topDir.size() + 1);
     const QByteArray record = QByteArrayLiteral("[Trash Info]\nPath=")
-                              + QUrl::toPercentEncoding(recordPath, "/")
+                              + FileFacts::encode(recordPath).toPercentEncoding("/")
                               + QByteArrayLiteral("\nDeletionDate=")
                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
                               + '\n';
@@ -208,7 +222,7 @@ bool putBack(const QString& trashedPath, const QString& originalPath)
     FileOps::makePath(QFileInfo(originalPath).absolutePath());
     if (!FileOps::renameNoReplace(trashedPath, originalPath))
         return false;
-    ::unlink(FileFacts::encode(infoFor(trashedPath)).constData());
+    removeRecordOf(trashedPath);
     return true;
 }
 
@@ -216,7 +230,7 @@ bool removeForGood(const QString& trashedPath)
 {
     if (!FileOps::removeForGood(trashedPath))
         return false;
-    ::unlink(FileFacts::encode(infoFor(trashedPath)).constData());
+    removeRecordOf(trashedPath);
     return true;
 }
 
