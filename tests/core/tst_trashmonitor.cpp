@@ -6,6 +6,7 @@
 #include "core/TrashMonitor.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Trash.h"
 #include "platform/Workspace.h"
 
 #include <QCoroTask>
@@ -301,6 +302,41 @@ private slots:
         QCOMPARE(QCoro::waitFor(first), qint64(500));
         QCOMPARE(diskChanged.count(), 1);
         QCOMPARE(emptying.count(), 2);
+    }
+
+    void emptyWithTheRealEngine()
+    {
+        FixtureHome fx;
+        QVERIFY(Trash::moveToTrash(fx.writeFile("Documents/report.pdf", 40'000)));
+        fx.writeFile("Documents/Folder/.hidden", 8'000);
+        fx.writeFile("Documents/Folder/photo.jpg", 60'000);
+        QVERIFY(Trash::moveToTrash(fx.path("Documents/Folder")));
+        fx.writeFile(inTrash(".left-behind"), 5'000); // an entry without a record
+        TrashMonitor monitor(nullptr);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        QCOMPARE(monitor.itemCount(), 3);
+        QVERIFY(monitor.bytes() >= 113'000);
+
+        const std::optional<QStringList> entries = Trash::entries();
+        QVERIFY(entries);
+        qint64 expected = 0;
+        for (const QString& entry : *entries)
+            expected += ScannerEngine::allocatedSize(entry);
+        QList<qint64> totals;
+        connect(&monitor, &TrashMonitor::emptyProgressChanged, this, [&] {
+            if (monitor.hasEmptyProgress())
+                totals << monitor.emptyTotal();
+        });
+        QSignalSpy diskChanged(&DiskEvents::shared(), &DiskEvents::diskChanged);
+
+        QCOMPARE(QCoro::waitFor(monitor.empty()), expected);
+        QVERIFY(std::all_of(totals.cbegin(), totals.cend(), [](qint64 t) { return t == 3; }));
+        QCOMPARE(diskChanged.count(), 1);
+        QVERIFY(!monitor.isEmptying());
+        QCOMPARE(monitor.itemCount(), 0);
+        QCOMPARE(monitor.bytes(), 0);
+        QVERIFY(QDir(fx.trashFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QVERIFY(QDir(fx.trashInfo()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
 
     void openTrashOpensTheFilesFolder()
