@@ -1,0 +1,7 @@
+#include "core/DiskEvents.h"
+
+DiskEvents& DiskEvents::shared()
+{
+    static DiskEvents instance;
+    return instance;
+}
