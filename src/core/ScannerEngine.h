@@ -96,16 +96,55 @@ public:
     static void setShellTimeout(std::chrono::milliseconds timeout);
 
     // --- removal half ------------------------------------------------------------
+    // Removes one finding after the deletion guard (scope junk, the current home
+    // folder). A path beginning with "/.MobileBackups/" is a local snapshot,
+    // deleted by `tmutil deletelocalsnapshots <date>` (an argument list, no
+    // shell; success when it prints something); an item lying in a Trash is
+    // removed for good (with its Trash record), as is every item when
+    // `useTrash` is false; any other is moved to the Trash. `reclaimed` is the
+    // item's size as scanned when it went, 0 when it was refused or the removal
+    // failed. Links are removed as links, never followed. Any thread.
     DeletionOutcome deleteItem(const JunkItem& item, bool useTrash);
+    // Moves one picked file to the Trash after the guard (scope picked); never
+    // removes for good. `moved` tells whether it went. Any thread.
     PickedResult trashURL(const PickedFile& file);
+    // Puts a trashed item back at its former path and drops its Trash record:
+    // false when nothing lies at `trashedPath`, something already lies at
+    // `originalPath` (never overwritten) or the move fails. Missing parent
+    // folders are made. Passes no guard (it only undoes a removal). Serialised
+    // with runShell() on this engine.
     bool restore(const QString& trashedPath, const QString& originalPath);
 
+    // The batch: single removals run on threads of the batch's own, at most
+    // maxRemovalsInFlight at once, started in input order. `progress` is called
+    // on the calling thread once per finished item, in finishing order, and the
+    // batch goes on when it returns; `cancel` is tested after each report. A
+    // cancelled batch starts nothing more, lets the removals under way finish
+    // without collecting them, and returns what it collected. An empty input
+    // returns at once without a report.
+    // The outcomes, in finishing order.
     QList<DeletionOutcome> deleteItems(const QList<JunkItem>& items, bool useTrash, const ProgressSink& progress,
                                        const CancelToken& cancel = {});
+    // The urls of the picked files that moved to the Trash.
     QSet<QString> trashFiles(const QList<PickedFile>& files, const ProgressSink& progress,
                              const CancelToken& cancel = {});
+    // Removes for good every entry of the Trash's files folder, hidden ones
+    // included, each with its record, then the records left without an item.
+    // Each entry is measured (allocatedSize) before the first removal. Returns
+    // the bytes freed; 0 without a report when the folder cannot be listed.
     qint64 emptyTrash(const ProgressSink& progress, const CancelToken& cancel = {});
     qint64 emptyTrash();
+
+    static constexpr int maxRemovalsInFlight = 6;
+
+    // Test hook: called on a batch's worker thread just before the single
+    // removal of input element `index` starts. It may block, holding that
+    // removal in flight. Set it before a batch starts.
+    using RemovalStartHook = std::function<void(qsizetype index)>;
+    void setRemovalStartHook(RemovalStartHook hook);
+
+private:
+    RemovalStartHook m_removalStartHook;
 
 private:
     QMutex m_serial; // runShell and restore run one at a time on this engine

@@ -70,9 +70,15 @@ bool clearFolder(int dirFd)
 
 bool removeForGood(const QString& path)
 {
-    if (path.isEmpty())
+    // A final "/" would make the system follow a link to a folder, and a final
+    // "." or ".." names another entry than the last one written.
+    QByteArray p = FileFacts::encode(path);
+    while (p.size() > 1 && p.endsWith('/'))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf('/');
+    const QByteArray last = p.mid(slash + 1);
+    if (p.isEmpty() || p == "/" || last == "." || last == "..")
         return false;
-    const QByteArray p = FileFacts::encode(path);
     struct stat st {};
     if (::lstat(p.constData(), &st) != 0)
         return false;

@@ -10,7 +10,8 @@
 // $XDG_DATA_HOME/Trash (~/.local/share/Trash), and for items on another file
 // system the trash of that file system's top folder ($top/.Trash/$uid when an
 // administrator made $top/.Trash, else $top/.Trash-$uid, created when missing).
-// Each device's trash is found once per process and remembered.
+// Each device's trash is found once per process and remembered; a move that
+// finds a remembered folder gone looks again.
 //
 // Every call absorbs failures and reports them in its result; none follows a
 // symbolic link. Safe from any thread.
@@ -25,10 +26,12 @@ std::optional<QString> moveToTrash(const QString& path);
 // Puts the trashed item at `trashedPath` back at `originalPath`: false when no
 // item is at `trashedPath` or something already lies at `originalPath` (never
 // overwritten). Missing parent folders are recreated. On success the item's
-// .trashinfo record is removed.
+// .trashinfo record is removed. Only a direct entry of a trash's files folder
+// has a record: for any other path no other file is touched.
 bool putBack(const QString& trashedPath, const QString& originalPath);
 
-// Removes a trashed item for good together with its .trashinfo record.
+// Removes a trashed item for good (FileOps::removeForGood: links are never
+// followed) together with its .trashinfo record, under the same rule.
 bool removeForGood(const QString& trashedPath);
 
 // The home trash's folders ($XDG_DATA_HOME/Trash/files and .../info). They are
@@ -49,6 +52,8 @@ std::optional<QDateTime> modificationDate();
 bool liesInTrash(const QString& path);
 
 // Orphaned .trashinfo records (no matching item) of the home trash, removed.
+// A record written by a move of this process that is still under way is not
+// an orphan.
 void removeOrphanedRecords();
 
 } // namespace Trash

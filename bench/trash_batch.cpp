@@ -1,0 +1,206 @@
+// Moves many small files to the Trash through ScannerEngine::trashFiles and,
+// on an identical fresh set, through `gio trash` (GLib's implementation of the
+// same freedesktop Trash, all paths handed to one process). The home folder
+// lies on tmpfs (/dev/shm) so that the disk's own noise stays out. Runs are
+// interleaved (the order alternates), and medians of wall time and of user +
+// system CPU are printed with their ratios.
+//
+//   bench_trash_batch [files=10000] [runs=5]
+#include "core/ScannerEngine.h"
+#include "platform/FileOps.h"
+#include "platform/Trash.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Sample {
+    double seconds = 0;
+    double user = 0;
+    double system = 0;
+    double cpu() const { return user + system; }
+};
+
+double secondsOf(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+Sample usageBetween(const rusage& before, const rusage& after, double seconds)
+{
+    return {seconds, secondsOf(after.ru_utime) - secondsOf(before.ru_utime),
+            secondsOf(after.ru_stime) - secondsOf(before.ru_stime)};
+}
+
+double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A fresh folder of `count` files of 100 bytes each; their paths.
+QStringList makeSet(const QString& dir, int count)
+{
+    QDir().mkpath(dir);
+    const QByteArray content(100, 'x');
+    QStringList paths;
+    paths.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir + QStringLiteral("/file-%1.dat").arg(i, 5, 10, QLatin1Char('0'));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, content.constData(), size_t(content.size())) != content.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            std::exit(1);
+        }
+        ::close(fd);
+        paths << path;
+    }
+    return paths;
+}
+
+int countEntries(const QString& dir)
+{
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return -1;
+    int n = 0;
+    while (dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            ++n;
+    ::closedir(d);
+    return n;
+}
+
+// Leaves the Trash empty with its folders in place, so that every run starts alike.
+void clearTrash()
+{
+    for (const QString& dir : {Trash::filesPath(), Trash::infoPath()}) {
+        FileOps::removeForGood(dir);
+        QDir().mkpath(dir);
+    }
+}
+
+void checkTrashed(const char* who, int expected)
+{
+    const int files = countEntries(Trash::filesPath());
+    const int records = countEntries(Trash::infoPath());
+    if (files != expected || records != expected) {
+        std::fprintf(stderr, "%s: %d items and %d records in the Trash, expected %d\n", who, files, records,
+                     expected);
+        std::exit(1);
+    }
+}
+
+Sample runEngine(const QStringList& paths)
+{
+    QList<ScannerEngine::PickedFile> files;
+    files.reserve(paths.size());
+    for (const QString& p : paths)
+        files.append({p, p.mid(p.lastIndexOf(QLatin1Char('/')) + 1), 100});
+    rusage before {}, after {};
+    ::getrusage(RUSAGE_SELF, &before);
+    const double start = now();
+    ScannerEngine engine;
+    const QSet<QString> moved = engine.trashFiles(files, {});
+    const double seconds = now() - start;
+    ::getrusage(RUSAGE_SELF, &after);
+    if (moved.size() != paths.size()) {
+        std::fprintf(stderr, "trashFiles moved %lld of %lld\n", qlonglong(moved.size()), qlonglong(paths.size()));
+        std::exit(1);
+    }
+    checkTrashed("trashFiles", int(paths.size()));
+    return usageBetween(before, after, seconds);
+}
+
+Sample runGio(const QStringList& paths)
+{
+    std::vector<QByteArray> args = {"gio", "trash"};
+    for (const QString& p : paths)
+        args.push_back(QFile::encodeName(p));
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const double start = now();
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, "gio", nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start gio (Debian package libglib2.0-bin)\n");
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    const double seconds = now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "gio trash failed\n");
+        std::exit(1);
+    }
+    checkTrashed("gio trash", int(paths.size()));
+    return usageBetween(rusage{}, usage, seconds);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+
+    char base[] = "/dev/shm/morvane-bench-XXXXXX";
+    if (!::mkdtemp(base)) {
+        std::fprintf(stderr, "cannot make a folder in /dev/shm\n");
+        return 1;
+    }
+    const QString home = QFile::decodeName(base) + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+
+    std::printf("Trash move of %d files of 100 bytes, home on tmpfs (%s), %d interleaved runs\n", count, base, runs);
+    std::vector<double> ourTime, ourCpu, gioTime, gioCpu;
+    for (int run = 0; run < runs; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool engineTurn = (turn == 0) == (run % 2 == 0);
+            clearTrash();
+            const QString dir = home + QStringLiteral("/Library/Caches/set-%1-%2").arg(run).arg(turn);
+            const QStringList paths = makeSet(dir, count);
+            const Sample s = engineTurn ? runEngine(paths) : runGio(paths);
+            (engineTurn ? ourTime : gioTime).push_back(s.seconds);
+            (engineTurn ? ourCpu : gioCpu).push_back(s.cpu());
+            std::printf("  run %d %-10s %7.3f s  cpu %7.3f s (user %.3f, system %.3f)\n", run + 1,
+                        engineTurn ? "trashFiles" : "gio trash", s.seconds, s.cpu(), s.user, s.system);
+            FileOps::removeForGood(dir);
+        }
+    }
+    clearTrash();
+    FileOps::removeForGood(QFile::decodeName(base));
+
+    const double ot = median(ourTime), gt = median(gioTime), oc = median(ourCpu), gc = median(gioCpu);
+    std::printf("median     trashFiles %7.3f s  cpu %7.3f s\n", ot, oc);
+    std::printf("median     gio trash  %7.3f s  cpu %7.3f s\n", gt, gc);
+    std::printf("ratio trashFiles / gio trash: time %.2fx, cpu %.2fx\n", ot / gt, oc / gc);
+    return 0;
+}
