@@ -19,6 +19,7 @@
 namespace {
 
 const QString kTool = QString::fromLatin1(AppState::toolKey);
+AppState* g_override = nullptr;
 
 qint64 itemCount(const QList<CleanCategory>& categories)
 {
@@ -57,11 +58,15 @@ AppState::~AppState()
 
 AppState& AppState::shared()
 {
-    static AppState* instance = new AppState(Services{Defaults::shared(), ToolActivity::shared(),
+    if (g_override)
+        return *g_override;
+    static AppState* instance = new AppState(Services{nullptr, ToolActivity::shared(),
                                                       ScanCoordinator::shared(), ScanHistory::shared(),
                                                       DiskEvents::shared(), &makeScannerEngine});
     return *instance;
 }
+
+void AppState::setShared(AppState* state) { g_override = state; }
 
 AppState* AppState::create(QQmlEngine*, QJSEngine*)
 {
@@ -381,6 +386,11 @@ void AppState::recordTotals()
 {
     m_services.coordinator.setTotal(
         kTool, {m_totalSpaceFreeable, itemCount(scanResults()), QDateTime::currentDateTimeUtc()});
+}
+
+Defaults& AppState::defaults() const
+{
+    return m_services.defaults ? *m_services.defaults : Defaults::shared();
 }
 
 void AppState::track(QFuture<void> job)

@@ -127,7 +127,7 @@ public:
 
     // Everything AppState works with; each must outlive it.
     struct Services {
-        Defaults& defaults;
+        Defaults* defaults; // nullptr: the shared store at the moment of use
         ToolActivity& activity;
         ScanCoordinator& coordinator;
         ScanHistory& history;
@@ -142,6 +142,8 @@ public:
     // The application's one instance, over the shared services and a fresh
     // ScannerEngine per job.
     static AppState& shared();
+    // Replaces the shared instance (tests); nullptr restores the application's own.
+    static void setShared(AppState* state);
     static AppState* create(QQmlEngine*, QJSEngine*);
 
     // --- published state --------------------------------------------------------
@@ -255,6 +257,7 @@ private:
     void resultsChanged();
     void recordTotals();
     void track(QFuture<void> job);
+    Defaults& defaults() const;
 
     // QML readers of the flattened values.
     ScanStateKind scanStateKind() const { return m_scanState.kind; }

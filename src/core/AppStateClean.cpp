@@ -14,7 +14,7 @@
 
 void AppState::requestClean()
 {
-    const std::optional<bool> confirm = m_services.defaults.boolValue(QString::fromLatin1(Defaults::confirmDelete));
+    const std::optional<bool> confirm = defaults().boolValue(QString::fromLatin1(Defaults::confirmDelete));
     if (confirm == false || selectionIsAllSafe())
         performClean();
     else
@@ -56,7 +56,7 @@ QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token)
             categoryOf.insert(item.id, c.type);
     }
     const std::shared_ptr<SmartScanEngine> engine = m_services.engineFactory();
-    const bool useTrash = m_services.defaults.boolValue(QString::fromLatin1(Defaults::useTrash), true);
+    const bool useTrash = defaults().boolValue(QString::fromLatin1(Defaults::useTrash), true);
     ScannerEngine::ProgressSink onProgress = [this, token](const ScannerEngine::DeletionProgress& progress) {
         postTo(this, [this, token, progress] { applyDeletionProgress(token, progress); });
     };

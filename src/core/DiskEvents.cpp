@@ -6,7 +6,7 @@ DiskEvents::DiskEvents(QObject* parent) : QObject(parent) {}
 
 DiskEvents& DiskEvents::shared()
 {
-    static DiskEvents* instance = new DiskEvents;
+    static DiskEvents* instance = new DiskEvents(nullptr);
     return *instance;
 }
 

@@ -15,7 +15,9 @@ class DiskEvents : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    explicit DiskEvents(QObject* parent = nullptr);
+    // No default argument: Qt 6.4 builds a QML singleton with a public default
+    // constructor when there is one, instead of asking create().
+    explicit DiskEvents(QObject* parent);
 
     // The application's one instance, made on first use on the main thread.
     static DiskEvents& shared();

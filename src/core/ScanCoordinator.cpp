@@ -40,13 +40,13 @@ int ScanCoordinator::rank(const QString& key)
     return index < 0 ? int(toolPriority().size()) : int(index);
 }
 
-ScanCoordinator::ScanCoordinator(Defaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults) {}
+ScanCoordinator::ScanCoordinator(Defaults& defaults, QObject* parent) : QObject(parent), m_defaults(&defaults) {}
 
 ScanCoordinator::~ScanCoordinator() = default;
 
 ScanCoordinator& ScanCoordinator::shared()
 {
-    static ScanCoordinator* instance = new ScanCoordinator(Defaults::shared());
+    static ScanCoordinator* instance = new ScanCoordinator;
     return *instance;
 }
 
@@ -118,8 +118,10 @@ void ScanCoordinator::finishTurn()
 
 bool ScanCoordinator::isBackgroundScanOnLaunchEnabled() const
 {
-    return m_defaults.boolValue(QString::fromLatin1(Defaults::backgroundScanOnLaunch), true);
+    return defaults().boolValue(QString::fromLatin1(Defaults::backgroundScanOnLaunch), true);
 }
+
+Defaults& ScanCoordinator::defaults() const { return m_defaults ? *m_defaults : Defaults::shared(); }
 
 QStringList ScanCoordinator::waitingKeys() const
 {

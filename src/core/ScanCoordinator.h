@@ -47,7 +47,8 @@ public:
     static const QStringList& toolPriority();
     static int rank(const QString& key);
 
-    // `defaults` is read at every beginAutoScan(); it must outlive the coordinator.
+    // `defaults` is read at every beginAutoScan(); it must outlive the
+    // coordinator. The shared instance reads the shared store of that moment.
     explicit ScanCoordinator(Defaults& defaults, QObject* parent = nullptr);
     ~ScanCoordinator() override;
 
@@ -97,7 +98,10 @@ private:
     void setBusy(bool busy);
     QVariantMap totalsForQml() const;
 
-    Defaults& m_defaults;
+    ScanCoordinator() = default;
+    Defaults& defaults() const;
+
+    Defaults* m_defaults = nullptr; // nullptr: Defaults::shared()
     QHash<QString, Total> m_totals;
     bool m_busy = false;
     std::deque<Waiter> m_waiting;

@@ -71,6 +71,8 @@ std::optional<ScanHistoryEntry> entryOf(const QJsonValue& value)
 
 } // namespace
 
+Defaults& ScanHistory::defaults() const { return m_defaults ? *m_defaults : Defaults::shared(); }
+
 QString ScanHistory::scansKey() { return QString::fromLatin1(Defaults::scanHistory); }
 QString ScanHistory::cleansKey() { return QString::fromLatin1(Defaults::cleanHistory); }
 
@@ -80,7 +82,12 @@ QDateTime ScanHistory::referenceDate()
     return origin;
 }
 
-ScanHistory::ScanHistory(Defaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+ScanHistory::ScanHistory(Defaults& defaults, QObject* parent) : ScanHistory(&defaults)
+{
+    setParent(parent);
+}
+
+ScanHistory::ScanHistory(Defaults* defaults) : m_defaults(defaults)
 {
     m_scans = loadEntries(scansKey());
     m_cleans = loadEntries(cleansKey());
@@ -88,7 +95,7 @@ ScanHistory::ScanHistory(Defaults& defaults, QObject* parent) : QObject(parent),
 
 ScanHistory& ScanHistory::shared()
 {
-    static ScanHistory* instance = new ScanHistory(Defaults::shared());
+    static ScanHistory* instance = new ScanHistory(nullptr);
     return *instance;
 }
 
@@ -137,12 +144,12 @@ QList<QPair<QString, qint64>> ScanHistory::categoryTotals(const QMap<CategoryTyp
 
 QList<ScanHistoryEntry> ScanHistory::loadEntries(const QString& key) const
 {
-    return decode(m_defaults.data(key)).value_or(QList<ScanHistoryEntry>{});
+    return decode(defaults().data(key)).value_or(QList<ScanHistoryEntry>{});
 }
 
 void ScanHistory::saveEntries(const QList<ScanHistoryEntry>& entries, const QString& key)
 {
-    m_defaults.setData(key, encode(entries));
+    defaults().setData(key, encode(entries));
 }
 
 QByteArray ScanHistory::encode(const QList<ScanHistoryEntry>& entries)

@@ -51,7 +51,8 @@ public:
     static QString scansKey();  // "scan_history"
     static QString cleansKey(); // "clean_history"
 
-    // Loads both lists from `defaults`, which must outlive the history.
+    // Loads both lists from `defaults`, which must outlive the history. The
+    // shared instance loads from and writes to the shared store of the moment.
     explicit ScanHistory(Defaults& defaults, QObject* parent = nullptr);
 
     static ScanHistory& shared();
@@ -83,13 +84,15 @@ signals:
     void cleansChanged();
 
 private:
+    explicit ScanHistory(Defaults* defaults);
+    Defaults& defaults() const;
     static ScanHistoryEntry makeEntry(qint64 total, QMap<QString, qint64> categories);
     static void pushFront(QList<ScanHistoryEntry>& list, ScanHistoryEntry entry);
     static QVariantList toVariant(const QList<ScanHistoryEntry>& entries);
     QVariantList scanList() const { return toVariant(m_scans); }
     QVariantList cleanList() const { return toVariant(m_cleans); }
 
-    Defaults& m_defaults;
+    Defaults* m_defaults; // nullptr: Defaults::shared()
     QList<ScanHistoryEntry> m_scans;
     QList<ScanHistoryEntry> m_cleans;
 };

@@ -23,7 +23,7 @@ ToolActivity::~ToolActivity() = default;
 
 ToolActivity& ToolActivity::shared()
 {
-    static ToolActivity* instance = new ToolActivity;
+    static ToolActivity* instance = new ToolActivity(nullptr);
     return *instance;
 }
 

@@ -41,7 +41,9 @@ public:
         friend bool operator==(const State& a, const State& b);
     };
 
-    explicit ToolActivity(QObject* parent = nullptr);
+    // No default argument: Qt 6.4 builds a QML singleton with a public default
+    // constructor when there is one, instead of asking create().
+    explicit ToolActivity(QObject* parent);
     ~ToolActivity() override;
 
     static ToolActivity& shared();

@@ -21,7 +21,7 @@ class ToolActivityTest : public QObject {
 private slots:
     void absentKeyIsIdleAndStatesPublish()
     {
-        ToolActivity activity;
+        ToolActivity activity(nullptr);
         QCOMPARE(activity.state("storage"), State::idle());
         QSignalSpy changed(&activity, &ToolActivity::statesChanged);
         activity.markRunning("storage");
@@ -44,7 +44,7 @@ private slots:
     {
         QFETCH(double, written);
         QFETCH(double, stored);
-        ToolActivity activity;
+        ToolActivity activity(nullptr);
         activity.writeProgress("systemData", written);
         QCOMPARE(activity.state("systemData"), State::progress(stored));
     }
@@ -60,7 +60,7 @@ private slots:
 
     void finishedReturnsToIdle()
     {
-        ToolActivity activity;
+        ToolActivity activity(nullptr);
         activity.setClearDelay(50ms);
         activity.finish("smartScan", "12 GB");
         QCOMPARE(activity.state("smartScan"), State::finished("12 GB"));
@@ -72,7 +72,7 @@ private slots:
     // A second finish restarts the wait: idle comes a full delay after it.
     void secondFinishRestartsTheWait()
     {
-        ToolActivity activity;
+        ToolActivity activity(nullptr);
         activity.setClearDelay(400ms);
         QElapsedTimer clock;
         clock.start();
@@ -101,7 +101,7 @@ private slots:
     {
         QFETCH(QString, then);
         QFETCH(State, after);
-        ToolActivity activity;
+        ToolActivity activity(nullptr);
         activity.setClearDelay(60ms);
         activity.finish("privacy", "1.2 GB");
         if (then == "running")
@@ -118,7 +118,7 @@ private slots:
 
     void keysAreIndependent()
     {
-        ToolActivity activity;
+        ToolActivity activity(nullptr);
         activity.setClearDelay(60ms);
         activity.finish("storage", "a");
         activity.finish("largeFiles", "b");

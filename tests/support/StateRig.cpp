@@ -5,7 +5,7 @@ StateRig::StateRig(SmartScanEngineFactory factory)
     if (!factory)
         factory = FakeScanEngine::factory(script);
     state = std::make_unique<AppState>(
-        AppState::Services{fx.defaults(), activity, coordinator, history, events, std::move(factory)});
+        AppState::Services{&fx.defaults(), activity, coordinator, history, events, std::move(factory)});
     tester = std::make_unique<QAbstractItemModelTester>(state->results(),
                                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
 }

@@ -23,10 +23,10 @@ struct StateRig {
 
     FixtureHome fx;
     std::shared_ptr<FakeEngineScript> script = std::make_shared<FakeEngineScript>();
-    ToolActivity activity;
+    ToolActivity activity{nullptr};
     ScanCoordinator coordinator{fx.defaults()};
     ScanHistory history{fx.defaults()};
-    DiskEvents events;
+    DiskEvents events{nullptr};
     std::unique_ptr<AppState> state;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
