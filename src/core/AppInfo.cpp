@@ -8,6 +8,15 @@
 namespace AppInfo {
 namespace {
 LoginService g_service;
+std::optional<QVariantMap> g_infoList;
+
+QString textOr(const QVariantMap& list, const QString& key, const QString& fallback)
+{
+    const QVariant v = list.value(key);
+    if (v.typeId() != QMetaType::QString || v.toString().isEmpty())
+        return fallback;
+    return v.toString();
+}
 
 LoginService service()
 {
@@ -23,17 +32,23 @@ QUrl homepageURL()
     return url;
 }
 
-QString appVersion()
+QVariantMap infoList()
 {
-    const QString v = BuildInfo::version();
-    return v.isEmpty() ? QStringLiteral("0.0.0") : v;
+    if (g_infoList)
+        return *g_infoList;
+    QVariantMap list;
+    if (!BuildInfo::version().isEmpty())
+        list.insert(QStringLiteral("version"), BuildInfo::version());
+    if (!BuildInfo::buildNumber().isEmpty())
+        list.insert(QStringLiteral("buildNumber"), BuildInfo::buildNumber());
+    return list;
 }
 
-QString buildNumber()
-{
-    const QString b = BuildInfo::buildNumber();
-    return b.isEmpty() ? QStringLiteral("0") : b;
-}
+void setInfoList(std::optional<QVariantMap> list) { g_infoList = std::move(list); }
+
+QString appVersion() { return textOr(infoList(), QStringLiteral("version"), QStringLiteral("0.0.0")); }
+
+QString buildNumber() { return textOr(infoList(), QStringLiteral("buildNumber"), QStringLiteral("0")); }
 
 bool setLaunchAtLogin(bool on)
 {

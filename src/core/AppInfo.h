@@ -2,17 +2,26 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // The application's version information, its login item and the media-library
 // test used by the large-file finder.
 namespace AppInfo {
 
 QUrl homepageURL();
-// The version ("0.0.0" when the build set none) and the build number ("0").
+// The version and the build number from the information list: the texts under
+// "version" and "buildNumber". A missing list or key, or a value that is not a
+// non-empty text, gives "0.0.0" and "0". Read on every call.
 QString appVersion();
 QString buildNumber();
+
+// The information list: the values compiled in from the build settings, or
+// the list set with setInfoList(). Tests replace it; nullopt restores it.
+QVariantMap infoList();
+void setInfoList(std::optional<QVariantMap> list);
 
 // Registers or unregisters opening at login when that differs from `on`;
 // returns whether it is registered afterwards. Errors are not reported: the

@@ -117,7 +117,8 @@ QCoro::Task<> AppState::runSmartScan(quint64 run, CancelToken token)
     track(QFuture<void>(job));
     const QList<CleanCategory> found = co_await job;
     // Behind every value the engine posted before it returned.
-    co_await resumeQueued(QCoreApplication::instance());
+    QueuedResume behind(QCoreApplication::instance());
+    co_await behind;
     if (!self || !m_scanRun.isCurrent(run) || token.isCancelled())
         co_return; // stopped or replaced: the list is dropped
     finishScan(found);
@@ -178,7 +179,8 @@ QCoro::Task<> AppState::autoScanOnLaunch(CancelToken cancel)
         co_return;
     QPointer<AppState> self(this);
     ScanCoordinator& coordinator = m_services.coordinator; // outlives this state
-    const bool turn = co_await coordinator.beginAutoScan(kTool, cancel);
+    QCoro::Task<bool> asking = coordinator.beginAutoScan(kTool, cancel);
+    const bool turn = co_await asking;
     if (!turn)
         co_return;
     if (!self) {
@@ -193,7 +195,8 @@ QCoro::Task<> AppState::autoScanOnLaunch(CancelToken cancel)
     startSmartScan();
     const QDeadlineTimer deadline(m_autoScanCap);
     while (self && m_scanState.kind == Scanning && !deadline.hasExpired()) {
-        co_await QCoro::sleepFor(m_pollInterval);
+        QCoro::Task<> nap = QCoro::sleepFor(m_pollInterval);
+        co_await nap;
         if (cancel.isCancelled())
             break;
     }

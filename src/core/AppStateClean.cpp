@@ -64,7 +64,8 @@ QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token)
         [engine, items, useTrash, onProgress, token] { return engine->deleteItems(items, useTrash, onProgress, token); });
     track(QFuture<void>(job));
     const QList<ScannerEngine::DeletionOutcome> outcomes = co_await job;
-    co_await resumeQueued(QCoreApplication::instance());
+    QueuedResume behind(QCoreApplication::instance());
+    co_await behind;
     if (!self)
         co_return;
 
@@ -162,7 +163,8 @@ QCoro::Task<int> AppState::undoLastClean()
     });
     track(QFuture<void>(job));
     const int count = co_await job;
-    co_await resumeQueued(QCoreApplication::instance()); // never ends inside the call that started it
+    QueuedResume behind(QCoreApplication::instance()); // never ends inside the call that started it
+    co_await behind;
     if (!self)
         co_return count;
     m_restoring = false;
@@ -177,7 +179,8 @@ QCoro::Task<int> AppState::undoLastClean()
 void AppState::restoreLastClean()
 {
     [](QPointer<AppState> self) -> QCoro::Task<> {
-        const int count = co_await self->undoLastClean();
+        QCoro::Task<int> undo = self->undoLastClean();
+        const int count = co_await undo;
         if (self)
             emit self->restoreFinished(count);
     }(QPointer<AppState>(this));

@@ -44,16 +44,18 @@ private:
     quint64 m_value = 0;
 };
 
-// An awaitable: `co_await resumeQueued(context)` suspends the coroutine and
-// resumes it on the thread of `context`, queued behind every event already
-// posted there. A coroutine that awaited a worker's future uses it before it
-// applies the result, so that the progress values the worker posted before it
-// returned are applied first, even when the future had finished by the time it
-// was awaited. The coroutine is never resumed when `context` is destroyed
-// first; pass a context that outlives the caller (the application object).
-class resumeQueued {
+// An awaitable that suspends the coroutine and resumes it on the thread of
+// `context`, queued behind every event already posted there:
+//     QueuedResume behind(context);
+//     co_await behind;
+// A coroutine that awaited a worker's future uses it before it applies the
+// result, so that the progress values the worker posted before it returned are
+// applied first, even when the future had finished by the time it was awaited.
+// The coroutine is never resumed when `context` is destroyed first; pass a
+// context that outlives the caller (the application object).
+class QueuedResume {
 public:
-    explicit resumeQueued(QObject* context) : m_context(context) {}
+    explicit QueuedResume(QObject* context) : m_context(context) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) const
     {

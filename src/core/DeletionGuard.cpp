@@ -126,9 +126,11 @@ std::optional<QString> refusalReason(const QString& rawPath, const Scope& scope,
             return managed + QStringLiteral(" is managed by macOS while it is running.");
     }
 
-    // A home folder that is not a real absolute folder below "/" would make
-    // every path look like part of it; such a home admits nothing of its own.
-    const bool homeUsable = home.size() > 1 && home.startsWith(QLatin1Char('/')) && !home.contains(QLatin1String(".."));
+    // A home folder that is empty, relative, holds "..", or is "/" or another
+    // system folder would make paths of the system or of other users look like
+    // the user's own; such a home admits nothing of its own.
+    const bool homeUsable = home.startsWith(QLatin1Char('/')) && !home.contains(QLatin1String(".."))
+                            && !systemRoots().contains(home);
     if (homeUsable && path == home)
         return QStringLiteral("Refusing to delete the home directory.");
     if (homeUsable && path.startsWith(home + QLatin1Char('/'))) {

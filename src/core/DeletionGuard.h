@@ -23,7 +23,9 @@ struct Scope {
 // Nothing when `path` may be removed, else the reason. `home` is the current
 // user's home folder. Both are standardised first: repeated and trailing "/"
 // and "." components are dropped; ".." is kept, so that rule refuses it
-// rather than resolving it by text through a possible link.
+// rather than resolving it by text through a possible link. A home that is
+// empty, relative, holds "..", or is "/" or another system folder admits
+// nothing of its own: paths under it are judged as paths outside a home.
 std::optional<QString> refusalReason(const QString& path, const Scope& scope, const QString& home);
 
 // The residual rule on a path relative to a home or root folder

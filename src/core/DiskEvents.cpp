@@ -1,20 +1,7 @@
 #include "core/DiskEvents.h"
 
-#include <QQmlEngine>
-
-DiskEvents::DiskEvents(QObject* parent) : QObject(parent) {}
-
 DiskEvents& DiskEvents::shared()
 {
-    static DiskEvents* instance = new DiskEvents(nullptr);
-    return *instance;
+    static DiskEvents instance;
+    return instance;
 }
-
-DiskEvents* DiskEvents::create(QQmlEngine*, QJSEngine*)
-{
-    DiskEvents* events = &shared();
-    QQmlEngine::setObjectOwnership(events, QQmlEngine::CppOwnership);
-    return events;
-}
-
-void DiskEvents::post() { emit diskChanged(); }

@@ -79,7 +79,8 @@ QCoro::Task<bool> ScanCoordinator::beginAutoScan(QString key, CancelToken cancel
         co_return false;
     // Recorded before the wait, so a second request during it is refused.
     m_completedAutoScans.insert(key);
-    co_await waitForTurn(key);
+    QCoro::Task<> turn = waitForTurn(key);
+    co_await turn;
     if (cancel.isCancelled()) {
         finishTurn();
         co_return false;
@@ -89,7 +90,8 @@ QCoro::Task<bool> ScanCoordinator::beginAutoScan(QString key, CancelToken cancel
 
 QCoro::Task<> ScanCoordinator::waitForTurn(QString key)
 {
-    co_await TurnAwaiter(*this, std::move(key));
+    TurnAwaiter awaiter(*this, std::move(key));
+    co_await awaiter;
 }
 
 void ScanCoordinator::finishTurn()

@@ -28,10 +28,19 @@ struct Entry {
     FileId id;
 };
 
-// Encodes a path for system calls (the local 8-bit encoding; names that are not
-// valid UTF-8 round-trip through QFile's encoding).
+// The bytes handed to system calls for `path`, and the text of a name read from
+// the file system. Names are UTF-8; a byte that is not part of valid UTF-8 is
+// kept as the lone surrogate U+DC80..U+DCFF, so every name read with decode()
+// reaches the same entry through encode() (QFile's own encoding turns such
+// bytes into U+FFFD and loses them).
+//
+// encode() also drops trailing "/" and "/." pieces, so the path names the entry
+// itself and a link at its end is never followed ("link/" would name the
+// link's target). A path holding a NUL character gives an empty result, which
+// every system call refuses (it would otherwise be cut short at the NUL).
 QByteArray encode(const QString& path);
 QString decode(const char* name);
+QString decode(const QByteArray& name);
 
 // lstat of the path; nullopt when it cannot be read.
 std::optional<Entry> stat(const QString& path);

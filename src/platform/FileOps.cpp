@@ -2,8 +2,6 @@
 
 #include "platform/FileFacts.h"
 
-#include <QDir>
-
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -72,12 +70,14 @@ bool removeForGood(const QString& path)
 {
     // A final "/" would make the system follow a link to a folder, and a final
     // "." or ".." names another entry than the last one written.
-    QByteArray p = FileFacts::encode(path);
-    while (p.size() > 1 && p.endsWith('/'))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf('/');
-    const QByteArray last = p.mid(slash + 1);
-    if (p.isEmpty() || p == "/" || last == "." || last == "..")
+    QStringView text(path);
+    while (text.size() > 1 && text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    const QStringView last = text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
+    if (last == QLatin1String(".") || last == QLatin1String(".."))
+        return false;
+    const QByteArray p = FileFacts::encode(text.toString());
+    if (p.isEmpty() || p == "/")
         return false;
     struct stat st {};
     if (::lstat(p.constData(), &st) != 0)
@@ -109,18 +109,30 @@ bool renameNoReplace(const QString& from, const QString& to)
 #endif
     // The file system cannot refuse to replace: test first (a narrow race remains).
     struct stat st {};
-    if (::lstat(t.constData(), &st) == 0)
+    if (::lstat(t.constData(), &st) == 0) {
+        errno = EEXIST; // callers tell "name taken" from other failures by errno
         return false;
+    }
     return ::rename(f.constData(), t.constData()) == 0;
 }
 
 bool makePath(const QString& dir)
 {
-    if (dir.isEmpty())
+    const QByteArray p = FileFacts::encode(dir);
+    if (p.isEmpty())
         return false;
     if (FileFacts::isDir(dir))
         return true;
-    return QDir().mkpath(dir) && FileFacts::isDir(dir);
+    // mkdir each ancestor in turn with the encoded bytes (QDir would re-encode
+    // names that are not UTF-8 and create folders of another name).
+    for (qsizetype i = 1; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != '/')
+            continue;
+        if (p[i - 1] == '/')
+            continue;
+        ::mkdir(p.left(i).constData(), 0777);
+    }
+    return FileFacts::isDir(dir);
 }
 
 } // namespace FileOps

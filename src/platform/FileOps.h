@@ -9,7 +9,8 @@ namespace FileOps {
 // Removes the entry at `path` for good: a link is removed as a link, a folder
 // with everything below it (links inside are removed, never followed). Folders
 // without write permission for the owner are made writable first. Returns true
-// when nothing is left at `path`.
+// when the entry existed and nothing is left at `path`; false when nothing was
+// there or something stayed.
 bool removeForGood(const QString& path);
 
 // Renames `from` to `to` (same file system). Never replaces an existing `to`.

@@ -57,6 +57,8 @@ QString byteCount(qint64 bytes)
 
 QString relativeDate(const QDateTime& date, const QDateTime& now, RelativeStyle style)
 {
+    if (!date.isValid() || !now.isValid())
+        return {};
     const qint64 diff = date.secsTo(now); // positive: in the past
     const qint64 mag = std::llabs(diff);
     if (mag < 1)
@@ -91,11 +93,15 @@ QString relativeDate(const QDateTime& date, RelativeStyle style)
 
 QString mediumDate(const QDateTime& date)
 {
+    if (!date.isValid())
+        return {};
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.date(), QStringLiteral("MMM d, yyyy"));
 }
 
 QString mediumDateShortTime(const QDateTime& date)
 {
+    if (!date.isValid())
+        return {};
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     return mediumDate(date) + QStringLiteral(" at ") + en.toString(date.time(), QStringLiteral("h:mm AP"));
 }

@@ -20,6 +20,7 @@ enum class RelativeStyle { Full, Abbreviated };
 // `date` relative to `now`: "5 minutes ago" / "5 min. ago", "in 2 hours" /
 // "in 2 hr.", "now" within a second. Units: seconds, minutes, hours, days,
 // weeks, months (30 days), years (365 days); the largest whole unit is used.
+// An invalid date gives an empty text (as do the two formats below).
 QString relativeDate(const QDateTime& date, const QDateTime& now, RelativeStyle style = RelativeStyle::Full);
 QString relativeDate(const QDateTime& date, RelativeStyle style = RelativeStyle::Full);
 

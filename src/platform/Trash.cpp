@@ -153,8 +153,10 @@ QString candidateName(const QString& name, int n)
 // files folder (the home trash, $top/.Trash-$uid or $top/.Trash/$uid), else
 // nothing: an item deeper inside a trashed folder, or in a folder that only
 // looks like a trash, has no record of its own.
-std::optional<QString> recordOf(const QString& trashedPath)
+std::optional<QString> recordOf(QString trashedPath)
 {
+    while (trashedPath.size() > 1 && trashedPath.endsWith(QLatin1Char('/')))
+        trashedPath.chop(1);
     const qsizetype slash = trashedPath.lastIndexOf(QLatin1Char('/'));
     if (slash <= 0 || slash == trashedPath.size() - 1)
         return std::nullopt;
@@ -255,6 +257,9 @@ QString infoPath() { return homeTrashPath() + QStringLiteral("/info"); }
 std::optional<QString> moveToTrash(const QString& path)
 {
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    // ".." is not resolved by text: through a link it names another place.
+    if (path.split(QLatin1Char('/')).contains(QLatin1String("..")))
         return std::nullopt;
     const QString clean = QDir::cleanPath(path);
     if (clean == QLatin1String("/"))

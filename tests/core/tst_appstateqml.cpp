@@ -29,13 +29,8 @@ Item {
     property int selected: AppState.selectedCount
     property bool allSafe: AppState.selectionIsAllSafe
     property string activity: ToolActivity.states["smartScan"] ? ToolActivity.states["smartScan"].kind : "idle"
-    property int diskChanges: 0
     property int busy: ScanCoordinator.busy ? 1 : 0
     property int recorded: ScanHistory.scanList.length
-    Connections {
-        target: DiskEvents
-        function onDiskChanged() { diskChanges += 1 }
-    }
     ListView {
         objectName: "categories"
         width: 400; height: 400
@@ -100,8 +95,6 @@ Item {
         QCOMPARE(posted.count(), 1);
         QCOMPARE(root->property("categories").toInt(), 0);
         QVERIFY(!items || items->property("count").toInt() == 0); // the row itself may be gone already
-        DiskEvents::shared().post();
-        QCOMPARE(root->property("diskChanges").toInt(), 1);
     }
 };
 

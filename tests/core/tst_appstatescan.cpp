@@ -331,7 +331,8 @@ private slots:
         rig.state->setPollInterval(10ms);
         bool returned = false;
         [](AppState& s, bool& returned) -> QCoro::Task<> {
-            co_await s.autoScanOnLaunch();
+            QCoro::Task<> scan = s.autoScanOnLaunch();
+            co_await scan;
             returned = true;
         }(*rig.state, returned);
         QTRY_VERIFY(plan.gate->isWaiting());
@@ -374,7 +375,8 @@ private slots:
         CancelToken cancel;
         bool returned = false;
         [](AppState& s, CancelToken cancel, bool& returned) -> QCoro::Task<> {
-            co_await s.autoScanOnLaunch(cancel);
+            QCoro::Task<> scan = s.autoScanOnLaunch(cancel);
+            co_await scan;
             returned = true;
         }(*rig.state, cancel, returned);
         QTRY_VERIFY(plan.gate->isWaiting());
@@ -388,11 +390,15 @@ private slots:
     {
         StateRig rig;
         rig.script->scans = {threeCategories()};
-        [](ScanCoordinator& c) -> QCoro::Task<> { co_await c.beginAutoScan("storage"); }(rig.coordinator);
+        [](ScanCoordinator& c) -> QCoro::Task<> {
+            QCoro::Task<bool> turn = c.beginAutoScan("storage");
+            co_await turn;
+        }(rig.coordinator);
         QVERIFY(rig.coordinator.isBusy());
         bool returned = false;
         [](AppState& s, bool& returned) -> QCoro::Task<> {
-            co_await s.autoScanOnLaunch();
+            QCoro::Task<> scan = s.autoScanOnLaunch();
+            co_await scan;
             returned = true;
         }(*rig.state, returned);
         QCOMPARE(rig.coordinator.waitingKeys(), QStringList{"smartScan"});

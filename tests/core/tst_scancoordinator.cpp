@@ -14,7 +14,8 @@ class ScanCoordinatorTest : public QObject {
     static void begin(ScanCoordinator& c, const QString& key, QStringList& answers, CancelToken cancel = {})
     {
         [](ScanCoordinator& c, QString key, QStringList& answers, CancelToken cancel) -> QCoro::Task<> {
-            const bool turn = co_await c.beginAutoScan(key, cancel);
+            QCoro::Task<bool> asking = c.beginAutoScan(key, cancel);
+            const bool turn = co_await asking;
             answers << key + (turn ? ":yes" : ":no");
         }(c, key, answers, cancel);
     }

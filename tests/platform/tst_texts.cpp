@@ -2,6 +2,8 @@
 
 #include "platform/Texts.h"
 
+#include <limits>
+
 class TextsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -22,7 +24,12 @@ private slots:
         QTest::addRow("rounds up into GB") << qint64(999'950'000) << "1 GB";
         QTest::addRow("GB two decimals") << qint64(1'234'567'890) << "1.23 GB";
         QTest::addRow("GB one trailing zero dropped") << qint64(1'500'000'000) << "1.5 GB";
+        QTest::addRow("MB just below GB") << qint64(999'949'999) << "999.9 MB";
+        QTest::addRow("GB just below TB") << qint64(999'994'999'999) << "999.99 GB";
+        QTest::addRow("rounds up into TB") << qint64(999'995'000'000) << "1 TB";
         QTest::addRow("TB") << qint64(2'345'000'000'000) << "2.35 TB";
+        QTest::addRow("largest count") << std::numeric_limits<qint64>::max() << "9223.37 PB";
+        QTest::addRow("smallest count") << std::numeric_limits<qint64>::min() << "-9223.37 PB";
         QTest::addRow("negative") << qint64(-1500) << "-2 KB";
     }
     void byteCount()
@@ -57,6 +64,13 @@ private slots:
         const QDateTime date = now.addSecs(-secondsAgo);
         QCOMPARE(Texts::relativeDate(date, now, Texts::RelativeStyle::Full), full);
         QCOMPARE(Texts::relativeDate(date, now, Texts::RelativeStyle::Abbreviated), abbreviated);
+    }
+
+    void invalidDatesGiveEmptyTexts()
+    {
+        QCOMPARE(Texts::mediumDate(QDateTime()), QString());
+        QCOMPARE(Texts::mediumDateShortTime(QDateTime()), QString());
+        QCOMPARE(Texts::relativeDate(QDateTime(), QDateTime::currentDateTime()), QString());
     }
 
     void mediumDateShortTime()

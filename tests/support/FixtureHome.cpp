@@ -1,6 +1,7 @@
 #include "FixtureHome.h"
 
 #include "platform/FileFacts.h"
+#include "platform/FileOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +49,11 @@ FixtureHome::~FixtureHome()
         else
             qunsetenv(kVars[i]);
     }
-    // Make everything removable (tests may have taken permissions away).
-    QDir(m_dir.path()).removeRecursively();
+    // Removed with the layer's own removal: it never follows links, reaches
+    // names that are not UTF-8 and makes read-only folders writable first.
+    m_dir.setAutoRemove(false);
+    if (!FileOps::removeForGood(m_dir.path()))
+        qWarning("FixtureHome: could not remove %s", qPrintable(m_dir.path()));
 }
 
 QString FixtureHome::home() const { return m_dir.path() + QStringLiteral("/home"); }

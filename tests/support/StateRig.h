@@ -26,7 +26,7 @@ struct StateRig {
     ToolActivity activity{nullptr};
     ScanCoordinator coordinator{fx.defaults()};
     ScanHistory history{fx.defaults()};
-    DiskEvents events{nullptr};
+    DiskEvents events;
     std::unique_ptr<AppState> state;
     std::unique_ptr<QAbstractItemModelTester> tester;
 

@@ -1,0 +1,205 @@
+#include "core/TrashMonitor.h"
+
+#include "core/DiskEvents.h"
+#include "platform/FileFacts.h"
+#include "platform/Trash.h"
+#include "platform/Workspace.h"
+
+#include <QCoroFuture>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A Trash whose folder was never made is empty, not unreadable.
+bool trashFolderMissing()
+{
+    struct stat st {};
+    return ::lstat(FileFacts::encode(Trash::filesPath()).constData(), &st) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
+TrashMonitor::TrashMonitor(QObject* parent) : QObject(parent)
+{
+    m_emptyJob = [](const ScannerEngine::ProgressSink& progress, const CancelToken& cancel) {
+        return ScannerEngine().emptyTrash(progress, cancel);
+    };
+    m_measurer = [](const QStringList& entries, const CancelToken& cancel) {
+        return totalAllocatedSize(entries, cancel);
+    };
+    connect(&DiskEvents::shared(), &DiskEvents::diskChanged, this, [this] { refresh(false); });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                refresh(false);
+        });
+    }
+    connect(&m_timer, &QTimer::timeout, this, [this] { refresh(false); });
+    m_timer.start(10s);
+    refresh(true);
+}
+
+TrashMonitor::~TrashMonitor()
+{
+    m_measureCancel.cancel();
+    m_emptyCancel.cancel();
+}
+
+TrashMonitor& TrashMonitor::shared()
+{
+    static TrashMonitor* instance = new TrashMonitor(nullptr); // lives until the process ends
+    return *instance;
+}
+
+TrashMonitor* TrashMonitor::create(QQmlEngine*, QJSEngine*)
+{
+    TrashMonitor* instance = &shared();
+    QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+    return instance;
+}
+
+std::optional<QDateTime> TrashMonitor::trashStamp() { return Trash::modificationDate(); }
+
+void TrashMonitor::refresh(bool force)
+{
+    if (m_isMeasuring)
+        return;
+    const std::optional<QDateTime> stamp = trashStamp();
+    if (!force && stamp == m_lastStamp)
+        return;
+    std::optional<QStringList> listed = Trash::entries();
+    if (!listed && trashFolderMissing())
+        listed = QStringList();
+    setReadable(listed.has_value());
+    if (!listed) {
+        setItemCount(0);
+        m_lastStamp = stamp;
+        return;
+    }
+    setItemCount(int(listed->size()));
+    if (listed->isEmpty()) {
+        setBytes(0);
+        m_lastStamp = stamp;
+        return;
+    }
+    setMeasuring(true);
+    measure(*listed, stamp);
+}
+
+QCoro::Task<> TrashMonitor::measure(QStringList entries, std::optional<QDateTime> stamp)
+{
+    // Members are reached through `self` only: the monitor may be gone when
+    // the sum comes back.
+    QPointer<TrashMonitor> self(this);
+    const CancelToken cancel;
+    m_measureCancel = cancel;
+    const Measurer measurer = m_measurer;
+    // The future is a named local: g++ 12 destroys temporaries of a co_await
+    // expression twice.
+    QFuture<qint64> future = QtConcurrent::run([measurer, entries, cancel] { return measurer(entries, cancel); });
+    const qint64 sum = co_await future;
+    if (!self)
+        co_return;
+    self->setBytes(sum);
+    self->m_lastStamp = stamp;
+    self->setMeasuring(false);
+}
+
+QCoro::Task<qint64> TrashMonitor::empty()
+{
+    if (m_isEmptying)
+        co_return 0;
+    QPointer<TrashMonitor> self(this);
+    setEmptying(true);
+    setEmptyProgress(std::nullopt);
+    const CancelToken cancel;
+    m_emptyCancel = cancel;
+    // Each report reaches the monitor on the main thread, unless it is gone.
+    const ScannerEngine::ProgressSink sink = [self](const Progress& progress) {
+        postTo(QCoreApplication::instance(), [self, progress] {
+            if (self)
+                self->reportEmptyProgress(progress);
+        });
+    };
+    const EmptyJob job = m_emptyJob;
+    QFuture<qint64> future = QtConcurrent::run([job, sink, cancel] { return job(sink, cancel); });
+    const qint64 freed = co_await future;
+    if (self) {
+        self->setEmptyProgress(std::nullopt);
+        self->setEmptying(false);
+    }
+    DiskEvents::shared().post();
+    if (self)
+        self->refresh(true);
+    co_return freed;
+}
+
+void TrashMonitor::startEmptying()
+{
+    [[maybe_unused]] auto task = empty();
+}
+
+void TrashMonitor::reportEmptyProgress(const Progress& progress)
+{
+    // A report queued behind the end of the emptying changes nothing more.
+    if (m_isEmptying)
+        setEmptyProgress(progress);
+}
+
+void TrashMonitor::openTrash() { Workspace::openFolder(Trash::filesPath()); }
+
+void TrashMonitor::setBytes(qint64 value)
+{
+    if (m_bytes == value)
+        return;
+    m_bytes = value;
+    emit bytesChanged();
+}
+
+void TrashMonitor::setItemCount(int value)
+{
+    if (m_itemCount == value)
+        return;
+    m_itemCount = value;
+    emit itemCountChanged();
+}
+
+void TrashMonitor::setEmptying(bool value)
+{
+    if (m_isEmptying == value)
+        return;
+    m_isEmptying = value;
+    emit isEmptyingChanged();
+}
+
+void TrashMonitor::setReadable(bool value)
+{
+    if (m_isReadable == value)
+        return;
+    m_isReadable = value;
+    emit isReadableChanged();
+}
+
+void TrashMonitor::setMeasuring(bool value)
+{
+    if (m_isMeasuring == value)
+        return;
+    m_isMeasuring = value;
+    emit isMeasuringChanged();
+}
+
+void TrashMonitor::setEmptyProgress(std::optional<Progress> value)
+{
+    if (m_emptyProgress == value)
+        return;
+    m_emptyProgress = std::move(value);
+    emit emptyProgressChanged();
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/Async.h"
+#include "core/ScannerEngine.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QJSEngine;
+class QQmlEngine;
+
+// Keeps the figures of the user's Trash current: its item count, the allocated
+// size of everything in it, whether it can be read, and the progress of
+// emptying it. Re-reads every refresh interval (10 s), when the application
+// becomes active and after DiskEvents::diskChanged, each time only when the
+// Trash folder's modification date changed since the last measurement. The
+// size sum runs on a worker thread; while it runs every refresh is dropped.
+//
+// Main thread only.
+class TrashMonitor : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(qint64 bytes READ bytes NOTIFY bytesChanged)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemCountChanged)
+    Q_PROPERTY(bool isEmptying READ isEmptying NOTIFY isEmptyingChanged)
+    Q_PROPERTY(bool isReadable READ isReadable NOTIFY isReadableChanged)
+    Q_PROPERTY(bool isMeasuring READ isMeasuring NOTIFY isMeasuringChanged)
+    // The progress of the running emptying, as its four fields; hasEmptyProgress
+    // is false before the first report and when no emptying runs.
+    Q_PROPERTY(bool hasEmptyProgress READ hasEmptyProgress NOTIFY emptyProgressChanged)
+    Q_PROPERTY(qint64 emptyCompleted READ emptyCompleted NOTIFY emptyProgressChanged)
+    Q_PROPERTY(qint64 emptyTotal READ emptyTotal NOTIFY emptyProgressChanged)
+    Q_PROPERTY(QString emptyCurrentName READ emptyCurrentName NOTIFY emptyProgressChanged)
+    Q_PROPERTY(qint64 emptyFreed READ emptyFreed NOTIFY emptyProgressChanged)
+
+public:
+    using Progress = ScannerEngine::DeletionProgress;
+    // Removes everything in the Trash for good on a worker thread, reporting
+    // after each item; returns the bytes freed.
+    using EmptyJob = std::function<qint64(const ScannerEngine::ProgressSink& progress, const CancelToken& cancel)>;
+    // Sums the allocated sizes of the listed entries on a worker thread.
+    using Measurer = std::function<qint64(const QStringList& entries, const CancelToken& cancel)>;
+
+    // Starts the refresh timer and measures the Trash (refresh(true)).
+    // No default argument: QML (Qt 6.4) makes its own instance of a
+    // default-constructible singleton instead of asking create().
+    explicit TrashMonitor(QObject* parent);
+    // Cancels a running measurement or emptying; their results are dropped.
+    ~TrashMonitor() override;
+
+    // The application's one monitor, made on first use.
+    static TrashMonitor& shared();
+    // The QML singleton: shared(), owned by C++.
+    static TrashMonitor* create(QQmlEngine*, QJSEngine*);
+
+    qint64 bytes() const { return m_bytes; }
+    int itemCount() const { return m_itemCount; }
+    bool isEmptying() const { return m_isEmptying; }
+    bool isReadable() const { return m_isReadable; }
+    bool isMeasuring() const { return m_isMeasuring; }
+    std::optional<Progress> emptyProgress() const { return m_emptyProgress; }
+    bool hasEmptyProgress() const { return m_emptyProgress.has_value(); }
+    qint64 emptyCompleted() const { return m_emptyProgress ? m_emptyProgress->completed : 0; }
+    qint64 emptyTotal() const { return m_emptyProgress ? m_emptyProgress->total : 0; }
+    QString emptyCurrentName() const { return m_emptyProgress ? m_emptyProgress->currentName : QString(); }
+    qint64 emptyFreed() const { return m_emptyProgress ? m_emptyProgress->freed : 0; }
+
+    // Lists the Trash and starts measuring it, unless a measurement runs, or
+    // (unforced) the Trash folder's modification date is the one of the last
+    // measurement. An unreadable Trash sets isReadable false and itemCount 0
+    // and keeps bytes; a Trash folder that does not exist yet is empty.
+    Q_INVOKABLE void refresh(bool force = false);
+
+    // Empties the Trash for good, publishing the progress; then posts
+    // DiskEvents::diskChanged and refreshes (forced). Returns the bytes freed;
+    // 0 at once, changing nothing, while an emptying runs.
+    QCoro::Task<qint64> empty();
+    // empty() for QML: starts it and drops its result.
+    Q_INVOKABLE void startEmptying();
+    // Shows the Trash folder in the file manager.
+    Q_INVOKABLE void openTrash();
+
+    // The Trash folder's content modification date; nullopt when unreadable.
+    static std::optional<QDateTime> trashStamp();
+    // The allocated bytes of `entries`: a file, link or other entry counts
+    // its own size; a folder counts everything below it (hidden entries and
+    // package contents included, links neither followed nor descended into),
+    // not its own entry. A file with several hard links counts once; an entry
+    // that cannot be read counts 0. Stops at the next entry once `cancel` is
+    // set and returns the sum so far. Any thread.
+    static qint64 totalAllocatedSize(const QStringList& entries, const CancelToken& cancel = {});
+
+    // Hooks and durations that tests replace.
+    void setEmptyJob(EmptyJob job) { m_emptyJob = std::move(job); }
+    void setMeasurer(Measurer measurer) { m_measurer = std::move(measurer); }
+    void setRefreshInterval(std::chrono::milliseconds interval) { m_timer.setInterval(interval); }
+
+signals:
+    void bytesChanged();
+    void itemCountChanged();
+    void isEmptyingChanged();
+    void isReadableChanged();
+    void isMeasuringChanged();
+    void emptyProgressChanged();
+
+private:
+    QCoro::Task<> measure(QStringList entries, std::optional<QDateTime> stamp);
+    void reportEmptyProgress(const Progress& progress);
+    void setBytes(qint64 value);
+    void setItemCount(int value);
+    void setEmptying(bool value);
+    void setReadable(bool value);
+    void setMeasuring(bool value);
+    void setEmptyProgress(std::optional<Progress> value);
+
+    qint64 m_bytes = 0;
+    int m_itemCount = 0;
+    bool m_isEmptying = false;
+    std::optional<Progress> m_emptyProgress;
+    bool m_isReadable = true;
+    bool m_isMeasuring = false;
+    QTimer m_timer;
+    // The Trash folder's modification date at the last listing.
+    std::optional<QDateTime> m_lastStamp;
+    CancelToken m_measureCancel;
+    CancelToken m_emptyCancel;
+    EmptyJob m_emptyJob;
+    Measurer m_measurer;
+};

@@ -1,0 +1,618 @@
+#include "TestMain.h"
+
+#include "core/DeletionGuard.h"
+
+#include <QRandomGenerator>
+
+using DeletionGuard::Scope;
+
+namespace {
+
+enum Kind { Junk, Picked, Residuals };
+
+Scope scopeOf(int kind, const QStringList& terms)
+{
+    switch (kind) {
+    case Picked:
+        return Scope::makePicked();
+    case Residuals:
+        return Scope::makeResiduals(terms);
+    default:
+        return Scope::makeJunk();
+    }
+}
+
+// The tables, written out here so that a changed entry in the code shows.
+const QStringList kSystemRoots = {"/",    "/Applications", "/Library", "/System",  "/Users",   "/bin",    "/sbin",
+                                  "/usr", "/etc",          "/var",     "/opt",     "/private", "/Volumes"};
+const QStringList kProtected = {"/System/",  "/bin/",     "/sbin/",              "/usr/bin/",
+                                "/usr/sbin/", "/usr/lib/", "/Library/Keychains/", "/private/var/db/"};
+const QStringList kManaged = {"/private/var/vm/", "/private/var/folders/", "/.Spotlight-V100",
+                              "/Library/Apple/usr/libexec/oah"};
+const QStringList kPersonal = {"Desktop",
+                               "Documents",
+                               "Downloads",
+                               "Pictures",
+                               "Movies",
+                               "Music",
+                               "Library/Keychains",
+                               "Library/Mobile Documents",
+                               "Library/CloudStorage",
+                               "Library/Preferences",
+                               "Library/Application Support/AddressBook",
+                               "Library/Messages",
+                               "Library/Mail",
+                               "Library/Containers/com.apple.mail",
+                               "Library/Calendars",
+                               "Library/Reminders",
+                               "Library/Safari",
+                               "Library/Application Support/MobileSync",
+                               "Library/PersonalizationPortrait",
+                               "Library/Photos",
+                               "Library/Sharing"};
+const QStringList kResidualParents = {"Library/Preferences",     "Library/Caches",
+                                      "Library/Application Support", "Library/Containers",
+                                      "Library/Group Containers", "Library/Saved Application State",
+                                      "Library/HTTPStorages",    "Library/WebKit",
+                                      "Library/Logs",            "Library/Cookies",
+                                      "Library/Application Scripts"};
+const QStringList kCleanable = {"/private/tmp/", "/tmp/", "/.MobileBackups/", "/Library/Caches/", "/private/var/log/"};
+
+const QString kNotAbsolute = QStringLiteral("Path is not absolute.");
+const QString kParentRef = QStringLiteral("Path contains a parent-directory reference.");
+const QString kHomeItself = QStringLiteral("Refusing to delete the home directory.");
+const QString kOtherUser = QStringLiteral("Refusing to touch another user account.");
+const QString kTooShort = QStringLiteral("App identifier is too short to match residuals safely.");
+QString systemDir(const QString& p) { return p + " is a system directory."; }
+QString protectedBy(const QString& e) { return e + " is protected by macOS and by Morvane."; }
+QString managedBy(const QString& e) { return e + " is managed by macOS while it is running."; }
+QString wholeFolder(const QString& rel) { return "~/" + rel + " is a whole folder, not a file you picked."; }
+QString personal(const QString& e) { return "~/" + e + " holds your own files, not junk."; }
+QString tooBroad(const QString& rel) { return "~/" + rel + " is too broad to delete safely."; }
+QString notResidualPlace(const QString& rel) { return rel + " is not a place apps leave residual files."; }
+QString notOwned(const QString& owner) { return owner + " does not belong to the app being removed."; }
+QString outside(const QString& p) { return p + " is outside the locations Morvane cleans."; }
+
+const QString kHome = QStringLiteral("/Users/demo");
+const QStringList kToolTerms = {"com.example.Tool", "Tool"};
+
+// --- The independent model the property test checks against ---------------
+
+QString canonical(const QString& s)
+{
+    if (s.isEmpty())
+        return s;
+    QStringList kept;
+    for (const QString& piece : s.split('/', Qt::SkipEmptyParts))
+        if (piece != ".")
+            kept << piece;
+    return (s.startsWith('/') ? "/" : "") + kept.join('/');
+}
+
+int pieces(const QString& rel) { return int(rel.split('/', Qt::SkipEmptyParts).size()); }
+
+bool startsWithAny(const QString& p, const QStringList& prefixes)
+{
+    for (const QString& e : prefixes)
+        if (p.startsWith(e))
+            return true;
+    return false;
+}
+
+bool residualAllowed(const QString& rel, const QStringList& terms)
+{
+    QStringList kept;
+    for (const QString& t : terms)
+        if (t.size() >= 4)
+            kept << t.toLower();
+    if (kept.isEmpty())
+        return false;
+    for (const QString& parent : kResidualParents) {
+        if (!rel.startsWith(parent + "/"))
+            continue;
+        const QString rest = rel.mid(parent.size() + 1);
+        const QStringList ps = rest.split('/', Qt::SkipEmptyParts);
+        const QString owner = (ps.isEmpty() ? rest : ps.first()).toLower();
+        for (const QString& t : kept)
+            if (owner.contains(t))
+                return true;
+        return false;
+    }
+    return false;
+}
+
+// Why an allowed path should not have been allowed; empty when that is right.
+QString unsafeAllowance(const QString& rawPath, int kind, const QStringList& terms, const QString& rawHome)
+{
+    const QString p = canonical(rawPath);
+    const QString home = canonical(rawHome);
+    if (!p.startsWith('/'))
+        return "a relative path";
+    if (p.contains(".."))
+        return "a path holding \"..\"";
+    if (kSystemRoots.contains(p))
+        return "a system root";
+    if (startsWithAny(p, kProtected))
+        return "a protected prefix";
+    if (startsWithAny(p, kManaged))
+        return "a managed path";
+    if (!home.isEmpty() && p == home)
+        return "the home folder itself";
+    const bool homeUsable = home.startsWith('/') && !home.contains("..") && !kSystemRoots.contains(home);
+    if (homeUsable && p.startsWith(home + "/")) {
+        const QString rel = p.mid(home.size() + 1);
+        if (kind == Junk) {
+            for (const QString& f : kPersonal)
+                if (rel == f || rel.startsWith(f + "/"))
+                    return "a personal folder";
+            if (pieces(rel) < 2)
+                return "a top-level entry of the home folder";
+        } else if (kind == Picked) {
+            if (pieces(rel) < 2)
+                return "a top-level entry of the home folder";
+        } else if (!residualAllowed(rel, terms)) {
+            return "no residual of this application";
+        }
+        return {};
+    }
+    if (p.startsWith("/Users/"))
+        return "another user's folder";
+    if (kind == Residuals && p.startsWith("/Library/"))
+        return residualAllowed(p.mid(1), terms) ? QString() : "a /Library path that is no residual of this application";
+    if (!startsWithAny(p, kCleanable))
+        return "outside the home folder and under no cleanable root";
+    return {};
+}
+
+// One of the guard's sentences (checked by text, as a path may hold any
+// character, lone surrogates included).
+bool isKnownMessage(const QString& m)
+{
+    static const QStringList whole = {kNotAbsolute, kParentRef, kHomeItself, kOtherUser, kTooShort};
+    if (whole.contains(m))
+        return true;
+    const QList<QPair<QString, QString>> forms = {
+        {"/", " is a system directory."},
+        {"/", "/ is protected by macOS and by Morvane."},
+        {"/", " is managed by macOS while it is running."},
+        {"~/", " is a whole folder, not a file you picked."},
+        {"~/", " holds your own files, not junk."},
+        {"~/", " is too broad to delete safely."},
+        {"/", " is outside the locations Morvane cleans."},
+        {"", " is not a place apps leave residual files."},
+        {"", " does not belong to the app being removed."},
+    };
+    for (const auto& [head, tail] : forms)
+        if (m.startsWith(head) && m.endsWith(tail) && m.size() > tail.size())
+            return true;
+    return false;
+}
+
+} // namespace
+
+class DeletionGuardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rules_data();
+    void rules();
+    void tablesAreExact();
+    void standardization_data();
+    void standardization();
+    void veryLongPathsAreJudged();
+    void generatedPathsAreNeverUnsafelyAllowed();
+};
+
+void DeletionGuardTest::rules_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("terms");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expected"); // empty: allowed
+
+    const QString allowed;
+    const QString h = kHome;
+
+    // 1. Not absolute.
+    QTest::addRow("empty path") << "" << int(Junk) << QStringList() << h << kNotAbsolute;
+    QTest::addRow("relative path") << "Library/Caches/x" << int(Junk) << QStringList() << h << kNotAbsolute;
+    QTest::addRow("tilde path is relative") << "~/Library/Caches/x" << int(Junk) << QStringList() << h << kNotAbsolute;
+    QTest::addRow("dot alone") << "." << int(Picked) << QStringList() << h << kNotAbsolute;
+    QTest::addRow("bare .. is relative first") << ".." << int(Junk) << QStringList() << h << kNotAbsolute;
+
+    // 2. Two dots anywhere.
+    QTest::addRow("dots inside a name") << "/tmp/a..b" << int(Junk) << QStringList() << h << kParentRef;
+    QTest::addRow(".. climbing out of caches") << "/Users/demo/Library/Caches/../../Documents" << int(Junk)
+                                               << QStringList() << h << kParentRef;
+    QTest::addRow("trailing ..") << "/Users/demo/Library/.." << int(Picked) << QStringList() << h << kParentRef;
+    QTest::addRow(".. before system root rule") << "/tmp/.." << int(Junk) << QStringList() << h << kParentRef;
+    QTest::addRow(".. at root") << "/.." << int(Junk) << QStringList() << h << kParentRef;
+    QTest::addRow(".. for residuals") << "/Users/demo/Library/Caches/com.example.tool/.." << int(Residuals)
+                                      << kToolTerms << h << kParentRef;
+
+    // 3. System roots, exact only, after standardisation.
+    for (const QString& r : kSystemRoots)
+        QTest::addRow("system root %s", qPrintable(r)) << r << int(Junk) << QStringList() << h << systemDir(r);
+    QTest::addRow("double slash is /") << "//" << int(Junk) << QStringList() << h << systemDir("/");
+    QTest::addRow("/usr/ standardised") << "/usr/" << int(Picked) << QStringList() << h << systemDir("/usr");
+    QTest::addRow("/./Library/. standardised") << "/./Library/." << int(Junk) << QStringList() << h
+                                               << systemDir("/Library");
+    QTest::addRow("/System before its prefix") << "/System" << int(Junk) << QStringList() << h << systemDir("/System");
+    QTest::addRow("system root, other case") << "/USR" << int(Junk) << QStringList() << h << outside("/USR");
+    QTest::addRow("system root plus a letter") << "/usrx" << int(Junk) << QStringList() << h << outside("/usrx");
+
+    // 4. Protected prefixes name the entry, not the path.
+    for (const QString& e : kProtected)
+        QTest::addRow("protected %s", qPrintable(e)) << e + "deep/er/item" << int(Junk) << QStringList() << h
+                                                     << protectedBy(e);
+    QTest::addRow("fonts below /System/") << "/System/Library/Fonts/x" << int(Junk) << QStringList() << h
+                                          << protectedBy("/System/");
+    QTest::addRow("/usr/bin itself is not below it") << "/usr/bin" << int(Junk) << QStringList() << h
+                                                     << outside("/usr/bin");
+    QTest::addRow("protected, other case") << "/system/x" << int(Junk) << QStringList() << h << outside("/system/x");
+    QTest::addRow("protected for residuals") << "/Library/Keychains/tool.keychain" << int(Residuals) << kToolTerms
+                                             << h << protectedBy("/Library/Keychains/");
+    QTest::addRow("protected with short terms") << "/private/var/db/x" << int(Residuals) << QStringList{"ab"} << h
+                                                << protectedBy("/private/var/db/");
+
+    // 5. Managed paths: equal or prefix, no separator needed.
+    QTest::addRow("sleep image") << "/private/var/vm/sleepimage" << int(Junk) << QStringList() << h
+                                 << managedBy("/private/var/vm/");
+    QTest::addRow("vm folder itself") << "/private/var/vm" << int(Junk) << QStringList() << h
+                                      << outside("/private/var/vm");
+    QTest::addRow("vm folder with slash") << "/private/var/vm/" << int(Junk) << QStringList() << h
+                                          << outside("/private/var/vm");
+    QTest::addRow("temporary folders") << "/private/var/folders/ab/cd/T/x" << int(Picked) << QStringList() << h
+                                       << managedBy("/private/var/folders/");
+    QTest::addRow("spotlight store") << "/.Spotlight-V100" << int(Junk) << QStringList() << h
+                                     << managedBy("/.Spotlight-V100");
+    QTest::addRow("spotlight prefix without separator") << "/.Spotlight-V100-old" << int(Junk) << QStringList() << h
+                                                        << managedBy("/.Spotlight-V100");
+    QTest::addRow("spotlight child") << "/.Spotlight-V100/Store-V2" << int(Junk) << QStringList() << h
+                                     << managedBy("/.Spotlight-V100");
+    QTest::addRow("spotlight one letter short") << "/.Spotlight-V10" << int(Junk) << QStringList() << h
+                                                << outside("/.Spotlight-V10");
+    QTest::addRow("translation cache") << "/Library/Apple/usr/libexec/oah" << int(Junk) << QStringList() << h
+                                       << managedBy("/Library/Apple/usr/libexec/oah");
+    QTest::addRow("translation cache prefix") << "/Library/Apple/usr/libexec/oahd" << int(Residuals) << kToolTerms
+                                              << h << managedBy("/Library/Apple/usr/libexec/oah");
+
+    // 6. The home folder itself.
+    QTest::addRow("home") << h << int(Junk) << QStringList() << h << kHomeItself;
+    QTest::addRow("home with slash") << h + "/" << int(Picked) << QStringList() << h << kHomeItself;
+    QTest::addRow("home with /.") << h + "/." << int(Residuals) << kToolTerms << h << kHomeItself;
+    QTest::addRow("home with double slash") << "/Users//demo" << int(Junk) << QStringList() << h << kHomeItself;
+    QTest::addRow("home given with slash") << h << int(Junk) << QStringList() << h + "/" << kHomeItself;
+
+    // 7. picked: at least two pieces below home, personal folders not consulted.
+    QTest::addRow("picked movie") << h + "/Movies/clip.mov" << int(Picked) << QStringList() << h << allowed;
+    QTest::addRow("picked file directly in home") << h + "/clip.mov" << int(Picked) << QStringList() << h
+                                                  << wholeFolder("clip.mov");
+    QTest::addRow("picked Documents folder") << h + "/Documents" << int(Picked) << QStringList() << h
+                                             << wholeFolder("Documents");
+    QTest::addRow("picked with trailing slash") << h + "/Documents/" << int(Picked) << QStringList() << h
+                                                << wholeFolder("Documents");
+    QTest::addRow("picked inside personal folder") << h + "/Library/Preferences/x.plist" << int(Picked)
+                                                   << QStringList() << h << allowed;
+
+    // 7. junk: personal folders first, then at least two pieces.
+    QTest::addRow("junk app cache") << h + "/Library/Caches/com.example.tool" << int(Junk) << QStringList() << h
+                                    << allowed;
+    QTest::addRow("junk Library too broad") << h + "/Library" << int(Junk) << QStringList() << h
+                                            << tooBroad("Library");
+    QTest::addRow("junk .Trash too broad") << h + "/.Trash" << int(Junk) << QStringList() << h << tooBroad(".Trash");
+    QTest::addRow("junk item in .Trash") << h + "/.Trash/old.zip" << int(Junk) << QStringList() << h << allowed;
+    QTest::addRow("junk preferences") << h + "/Library/Preferences/com.example.plist" << int(Junk) << QStringList()
+                                      << h << personal("Library/Preferences");
+    QTest::addRow("junk phone backup") << h + "/Library/Application Support/MobileSync/Backup/abc" << int(Junk)
+                                       << QStringList() << h << personal("Library/Application Support/MobileSync");
+    QTest::addRow("junk DesktopOld") << h + "/DesktopOld/x" << int(Junk) << QStringList() << h << allowed;
+    QTest::addRow("junk desktop other case") << h + "/desktop/x" << int(Junk) << QStringList() << h << allowed;
+    QTest::addRow("junk Deskto, one letter short") << h + "/Deskto/x" << int(Junk) << QStringList() << h << allowed;
+    QTest::addRow("junk deep in Desktop names entry") << h + "/Desktop/a/b" << int(Junk) << QStringList() << h
+                                                      << personal("Desktop");
+    for (const QString& f : kPersonal) {
+        QTest::addRow("personal %s itself", qPrintable(f)) << h + "/" + f << int(Junk) << QStringList() << h
+                                                           << personal(f);
+        QTest::addRow("personal %s child", qPrintable(f)) << h + "/" + f + "/a/b" << int(Junk) << QStringList() << h
+                                                          << personal(f);
+    }
+    QTest::addRow("junk unicode cache") << h + "/Library/Caches/日本語/データ" << int(Junk) << QStringList() << h
+                                        << allowed;
+    QTest::addRow("junk too broad unicode") << h + "/Été" << int(Junk) << QStringList() << h << tooBroad("Été");
+
+    // 7. residuals (inside home) and 8.2 (below /Library/).
+    QTest::addRow("residual preference") << h + "/Library/Preferences/com.example.Tool.plist" << int(Residuals)
+                                         << kToolTerms << h << allowed;
+    QTest::addRow("residual computer-wide cache") << "/Library/Caches/ToolHelper" << int(Residuals) << kToolTerms
+                                                  << h << allowed;
+    QTest::addRow("residual of another app") << h + "/Library/Caches/com.other.App" << int(Residuals) << kToolTerms
+                                             << h << notOwned("com.other.App");
+    QTest::addRow("residual not in a residual place") << h + "/Documents/Tool" << int(Residuals) << kToolTerms << h
+                                                      << notResidualPlace("Documents/Tool");
+    QTest::addRow("residual parent itself") << h + "/Library/Caches" << int(Residuals) << kToolTerms << h
+                                            << notResidualPlace("Library/Caches");
+    QTest::addRow("residual judged on first folder only")
+        << h + "/Library/Application Support/ExampleTool/Sub/file" << int(Residuals) << QStringList{"exampletool"}
+        << h << allowed;
+    QTest::addRow("residual owner keeps its case") << h + "/Library/Caches/Com.Other.App/x" << int(Residuals)
+                                                   << kToolTerms << h << notOwned("Com.Other.App");
+    QTest::addRow("residual short terms in home") << h + "/Library/Caches/abc" << int(Residuals)
+                                                  << QStringList{"abc", "xy"} << h << kTooShort;
+    QTest::addRow("residual short terms judged before place") << h + "/Documents/abc" << int(Residuals)
+                                                              << QStringList{"abc"} << h << kTooShort;
+    QTest::addRow("residual short terms in /Library") << "/Library/Preferences/abc.plist" << int(Residuals)
+                                                      << QStringList{"abc"} << h << kTooShort;
+    QTest::addRow("residual no terms") << h + "/Library/Caches/tool" << int(Residuals) << QStringList() << h
+                                       << kTooShort;
+    QTest::addRow("residual four-letter term kept") << h + "/Library/Logs/ToolX" << int(Residuals)
+                                                    << QStringList{"TOOL"} << h << allowed;
+    QTest::addRow("residual short terms outside /Library") << "/tmp/abc" << int(Residuals) << QStringList{"abc"} << h
+                                                           << allowed;
+    QTest::addRow("residual ignores personal folders") << h + "/Library/Preferences/com.example.Tool.plist"
+                                                       << int(Residuals) << QStringList{"com.example.tool"} << h
+                                                       << allowed;
+    QTest::addRow("residual /Library/Preferences") << "/Library/Preferences/com.example.Tool.plist" << int(Residuals)
+                                                   << kToolTerms << h << allowed;
+    QTest::addRow("same path for junk is outside") << "/Library/Preferences/com.example.Tool.plist" << int(Junk)
+                                                   << QStringList() << h
+                                                   << outside("/Library/Preferences/com.example.Tool.plist");
+    QTest::addRow("residual /Library of another app") << "/Library/Logs/OtherApp/x.log" << int(Residuals)
+                                                      << kToolTerms << h << notOwned("OtherApp");
+    QTest::addRow("residual /Library not a residual place") << "/Library/Fonts/Tool.ttf" << int(Residuals)
+                                                            << kToolTerms << h << notResidualPlace("Library/Fonts/Tool.ttf");
+    QTest::addRow("residual cache of another app below cleanable root")
+        << "/Library/Caches/com.other.App" << int(Residuals) << kToolTerms << h << notOwned("com.other.App");
+    QTest::addRow("residual of another user") << "/Users/guest/Library/Caches/tool" << int(Residuals) << kToolTerms
+                                              << h << kOtherUser;
+    for (const QString& parent : kResidualParents) {
+        QTest::addRow("residual parent %s", qPrintable(parent))
+            << h + "/" + parent + "/com.example.tool.x" << int(Residuals) << kToolTerms << h << allowed;
+        QTest::addRow("residual parent %s, other app", qPrintable(parent))
+            << h + "/" + parent + "/Other" << int(Residuals) << kToolTerms << h << notOwned("Other");
+    }
+    QTest::addRow("residual parent other case") << h + "/library/caches/tool" << int(Residuals) << kToolTerms << h
+                                                << notResidualPlace("library/caches/tool");
+
+    // 8. Outside the home folder.
+    QTest::addRow("another user") << "/Users/guest/x" << int(Junk) << QStringList() << h << kOtherUser;
+    QTest::addRow("shared user folder") << "/Users/Shared/x" << int(Picked) << QStringList() << h << kOtherUser;
+    QTest::addRow("home name plus a letter") << "/Users/demo2/Library/Caches/x" << int(Junk) << QStringList() << h
+                                             << kOtherUser;
+    QTest::addRow("home name one letter short") << "/Users/dem/Library/Caches/x" << int(Junk) << QStringList() << h
+                                                << kOtherUser;
+    QTest::addRow("home other case") << "/Users/Demo/Library/Caches/x" << int(Junk) << QStringList() << h
+                                     << kOtherUser;
+    QTest::addRow("users other case") << "/users/demo/Library/Caches/x" << int(Junk) << QStringList() << h
+                                      << outside("/users/demo/Library/Caches/x");
+    for (const QString& root : kCleanable) {
+        QTest::addRow("cleanable %s child", qPrintable(root)) << root + "x" << int(Junk) << QStringList() << h
+                                                              << allowed;
+        QTest::addRow("cleanable %s picked", qPrintable(root)) << root + "a/b" << int(Picked) << QStringList() << h
+                                                               << allowed;
+        const QString bare = root.chopped(1);
+        if (!kSystemRoots.contains(bare))
+            QTest::addRow("cleanable %s itself", qPrintable(root)) << root << int(Junk) << QStringList() << h
+                                                                   << outside(bare);
+    }
+    QTest::addRow("snapshot") << "/.MobileBackups/Computer/2026-01-01" << int(Junk) << QStringList() << h << allowed;
+    QTest::addRow("computer-wide logs") << "/Library/Logs/x" << int(Junk) << QStringList() << h
+                                        << outside("/Library/Logs/x");
+    QTest::addRow("local tool") << "/usr/local/bin/tool" << int(Junk) << QStringList() << h
+                                << outside("/usr/local/bin/tool");
+    QTest::addRow("application") << "/Applications/Tool.app" << int(Picked) << QStringList() << h
+                                 << outside("/Applications/Tool.app");
+    QTest::addRow("tmp other case") << "/TMP/x" << int(Junk) << QStringList() << h << outside("/TMP/x");
+    QTest::addRow("tmp plus a letter") << "/tmpx/y" << int(Junk) << QStringList() << h << outside("/tmpx/y");
+    QTest::addRow("var log, not private") << "/var/log/x.log" << int(Junk) << QStringList() << h
+                                          << outside("/var/log/x.log");
+    QTest::addRow("unicode below tmp") << "/tmp/é/🙂" << int(Junk) << QStringList() << h << allowed;
+
+    // Homes that cannot be the user's own folder admit nothing of their own.
+    QTest::addRow("empty home, user folder") << h + "/Library/Caches/x" << int(Junk) << QStringList() << ""
+                                             << kOtherUser;
+    QTest::addRow("relative home") << "/home/demo/Library/Caches/x" << int(Junk) << QStringList() << "home/demo"
+                                   << outside("/home/demo/Library/Caches/x");
+    QTest::addRow("root as home, tmp") << "/tmp/x" << int(Junk) << QStringList() << "/" << allowed;
+    QTest::addRow("root as home, cache") << "/home/demo/Library/Caches/x" << int(Junk) << QStringList() << "/"
+                                         << outside("/home/demo/Library/Caches/x");
+    QTest::addRow("// as home") << "/opt/x/y" << int(Picked) << QStringList() << "//" << outside("/opt/x/y");
+    QTest::addRow("/Users as home") << "/Users/guest/Library/Caches/x" << int(Junk) << QStringList() << "/Users"
+                                    << kOtherUser;
+    QTest::addRow("/usr as home") << "/usr/local/share/x" << int(Picked) << QStringList() << "/usr"
+                                  << outside("/usr/local/share/x");
+    QTest::addRow("home holding ..") << "/Users/guest/Library/Caches/x" << int(Junk) << QStringList()
+                                     << "/Users/demo/../guest" << kOtherUser;
+
+    // A Linux home and a home below a cleanable root.
+    QTest::addRow("linux home cache") << "/home/demo/Library/Caches/x" << int(Junk) << QStringList() << "/home/demo"
+                                      << allowed;
+    QTest::addRow("linux other user") << "/home/other/Library/Caches/x" << int(Junk) << QStringList() << "/home/demo"
+                                      << outside("/home/other/Library/Caches/x");
+    QTest::addRow("home below tmp itself") << "/tmp/h" << int(Junk) << QStringList() << "/tmp/h" << kHomeItself;
+    QTest::addRow("home below tmp top entry") << "/tmp/h/x" << int(Junk) << QStringList() << "/tmp/h" << tooBroad("x");
+    QTest::addRow("home below tmp documents") << "/tmp/h/Documents/x" << int(Junk) << QStringList() << "/tmp/h"
+                                              << personal("Documents");
+}
+
+void DeletionGuardTest::rules()
+{
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    QFETCH(QStringList, terms);
+    QFETCH(QString, home);
+    QFETCH(QString, expected);
+    const auto reason = DeletionGuard::refusalReason(path, scopeOf(kind, terms), home);
+    QCOMPARE(reason.value_or(QString()), expected);
+    QVERIFY(!reason || isKnownMessage(*reason));
+}
+
+void DeletionGuardTest::tablesAreExact()
+{
+    QCOMPARE(DeletionGuard::systemRoots(), kSystemRoots);
+    QCOMPARE(DeletionGuard::protectedPrefixes(), kProtected);
+    QCOMPARE(DeletionGuard::managedPaths(), kManaged);
+    QCOMPARE(DeletionGuard::personalFolders(), kPersonal);
+    QCOMPARE(DeletionGuard::residualParents(), kResidualParents);
+    QCOMPARE(DeletionGuard::cleanableRoots(), kCleanable);
+}
+
+void DeletionGuardTest::standardization_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("standard");
+    QTest::addRow("empty") << "" << "";
+    QTest::addRow("root") << "/" << "/";
+    QTest::addRow("repeated slashes") << "//a///b//" << "/a/b";
+    QTest::addRow("dot pieces") << "/./a/./b/." << "/a/b";
+    QTest::addRow("parent kept") << "/a/b/../c" << "/a/b/../c";
+    QTest::addRow("relative kept relative") << "a/./b/" << "a/b";
+    QTest::addRow("only dots") << "/././." << "/";
+    QTest::addRow("dotted names kept") << "/a/.b/c." << "/a/.b/c.";
+}
+
+void DeletionGuardTest::standardization()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, standard);
+    QCOMPARE(DeletionGuard::standardize(raw), standard);
+}
+
+void DeletionGuardTest::veryLongPathsAreJudged()
+{
+    QString deep = kHome + "/Library/Caches";
+    while (deep.size() < 100'000)
+        deep += "/x";
+    QCOMPARE(DeletionGuard::refusalReason(deep, Scope::makeJunk(), kHome), std::nullopt);
+    const QString longName = "/tmp/" + QString(70'000, QChar(0x00E9));
+    QCOMPARE(DeletionGuard::refusalReason(longName, Scope::makePicked(), kHome), std::nullopt);
+    QCOMPARE(DeletionGuard::refusalReason("/usr/" + QString(70'000, '/'), Scope::makeJunk(), kHome),
+             systemDir("/usr"));
+    QCOMPARE(DeletionGuard::refusalReason(deep + "/..", Scope::makeJunk(), kHome), kParentRef);
+}
+
+// Builds paths around every table entry and checks that no path the guard
+// allows is one it must refuse, that paths differing only in "//", "/." or a
+// closing "/" are judged alike, and that every refusal is one of the known
+// sentences. The seed is printed; MORVANE_GUARD_SEED replays another one.
+void DeletionGuardTest::generatedPathsAreNeverUnsafelyAllowed()
+{
+    quint32 seed = 20261214;
+    if (qEnvironmentVariableIsSet("MORVANE_GUARD_SEED"))
+        seed = quint32(qEnvironmentVariableIntValue("MORVANE_GUARD_SEED"));
+    qInfo("deletion guard property test: seed %u (replay with MORVANE_GUARD_SEED=%u)", seed, seed);
+    QRandomGenerator rng(seed);
+    auto pick = [&rng](const QStringList& list) { return list.at(int(rng.bounded(quint32(list.size())))); };
+
+    const QStringList homes = {kHome, "/home/demo", "/root", "/tmp/fixture/home", "/Users/démo ü", "/Users/demo/",
+                               "", "home/demo", "/", "//", "/.", "/Users", "/usr", "/private", "/Users/demo/../guest"};
+    const QList<QStringList> termSets = {kToolTerms,         {"abc", "xy"}, {},         {"tool"}, {"com.example.tool"},
+                                         {"DESKTOP", "doc"}, {"cache"},     {"日本語x"}};
+    const QStringList components = {"x",      "com.example.tool", "Tool",     "ToolHelper", "é",       "日本語",
+                                    "🙂",     ".",                "..",       "",           "a..b",    ".hidden",
+                                    "Desktop", "Library",         "Caches",   "Preferences", "~",      " ",
+                                    "guest",  "demo",             "Users",    "tmp",        "log",     "var",
+                                    "Shared", "Documents",        "com.other.App", QString(300, 'L'), QString(QChar(0))};
+    const QString extraChars = QStringLiteral("a./ Z_-é~0");
+
+    QStringList bases = {"", "relative", "~", ".", "..", "/tmp", "/Library/", "/Library/Logs", "/Users/", "/Users/guest",
+                         "/Users/Shared", "/home/other", "/Volumes/Disk", "/var/log", "/private/var"};
+    bases << kSystemRoots << kProtected << kManaged << kCleanable;
+    for (const QString& e : kProtected)
+        bases << e.chopped(1);
+    for (const QString& p : kResidualParents)
+        bases << "/" + p;
+
+    auto mutate = [&](QString s) {
+        switch (rng.bounded(9)) {
+        case 0: // one character more, at the end
+            return s + extraChars.at(int(rng.bounded(quint32(extraChars.size()))));
+        case 1: // one character less
+            if (!s.isEmpty())
+                s.remove(int(rng.bounded(quint32(s.size()))), 1);
+            return s;
+        case 2: // another case for one character
+            if (!s.isEmpty()) {
+                const int i = int(rng.bounded(quint32(s.size())));
+                const QChar c = s.at(i);
+                s[i] = c.isUpper() ? c.toLower() : c.toUpper();
+            }
+            return s;
+        case 3: // one character more, anywhere
+            s.insert(int(rng.bounded(quint32(s.size() + 1))), extraChars.at(int(rng.bounded(quint32(extraChars.size())))));
+            return s;
+        case 4:
+            return s + "/";
+        case 5: { // a separator doubled
+            const int at = int(s.indexOf('/', int(rng.bounded(quint32(s.size() + 1)))));
+            if (at >= 0)
+                s.insert(at, '/');
+            return s;
+        }
+        case 6: // very deep
+            for (int i = 0; i < 60; ++i)
+                s += "/" + pick(components);
+            return s;
+        default: // one more component
+            return s + "/" + pick(components);
+        }
+    };
+
+    int allowedCount = 0;
+    const int cases = 25'000;
+    for (int i = 0; i < cases; ++i) {
+        const QString home = pick(homes);
+        const int kind = int(rng.bounded(3));
+        const QStringList terms = kind == Residuals ? termSets.at(int(rng.bounded(quint32(termSets.size()))))
+                                                    : QStringList();
+        QString path;
+        switch (rng.bounded(3)) {
+        case 0:
+            path = pick(bases);
+            break;
+        case 1:
+            path = home + "/" + pick(kPersonal);
+            break;
+        default:
+            path = home + "/" + pick(kResidualParents);
+            break;
+        }
+        const int steps = int(rng.bounded(5));
+        for (int s = 0; s < steps; ++s)
+            path = rng.bounded(3) == 0 ? mutate(path) : path + "/" + pick(components);
+
+        const Scope scope = scopeOf(kind, terms);
+        const auto reason = DeletionGuard::refusalReason(path, scope, home);
+        auto where = [&] {
+            return QStringLiteral("seed %1 case %2: path \"%3\" kind %4 terms [%5] home \"%6\" -> %7")
+                .arg(seed)
+                .arg(i)
+                .arg(path.left(300), QString::number(kind), terms.join(','), home,
+                     reason ? "\"" + reason->left(300) + "\"" : "allowed");
+        };
+        if (reason) {
+            if (!isKnownMessage(*reason))
+                QFAIL(qPrintable("unknown refusal sentence; " + where()));
+        } else {
+            ++allowedCount;
+            const QString why = unsafeAllowance(path, kind, terms, home);
+            if (!why.isEmpty())
+                QFAIL(qPrintable("allowed " + why + "; " + where()));
+        }
+
+        // The same path written with "//", "/./" or a closing "/" is judged alike.
+        if (path.startsWith('/')) {
+            const QStringList variants = {path + "/", path + "/.", "/" + path, QString(path).replace("/", "/./"),
+                                          QString(path).replace("/", "//")};
+            for (const QString& v : variants) {
+                if (DeletionGuard::refusalReason(v, scope, home) != reason)
+                    QFAIL(qPrintable("variant \"" + v.left(300) + "\" judged otherwise; " + where()));
+            }
+        }
+    }
+    // The generator must reach allowed paths too, or the test shows nothing.
+    QVERIFY2(allowedCount > cases / 20, qPrintable(QString::number(allowedCount) + " allowed"));
+}
+
+MORVANE_TEST_MAIN(DeletionGuardTest)
+#include "tst_deletionguard.moc"

@@ -1,0 +1,359 @@
+#include "TestMain.h"
+
+#include "FixtureHome.h"
+
+#include "core/DiskEvents.h"
+#include "core/TrashMonitor.h"
+#include "platform/FileFacts.h"
+#include "platform/FileOps.h"
+#include "platform/Trash.h"
+#include "platform/Workspace.h"
+
+#include <QCoroTask>
+#include <QSemaphore>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Gives the Trash folder a modification date of its own, so that a test does
+// not depend on the file system's clock granularity.
+void stampTrash(const FixtureHome& fx, int n)
+{
+    FixtureHome::setModified(fx.trashFiles(), QDateTime(QDate(2025, 3, 1), QTime(12, 0)).addSecs(n));
+}
+
+QString inTrash(const QString& name) { return QStringLiteral(".local/share/Trash/files/") + name; }
+
+qint64 allocated(const QString& path) { return FileFacts::allocatedSize(path); }
+
+// A measurer that blocks until the test releases it.
+struct GatedMeasurer {
+    QSemaphore gate;
+    std::atomic_int calls{0};
+    qint64 result = 777;
+    ~GatedMeasurer() { gate.release(100); }
+    TrashMonitor::Measurer fn()
+    {
+        return [this](const QStringList&, const CancelToken&) {
+            ++calls;
+            gate.acquire();
+            return result;
+        };
+    }
+};
+
+} // namespace
+
+class TrashMonitorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Workspace::setHandler({}); }
+
+    void folderIsMeasuredAsEverythingBelowIt()
+    {
+        FixtureHome fx;
+        const QString outside = fx.writeFile("big.bin", 1'000'000);
+        const QString folder = fx.makeDir(inTrash("Folder"));
+        const QString a = fx.writeFile(inTrash("Folder/a.bin"), 100'000);
+        const QString hidden = fx.writeFile(inTrash("Folder/.hidden"), 20'000);
+        const QString inPackage = fx.writeFile(inTrash("Folder/Thing.app/Contents/MacOS/thing"), 30'000);
+        const QString link = fx.makeLink(inTrash("Folder/outside"), outside);
+        QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(folder + "/a-again.bin").constData()), 0);
+        const QString file = fx.writeFile(inTrash("plain.bin"), 50'000);
+        const QString topLink = fx.makeLink(inTrash("topLink"), outside);
+
+        const qint64 below = allocated(a) + allocated(hidden) + allocated(inPackage) + allocated(link)
+                             + allocated(folder + "/Thing.app") + allocated(folder + "/Thing.app/Contents")
+                             + allocated(folder + "/Thing.app/Contents/MacOS");
+        QVERIFY(below >= 150'000 && below < 1'000'000); // the link's target is not counted
+        QCOMPARE(TrashMonitor::totalAllocatedSize({folder}), below);
+        QCOMPARE(TrashMonitor::totalAllocatedSize({file}), allocated(file));
+        QCOMPARE(TrashMonitor::totalAllocatedSize({topLink}), allocated(topLink));
+        QCOMPARE(TrashMonitor::totalAllocatedSize({folder, file, topLink, fx.path(inTrash("gone"))}),
+                 below + allocated(file) + allocated(topLink));
+
+        CancelToken cancelled;
+        cancelled.cancel();
+        QCOMPARE(TrashMonitor::totalAllocatedSize({folder, file}, cancelled), 0);
+    }
+
+    void measuresTheTrashOffTheMainThread()
+    {
+        FixtureHome fx;
+        const QString hidden = fx.writeFile(inTrash(".hidden"), 40'000);
+        TrashMonitor monitor(nullptr);
+        QCOMPARE(monitor.itemCount(), 1); // the hidden entry counts
+        QVERIFY(monitor.isReadable());
+        if (monitor.isMeasuring()) {
+            QSignalSpy measured(&monitor, &TrashMonitor::isMeasuringChanged);
+            QVERIFY(measured.wait());
+        }
+        QVERIFY(!monitor.isMeasuring());
+        QCOMPARE(monitor.bytes(), allocated(hidden));
+    }
+
+    void emptyTrashStartsNoSizeTask()
+    {
+        FixtureHome fx;
+        const QString file = fx.writeFile(inTrash("a.bin"), 10'000);
+        TrashMonitor monitor(nullptr);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        QVERIFY(monitor.bytes() > 0);
+
+        GatedMeasurer measurer;
+        monitor.setMeasurer(measurer.fn());
+        QVERIFY(FileOps::removeForGood(file));
+        QSignalSpy measuring(&monitor, &TrashMonitor::isMeasuringChanged);
+        monitor.refresh(true);
+        QCOMPARE(monitor.itemCount(), 0);
+        QCOMPARE(monitor.bytes(), 0);
+        QCOMPARE(measuring.count(), 0);
+        QCOMPARE(measurer.calls.load(), 0);
+    }
+
+    void unforcedRefreshListsOnlyWhenTheStampChanged()
+    {
+        FixtureHome fx;
+        fx.writeFile(inTrash("a.bin"), 1000);
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        QCOMPARE(monitor.itemCount(), 1);
+
+        fx.writeFile(inTrash("b.bin"), 1000);
+        stampTrash(fx, 0);
+        monitor.refresh(false);
+        QCOMPARE(monitor.itemCount(), 1); // not listed
+        QVERIFY(!monitor.isMeasuring());
+
+        monitor.refresh(true);
+        QCOMPARE(monitor.itemCount(), 2);
+        QTRY_VERIFY(!monitor.isMeasuring());
+
+        fx.writeFile(inTrash("c.bin"), 1000);
+        stampTrash(fx, 1);
+        monitor.refresh(false);
+        QCOMPARE(monitor.itemCount(), 3);
+        QTRY_VERIFY(!monitor.isMeasuring());
+    }
+
+    void refreshTriggers_data()
+    {
+        QTest::addColumn<int>("trigger");
+        QTest::addRow("disk changed") << 0;
+        QTest::addRow("application became active") << 1;
+        QTest::addRow("timer") << 2;
+    }
+
+    void refreshTriggers()
+    {
+        QFETCH(int, trigger);
+        FixtureHome fx;
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        QCOMPARE(monitor.itemCount(), 0);
+        fx.writeFile(inTrash("a.bin"), 1000);
+        stampTrash(fx, 1);
+        switch (trigger) {
+        case 0: DiskEvents::shared().post(); break;
+        case 1: emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); break;
+        case 2: monitor.setRefreshInterval(10ms); break;
+        }
+        QTRY_COMPARE(monitor.itemCount(), 1);
+        QTRY_VERIFY(monitor.bytes() > 0);
+    }
+
+    void forcedRefreshDuringMeasurementIsDropped()
+    {
+        FixtureHome fx;
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        GatedMeasurer measurer;
+        monitor.setMeasurer(measurer.fn());
+
+        fx.writeFile(inTrash("a.bin"), 1000);
+        stampTrash(fx, 1);
+        monitor.refresh(true);
+        QVERIFY(monitor.isMeasuring());
+        QCOMPARE(monitor.itemCount(), 1);
+
+        fx.writeFile(inTrash("b.bin"), 1000);
+        stampTrash(fx, 2);
+        monitor.refresh(true);
+        QCOMPARE(monitor.itemCount(), 1);
+
+        QSignalSpy bytes(&monitor, &TrashMonitor::bytesChanged);
+        measurer.gate.release();
+        QVERIFY(bytes.wait());
+        QCOMPARE(monitor.bytes(), 777);
+        QVERIFY(!monitor.isMeasuring());
+        QCOMPARE(measurer.calls.load(), 1);
+
+        // The measurement kept the stamp it listed under, so the change after
+        // it is still seen by the next unforced refresh.
+        measurer.gate.release();
+        monitor.refresh(false);
+        QCOMPARE(monitor.itemCount(), 2);
+        QTRY_VERIFY(!monitor.isMeasuring());
+    }
+
+    void unreadableOrMissingTrash_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<bool>("readable");
+        QTest::addRow("listing fails") << false << false;
+        QTest::addRow("Trash folder never made") << true << true;
+    }
+
+    void unreadableOrMissingTrash()
+    {
+        QFETCH(bool, missing);
+        QFETCH(bool, readable);
+        FixtureHome fx;
+        fx.writeFile(inTrash("a.bin"), 10'000);
+        TrashMonitor monitor(nullptr);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        const qint64 before = monitor.bytes();
+        QVERIFY(before > 0);
+
+        const QString files = fx.trashFiles();
+        QVERIFY(QDir().rename(files, files + ".away"));
+        if (!missing)
+            fx.writeText(".local/share/Trash/files", "not a folder"); // the listing fails
+        monitor.refresh(true);
+        QCOMPARE(monitor.isReadable(), readable);
+        QCOMPARE(monitor.itemCount(), 0);
+        QCOMPARE(monitor.bytes(), readable ? 0 : before);
+    }
+
+    void emptyReportsProgressThenRefreshes()
+    {
+        FixtureHome fx;
+        for (const char* name : {"a.bin", "b.bin", ".c"})
+            fx.writeFile(inTrash(name), 5000);
+        TrashMonitor monitor(nullptr);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        QCOMPARE(monitor.itemCount(), 3);
+
+        // The job ends only when the test has seen its reports.
+        QSemaphore gate;
+        auto release = qScopeGuard([&] { gate.release(); });
+        monitor.setEmptyJob([&fx, &gate](const ScannerEngine::ProgressSink& progress, const CancelToken&) {
+            const QStringList names{"a.bin", "b.bin", ".c"};
+            for (int i = 0; i < names.size(); ++i) {
+                FileOps::removeForGood(fx.path(inTrash(names.at(i))));
+                progress({i + 1, 3, names.at(i), 4096 * (i + 1)});
+            }
+            gate.acquire();
+            return qint64(12288);
+        });
+        QList<std::optional<TrashMonitor::Progress>> seen;
+        QList<bool> emptyingWhenSeen;
+        connect(&monitor, &TrashMonitor::emptyProgressChanged, this, [&] {
+            seen << monitor.emptyProgress();
+            emptyingWhenSeen << monitor.isEmptying();
+        });
+        QSignalSpy diskChanged(&DiskEvents::shared(), &DiskEvents::diskChanged);
+
+        auto task = monitor.empty();
+        QVERIFY(monitor.isEmptying());
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(diskChanged.count(), 0);
+        release.dismiss();
+        gate.release();
+        QCOMPARE(QCoro::waitFor(task), qint64(12288));
+
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(seen.at(0)->completed, 1);
+        QCOMPARE(seen.at(2)->currentName, QStringLiteral(".c"));
+        QCOMPARE(seen.at(2)->freed, 12288);
+        QCOMPARE(seen.at(3), std::nullopt);
+        QCOMPARE(emptyingWhenSeen, QList<bool>({true, true, true, true}));
+        QVERIFY(!monitor.isEmptying());
+        QCOMPARE(diskChanged.count(), 1);
+        QCOMPARE(monitor.itemCount(), 0);
+        QCOMPARE(monitor.bytes(), 0);
+    }
+
+    void emptyWhileEmptyingReturnsZero()
+    {
+        FixtureHome fx;
+        TrashMonitor monitor(nullptr);
+        QSemaphore gate;
+        auto release = qScopeGuard([&] { gate.release(); });
+        monitor.setEmptyJob([&gate](const ScannerEngine::ProgressSink&, const CancelToken&) {
+            gate.acquire();
+            return qint64(500);
+        });
+        QSignalSpy diskChanged(&DiskEvents::shared(), &DiskEvents::diskChanged);
+        QSignalSpy emptying(&monitor, &TrashMonitor::isEmptyingChanged);
+
+        auto first = monitor.empty();
+        QCOMPARE(QCoro::waitFor(monitor.empty()), qint64(0));
+        QVERIFY(monitor.isEmptying());
+        QCOMPARE(emptying.count(), 1);
+        QCOMPARE(diskChanged.count(), 0);
+
+        release.dismiss();
+        gate.release();
+        QCOMPARE(QCoro::waitFor(first), qint64(500));
+        QCOMPARE(diskChanged.count(), 1);
+        QCOMPARE(emptying.count(), 2);
+    }
+
+    void emptyWithTheRealEngine()
+    {
+        FixtureHome fx;
+        QVERIFY(Trash::moveToTrash(fx.writeFile("Documents/report.pdf", 40'000)));
+        fx.writeFile("Documents/Folder/.hidden", 8'000);
+        fx.writeFile("Documents/Folder/photo.jpg", 60'000);
+        QVERIFY(Trash::moveToTrash(fx.path("Documents/Folder")));
+        fx.writeFile(inTrash(".left-behind"), 5'000); // an entry without a record
+        TrashMonitor monitor(nullptr);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        QCOMPARE(monitor.itemCount(), 3);
+        QVERIFY(monitor.bytes() >= 113'000);
+
+        const std::optional<QStringList> entries = Trash::entries();
+        QVERIFY(entries);
+        qint64 expected = 0;
+        for (const QString& entry : *entries)
+            expected += ScannerEngine::allocatedSize(entry);
+        QList<qint64> totals;
+        connect(&monitor, &TrashMonitor::emptyProgressChanged, this, [&] {
+            if (monitor.hasEmptyProgress())
+                totals << monitor.emptyTotal();
+        });
+        QSignalSpy diskChanged(&DiskEvents::shared(), &DiskEvents::diskChanged);
+
+        QCOMPARE(QCoro::waitFor(monitor.empty()), expected);
+        QVERIFY(std::all_of(totals.cbegin(), totals.cend(), [](qint64 t) { return t == 3; }));
+        QCOMPARE(diskChanged.count(), 1);
+        QVERIFY(!monitor.isEmptying());
+        QCOMPARE(monitor.itemCount(), 0);
+        QCOMPARE(monitor.bytes(), 0);
+        QVERIFY(QDir(fx.trashFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QVERIFY(QDir(fx.trashInfo()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+
+    void openTrashOpensTheFilesFolder()
+    {
+        FixtureHome fx;
+        QList<std::pair<Workspace::Action, QString>> calls;
+        Workspace::setHandler([&](Workspace::Action action, const QString& target) {
+            calls.append({action, target});
+            return true;
+        });
+        TrashMonitor monitor(nullptr);
+        monitor.openTrash();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().first, Workspace::Action::OpenFolder);
+        QCOMPARE(calls.first().second, fx.trashFiles());
+    }
+};
+
+MORVANE_TEST_MAIN(TrashMonitorTest)
+#include "tst_trashmonitor.moc"

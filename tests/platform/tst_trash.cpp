@@ -1,0 +1,407 @@
+#include "TestMain.h"
+
+#include "FixtureHome.h"
+
+#include "platform/FileFacts.h"
+#include "platform/Trash.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Raw names of a folder's entries, as the file system holds them.
+QList<QByteArray> rawNames(const QString& dir)
+{
+    QList<QByteArray> out;
+    DIR* d = ::opendir(FileFacts::encode(dir).constData());
+    if (!d)
+        return out;
+    while (dirent* e = ::readdir(d)) {
+        const QByteArray n(e->d_name);
+        if (n != "." && n != "..")
+            out << n;
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QStringList names(const QString& dir)
+{
+    QStringList out;
+    for (const QByteArray& n : rawNames(dir))
+        out << FileFacts::decode(n);
+    return out;
+}
+
+// The file's content, read through the same encoding as the layer's calls.
+QByteArray readAll(const QString& path)
+{
+    const int fd = ::open(FileFacts::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, n);
+    ::close(fd);
+    return out;
+}
+
+// The Path= value of a .trashinfo record, decoded to raw bytes.
+QByteArray recordedPath(const QString& infoFile)
+{
+    for (const QByteArray& line : readAll(infoFile).split('\n'))
+        if (line.startsWith("Path="))
+            return QByteArray::fromPercentEncoding(line.mid(5));
+    return {};
+}
+
+QString infoOf(const QString& trashed)
+{
+    return QFileInfo(QFileInfo(trashed).absolutePath()).absolutePath() + "/info/" + QFileInfo(trashed).fileName()
+           + ".trashinfo";
+}
+
+// Every item in files/ has its record and every record its item.
+bool trashIsConsistent(const FixtureHome& fx)
+{
+    QStringList items = names(fx.trashFiles());
+    QStringList records;
+    for (const QString& r : names(fx.trashInfo()))
+        records << r.chopped(int(qstrlen(".trashinfo")));
+    records.sort();
+    items.sort();
+    return items == records;
+}
+
+} // namespace
+
+class TrashTest : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTripStartingWithoutDataFolder_data();
+    void roundTripStartingWithoutDataFolder();
+    void clashingNamesGetNumbers();
+    void putBackNeverReplaces();
+    void putBackRecreatesMissingFolders();
+    void linkIsMovedAsLink();
+    void nameThatIsNotUtf8();
+    void itemsThatAreNotMoved_data();
+    void itemsThatAreNotMoved();
+    void nameTooLongForItsRecord();
+    void liesInTrash_data();
+    void liesInTrash();
+    void orphanedRecordsAreRemoved();
+};
+
+void TrashTest::roundTripStartingWithoutDataFolder_data()
+{
+    QTest::addColumn<bool>("dataHomeSet");
+    QTest::addRow("XDG_DATA_HOME set, folder missing") << true;
+    QTest::addRow("XDG_DATA_HOME unset, ~/.local missing") << false;
+}
+
+void TrashTest::roundTripStartingWithoutDataFolder()
+{
+    QFETCH(bool, dataHomeSet);
+    FixtureHome fx;
+    QTemporaryDir cwd(QDir::tempPath() + "/morvane-cwd-XXXXXX");
+    const QString savedCwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(cwd.path()));
+    QVERIFY(QDir(fx.home() + "/.local").removeRecursively());
+    if (!dataHomeSet)
+        qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(Trash::filesPath(), fx.trashFiles());
+    QCOMPARE(Trash::entries(), std::nullopt);
+    QCOMPARE(Trash::modificationDate(), std::nullopt);
+
+    const QString file = fx.writeText("Documents/report 1.txt", "hello");
+    const QString folder = fx.makeDir("Projects/app");
+    fx.writeText("Projects/app/src/main.c", "int main;");
+    fx.makeLink("Projects/app/outside", fx.home() + "/Documents");
+
+    // Move both.
+    const auto trashedFile = Trash::moveToTrash(file);
+    QVERIFY(trashedFile);
+    QCOMPARE(*trashedFile, fx.trashFiles() + "/report 1.txt");
+    const auto trashedFolder = Trash::moveToTrash(folder);
+    QVERIFY(trashedFolder);
+    QCOMPARE(*trashedFolder, fx.trashFiles() + "/app");
+    QVERIFY(!FileFacts::exists(file));
+    QVERIFY(!FileFacts::exists(folder));
+    QCOMPARE(readAll(*trashedFile), QByteArray("hello"));
+    QVERIFY(FileFacts::isLink(*trashedFolder + "/outside"));
+    QCOMPARE(names(fx.trashFiles()), QStringList({"app", "report 1.txt"}));
+    QVERIFY(trashIsConsistent(fx));
+    QCOMPARE(Trash::entries().value_or(QStringList()).size(), 2);
+    QVERIFY(Trash::entries()->contains(*trashedFile));
+    QVERIFY(Trash::modificationDate().has_value());
+
+    // The record: original path percent-encoded, deletion date in local time.
+    const QByteArray info = readAll(infoOf(*trashedFile));
+    QVERIFY2(info.startsWith("[Trash Info]\nPath="), info.constData());
+    QVERIFY2(info.contains("Documents/report%201.txt\n"), info.constData());
+    QCOMPARE(recordedPath(infoOf(*trashedFile)), FileFacts::encode(file));
+    const QRegularExpression date(R"(\nDeletionDate=(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\n)");
+    const auto m = date.match(QString::fromUtf8(info));
+    QVERIFY2(m.hasMatch(), info.constData());
+    const QDateTime deleted = QDateTime::fromString(m.captured(1), Qt::ISODate);
+    QVERIFY(qAbs(deleted.secsTo(QDateTime::currentDateTime())) < 120);
+
+    // Put one back, remove the other for good.
+    QVERIFY(Trash::putBack(*trashedFile, file));
+    QCOMPARE(readAll(file), QByteArray("hello"));
+    QVERIFY(!FileFacts::exists(*trashedFile));
+    QVERIFY(Trash::removeForGood(*trashedFolder));
+    QVERIFY(!FileFacts::exists(*trashedFolder));
+    QVERIFY(FileFacts::isDir(fx.home() + "/Documents")); // the link inside was not followed
+
+    // And the file once more, removed for good this time.
+    const auto again = Trash::moveToTrash(file);
+    QVERIFY(again);
+    QCOMPARE(*again, fx.trashFiles() + "/report 1.txt");
+    QVERIFY(Trash::removeForGood(*again));
+
+    QCOMPARE(names(fx.trashFiles()), QStringList());
+    QCOMPARE(names(fx.trashInfo()), QStringList()); // no stray record
+    QCOMPARE(Trash::entries(), std::optional<QStringList>(QStringList()));
+    QCOMPARE(names(cwd.path()), QStringList());     // nothing landed in the working folder
+    QCOMPARE(names(fx.home() + "/Projects"), QStringList());
+    QVERIFY(QDir::setCurrent(savedCwd));
+}
+
+void TrashTest::clashingNamesGetNumbers()
+{
+    FixtureHome fx;
+    QStringList trashed;
+    for (const QString dir : {"a", "b", "c"}) {
+        for (const QString name : {"photo.jpg", "README", ".hidden", "archive.tar.gz"}) {
+            const QString p = fx.writeText(dir + "/" + name, dir.toUtf8());
+            const auto t = Trash::moveToTrash(p);
+            QVERIFY2(t, qPrintable(p));
+            trashed << *t;
+        }
+    }
+    QCOMPARE(names(fx.trashFiles()),
+             QStringList({".hidden", ".hidden 2", ".hidden 3", "README", "README 2", "README 3", "archive.tar 2.gz",
+                          "archive.tar 3.gz", "archive.tar.gz", "photo 2.jpg", "photo 3.jpg", "photo.jpg"}));
+    QVERIFY(trashIsConsistent(fx));
+
+    // A name held by an item without a record, or by a record without an item, is skipped.
+    fx.writeText(".local/share/Trash/files/x.txt", "stray");
+    fx.writeText(".local/share/Trash/info/x 2.txt.trashinfo", "[Trash Info]\n");
+    const auto t = Trash::moveToTrash(fx.writeText("d/x.txt", "d"));
+    QCOMPARE(t, std::optional<QString>(fx.trashFiles() + "/x 3.txt"));
+    QCOMPARE(readAll(fx.trashFiles() + "/x.txt"), QByteArray("stray"));
+
+    // Every item goes back where it came from.
+    for (const QString& item : trashed) {
+        const QString original = QString::fromUtf8(recordedPath(infoOf(item)));
+        QVERIFY(Trash::putBack(item, original));
+        QCOMPARE(readAll(original), original.section('/', -2, -2).toUtf8());
+    }
+}
+
+void TrashTest::putBackNeverReplaces()
+{
+    FixtureHome fx;
+    const QString file = fx.writeText("Documents/a.txt", "old");
+    const auto t = Trash::moveToTrash(file);
+    QVERIFY(t);
+    fx.writeText("Documents/a.txt", "new");
+    QVERIFY(!Trash::putBack(*t, file));
+    QCOMPARE(readAll(file), QByteArray("new"));
+    QCOMPARE(readAll(*t), QByteArray("old"));
+    QVERIFY(FileFacts::exists(infoOf(*t))); // still a proper trash item
+
+    // A broken link occupies the place too.
+    QVERIFY(QFile::remove(file));
+    fx.makeLink("Documents/a.txt", "/nonexistent/target");
+    QVERIFY(!Trash::putBack(*t, file));
+    QVERIFY(FileFacts::isLink(file));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(Trash::putBack(*t, file));
+    QCOMPARE(readAll(file), QByteArray("old"));
+    QVERIFY(!FileFacts::exists(infoOf(*t)));
+
+    // Nothing to put back.
+    QVERIFY(!Trash::putBack(fx.trashFiles() + "/missing", fx.path("Documents/missing")));
+    QVERIFY(!FileFacts::exists(fx.path("Documents/missing")));
+    QVERIFY(!Trash::putBack(QString(), QString()));
+    QVERIFY(!Trash::putBack(*t, QString()));
+}
+
+void TrashTest::putBackRecreatesMissingFolders()
+{
+    FixtureHome fx;
+    const QString file = fx.writeText("deep/é/b/c/item.bin", "x");
+    const auto t = Trash::moveToTrash(file);
+    QVERIFY(t);
+    QVERIFY(QDir(fx.path("deep")).removeRecursively());
+    QVERIFY(Trash::putBack(*t, file));
+    QCOMPARE(readAll(file), QByteArray("x"));
+    QVERIFY(FileFacts::isDir(fx.path("deep/é/b/c")));
+    QVERIFY(trashIsConsistent(fx));
+    QCOMPARE(names(fx.trashFiles()), QStringList());
+}
+
+void TrashTest::linkIsMovedAsLink()
+{
+    FixtureHome fx;
+    fx.writeText("target/keep.txt", "keep");
+    const QString link = fx.makeLink("links/to-target", fx.path("target"));
+
+    // Given with a closing "/" the path still names the link, not its target.
+    const auto t = Trash::moveToTrash(link + "/");
+    QVERIFY(t);
+    QVERIFY(FileFacts::isLink(*t));
+    QVERIFY(!FileFacts::exists(link));
+    QCOMPARE(readAll(fx.path("target/keep.txt")), QByteArray("keep"));
+    QVERIFY(Trash::putBack(*t, link));
+    QVERIFY(FileFacts::isLink(link));
+
+    const auto again = Trash::moveToTrash(link);
+    QVERIFY(again);
+    QVERIFY(Trash::removeForGood(*again + "/"));
+    QVERIFY(!FileFacts::exists(*again));
+    QCOMPARE(readAll(fx.path("target/keep.txt")), QByteArray("keep"));
+    QCOMPARE(names(fx.trashInfo()), QStringList());
+
+    // A broken link is an item like any other.
+    const QString broken = fx.makeLink("links/broken", "/nonexistent");
+    const auto b = Trash::moveToTrash(broken);
+    QVERIFY(b);
+    QVERIFY(FileFacts::isLink(*b));
+    QVERIFY(Trash::removeForGood(*b));
+    QVERIFY(trashIsConsistent(fx));
+}
+
+void TrashTest::nameThatIsNotUtf8()
+{
+    FixtureHome fx;
+    const QByteArray dir = FileFacts::encode(fx.makeDir("Downloads"));
+    const QByteArray rawName("caf\xe9 \xff\xfe.txt");
+    const QByteArray rawPath = dir + "/" + rawName;
+    const int fd = ::open(rawPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "latin", 5), ssize_t(5));
+    ::close(fd);
+    // A file whose name is the U+FFFD text the bytes would otherwise turn into.
+    fx.writeText(QString::fromUtf8("Downloads/caf\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd.txt"), "other");
+
+    // The name as a listing gives it reaches the same file.
+    const QString path = FileFacts::decode(dir) + "/" + FileFacts::decode(rawName);
+    QCOMPARE(FileFacts::encode(path), rawPath);
+    QVERIFY(FileFacts::exists(path));
+
+    const auto t = Trash::moveToTrash(path);
+    QVERIFY(t);
+    QCOMPARE(rawNames(fx.trashFiles()), QList<QByteArray>{rawName});
+    QCOMPARE(rawNames(fx.trashInfo()), QList<QByteArray>{rawName + ".trashinfo"});
+    QCOMPARE(recordedPath(infoOf(*t)), rawPath);
+    QVERIFY(Trash::entries()->contains(*t));
+    QCOMPARE(readAll(fx.path(QString::fromUtf8("Downloads/caf\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd.txt"))),
+             QByteArray("other")); // the look-alike stayed
+
+    QVERIFY(Trash::putBack(*t, path));
+    QVERIFY(rawNames(QString::fromUtf8(dir)).contains(rawName));
+    QCOMPARE(rawNames(fx.trashInfo()), QList<QByteArray>());
+
+    const auto again = Trash::moveToTrash(path);
+    QVERIFY(again);
+    QVERIFY(Trash::removeForGood(*again));
+    QCOMPARE(rawNames(fx.trashFiles()), QList<QByteArray>());
+    QCOMPARE(rawNames(fx.trashInfo()), QList<QByteArray>());
+    QCOMPARE(rawNames(QString::fromUtf8(dir)).size(), 1); // only the look-alike is left
+}
+
+void TrashTest::itemsThatAreNotMoved_data()
+{
+    QTest::addColumn<QString>("path"); // "@" stands for the fixture home
+    QTest::addRow("empty") << "";
+    QTest::addRow("relative") << "Documents/a.txt";
+    QTest::addRow("missing") << "@/Documents/missing.txt";
+    QTest::addRow("missing folder") << "@/Nowhere/a.txt";
+    QTest::addRow("root") << "/";
+    QTest::addRow("the trash") << "@/.local/share/Trash";
+    QTest::addRow("the trash's files folder") << "@/.local/share/Trash/files";
+    QTest::addRow("an item in the trash") << "@/.local/share/Trash/files/in.txt";
+    QTest::addRow("a parent reference") << "@/Documents/sub/../a.txt";
+    QTest::addRow("NUL inside") << QString("@/Documents/a.txt") + QChar(0) + "x";
+    QTest::addRow("NUL after the folder") << QString("@/Documents/") + QChar(0);
+    QTest::addRow("very long") << "@/Documents/" + QString(5000, 'n');
+    QTest::addRow("lone surrogates") << "@/Documents/" + QString(QChar(0xD800));
+}
+
+void TrashTest::itemsThatAreNotMoved()
+{
+    QFETCH(QString, path);
+    FixtureHome fx;
+    fx.writeText("Documents/a.txt", "a");
+    fx.writeText(".local/share/Trash/files/in.txt", "in");
+    fx.writeText(".local/share/Trash/info/in.txt.trashinfo", "[Trash Info]\nPath=/x\n");
+    path.replace("@", fx.home());
+    QCOMPARE(Trash::moveToTrash(path), std::nullopt);
+    QCOMPARE(readAll(fx.path("Documents/a.txt")), QByteArray("a"));
+    QCOMPARE(names(fx.path("Documents")), QStringList{"a.txt"});
+    QCOMPARE(names(fx.trashFiles()), QStringList{"in.txt"});
+    QCOMPARE(names(fx.trashInfo()), QStringList{"in.txt.trashinfo"});
+    QVERIFY(!Trash::removeForGood(path.isEmpty() ? path : path + "-missing"));
+}
+
+void TrashTest::nameTooLongForItsRecord()
+{
+    FixtureHome fx;
+    // 250 bytes fit a name, but not with ".trashinfo" added: not moved, left in place.
+    const QString p = fx.writeText("Documents/" + QString(250, 'n'), "x");
+    QVERIFY(FileFacts::exists(p));
+    QCOMPARE(Trash::moveToTrash(p), std::nullopt);
+    QCOMPARE(readAll(p), QByteArray("x"));
+    QCOMPARE(names(fx.trashFiles()), QStringList());
+    QCOMPARE(names(fx.trashInfo()), QStringList());
+}
+
+void TrashTest::liesInTrash_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("inside");
+    QTest::addRow("home trash item") << "@/.local/share/Trash/files/a" << true;
+    QTest::addRow("deep in home trash") << "@/.local/share/Trash/files/a/b/c" << true;
+    QTest::addRow("home trash files folder itself") << "@/.local/share/Trash/files" << false;
+    QTest::addRow("home trash record") << "@/.local/share/Trash/info/a.trashinfo" << false;
+    QTest::addRow("device trash item") << QString("/media/usb/.Trash-%1/files/a").arg(::getuid()) << true;
+    QTest::addRow("other user's device trash") << QString("/media/usb/.Trash-%1/files/a").arg(::getuid() + 1) << false;
+    QTest::addRow("admin trash") << "/media/usb/.Trash/1000/files/a" << true;
+    QTest::addRow("mac-style trash") << "@/.Trash/old.zip" << true;
+    QTest::addRow("ordinary file") << "@/Documents/Trash/files/a" << false;
+    QTest::addRow("name beside the trash") << "@/.local/share/Trash/filesx/a" << false;
+    QTest::addRow("empty") << "" << false;
+}
+
+void TrashTest::liesInTrash()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    FixtureHome fx;
+    path.replace("@", fx.home());
+    QCOMPARE(Trash::liesInTrash(path), inside);
+}
+
+void TrashTest::orphanedRecordsAreRemoved()
+{
+    FixtureHome fx;
+    const auto kept = Trash::moveToTrash(fx.writeText("a.txt", "a"));
+    QVERIFY(kept);
+    fx.writeText(".local/share/Trash/info/gone.txt.trashinfo", "[Trash Info]\nPath=/gone.txt\n");
+    fx.writeText(".local/share/Trash/info/notes.txt", "not a record");
+    Trash::removeOrphanedRecords();
+    QCOMPARE(names(fx.trashInfo()), QStringList({"a.txt.trashinfo", "notes.txt"}));
+}
+
+MORVANE_TEST_MAIN(TrashTest)
+#include "tst_trash.moc"
