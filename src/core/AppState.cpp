@@ -142,10 +142,9 @@ void AppState::appendScannedCategory(quint64 run, const CleanCategory& category)
     resultsChanged();
     recomputeTotal();
     if (Category::safety(category.type) == SafetyLevel::safe) {
-        QSet<QUuid> selection = m_selectedItems;
         for (const JunkItem& item : category.items)
-            selection.insert(item.id);
-        setSelectedItems(std::move(selection));
+            m_selectedItems.insert(item.id);
+        selectionEdited();
     }
 }
 
@@ -219,14 +218,16 @@ void AppState::selectDefaults()
 
 void AppState::toggleCategory(const CleanCategory& category, bool select)
 {
-    QSet<QUuid> selection = m_selectedItems;
+    const qsizetype before = m_selectedItems.size();
     for (const JunkItem& item : category.items) {
         if (select)
-            selection.insert(item.id);
+            m_selectedItems.insert(item.id);
         else
-            selection.remove(item.id);
+            m_selectedItems.remove(item.id);
     }
-    setSelectedItems(std::move(selection));
+    // Within one category a size change is the only change there can be.
+    if (m_selectedItems.size() != before)
+        selectionEdited();
 }
 
 void AppState::toggleCategoryAt(int row, bool select)
@@ -251,10 +252,9 @@ void AppState::toggleExpanded(int type)
 
 void AppState::toggleItem(const JunkItem& item)
 {
-    QSet<QUuid> selection = m_selectedItems;
-    if (!selection.remove(item.id))
-        selection.insert(item.id);
-    setSelectedItems(std::move(selection));
+    if (!m_selectedItems.remove(item.id))
+        m_selectedItems.insert(item.id);
+    selectionEdited();
 }
 
 void AppState::toggleItemById(const QString& itemId)
@@ -334,6 +334,11 @@ void AppState::setSelectedItems(QSet<QUuid> ids)
     if (ids == m_selectedItems)
         return;
     m_selectedItems = std::move(ids);
+    selectionEdited();
+}
+
+void AppState::selectionEdited()
+{
     m_results->selectionUpdated();
     emit selectedItemsChanged();
     emit selectionChanged();

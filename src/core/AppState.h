@@ -251,6 +251,8 @@ private:
     void setTotalSpaceFreeable(qint64 total);
     void recomputeTotal();
     void setSelectedItems(QSet<QUuid> ids);
+    // After an edit of m_selectedItems in place: the model and the observers follow.
+    void selectionEdited();
     void setScanActivity(const ScanActivity& activity);
     void setCleanProgress(std::optional<ScannerEngine::DeletionProgress> progress);
     void setCleanTask(std::optional<CancelToken> token);

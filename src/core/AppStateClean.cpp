@@ -137,10 +137,11 @@ void AppState::removeCleanedItems(const QSet<QUuid>& ids)
     }
     m_results->setCategories(kept);
     resultsChanged();
-    QSet<QUuid> selection = m_selectedItems;
+    const qsizetype before = m_selectedItems.size();
     for (const QUuid& id : ids)
-        selection.remove(id);
-    setSelectedItems(std::move(selection));
+        m_selectedItems.remove(id);
+    if (m_selectedItems.size() != before)
+        selectionEdited();
     recomputeTotal();
     recordTotals();
 }
