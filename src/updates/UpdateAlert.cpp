@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "platform/Workspace.h"
+#include "ui/components/Fonts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -15,10 +16,7 @@ UpdateAlert::UpdateAlert(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Software Update"));
 
     m_heading = new QLabel(QStringLiteral("A new version of Morvane is available"), this);
-    QFont bold = m_heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    m_heading->setFont(bold);
+    m_heading->setFont(Fonts::text(15, QFont::DemiBold));
 
     // The version texts come from the feed: shown as plain text.
     m_message = new QLabel(this);

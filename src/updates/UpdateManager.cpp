@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "platform/Texts.h"
 #include "platform/Workspace.h"
+#include "ui/components/Palette.h"
 
 #include <QJSEngine>
 
@@ -168,6 +169,18 @@ QString UpdateManager::checkButtonTitle() const
 UpdateManager::Tone UpdateManager::checkButtonTone() const
 {
     return m_state.status == Status::UpdateAvailable ? Tone::Positive : Tone::Accent;
+}
+
+QColor UpdateManager::color(Tone tone)
+{
+    switch (tone) {
+    case Tone::Plain: return Palette::textPrimary();
+    case Tone::Secondary: return Palette::textSecondary();
+    case Tone::Positive: return Palette::success();
+    case Tone::Caution: return Palette::warning();
+    case Tone::Accent: return Palette::accent();
+    }
+    return Palette::textPrimary();
 }
 
 QString UpdateManager::versionText() const

@@ -3,6 +3,7 @@
 #include "updates/UpdateError.h"
 #include "updates/Updater.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QQmlEngine>
@@ -52,6 +53,8 @@ class UpdateManager : public QObject, public UpdaterDelegate {
     Q_PROPERTY(QString statusSubtitle READ statusSubtitle NOTIFY statusSubtitleChanged)
     Q_PROPERTY(QString checkButtonTitle READ checkButtonTitle NOTIFY statusChanged)
     Q_PROPERTY(Tone checkButtonTone READ checkButtonTone NOTIFY statusChanged)
+    Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
+    Q_PROPERTY(QColor checkButtonColor READ checkButtonColor NOTIFY statusChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QUrl releaseNotesAddress READ releaseNotesAddress CONSTANT)
 
@@ -60,7 +63,8 @@ public:
     enum class Status { UpdateAvailable, Failed, Unknown, Checking, UpToDate };
     Q_ENUM(Status)
 
-    // The colour role of a status line or of the check button.
+    // The colour role of a status line or of the check button: the primary
+    // text colour, the secondary one, green, orange, and the accent blue.
     enum class Tone { Plain, Secondary, Positive, Caution, Accent };
     Q_ENUM(Tone)
 
@@ -114,6 +118,9 @@ public:
     QString statusSubtitle() const;
     QString checkButtonTitle() const;
     Tone checkButtonTone() const;
+    QColor statusColor() const { return color(statusTone()); }
+    QColor checkButtonColor() const { return color(checkButtonTone()); }
+    static QColor color(Tone tone);
     QString versionText() const;
     QUrl releaseNotesAddress() const;
     // Opens the release notes in the browser.
