@@ -198,6 +198,26 @@ private slots:
         click(qml, qml.find("releaseNotesLink"));
         QCOMPARE(opened, QStringList{"https://morvane.app/releases"});
     }
+
+    // Last: the shared manager made here keeps this fixture's settings store
+    // until the process ends.
+    void settingsWindowUsesTheSingleton()
+    {
+        m_sharedHome = std::make_unique<FixtureHome>();
+        m_sharedHome->defaults().setBool(Updater::automaticChecksKey, false);
+        QmlHarness qml;
+        QQuickItem* root = qml.loadSource("import Morvane\nUpdateSettingsView { updateManager: UpdateManager }",
+                                          {{"width", 544}}, QSize(544, 376));
+        QVERIFY(root);
+        QCOMPARE(root->property("updateManager").value<UpdateManager*>(), &UpdateManager::shared());
+        QCOMPARE(QQmlEngine::objectOwnership(&UpdateManager::shared()), QQmlEngine::CppOwnership);
+        QVERIFY(UpdateManager::shared().updater().isStarted());
+        QCOMPARE(textOf(qml, "statusTitle"), QStringLiteral("Not checked yet"));
+        QCOMPARE(root->property("autoCheck").toBool(), false);
+    }
+
+private:
+    std::unique_ptr<FixtureHome> m_sharedHome;
 };
 
 MORVANE_TEST_MAIN(UpdateSettingsViewTest)
