@@ -110,6 +110,9 @@ public:
     size_t pendingBudget() const { return m_pendingBudget; }
     bool poolWanted(qint64 entries) const { return m_threads > 1 && !m_poolStarted && entries >= m_poolAfter; }
 
+    // True when a thread waits for a folder (a hint, read without the lock).
+    bool hungry() const { return m_wanted.load(std::memory_order_relaxed) > 0; }
+
     // Hands the open folder `fd` to an idle thread; false when none waits.
     bool donate(int fd)
     {
@@ -228,6 +231,12 @@ public:
         push(fd, st);
         while (!m_stack.empty())
             step();
+        // Folders opened to be handed out when no thread took them after all.
+        while (!m_deferred.empty()) {
+            const int next = m_deferred.back();
+            m_deferred.pop_back();
+            walk(next);
+        }
     }
 
     qint64 sum() const { return m_sum; }
@@ -242,6 +251,7 @@ private:
         bool seek = false;
         std::vector<char> pending; // records of the last batch not consumed yet
         size_t pos = 0;
+        size_t searched = 0; // pending records before this offset hold no folder to hand out
     };
 
     void push(int fd, const struct stat& st)
@@ -259,6 +269,7 @@ private:
         m_pendingBytes -= level.pending.size();
         std::vector<char>().swap(level.pending);
         level.pos = 0;
+        level.searched = 0;
     }
 
     void closeLevel(Level& level)
@@ -282,19 +293,32 @@ private:
         return true;
     }
 
+    static bool hookRefuses(const char* name)
+    {
+        if (!g_hasHook.load(std::memory_order_relaxed))
+            return false;
+        std::unique_lock lock(g_mutex);
+        const OpenHook hook = g_openHook;
+        lock.unlock();
+        return hook && hook(name);
+    }
+
+    static int openFolder(int parentFd, const char* name)
+    {
+        return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+
+    // Opens a subfolder of the current folder, closing folders further up
+    // when this thread holds its share of descriptors (or the process has
+    // none left).
     int openChild(int parentFd, const char* name)
     {
-        if (g_hasHook.load(std::memory_order_relaxed)) {
-            std::unique_lock lock(g_mutex);
-            const OpenHook hook = g_openHook;
-            lock.unlock();
-            if (hook && hook(name))
-                return -1;
-        }
+        if (hookRefuses(name))
+            return -1;
         if (m_open >= m_shared.window())
             spareDescriptor();
         for (;;) {
-            const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int fd = openFolder(parentFd, name);
             if (fd >= 0)
                 return fd;
             if ((errno != EMFILE && errno != ENFILE) || !spareDescriptor())
@@ -363,8 +387,63 @@ private:
         m_firstOpen = 0;
     }
 
+    // Counts one entry of the open folder `dirFd`. Returns the entry opened
+    // when it is a folder to walk, else -1.
+    int visit(int dirFd, const char* name, unsigned char type, struct stat& st)
+    {
+        if (name[0] == '.' || type == DT_LNK)
+            return -1; // hidden entries (and "." ".."), links: not counted
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+            return -1;
+        ++m_entries;
+        if (S_ISLNK(st.st_mode))
+            return -1;
+        const bool folder = S_ISDIR(st.st_mode);
+        if (!folder && st.st_nlink > 1 && !m_shared.firstSight(st))
+            return -1;
+        m_sum += qint64(st.st_blocks) * 512;
+        if (!folder || isPackage(name))
+            return -1;
+        return openChild(dirFd, name);
+    }
+
+    // While threads wait, hands them the folders still to come in the
+    // shallowest levels: the largest pieces of work this thread holds. A
+    // record dealt with here is marked hidden so that its level passes over
+    // it; one that cannot be opened for want of descriptors is left to the
+    // level.
+    void handOutShallow()
+    {
+        for (size_t i = m_firstOpen; i + 1 < m_stack.size() && m_shared.hungry(); ++i) {
+            Level& level = m_stack[i];
+            size_t at = std::max(level.pos, level.searched);
+            while (at < level.pending.size() && m_shared.hungry()) {
+                auto* record = reinterpret_cast<dirent64*>(level.pending.data() + at);
+                at += record->d_reclen;
+                char* name = record->d_name;
+                if (record->d_type != DT_DIR || name[0] == '.')
+                    continue;
+                struct stat st {};
+                if (::fstatat(level.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0
+                    || !S_ISDIR(st.st_mode) || isPackage(name))
+                    continue; // the level deals with it as with any entry
+                const int child = hookRefuses(name) ? -1 : openFolder(level.fd, name);
+                if (child < 0 && (errno == EMFILE || errno == ENFILE))
+                    continue;
+                ++m_entries;
+                m_sum += qint64(st.st_blocks) * 512;
+                name[0] = '.';
+                if (child >= 0 && !m_shared.donate(child))
+                    m_deferred.push_back(child);
+            }
+            level.searched = at;
+        }
+    }
+
     void step()
     {
+        if (m_shared.hungry())
+            handOutShallow();
         Level* top = &m_stack.back();
         const char* p;
         const char* end;
@@ -394,22 +473,8 @@ private:
             const auto* record = reinterpret_cast<const dirent64*>(p);
             p += record->d_reclen;
             top->resume = record->d_off;
-            const char* name = record->d_name;
-            if (name[0] == '.' || record->d_type == DT_LNK)
-                continue; // hidden entries (and "." ".."), links: not counted
             struct stat st {};
-            if (::fstatat(top->fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-                continue;
-            ++m_entries;
-            if (S_ISLNK(st.st_mode))
-                continue;
-            const bool folder = S_ISDIR(st.st_mode);
-            if (!folder && st.st_nlink > 1 && !m_shared.firstSight(st))
-                continue;
-            m_sum += qint64(st.st_blocks) * 512;
-            if (!folder || isPackage(name))
-                continue;
-            const int child = openChild(top->fd, name);
+            const int child = visit(top->fd, record->d_name, record->d_type, st);
             if (child < 0)
                 continue;
             if (m_shared.donate(child))
@@ -444,6 +509,7 @@ private:
     std::unique_ptr<char[]> m_buffer;
     const bool m_caller;
     std::vector<Level> m_stack;
+    std::vector<int> m_deferred;
     size_t m_firstOpen = 0; // levels below this index are closed
     int m_open = 0;
     size_t m_pendingBytes = 0;
