@@ -3,10 +3,10 @@
 #include "core/Async.h"
 #include "core/ScanModel.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QSet>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
