@@ -146,10 +146,12 @@ public:
     // Any thread.
     static qint64 allocatedSize(const QString& path);
 
-    // Runs `commandLine` with /bin/zsh -c (/bin/sh when zsh is missing); its
-    // standard output, trimmed; empty when it cannot be started, prints no
-    // valid UTF-8 or runs past `shellTimeout` (its process group is then
-    // killed). Standard error is discarded, the exit status ignored.
+    // Runs `commandLine` with /bin/zsh -c (/bin/sh when zsh is missing), in
+    // its own process group, standard input empty; reads its standard output
+    // to the end (until every process holding it closed it), then waits for
+    // it. Returns that output trimmed; empty when it cannot be started, prints
+    // no valid UTF-8 or outlives `shellTimeout` (its whole process group is
+    // then killed). Standard error is discarded, the exit status ignored.
     QString runShell(const QString& commandLine);
     // Runs `program` with `arguments` (no shell); same result rules. For
     // commands that carry text read from outside.
