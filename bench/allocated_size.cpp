@@ -9,6 +9,10 @@
 // PATH (default: a new folder in /tmp) and removed afterwards unless --keep.
 // An existing tree made by an earlier --keep run of the same size is reused.
 // Run it pinned too: taskset -c 0,1 bench_allocated_size
+// On a machine shared with other sessions the scheduler shares the processors
+// between sessions, not threads; give the run its own session and weight so
+// that every tool gets the processors:
+//   setsid sh -c 'echo -15 > /proc/self/autogroup; exec bench_allocated_size'
 //
 // Our walk runs in a child process of this program (`--measure PATH`) so that
 // its peak memory is measured like the peers' (with GNU time, one extra run
