@@ -148,7 +148,10 @@ std::optional<Entry> stat(const QString& path)
     e.isDir = S_ISDIR(st.st_mode);
     e.allocated = qint64(st.st_blocks) * 512;
     e.logicalSize = qint64(st.st_size);
-    e.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).addMSecs(st.st_mtim.tv_nsec / 1000000);
+    // UTC: a local date would look up the time zone on every call; callers
+    // convert for display.
+    e.modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                                                Qt::UTC);
     e.id = {st.st_dev, st.st_ino};
     return e;
 }

@@ -95,7 +95,7 @@ QString mediumDate(const QDateTime& date)
 {
     if (!date.isValid())
         return {};
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.date(), QStringLiteral("MMM d, yyyy"));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
 }
 
 QString mediumDateShortTime(const QDateTime& date)
@@ -103,7 +103,7 @@ QString mediumDateShortTime(const QDateTime& date)
     if (!date.isValid())
         return {};
     const QLocale en(QLocale::English, QLocale::UnitedStates);
-    return mediumDate(date) + QStringLiteral(" at ") + en.toString(date.time(), QStringLiteral("h:mm AP"));
+    return mediumDate(date) + QStringLiteral(" at ") + en.toString(date.toLocalTime().time(), QStringLiteral("h:mm AP"));
 }
 
 } // namespace Texts
