@@ -147,7 +147,8 @@ private slots:
         const int scansBefore = rig.hooks->scans;
         QCOMPARE(QCoro::waitFor(s.undoLastClean()), 2);
         QVERIFY(!s.lastClean());
-        QCOMPARE(rig.hooks->scans.load(), scansBefore + 1); // a new scan started
+        QCOMPARE(s.scanState().kind, AppState::Scanning); // a new scan started
+        QTRY_COMPARE(rig.hooks->scans.load(), scansBefore + 1);
         for (const AppState::RestorePair& pair : summary.restorable) {
             if (pair.original != gone.original)
                 QVERIFY2(QFileInfo::exists(pair.original), qPrintable(pair.original));
@@ -177,9 +178,8 @@ private slots:
         // Nothing went into the Trash; its one entry went for good.
         QCOMPARE(int(QDir(rig.fx().trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size()),
                  trashed - 1);
-        const int scans = rig.hooks->scans;
         QCOMPARE(QCoro::waitFor(s.undoLastClean()), 0);
-        QCOMPARE(rig.hooks->scans.load(), scans);
+        QCOMPARE(s.scanState().kind, AppState::CleanDone); // no new scan
     }
 
     // The real engine held back before App Caches is handed out: a stop there

@@ -407,6 +407,7 @@ private slots:
         rig.coordinator.finishTurn();
         QTRY_VERIFY(returned);
         QVERIFY(!rig.coordinator.isBusy());
+        QCOMPARE(rig.state->scanState().kind, AppState::Done); // no second scan
         QCOMPARE(rig.script->scanCalls.load(), 1);
     }
 };
