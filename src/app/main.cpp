@@ -1,3 +1,6 @@
+#include "ui/components/AppIcon.h"
+#include "ui/components/Fonts.h"
+
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -7,6 +10,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setOrganizationName(QStringLiteral("Morvane"));
+    Fonts::install();
+    QApplication::setWindowIcon(AppIcon::icon());
 
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,

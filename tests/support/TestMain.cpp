@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "ui/components/Fonts.h"
+
 #include <QDir>
 #include <QMutex>
 #include <QQmlEngineExtensionPlugin>
@@ -51,6 +53,7 @@ void prepareApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
+    Fonts::install();
 }
 
 void watchWarnings() { g_previous = qInstallMessageHandler(handler); }

@@ -1,0 +1,78 @@
+#include "ui/components/Fonts.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr const char* kFontFiles[] = {
+    "truetype/lato/Lato-Regular.ttf",
+    "truetype/lato/Lato-Light.ttf",
+    "truetype/lato/Lato-Medium.ttf",
+    "truetype/lato/Lato-Semibold.ttf",
+    "truetype/lato/Lato-Bold.ttf",
+    "truetype/noto/NotoSansMono-Regular.ttf",
+    "truetype/noto/NotoSansMono-Bold.ttf",
+    "truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf",
+};
+
+} // namespace
+
+QString Fonts::textFamily() { return QStringLiteral("Lato"); }
+QString Fonts::monoFamily() { return QStringLiteral("Noto Sans Mono"); }
+QString Fonts::iconFamily() { return QStringLiteral("Material Icons"); }
+
+QString Fonts::locate(const QString& relativePath)
+{
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/morvane/fonts");
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << data + QStringLiteral("/fonts");
+    folders << QStringLiteral("/usr/local/share/fonts") << QStringLiteral("/usr/share/fonts");
+    for (const QString& folder : folders) {
+        const QString path = folder + QLatin1Char('/') + relativePath;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+bool Fonts::install()
+{
+    static bool installed = false;
+    static bool complete = false;
+    if (installed)
+        return complete;
+    installed = true;
+    complete = true;
+    for (const char* file : kFontFiles) {
+        const QString path = locate(QString::fromLatin1(file));
+        if (path.isEmpty() || QFontDatabase::addApplicationFont(path) < 0) {
+            qWarning("Fonts: could not load %s", file);
+            complete = false;
+        }
+    }
+    QGuiApplication::setFont(text(defaultPixelSize));
+    return complete;
+}
+
+QFont Fonts::text(int pixelSize, int weight)
+{
+    QFont font(textFamily());
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+QFont Fonts::mono(int pixelSize, int weight)
+{
+    QFont font(monoFamily());
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The application's three fonts, loaded explicitly at start so that every
+// machine renders alike:
+//   - text: Lato (Regular, Light, Medium, Semibold, Bold). Its digits all have
+//     the same width at every weight, which gives the "monospaced digits" that
+//     sizes and counts need without a font feature;
+//   - monospaced: Noto Sans Mono (Regular, Bold);
+//   - icons: Material Icons, drawn by ligature name (see Symbols).
+//
+// install() loads the font files and makes the text font at 13 px the
+// application's default font. Call it once after the application object
+// exists, before any window is made (main() and the shared test main do).
+// In QML the `Fonts` singleton gives the family names and fonts:
+//   Text { font.family: Fonts.monoFamily }
+class Fonts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString textFamily READ textFamily CONSTANT)
+    Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
+    Q_PROPERTY(QString iconFamily READ iconFamily CONSTANT)
+public:
+    using QObject::QObject;
+
+    // Loads every font file once (later calls do nothing) and sets the
+    // application font. Returns false, with a warning per missing file, when a
+    // file could not be found or loaded; the fonts that loaded are used.
+    static bool install();
+
+    // Where install() looks for a font file given relative to a fonts folder
+    // ("truetype/lato/Lato-Regular.ttf"): the application's own fonts folder
+    // (<app>/../share/morvane/fonts), then every system data folder's fonts
+    // folder. Empty when none has it.
+    static QString locate(const QString& relativePath);
+
+    static QString textFamily();  // "Lato"
+    static QString monoFamily();  // "Noto Sans Mono"
+    static QString iconFamily();  // "Material Icons"
+
+    // The text font at a pixel size and weight (a QFont::Weight value; in
+    // QML Font.Normal, Font.DemiBold...): Text { font: Fonts.text(12, Font.Medium) }
+    Q_INVOKABLE static QFont text(int pixelSize, int weight = QFont::Normal);
+    // The monospaced font at a pixel size and weight.
+    Q_INVOKABLE static QFont mono(int pixelSize, int weight = QFont::Normal);
+
+    // Size of the application's default font, in pixels.
+    static constexpr int defaultPixelSize = 13;
+};
