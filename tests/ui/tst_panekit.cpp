@@ -5,6 +5,7 @@
 #include "platform/Texts.h"
 #include "platform/Workspace.h"
 #include "ui/components/PaneKit.h"
+#include "ui/components/Palette.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -45,8 +46,13 @@ private slots:
         QFETCH(QVariantList, columns);
         QFETCH(qreal, contentWidth);
         QFETCH(QList<qreal>, widths);
+        QCOMPARE(PaneKit::columnWidths(PaneKit::columnsFrom(columns), contentWidth), widths);
+        // The same through QML's entry point, as plain numbers.
         PaneKit kit;
-        QCOMPARE(kit.columnWidths(QVariant(columns), contentWidth), widths);
+        QVariantList fromQml;
+        for (qreal w : widths)
+            fromQml << w;
+        QCOMPARE(kit.columnWidths(QVariant(columns), contentWidth), fromQml);
     }
 
     void columnsFromQml()
@@ -171,6 +177,8 @@ private slots:
         QCOMPARE(PaneKit::displayPath(QUrl::fromLocalFile(file)), QStringLiteral("~/Downloads/"));
         QCOMPARE(PaneKit::displayPath(QUrl::fromLocalFile(file).toString()), QStringLiteral("~/Downloads/"));
         QCOMPARE(PaneKit::displayPath(QStringLiteral("/etc/hosts")), QStringLiteral("/etc/"));
+        QCOMPARE(PaneKit::tildePath(QUrl::fromLocalFile(fx.home() + QStringLiteral("/Downloads"))), QStringLiteral("~/Downloads"));
+        QCOMPARE(PaneKit::tildePath(fx.home() + QStringLiteral("x/Downloads")), fx.home() + QStringLiteral("x/Downloads"));
         QCOMPARE(PaneKit::displayPath(QUrl(QStringLiteral("https://example.com/a/b"))), QString());
         QCOMPARE(PaneKit::displayPath(QVariant()), QString());
     }
@@ -322,8 +330,8 @@ private slots:
         QTest::addColumn<bool>("dashed");
         QTest::addColumn<QColor>("title");
         const auto white = [](float a) { QColor c = Qt::white; c.setAlphaF(a); return c; };
-        const QColor primary = QColor::fromRgbF(0.949f, 0.949f, 0.957f);
-        const QColor subtitle = QColor::fromRgbF(0.596f, 0.596f, 0.616f);
+        const QColor primary = Palette::textPrimary();
+        const QColor subtitle = Palette::textSubtitle();
         QTest::addRow("plain") << false << false << white(0.04f) << white(0) << false << primary;
         QTest::addRow("selected") << true << false << white(0.10f) << white(0) << false << primary;
         QTest::addRow("dashed") << false << true << QColor(Qt::transparent) << white(0.25f) << true << subtitle;

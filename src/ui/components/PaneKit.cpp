@@ -1,6 +1,9 @@
 #include "ui/components/PaneKit.h"
 
 #include "platform/Texts.h"
+#include "ui/components/AppearanceDelay.h"
+#include "ui/components/Fonts.h"
+#include "ui/components/Palette.h"
 #include "platform/Workspace.h"
 
 #include <QJSValue>
@@ -46,6 +49,33 @@ PaneKit* PaneKit::create(QQmlEngine*, QJSEngine*) { return new PaneKit; }
 
 QString PaneKit::revealHelp() { return QStringLiteral("Show in Finder"); }
 
+QString PaneKit::stopTitle() { return QStringLiteral("Stop"); }
+
+int PaneKit::appearanceDelay() { return AppearanceDelay::defaultDelay; }
+
+QColor PaneKit::selectionOutline() { return white(0.35); }
+QColor PaneKit::barTrack() { return white(0.08); }
+QColor PaneKit::progressTrack() { return white(0.10); }
+QColor PaneKit::dividerColor() { return white(0.12); }
+QColor PaneKit::detailRowFill() { return white(0.02); }
+
+QFont PaneKit::columnTitleFont()
+{
+    QFont f = Fonts::text(11, QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+    return f;
+}
+
+QFont PaneKit::fateFont()
+{
+    QFont f = Fonts::text(10, QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return f;
+}
+
+// Fonts come in whole pixels: the folder line's 10.5 points round to 11.
+QFont PaneKit::pathFont() { return Fonts::mono(11); }
+
 // --- columns -------------------------------------------------------------------
 
 QList<qreal> PaneKit::columnWidths(const QList<ColumnSpec>& columns, qreal contentWidth)
@@ -89,9 +119,12 @@ QList<ColumnSpec> PaneKit::columnsFrom(const QVariant& raw)
     return specs;
 }
 
-QList<qreal> PaneKit::columnWidths(const QVariant& columns, qreal contentWidth) const
+QVariantList PaneKit::columnWidths(const QVariant& columns, qreal contentWidth) const
 {
-    return columnWidths(columnsFrom(columns), contentWidth);
+    QVariantList widths;
+    for (qreal w : columnWidths(columnsFrom(columns), contentWidth))
+        widths << w;
+    return widths;
 }
 
 int PaneKit::columnAlignment(const QVariant& column) const
@@ -103,6 +136,32 @@ int PaneKit::columnAlignment(const QVariant& column) const
     if (horizontal & Qt::AlignHCenter)
         return Qt::AlignHCenter;
     return Qt::AlignLeft;
+}
+
+QVariantList PaneKit::columnCells(const QVariant& columns, qreal contentWidth) const
+{
+    const QList<ColumnSpec> specs = columnsFrom(columns);
+    const QList<qreal> widths = columnWidths(specs, contentWidth);
+    QVariantList cells;
+    cells.reserve(specs.size());
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        const QVariantMap column{{QStringLiteral("alignment"), int(specs[i].alignment)}};
+        cells << QVariantMap{{QStringLiteral("title"), specs[i].title},
+                             {QStringLiteral("width"), widths[i]},
+                             {QStringLiteral("alignment"), columnAlignment(column)}};
+    }
+    return cells;
+}
+
+// --- actions ------------------------------------------------------------------------
+
+void PaneKit::run(const QJSValue& action)
+{
+    if (!action.isCallable())
+        return;
+    const QJSValue result = action.call();
+    if (result.isError())
+        qWarning().noquote() << "PaneKit: an action failed:" << result.toString();
 }
 
 // --- selection box ------------------------------------------------------------------
@@ -142,6 +201,10 @@ QString PaneKit::fateText(Fate::Kind fate)
 }
 QString PaneKit::fateText(int fate) { return fateText(fate == Fate::Keep ? Fate::Keep : Fate::Delete); }
 
+QColor PaneKit::safetyColor(int level) { return level == Safety::Safe ? Palette::success() : Palette::warning(); }
+
+QColor PaneKit::fateColor(int fate) { return fate == Fate::Keep ? Palette::success() : Palette::warning(); }
+
 QString PaneKit::byteText(qint64 bytes) { return Texts::byteCount(bytes); }
 
 // --- paths and reveal ---------------------------------------------------------------
@@ -160,7 +223,11 @@ QString PaneKit::localPath(const QVariant& raw)
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
+QColor PaneKit::revealColor(bool hovered) { return hovered ? Palette::accent() : Palette::textTertiary(); }
+
 QString PaneKit::displayPath(const QVariant& location) { return Texts::displayPath(localPath(location)); }
+
+QString PaneKit::tildePath(const QVariant& location) { return Texts::tildePath(localPath(location)); }
 
 bool PaneKit::reveal(const QVariant& location)
 {
@@ -176,7 +243,7 @@ bool PaneKit::showsHeaderAction(const QString& actionTitle, bool hasAction) { re
 
 QString PaneKit::headerActionTitle(bool isBusy, const QString& actionTitle)
 {
-    return isBusy ? QStringLiteral("Stop") : actionTitle;
+    return isBusy ? stopTitle() : actionTitle;
 }
 
 // --- footer ------------------------------------------------------------------------------
@@ -261,8 +328,8 @@ QString PaneKit::footerNameLine(const QVariant& progress) const
 ChipStyle PaneKit::chipStyle(bool isSelected, bool isDashed)
 {
     if (isDashed)
-        return {Qt::transparent, white(0.25), true, QColor::fromRgbF(0.596f, 0.596f, 0.616f)};
-    return {white(isSelected ? 0.10 : 0.04), white(0), false, QColor::fromRgbF(0.949f, 0.949f, 0.957f)};
+        return {Qt::transparent, white(0.25), true, Palette::textSubtitle()};
+    return {white(isSelected ? 0.10 : 0.04), white(0), false, Palette::textPrimary()};
 }
 
 // --- placeholder ------------------------------------------------------------------------
@@ -295,3 +362,7 @@ QString PaneKit::chevronSymbol(bool isExpanded)
 {
     return isExpanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
 }
+
+QColor PaneKit::groupRowFill(bool hovered) { return hovered ? white(0.03) : QColor(Qt::transparent); }
+
+QColor PaneKit::detailNameColor(bool dimmed) { return dimmed ? Palette::textSecondary() : Palette::textPrimary(); }

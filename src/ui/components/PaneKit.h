@@ -4,6 +4,8 @@
 #include "core/ScannerEngine.h"
 
 #include <QColor>
+#include <QFont>
+#include <QJSValue>
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
@@ -79,6 +81,19 @@ class PaneKit : public QObject {
     Q_PROPERTY(qreal barSegmentFraction READ barSegmentFraction CONSTANT)
     Q_PROPERTY(int barSweepDuration READ barSweepDuration CONSTANT)
     Q_PROPERTY(QString revealHelp READ revealHelp CONSTANT)
+    Q_PROPERTY(QString stopTitle READ stopTitle CONSTANT) // "Stop"
+    // The wait before a busy indicator shows (DelayedAppearance's), in ms.
+    Q_PROPERTY(int appearanceDelay READ appearanceDelay CONSTANT)
+
+    // Colours and fonts of the kit that the palette does not name.
+    Q_PROPERTY(QColor selectionOutline READ selectionOutline CONSTANT) // white 0.35, the empty box
+    Q_PROPERTY(QColor barTrack READ barTrack CONSTANT)                 // white 0.08, the busy bar's track
+    Q_PROPERTY(QColor progressTrack READ progressTrack CONSTANT)       // white 0.1, a progress bar's track
+    Q_PROPERTY(QColor dividerColor READ dividerColor CONSTANT)         // white 0.12, FilterDivider
+    Q_PROPERTY(QColor detailRowFill READ detailRowFill CONSTANT)       // white 0.02, every detail row
+    Q_PROPERTY(QFont columnTitleFont READ columnTitleFont CONSTANT)    // 11 px semibold, tracking 0.3
+    Q_PROPERTY(QFont fateFont READ fateFont CONSTANT)                  // 10 px bold, tracking 0.4
+    Q_PROPERTY(QFont pathFont READ pathFont CONSTANT)                  // monospaced, the folder line
 
 public:
     // The three looks of ToolFooter: resting texts with the removal button;
@@ -102,6 +117,17 @@ public:
     static qreal barSegmentFraction() { return 0.3; }
     static int barSweepDuration() { return 1800; }
     static QString revealHelp();
+    static QString stopTitle();
+    static int appearanceDelay();
+
+    static QColor selectionOutline();
+    static QColor barTrack();
+    static QColor progressTrack();
+    static QColor dividerColor();
+    static QColor detailRowFill();
+    static QFont columnTitleFont();
+    static QFont fateFont();
+    static QFont pathFont();
 
     // --- columns ---------------------------------------------------------------
     // The widths of the columns laid side by side, 12 points apart, in
@@ -114,9 +140,20 @@ public:
     // A QML column list (see ColumnSpec) read into specs; entries that are not
     // objects count as sharing columns without a title.
     static QList<ColumnSpec> columnsFrom(const QVariant& list);
-    Q_INVOKABLE QList<qreal> columnWidths(const QVariant& columns, qreal contentWidth) const;
+    Q_INVOKABLE QVariantList columnWidths(const QVariant& columns, qreal contentWidth) const;
     // The title's horizontal alignment (Text.AlignLeft, AlignRight or AlignHCenter).
     Q_INVOKABLE int columnAlignment(const QVariant& column) const;
+    // The columns laid out in `contentWidth`: one object per column with its
+    // title, width and horizontal alignment, ready for a Repeater.
+    Q_INVOKABLE QVariantList columnCells(const QVariant& columns, qreal contentWidth) const;
+
+    // --- actions ---------------------------------------------------------------
+    // The kit's optional actions are JavaScript functions held in `var`
+    // properties; null or undefined means none (the control is left out or
+    // does nothing). isAction() tells whether one is given, run() calls it
+    // (nothing for none) and warns with the script's error if it throws.
+    Q_INVOKABLE static bool isAction(const QJSValue& action) { return action.isCallable(); }
+    Q_INVOKABLE static void run(const QJSValue& action);
 
     // --- selection box ---------------------------------------------------------
     // The state of a row or group of which `selected` of `total` members are
@@ -136,6 +173,10 @@ public:
     // "Safe" or "Review" for a Safety level.
     Q_INVOKABLE static QString safetyText(int level);
     Q_INVOKABLE static QString fateText(int fate);
+    // Palette.success for safe, Palette.warning for caution.
+    Q_INVOKABLE static QColor safetyColor(int level);
+    // Palette.success for keep, Palette.warning for delete.
+    Q_INVOKABLE static QColor fateColor(int fate);
     // The byte count as the whole system shows it (file style, decimal units).
     Q_INVOKABLE static QString byteText(qint64 bytes);
 
@@ -143,11 +184,17 @@ public:
     // The folder line of a file: its parent folder with the home folder as "~"
     // and a closing "/". Takes a path or a file URL (a url or a string).
     Q_INVOKABLE static QString displayPath(const QVariant& location);
+    // A path or file URL itself with the home folder as "~" ("~/Downloads").
+    Q_INVOKABLE static QString tildePath(const QVariant& location);
     // Shows the item in the file manager through the platform layer; false when
     // nothing took the request (an empty or non-local location included).
     Q_INVOKABLE static bool reveal(const QVariant& location);
     // A local path from a path text or a file URL; empty for anything else.
     static QString localPath(const QVariant& location);
+    // Whether a row shows a folder line and a reveal button for `location`.
+    Q_INVOKABLE static bool hasPath(const QVariant& location) { return !localPath(location).isEmpty(); }
+    // The magnifying glass: Palette.accent while hovered, else Palette.textTertiary.
+    Q_INVOKABLE static QColor revealColor(bool hovered);
 
     // --- tool pane -------------------------------------------------------------------
     // The header button exists only when the screen gives both a title and an
@@ -195,6 +242,10 @@ public:
     // The button exists only when both a title and an action are given.
     Q_INVOKABLE static bool showsPlaceholderAction(const QString& actionTitle, bool hasAction);
 
-    // --- group rows ---------------------------------------------------------------------
+    // --- group and detail rows -------------------------------------------------------------
     Q_INVOKABLE static QString chevronSymbol(bool isExpanded);
+    // White 0.03 while the pointer is over a group row, else clear.
+    Q_INVOKABLE static QColor groupRowFill(bool hovered);
+    // A detail row's name: Palette.textSecondary when dimmed, else Palette.textPrimary.
+    Q_INVOKABLE static QColor detailNameColor(bool dimmed);
 };
