@@ -25,6 +25,18 @@
 //   detailIndex  the detail's index in its group; -1 on a group row
 //   isExpanded   the group is expanded (on a detail row: its group's flag)
 //   detailCount  the number of details of the group
+// QML: count, groupCount, toggleExpanded(group), setExpanded(group, on),
+// isExpanded(group) and the row lookups below.
+//
+// A tool's model, in short:
+//   class DuplicateRows : public TwoLevelModel {
+//       int groupCount() const override { return int(m_sets.size()); }
+//       int detailCount(int g) const override { return int(m_sets[g].files.size()); }
+//       QVariant groupData(int g, int role) const override { ... }
+//       QVariant detailData(int g, int d, int role) const override { ... }
+//       void setResults(QList<Set> sets) { beginResetGroups(); m_sets = std::move(sets); endResetGroups(); }
+//   };
+// and its pane chooses the row by `kind` (see ToolPane).
 // Main thread only.
 class TwoLevelModel : public QAbstractListModel {
     Q_OBJECT
