@@ -1,0 +1,61 @@
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+
+// AppShell: the main window's frame: the 232-point sidebar, a rule, and the
+// detail area holding every tool pane; the Full Disk Access sheet and the
+// confirmation before emptying the Trash over it. Dark in every appearance.
+Rectangle {
+    id: root
+
+    // The frame's state and actions, over the application's shared services.
+    readonly property AppShellModel shell: model
+
+    color: Theme.background
+
+    AppShellModel { id: model }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "sidebar"
+            color: Theme.sidebar
+            Layout.preferredWidth: ShellStyle.sidebarWidth
+            Layout.fillHeight: true
+
+            Sidebar {
+                anchors.fill: parent
+                shell: model
+            }
+        }
+
+        Rectangle {
+            color: Theme.separator
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+        }
+
+        DetailArea {
+            objectName: "detailArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+
+    AccessSheet {
+        id: accessSheet
+        shell: model
+    }
+
+    EmptyTrashDialog {
+        shell: model
+    }
+
+    // A window that closes closes its sheet too, which runs the waiting work.
+    Connections {
+        target: root.Window.window
+        function onClosing() { accessSheet.close() }
+    }
+}
