@@ -8,12 +8,11 @@ import QtQuick.Layouts
 Rectangle {
     id: root
 
-    // The frame's state and actions, over the application's shared services.
-    readonly property AppShellModel shell: model
+    // The frame's state and actions, over the application's shared services
+    // unless given.
+    property AppShellModel shell: AppShellModel {}
 
     color: Theme.background
-
-    AppShellModel { id: model }
 
     RowLayout {
         anchors.fill: parent
@@ -27,7 +26,7 @@ Rectangle {
 
             Sidebar {
                 anchors.fill: parent
-                shell: model
+                shell: root.shell
             }
         }
 
@@ -39,6 +38,7 @@ Rectangle {
 
         DetailArea {
             objectName: "detailArea"
+            shownSection: root.shell.section
             Layout.fillWidth: true
             Layout.fillHeight: true
         }
@@ -46,11 +46,11 @@ Rectangle {
 
     AccessSheet {
         id: accessSheet
-        shell: model
+        shell: root.shell
     }
 
     EmptyTrashDialog {
-        shell: model
+        shell: root.shell
     }
 
     // A window that closes closes its sheet too, which runs the waiting work.

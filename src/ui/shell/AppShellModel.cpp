@@ -24,7 +24,10 @@ AppShellModel::AppShellModel(Services services, QObject* parent) : QObject(paren
         m_rows.append(row);
     }
 
-    connect(&m_services.navigator, &Navigator::sectionChanged, this, &AppShellModel::updateRows);
+    connect(&m_services.navigator, &Navigator::sectionChanged, this, [this] {
+        updateRows();
+        emit sectionChanged();
+    });
 
     connect(&m_services.disk, &DiskMonitor::statsChanged, this, &AppShellModel::readDisk);
 
@@ -44,6 +47,8 @@ AppShellModel::AppShellModel(Services services, QObject* parent) : QObject(paren
 AppShellModel::~AppShellModel() = default;
 
 // --- tool rows -----------------------------------------------------------------
+
+Sections::Section AppShellModel::section() const { return m_services.navigator.section(); }
 
 SidebarRowModel* AppShellModel::row(int section) const
 {

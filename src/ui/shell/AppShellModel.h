@@ -31,6 +31,8 @@ class AppShellModel : public QObject {
 
     Q_PROPERTY(QString brandName READ brandName CONSTANT)
     Q_PROPERTY(QString settingsHelp READ settingsHelp CONSTANT)
+    // The tool shown (the navigator's section).
+    Q_PROPERTY(Sections::Section section READ section NOTIFY sectionChanged)
 
     // Disk card.
     Q_PROPERTY(QString volumeName READ volumeName NOTIFY diskChanged)
@@ -81,6 +83,7 @@ public:
     static QString settingsHelp() { return QStringLiteral("Settings"); }
 
     // --- tool rows -------------------------------------------------------------
+    Sections::Section section() const;
     // The row of `section`; owned by the model; nullptr for a number that is
     // no section.
     Q_INVOKABLE SidebarRowModel* row(int section) const;
@@ -143,6 +146,7 @@ public:
     Q_INVOKABLE void accessSheetClosed();
 
 signals:
+    void sectionChanged();
     void diskChanged();
     void trashChanged();
     void confirmEmptyTrashChanged();

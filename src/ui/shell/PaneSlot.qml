@@ -5,15 +5,17 @@ import QtQuick
 // and kept for the window's lifetime: while its section is not the shown one
 // it stays laid out and running, fully transparent and taking no input.
 //
-//   section  the tool (a Sections value)
-//   shown    read-only: the section is the one Navigator shows
+//   section       the tool (a Sections value)
+//   shownSection  the tool the window shows
 //
-//   PaneSlot { section: Sections.Storage; StorageAnalyticsView { anchors.fill: parent } }
+//   PaneSlot { section: Sections.Storage; shownSection: shell.section
+//              StorageAnalyticsView { anchors.fill: parent } }
 Item {
     id: slot
 
     required property int section
-    readonly property bool shown: Navigator.section === section
+    required property int shownSection
+    readonly property bool shown: shownSection === section
 
     objectName: "pane." + Sections.keyOf(section)
     opacity: shown ? 1 : 0
