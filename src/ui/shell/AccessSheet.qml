@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import Morvane
 import QtQuick
 import QtQuick.Templates as T
@@ -9,21 +7,24 @@ import QtQuick.Templates as T
 // asks the permission again and runs the waiting work; closing it any other
 // way (Escape, the window closing) does the same, once.
 //
-//   shell  the window's AppShellModel
+//   shell     the window's AppShellModel
+//   inWindow  the frame is in a window (a sheet opens only then)
+//
+// Declare it in an item that covers the window; it centres itself there.
 T.Popup {
     id: sheet
 
     required property AppShellModel shell
+    required property bool inWindow
 
     objectName: "accessSheet"
-    parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape
     padding: 0
-    implicitWidth: implicitContentWidth
-    implicitHeight: implicitContentHeight
+    implicitWidth: view.implicitWidth
+    implicitHeight: view.implicitHeight
 
     T.Overlay.modal: Rectangle {
         color: ShellStyle.dimming
@@ -36,37 +37,35 @@ T.Popup {
         border.color: ShellStyle.dialogOutline
     }
 
-    // The view is made afresh each time the sheet opens (so that it probes
-    // again) and kept after it closes, so that the button whose click closed
-    // the sheet is not destroyed while its handler runs.
-    Loader {
-        id: content
-        active: false
-        sourceComponent: FullDiskAccessView {
-            shown: sheet.visible
-            dismissible: true
-            onDismissed: sheet.shell.dismissAccessSheet()
-        }
+    // It asks the permission again each time the sheet shows.
+    FullDiskAccessView {
+        id: view
+        shown: sheet.visible
+        dismissible: true
+        onDismissed: sheet.shell.dismissAccessSheet()
     }
 
-    onAboutToShow: {
-        content.active = false
-        content.active = true
+    function follow() {
+        if (sheet.shell.accessSheetPresented && sheet.inWindow)
+            sheet.open()
+        else if (!sheet.shell.accessSheetPresented)
+            sheet.close()
     }
+
+    // The popup learns of its window from the same change, maybe later:
+    // follow it from the event loop.
+    onInWindowChanged: deferredFollow.restart()
     onClosed: shell.accessSheetClosed()
+    Component.onCompleted: follow()
 
-    Component.onCompleted: {
-        if (shell.accessSheetPresented)
-            open()
+    Timer {
+        id: deferredFollow
+        interval: 0
+        onTriggered: sheet.follow()
     }
 
     Connections {
         target: sheet.shell
-        function onAccessSheetPresentedChanged() {
-            if (sheet.shell.accessSheetPresented)
-                sheet.open()
-            else
-                sheet.close()
-        }
+        function onAccessSheetPresentedChanged() { sheet.follow() }
     }
 }

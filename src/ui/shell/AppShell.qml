@@ -47,6 +47,7 @@ Rectangle {
     AccessSheet {
         id: accessSheet
         shell: root.shell
+        inWindow: root.Window.window !== null
     }
 
     EmptyTrashDialog {

@@ -8,13 +8,14 @@ import QtQuick.Templates as T
 // "Cancel", Escape or any other close only closes it.
 //
 //   shell  the window's AppShellModel
+//
+// Declare it in an item that covers the window; it centres itself there.
 T.Popup {
     id: dialog
 
     required property AppShellModel shell
 
     objectName: "emptyTrashDialog"
-    parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
     focus: true

@@ -46,8 +46,10 @@ public:
     // The sidebar's symbol name; empty for the Smart Scan, which shows the
     // product glyph instead.
     static QString symbol(Section section);
-    // The line a tool's pane shows until the tool itself is built.
+    // The line a tool's pane shows until the tool itself is built, and its
+    // symbol there: the sidebar's, a magnifying glass for the Smart Scan.
     static QString unavailableDetail();
+    Q_INVOKABLE static QString paneSymbolOf(int section);
 
     Q_INVOKABLE static QString keyOf(int section);
     Q_INVOKABLE static QString titleOf(int section);

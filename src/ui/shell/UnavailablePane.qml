@@ -18,7 +18,7 @@ ColumnLayout {
     Item { Layout.fillHeight: true }
 
     SymbolIcon {
-        name: Sections.symbolOf(pane.section) !== "" ? Sections.symbolOf(pane.section) : "magnifyingglass"
+        name: Sections.paneSymbolOf(pane.section)
         size: 30
         weight: Font.Light
         color: Theme.textTertiary
