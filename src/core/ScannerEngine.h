@@ -3,14 +3,17 @@
 #include "core/Async.h"
 #include "core/ScanModel.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The smart-scan engine and the remover shared by most tools.
 //
@@ -74,18 +77,81 @@ public:
     // Runs the category table in order, calling onUpdate with every progress
     // snapshot and onCategory with each non-empty category; returns the
     // categories sorted by total size, largest first (stable). `cancel` is looked
-    // at before each category.
+    // at before each category; a category that has begun runs to its end.
+    // Reads includeDeveloperJunk from Defaults::shared() once at the start.
     QList<CleanCategory> scanAll(const CancelToken& cancel, UpdateSink onUpdate, CategorySink onCategory);
+
+    // Display names of the categories that includeDeveloperJunk = false drops.
+    static const QStringList& developerCategoryNames();
+
+    // The eleven category scanners, in the scan's order. Each yields its
+    // category with a fresh id and its items (possibly none); none fails or
+    // looks at cancellation. The path-list scanners and App Caches report each
+    // item they add through emitUpdate().
+    std::optional<CleanCategory> scanXcodeCache();
+    std::optional<CleanCategory> scanSimulators();
+    std::optional<CleanCategory> scanXcodeArchives();
+    std::optional<CleanCategory> scanAppCaches();
+    std::optional<CleanCategory> scanSystemLogs();
+    std::optional<CleanCategory> scanIPhoneBackups();
+    std::optional<CleanCategory> scanTrash();
+    std::optional<CleanCategory> scanBrowserCaches();
+    std::optional<CleanCategory> scanDocker();
+    std::optional<CleanCategory> scanTimeMachine();
+    std::optional<CleanCategory> scanLeftovers();
+
+    // One item per location that exists and measures at least 1 byte, in the
+    // order given; `paths` are home-relative, or absolute ("/var/log", joined to
+    // FileFacts::systemPath()) when `absolute`. Reports each item added.
+    QList<JunkItem> scanPaths(const QStringList& paths, bool absolute);
+
+    // Passes a snapshot of the progress fields to the update sink, if any.
+    void emitUpdate();
+    // The progress fields now, as a snapshot.
+    ScanUpdate currentUpdate() const;
+    // The receiver of emitUpdate(); scanAll sets it and clears it on return.
+    void setUpdateSink(UpdateSink sink);
+
+    // How the scanners measure a location: allocatedSize() unless a test
+    // replaces it (to place sizes exactly on a threshold). Empty restores it.
+    using Measure = std::function<qint64(const QString& path)>;
+    void setMeasure(Measure measure);
+
+    // The locations the scanners read (home-relative unless they begin with "/").
+    static const QStringList& xcodeCachePaths();
+    static const QStringList& browserCachePaths();
+    static const QStringList& appCacheExclusions();
+    static const QStringList& dockerDataPaths();
+    static const QStringList& firmwareFolders();
+    static const QStringList& homebrewCachePaths();
+    static const QStringList& diagnosticReportPaths();
+    static const QList<std::pair<QString, QString>>& webStoragePaths(); // (folder, item name)
+
+    // "iPhone Backup — " and the date (medium date, short time), or the first
+    // eight characters of the folder's name when there is no date.
+    static QString backupDisplayName(const QString& folder, const std::optional<QDateTime>& modified);
+    // A size of the container engine's disk table ("1.2GB", "1,5GB", "10kB",
+    // "0B"), decimal units; 0 when it cannot be read.
+    static qint64 parseDockerSize(const QString& text);
+    // The sum of the reclaimable column of the container engine's disk table.
+    static qint64 dockerReclaimableBytes(const QString& table);
+    // What `grep -A3 <date> | grep Size | awk '{print $2}'` prints for the disk
+    // utility's snapshot listing, trimmed; the date is matched as plain text.
+    static QString snapshotSizeText(const QString& listing, const QString& date);
 
     // The allocated size of a location: 0 for a link, a file's own allocated
     // size, a folder's walk (hidden entries and package contents left out, links
-    // neither counted nor followed). Never negative. Any thread.
+    // neither counted nor followed, a file with several hard links counted once).
+    // Never negative. Large folders are walked by a few threads inside the call.
+    // Any thread.
     static qint64 allocatedSize(const QString& path);
 
-    // Runs `commandLine` with /bin/zsh -c (/bin/sh when zsh is missing); its
-    // standard output, trimmed; empty when it cannot be started, prints no
-    // valid UTF-8 or runs past `shellTimeout` (its process group is then
-    // killed). Standard error is discarded, the exit status ignored.
+    // Runs `commandLine` with /bin/zsh -c (/bin/sh when zsh is missing), in
+    // its own process group, standard input empty; reads its standard output
+    // to the end (until every process holding it closed it), then waits for
+    // it. Returns that output trimmed; empty when it cannot be started, prints
+    // no valid UTF-8 or outlives `shellTimeout` (its whole process group is
+    // then killed). Standard error is discarded, the exit status ignored.
     QString runShell(const QString& commandLine);
     // Runs `program` with `arguments` (no shell); same result rules. For
     // commands that carry text read from outside.
@@ -95,6 +161,23 @@ public:
     static std::chrono::milliseconds shellTimeout();
     static void setShellTimeout(std::chrono::milliseconds timeout);
 
+private:
+    // --- scan half: progress of the running scan (the scan's thread only) ---
+    QString m_currentName;
+    double m_currentFraction = 0;
+    std::optional<QString> m_currentPath;
+    qint64 m_partialItems = 0;
+    qint64 m_partialBytes = 0;
+    qint64 m_completedCount = 0;
+    qint64 m_totalCount = 0;
+    UpdateSink m_updateSink;
+    Measure m_measure;
+
+    qint64 measure(const QString& path) const;
+    // Raises the partial counts by `item`, sets the current path, emits.
+    void reportItem(const JunkItem& item);
+
+public:
     // --- removal half ------------------------------------------------------------
     // Removes one finding after the deletion guard (scope junk, the current home
     // folder). A path beginning with "/.MobileBackups/" is a local snapshot,

@@ -29,13 +29,21 @@ Defaults& Defaults::shared()
 
 void Defaults::setShared(Defaults* defaults) { g_override = defaults; }
 
-QString Defaults::filePath() const { return m_settings->fileName(); }
+QString Defaults::filePath() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings->fileName();
+}
 
-bool Defaults::contains(const QString& key) const { return m_settings->contains(key); }
+bool Defaults::contains(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings->contains(key);
+}
 
 std::optional<bool> Defaults::boolValue(const QString& key) const
 {
-    const QVariant v = m_settings->value(key);
+    const QVariant v = value(key);
     if (!v.isValid())
         return std::nullopt;
     if (v.typeId() == QMetaType::Bool)
@@ -57,14 +65,17 @@ bool Defaults::boolValue(const QString& key, bool fallback) const
 
 void Defaults::setBool(const QString& key, bool value)
 {
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_settings->setValue(key, value);
+        m_settings->sync();
+    }
     emit changed(key);
 }
 
 QByteArray Defaults::data(const QString& key) const
 {
-    const QVariant v = m_settings->value(key);
+    const QVariant v = value(key);
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray();
     // A value that is not a byte string reads as absent.
@@ -73,23 +84,36 @@ QByteArray Defaults::data(const QString& key) const
 
 void Defaults::setData(const QString& key, const QByteArray& value)
 {
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_settings->setValue(key, value);
+        m_settings->sync();
+    }
     emit changed(key);
 }
 
-QVariant Defaults::value(const QString& key) const { return m_settings->value(key); }
+QVariant Defaults::value(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings->value(key);
+}
 
 void Defaults::setValue(const QString& key, const QVariant& value)
 {
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_settings->setValue(key, value);
+        m_settings->sync();
+    }
     emit changed(key);
 }
 
 void Defaults::remove(const QString& key)
 {
-    m_settings->remove(key);
-    m_settings->sync();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_settings->remove(key);
+        m_settings->sync();
+    }
     emit changed(key);
 }

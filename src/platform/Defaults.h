@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -15,7 +16,8 @@
 // reads those texts (and real Booleans) as Booleans; a missing key or any other
 // value is "not a Boolean" and the caller's fallback applies.
 //
-// Main thread only.
+// Reads may come from any thread (a scan reads its setting on its worker);
+// writes and the change signal belong to the main thread.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -65,5 +67,6 @@ signals:
     void changed(const QString& key);
 
 private:
+    mutable QMutex m_mutex; // guards m_settings
     std::unique_ptr<QSettings> m_settings;
 };

@@ -161,9 +161,10 @@ private slots:
         const auto finish = qScopeGuard([&] { gate.releaseAll(); future.waitForFinished(); });
 
         QVERIFY(gate.waitStarted(3));
+        int expected = 0;
         for (const qsizetype i : {2, 0, 1}) {
             gate.release(i);
-            QVERIFY(gate.waitReports(int(reports.all().size()) + 1));
+            QVERIFY(gate.waitReports(++expected));
         }
         future.waitForFinished();
 

@@ -1,0 +1,353 @@
+// Measures ScannerEngine::allocatedSize() of a generated tree against
+// `du -s -B1` and `gdu -n -s -p` on the same tree, warm cache, interleaved
+// runs, medians; prints the times, the ratios to du, the byte totals and the
+// peak memory of each.
+//
+//   bench_allocated_size [--entries N] [--runs R] [--dir PATH] [--keep]
+//
+// The tree (no hidden entries, no packages, no hard links) is generated under
+// PATH (default: a new folder in /tmp) and removed afterwards unless --keep.
+// An existing tree made by an earlier --keep run of the same size is reused.
+// Run it pinned too: taskset -c 0,1 bench_allocated_size
+// On a machine shared with other sessions the scheduler shares the processors
+// between sessions, not threads; give the run its own session and weight so
+// that every tool gets the processors:
+//   setsid sh -c 'echo -15 > /proc/self/autogroup; exec bench_allocated_size'
+//
+// Our walk runs in a child process of this program (`--measure PATH`) so that
+// its peak memory is measured like the peers' (with GNU time, one extra run
+// each); its time is that of the call, and that of the process is shown too.
+// du counts the root folder's own blocks, the walk does not: the totals agree
+// up to that.
+
+#include "core/AllocatedSizeWalk.h"
+#include "core/ScannerEngine.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    double ms = 0;        // wall time of the process
+    double callMs = -1;   // our walk: time of the call itself
+    long long bytes = -1; // what the tool printed
+};
+
+double now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs argv, captures its standard output, and measures time and peak memory.
+Result run(const std::vector<std::string>& args, std::string* output)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const double start = now();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    Result r;
+    if (rc != 0) {
+        close(out[0]);
+        std::fprintf(stderr, "cannot run %s\n", argv[0]);
+        return r;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            text.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.ms = now() - start;
+    r.bytes = std::strtoll(text.c_str(), nullptr, 10);
+    if (output)
+        *output = text;
+    return r;
+}
+
+// Peak memory (KB) of one run of argv. Measured through GNU time: a process
+// spawned straight from this one would report this one's memory as its own
+// (the maximum resident size is kept across the exec).
+long peakKb(const std::vector<std::string>& args, const std::string& scratch)
+{
+    std::vector<std::string> wrapped = {"/usr/bin/time", "-f", "%M", "-o", scratch};
+    wrapped.insert(wrapped.end(), args.begin(), args.end());
+    run(wrapped, nullptr);
+    FILE* f = std::fopen(scratch.c_str(), "r");
+    long kb = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld", &kb) != 1)
+            kb = 0;
+        std::fclose(f);
+    }
+    return kb;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+bool writeFile(int dir, const char* name, size_t bytes)
+{
+    const int fd = openat(dir, name, O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    static const std::string data(65536, 'x');
+    bool ok = true;
+    while (bytes > 0 && ok) {
+        const size_t n = std::min(bytes, data.size());
+        ok = write(fd, data.data(), n) == ssize_t(n);
+        bytes -= n;
+    }
+    close(fd);
+    return ok;
+}
+
+int makeDir(int parent, const char* name)
+{
+    mkdirat(parent, name, 0755);
+    return openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// A tree of about `entries` entries shaped like a home folder's caches:
+// folders of folders of files, file sizes from empty to tens of kilobytes,
+// a few deep chains and one wide folder. Returns the entries made.
+long long generate(const std::string& root, long long entries)
+{
+    mkdir(root.c_str(), 0755);
+    const int rootFd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return 0;
+    long long made = 0;
+    unsigned seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    char name[64];
+    // One wide folder of 5% of the entries.
+    const int wide = makeDir(rootFd, "wide");
+    ++made;
+    for (long long i = 0; i < entries / 20; ++i, ++made) {
+        std::snprintf(name, sizeof name, "entry-%06lld.dat", i);
+        writeFile(wide, name, (next() >> 8) % 3 == 0 ? (next() >> 8) % 12000 : 0);
+    }
+    close(wide);
+    // Deep chains of 40 levels.
+    for (int c = 0; c < 8; ++c) {
+        std::snprintf(name, sizeof name, "chain-%d", c);
+        int fd = makeDir(rootFd, name);
+        ++made;
+        for (int level = 0; level < 40 && fd >= 0; ++level) {
+            writeFile(fd, "node.bin", (next() >> 8) % 20000);
+            const int child = makeDir(fd, "next");
+            made += 2;
+            close(fd);
+            fd = child;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    // The bulk: top folders -> 10 folders -> 10 folders -> files.
+    for (int top = 0; made < entries; ++top) {
+        std::snprintf(name, sizeof name, "app-%03d", top);
+        const int a = makeDir(rootFd, name);
+        ++made;
+        for (int i = 0; i < 10 && made < entries; ++i) {
+            std::snprintf(name, sizeof name, "group-%02d", i);
+            const int b = makeDir(a, name);
+            ++made;
+            for (int j = 0; j < 10 && made < entries; ++j) {
+                std::snprintf(name, sizeof name, "part-%02d", j);
+                const int c = makeDir(b, name);
+                ++made;
+                const int files = 20 + int((next() >> 8) % 160);
+                for (int k = 0; k < files && made < entries; ++k, ++made) {
+                    std::snprintf(name, sizeof name, "object-%03d.cache", k);
+                    const unsigned kind = (next() >> 8) % 10;
+                    writeFile(c, name, kind < 5 ? 0 : kind < 9 ? (next() >> 8) % 4000 : (next() >> 8) % 60000);
+                }
+                close(c);
+            }
+            close(b);
+        }
+        close(a);
+    }
+    close(rootFd);
+    return made;
+}
+
+int measureOnce(const char* path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 bytes = ScannerEngine::allocatedSize(QString::fromLocal8Bit(path));
+    const qint64 ns = timer.nsecsElapsed();
+    std::printf("%lld %.3f\n", static_cast<long long>(bytes), double(ns) / 1e6);
+    return 0;
+}
+
+std::string selfPath()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+long long rootBlocks(const std::string& root)
+{
+    struct stat st {};
+    return lstat(root.c_str(), &st) == 0 ? (long long)st.st_blocks * 512 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--measure") == 0) {
+        if (argc == 4) { // a fixed number of threads, to study the walk
+            AllocatedSizeWalk::Tuning t;
+            t.threads = std::atoi(argv[3]);
+            AllocatedSizeWalk::setTuning(t);
+        }
+        return measureOnce(argv[2]);
+    }
+
+    long long entries = 300'000;
+    int runs = 7;
+    std::string dir;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--entries" && i + 1 < argc)
+            entries = std::atoll(argv[++i]);
+        else if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (a == "--keep")
+            keep = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--entries N] [--runs R] [--dir PATH] [--keep]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (!dir.empty()) {
+        mkdir(dir.c_str(), 0755);
+    } else {
+        char templ[] = "/tmp/morvane-bench-XXXXXX";
+        if (!mkdtemp(templ))
+            return 1;
+        dir = templ;
+    }
+    const std::string root = dir + "/tree";
+    const std::string marker = dir + "/entries-" + std::to_string(entries);
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    sched_getaffinity(0, sizeof cpus, &cpus);
+    std::printf("processors allowed: %d\n", CPU_COUNT(&cpus));
+
+    if (access(marker.c_str(), F_OK) == 0) {
+        std::printf("tree: %s (%lld entries, reused)\n", root.c_str(), entries);
+    } else {
+        const double t = now();
+        const long long made = generate(root, entries);
+        close(open(marker.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        std::printf("tree: %s (%lld entries, generated in %.1f s)\n", root.c_str(), made, (now() - t) / 1e3);
+    }
+    std::fflush(stdout);
+
+    const std::string self = selfPath();
+    const std::vector<std::string> ours = {self, "--measure", root};
+    const std::vector<std::string> du = {"du", "-s", "-B1", root};
+    const std::vector<std::string> gdu = {"gdu", "-n", "-s", "-p", "--no-prefix", root};
+
+    // Warm the cache (and each tool) once.
+    run(du, nullptr);
+    run(gdu, nullptr);
+    run(ours, nullptr);
+
+    std::vector<double> duMs, gduMs, oursMs, oursCallMs;
+    Result duLast, gduLast, oursLast;
+    for (int r = 0; r < runs; ++r) {
+        std::string text;
+        duLast = run(du, nullptr);
+        gduLast = run(gdu, nullptr);
+        oursLast = run(ours, &text);
+        const size_t space = text.find(' ');
+        if (space != std::string::npos)
+            oursLast.callMs = std::atof(text.c_str() + space + 1);
+        duMs.push_back(duLast.ms);
+        gduMs.push_back(gduLast.ms);
+        oursMs.push_back(oursLast.ms);
+        oursCallMs.push_back(oursLast.callMs);
+    }
+    const std::string scratch = dir + "/peak";
+    const long duPeak = peakKb(du, scratch);
+    const long gduPeak = peakKb(gdu, scratch);
+    const long oursPeak = peakKb(ours, scratch);
+
+    const double duMed = median(duMs);
+    const double gduMed = median(gduMs);
+    const double oursMed = median(oursMs);
+    const double callMed = median(oursCallMs);
+    const long long ownBlocks = rootBlocks(root);
+    std::printf("\n%d interleaved runs, medians, warm cache\n", runs);
+    std::printf("%-28s %10s %8s %16s %10s\n", "tool", "ms", "x du", "bytes", "peak MB");
+    std::printf("%-28s %10.1f %8.2f %16lld %10.1f\n", "du -s -B1", duMed, 1.0, duLast.bytes, duPeak / 1024.0);
+    std::printf("%-28s %10.1f %8.2f %16lld %10.1f\n", "gdu -n -s -p", gduMed, gduMed / duMed, gduLast.bytes,
+                gduPeak / 1024.0);
+    std::printf("%-28s %10.1f %8.2f %16lld %10.1f\n", "allocatedSize (the call)", callMed, callMed / duMed,
+                oursLast.bytes, oursPeak / 1024.0);
+    std::printf("%-28s %10.1f %8.2f\n", "allocatedSize (its process)", oursMed, oursMed / duMed);
+    const long long expected = duLast.bytes - ownBlocks;
+    std::printf("\nroot folder's own blocks: %lld; du minus them: %lld; walk %s du\n", ownBlocks, expected,
+                oursLast.bytes == expected ? "agrees with" : "DIFFERS FROM");
+    std::printf("gdu %s du\n", gduLast.bytes == duLast.bytes ? "agrees with" : "differs from");
+
+    if (!keep) {
+        const std::vector<std::string> rm = {"rm", "-rf", dir};
+        run(rm, nullptr);
+    } else {
+        std::printf("kept: %s\n", dir.c_str());
+    }
+    return oursLast.bytes == expected ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+// Tuning and test seams of ScannerEngine::allocatedSize(), the folder walk.
+//
+// The walk starts on the calling thread. Once it has read `poolAfterEntries`
+// entries, it starts up to `threads - 1` helper threads that take folders from
+// it as they find them; they end with the call. Each thread keeps at most
+// `descriptorWindow` folders open; deeper folders are reached again through
+// "..", so trees of any depth are walked within the open-file limit.
+//
+// Setters are for tests and benchmarks: call them while no walk runs.
+namespace AllocatedSizeWalk {
+
+struct Tuning {
+    int threads = 0;                // 0: the processors this process may run on, at most 8
+    qint64 poolAfterEntries = 2048; // entries the calling thread reads alone first
+    int descriptorWindow = 0;       // 0: from the open-file limit
+    // Unread directory records a thread keeps for the folders above it; past
+    // this, a folder is re-read from its position when the walk returns to it.
+    qint64 pendingBudget = 256 * 1024;
+};
+
+Tuning tuning();
+void setTuning(const Tuning& tuning);
+
+// Called with a subfolder's name before the walk opens it; returning true
+// makes the open fail as for an unreadable folder. The hook may also change
+// the tree (remove the folder) to show a folder vanishing during the walk.
+// Called from the walk's threads. Empty removes it.
+using OpenHook = std::function<bool(const char* name)>;
+void setOpenHook(OpenHook hook);
+
+// Threads that the last finished walk ran on (1: the calling thread alone).
+int lastWalkThreads();
+
+} // namespace AllocatedSizeWalk

@@ -1,0 +1,134 @@
+#include "core/ScannerEngine.h"
+
+#include "platform/Defaults.h"
+
+#include <algorithm>
+
+// The scan driver: the table of the eleven categories, the progress fields
+// and the snapshots made of them.
+
+namespace {
+
+struct TableEntry {
+    CategoryType type;
+    double weight;
+    std::optional<CleanCategory> (ScannerEngine::*scan)();
+};
+
+// The categories in scan order, each with the fraction shown while it runs.
+QList<TableEntry> categoryTable()
+{
+    return {
+        {CategoryType::xcodeCache, 0.10, &ScannerEngine::scanXcodeCache},
+        {CategoryType::simulators, 0.22, &ScannerEngine::scanSimulators},
+        {CategoryType::xcodeArchives, 0.34, &ScannerEngine::scanXcodeArchives},
+        {CategoryType::appCaches, 0.50, &ScannerEngine::scanAppCaches},
+        {CategoryType::systemLogs, 0.62, &ScannerEngine::scanSystemLogs},
+        {CategoryType::iosBackups, 0.72, &ScannerEngine::scanIPhoneBackups},
+        {CategoryType::trashBin, 0.82, &ScannerEngine::scanTrash},
+        {CategoryType::browserCaches, 0.88, &ScannerEngine::scanBrowserCaches},
+        {CategoryType::dockerData, 0.91, &ScannerEngine::scanDocker},
+        {CategoryType::timeMachine, 0.95, &ScannerEngine::scanTimeMachine},
+        {CategoryType::systemData, 0.99, &ScannerEngine::scanLeftovers},
+    };
+}
+
+} // namespace
+
+const QStringList& ScannerEngine::developerCategoryNames()
+{
+    static const QStringList names = {QStringLiteral("Xcode Cache"), QStringLiteral("iOS Simulators"),
+                                      QStringLiteral("Xcode Archives"), QStringLiteral("Docker")};
+    return names;
+}
+
+QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSink onUpdate, CategorySink onCategory)
+{
+    QList<TableEntry> table = categoryTable();
+    // Read once per scan, so a change applies at the next scan. The store is
+    // read only (QSettings guards its data with its own lock).
+    if (!Defaults::shared().boolValue(QString::fromLatin1(Defaults::includeDeveloperJunk), true)) {
+        const QStringList& developer = developerCategoryNames();
+        table.removeIf([&](const TableEntry& e) { return developer.contains(Category::rawValue(e.type)); });
+    }
+
+    m_updateSink = std::move(onUpdate);
+    m_completedCount = 0;
+    m_totalCount = table.size();
+    QList<CleanCategory> found;
+
+    for (const TableEntry& entry : std::as_const(table)) {
+        if (cancel.isCancelled())
+            break;
+        m_currentName = Category::rawValue(entry.type);
+        m_currentFraction = entry.weight;
+        m_currentPath.reset();
+        m_partialItems = 0;
+        m_partialBytes = 0;
+        emitUpdate();
+
+        if (const std::optional<CleanCategory> scanned = (this->*entry.scan)()) {
+            QList<JunkItem> kept;
+            for (const JunkItem& item : scanned->items) {
+                if (item.size >= 1)
+                    kept << item;
+            }
+            if (!kept.isEmpty()) {
+                const CleanCategory category = CleanCategory::make(scanned->type, kept);
+                found << category;
+                if (onCategory)
+                    onCategory(category);
+            }
+        }
+        ++m_completedCount;
+    }
+
+    m_currentName = cancel.isCancelled() ? QStringLiteral("Scan stopped") : QStringLiteral("Scan complete");
+    m_currentFraction = 1.0;
+    m_currentPath.reset();
+    m_partialItems = 0;
+    m_partialBytes = 0;
+    emitUpdate();
+
+    std::stable_sort(found.begin(), found.end(), [](const CleanCategory& a, const CleanCategory& b) {
+        return a.totalSize() > b.totalSize();
+    });
+    m_updateSink = nullptr;
+    return found;
+}
+
+void ScannerEngine::emitUpdate()
+{
+    if (m_updateSink)
+        m_updateSink(currentUpdate());
+}
+
+ScannerEngine::ScanUpdate ScannerEngine::currentUpdate() const
+{
+    ScanUpdate u;
+    u.fraction = m_currentFraction;
+    u.categoryName = m_currentName;
+    u.currentPath = m_currentPath;
+    u.partialItems = m_partialItems;
+    u.partialBytes = m_partialBytes;
+    u.completedCategories = m_completedCount;
+    u.totalCategories = m_totalCount;
+    return u;
+}
+
+void ScannerEngine::setUpdateSink(UpdateSink sink) { m_updateSink = std::move(sink); }
+
+void ScannerEngine::setMeasure(Measure measure) { m_measure = std::move(measure); }
+
+qint64 ScannerEngine::measure(const QString& path) const
+{
+    return std::max<qint64>(0, m_measure ? m_measure(path) : allocatedSize(path));
+}
+
+void ScannerEngine::reportItem(const JunkItem& item)
+{
+    m_partialItems += 1;
+    m_partialBytes += item.size;
+    m_currentPath = item.path;
+    emitUpdate();
+}
