@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FixtureHome.h"
+#include "StateRig.h"
 
 #include "core/DiskMonitor.h"
 #include "core/PermissionsManager.h"
@@ -15,8 +15,9 @@
 
 // A window frame's model over services of its own, in a fixture home: a
 // volume with fixed figures, the fixture's Trash, a permission manager whose
-// probe can be made to fail. Tests of the sidebar, the Trash row and the
-// access sheet build one.
+// probe can be made to fail, the tools' activity and totals, and the smart
+// scan's state over a fake engine. Tests of the sidebar, the Trash row and
+// the access sheet build one.
 struct ShellRig {
     // Volume figures the disk monitor reads.
     static void setVolume(qint64 total, qint64 available, const QString& name = {})
@@ -49,7 +50,15 @@ struct ShellRig {
         trash = std::make_unique<TrashMonitor>(nullptr);
         permissions = std::make_unique<PermissionsManager>(nullptr);
         model = std::make_unique<AppShellModel>(
-            AppShellModel::Services{*navigator, *disk, *trash, *permissions}, nullptr);
+            AppShellModel::Services{*navigator, *disk, *trash, *permissions, state.activity, state.coordinator,
+                                    *state.state},
+            nullptr);
+    }
+
+    // Records a tool's totals, as the tool does after a scan.
+    void setTotal(Sections::Section section, qint64 bytes, qint64 items)
+    {
+        state.coordinator.setTotal(Sections::key(section), {bytes, items, QDateTime::currentDateTimeUtc()});
     }
 
     ~ShellRig()
@@ -59,7 +68,8 @@ struct ShellRig {
         PermissionsManager::setProbeOpener({});
     }
 
-    FixtureHome home;
+    StateRig state; // first: its fixture home is in place before any service reads it
+    FixtureHome& home = state.fx;
     std::unique_ptr<Navigator> navigator;
     std::unique_ptr<DiskMonitor> disk;
     std::unique_ptr<TrashMonitor> trash;

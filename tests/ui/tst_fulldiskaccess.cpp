@@ -117,6 +117,38 @@ private slots:
                                                               unsigned_ ? "unsigned" : "signed"));
     }
 
+    // The shield's gradient runs from its top-leading to its bottom-trailing
+    // corner: along a vertical line the colour changes, which a leading to
+    // trailing gradient would not do.
+    void symbolGradientIsDiagonal_data()
+    {
+        QTest::addColumn<bool>("diagonal");
+        QTest::addRow("diagonal") << true;
+    }
+
+    void symbolGradientIsDiagonal()
+    {
+        QFETCH(bool, diagonal);
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(QByteArray(R"(
+import Morvane
+import QtQuick
+Rectangle {
+    color: "black"
+    GradientSymbol { x: 0; y: 0; name: "folder.fill"; size: 80; startColor: "red"; endColor: "blue"; diagonal: )")
+                                   + (diagonal ? "true" : "false") + " } }",
+                               {}, QSize(120, 120)));
+        const QImage image = qml.grab();
+        // Two points inside the filled folder, one above the other.
+        const QColor upper = image.pixelColor(48, 36);
+        const QColor lower = image.pixelColor(48, 80);
+        QVERIFY2(upper.red() > 0 && lower.blue() > 0, qPrintable(upper.name() + " " + lower.name()));
+        if (diagonal)
+            QVERIFY2(upper.red() - lower.red() > 40, qPrintable(upper.name() + " " + lower.name()));
+        else
+            QVERIFY2(qAbs(upper.red() - lower.red()) < 8, qPrintable(upper.name() + " " + lower.name()));
+    }
+
     void steps()
     {
         QCOMPARE(FullDiskAccessModel::steps(),

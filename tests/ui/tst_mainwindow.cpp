@@ -3,6 +3,8 @@
 #include "QmlHarness.h"
 #include "ShellRig.h"
 
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
 #include "ui/components/Palette.h"
 #include "ui/shell/WindowOpener.h"
 
@@ -127,15 +129,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
         QVERIFY(main.window->width() >= 920 && main.window->height() >= 640);
 
-        // Sizes and activities beside the rows (the tools' own states).
-        auto* shell = main.window->findChild<AppShellModel*>();
-        QVERIFY(shell);
-        shell->setTotal(Sections::SmartScan, SidebarRules::ToolTotal{3'400'000'000, 1812});
-        shell->setTotal(Sections::Storage, SidebarRules::ToolTotal{400'000'000'000, 12});
-        shell->setTotal(Sections::Duplicates, SidebarRules::ToolTotal{812'000'000, 40});
-        shell->setActivity(Sections::LargeFiles, {SidebarRules::Activity::Kind::Progress, 0.416, {}});
-        shell->setActivity(Sections::Uninstaller, {SidebarRules::Activity::Kind::Finished, 0, "64 apps"});
-        shell->setTotal(Sections::Privacy, SidebarRules::ToolTotal{48'000'000, 9});
+        // Sizes and activities beside the rows, as the tools record them.
+        ScanCoordinator& totals = ScanCoordinator::shared();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        totals.setTotal("smartScan", {3'400'000'000, 1812, now});
+        totals.setTotal("storage", {400'000'000'000, 12, now});
+        totals.setTotal("duplicates", {812'000'000, 40, now});
+        totals.setTotal("privacy", {48'000'000, 9, now});
+        ToolActivity::shared().writeProgress("largeFiles", 0.416);
+        ToolActivity::shared().finish("uninstaller", "64 apps");
 
         QList<QPointer<QQuickItem>> panes;
         for (const QString& key : kKeys) {

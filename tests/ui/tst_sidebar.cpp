@@ -299,32 +299,45 @@ private slots:
         QCOMPARE(storageChanged.size(), 1);
 
         // The Storage row never shows a size, whatever its total.
-        model.setTotal(Sections::Storage, total(9'000'000'000, 4));
+        rig.setTotal(Sections::Storage, 9'000'000'000, 4);
         QCOMPARE(storage->trailingKind(), SidebarRowModel::NoTrailing);
         QCOMPARE(storage->tooltip(), "Storage");
 
-        model.setTotal(Sections::SmartScan, total(3'000'000, 7));
+        rig.setTotal(Sections::SmartScan, 3'000'000, 7);
         QCOMPARE(scan->trailingText(), "3 MB");
         QCOMPARE(scan->tooltip(), "3 MB of junk found in 7 items");
-        model.setScanProgress(0.416);
-        QCOMPARE(scan->trailingText(), "41%");
-        QCOMPARE(scan->trailingKind(), SidebarRowModel::ValueTrailing);
 
-        model.setActivity(Sections::SmartScan, {Kind::Progress, 0.5, {}});
+        // A running smart scan shows its percent, cut, in place of the size.
+        FakeScanPlan plan;
+        plan.categories = {fakeCategory(CategoryType::appCaches, {1000})};
+        plan.fractions = {0.416};
+        plan.holdBefore = 0;
+        rig.state.script->scans = {plan};
+        rig.state.state->startSmartScan();
+        QTRY_COMPARE(scan->trailingText(), QStringLiteral("41%"));
+        QCOMPARE(scan->trailingKind(), SidebarRowModel::PercentTrailing);
+
+        // The tool's own activity: loader and percent, then the finished mark.
+        rig.state.activity.writeProgress(Sections::key(Sections::SmartScan), 0.5);
         QCOMPARE(scan->activityKind(), SidebarRowModel::Progress);
         QVERIFY(scan->showsLoader());
         QCOMPARE(scan->trailingText(), "50%");
-        model.setActivity(Sections::SmartScan, {Kind::Finished, 0, "7 items"});
-        model.setScanProgress(std::nullopt);
-        QVERIFY(!scan->showsLoader());
-        QCOMPARE(scan->trailingKind(), SidebarRowModel::FinishedTrailing);
-        QCOMPARE(scan->trailingText(), "7 items");
-        model.setActivity(Sections::SmartScan, {});
-        QCOMPARE(scan->trailingText(), "3 MB");
+        plan.gate->open();
+        QTRY_VERIFY(rig.state.state->scanState().kind != AppState::Scanning);
+        rig.state.activity.setClearDelay(std::chrono::milliseconds(20));
+        rig.state.activity.finish(Sections::key(Sections::Duplicates), "12 groups");
+        SidebarRowModel* duplicates = model.row(Sections::Duplicates);
+        QVERIFY(!duplicates->showsLoader());
+        QCOMPARE(duplicates->trailingKind(), SidebarRowModel::FinishedTrailing);
+        QCOMPARE(duplicates->trailingText(), "12 groups");
+        rig.setTotal(Sections::Duplicates, 812'000'000, 40);
+        // The finished mark goes back to the size by itself.
+        QTRY_COMPARE(duplicates->trailingKind(), SidebarRowModel::ValueTrailing);
+        QCOMPARE(duplicates->trailingText(), "812 MB");
 
         // Nothing changed, nothing announced.
         const qsizetype before = storageChanged.size();
-        model.setTotal(Sections::Storage, total(9'000'000'000, 4));
+        rig.setTotal(Sections::Storage, 9'000'000'000, 4);
         QCOMPARE(storageChanged.size(), before);
     }
 
@@ -401,21 +414,22 @@ private slots:
         QVERIFY(!item("rowLoader")->isVisible());
         QVERIFY(!item("rowSymbol")->isVisible());
 
-        model.setActivity(Sections::SmartScan, {Kind::Progress, 0.416, {}});
+        const QString key = Sections::key(Sections::SmartScan);
+        rig.state.activity.writeProgress(key, 0.416);
         QVERIFY(item("rowLoader")->isVisible());
         QVERIFY(!item("rowGlyph")->isVisible());
         QCOMPARE(item("rowTrailing")->property("text").toString(), "41%");
         QVERIFY(item("rowTrailing")->isVisible());
         qml.savePng("sidebar-row-progress");
 
-        model.setActivity(Sections::SmartScan, {Kind::Finished, 0, "7 items"});
+        rig.state.activity.finish(key, "7 items");
         QVERIFY(item("rowGlyph")->isVisible());
         QVERIFY(item("rowFinished")->isVisible());
         QVERIFY(!item("rowTrailing")->isVisible());
         qml.savePng("sidebar-row-finished");
 
-        model.setActivity(Sections::SmartScan, {});
-        model.setTotal(Sections::SmartScan, total(3'000'000, 7));
+        rig.state.activity.markIdle(key);
+        rig.setTotal(Sections::SmartScan, 3'000'000, 7);
         QVERIFY(!item("rowFinished")->isVisible());
         QCOMPARE(item("rowTrailing")->property("text").toString(), "3 MB");
         QCOMPARE(qml.root()->findChild<QObject*>("rowTip")->property("text").toString(), "3 MB of junk found in 7 items");

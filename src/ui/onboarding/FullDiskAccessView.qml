@@ -62,6 +62,7 @@ Item {
             size: 40
             startColor: access.symbolStart
             endColor: access.symbolEnd
+            diagonal: true
             Layout.alignment: Qt.AlignHCenter
         }
 

@@ -1,7 +1,10 @@
 #include "ui/shell/AppShellModel.h"
 
+#include "core/AppState.h"
 #include "core/DiskMonitor.h"
 #include "core/PermissionsManager.h"
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
 #include "core/TrashMonitor.h"
 #include "platform/Volume.h"
 #include "ui/shell/Navigator.h"
@@ -9,9 +12,30 @@
 
 #include <QJSEngine>
 
+namespace {
+
+SidebarRules::Activity activityOf(const ToolActivity::State& state)
+{
+    using Kind = SidebarRules::Activity::Kind;
+    switch (state.kind) {
+    case ToolActivity::State::Kind::running:
+        return {Kind::Running, 0, {}};
+    case ToolActivity::State::Kind::progress:
+        return {Kind::Progress, state.fraction, {}};
+    case ToolActivity::State::Kind::finished:
+        return {Kind::Finished, 0, state.summary};
+    case ToolActivity::State::Kind::idle:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 AppShellModel::AppShellModel(QObject* parent)
     : AppShellModel(Services{Navigator::shared(), DiskMonitor::shared(), TrashMonitor::shared(),
-                             PermissionsManager::shared()},
+                             PermissionsManager::shared(), ToolActivity::shared(), ScanCoordinator::shared(),
+                             AppState::shared()},
                     parent)
 {
 }
@@ -28,6 +52,10 @@ AppShellModel::AppShellModel(Services services, QObject* parent) : QObject(paren
         updateRows();
         emit sectionChanged();
     });
+
+    connect(&m_services.activity, &ToolActivity::statesChanged, this, &AppShellModel::updateRows);
+    connect(&m_services.coordinator, &ScanCoordinator::totalsChanged, this, &AppShellModel::updateRows);
+    connect(&m_services.appState, &AppState::scanStateChanged, this, &AppShellModel::updateRows);
 
     connect(&m_services.disk, &DiskMonitor::statsChanged, this, &AppShellModel::readDisk);
 
@@ -59,37 +87,20 @@ void AppShellModel::select(int section) { m_services.navigator.select(section); 
 
 void AppShellModel::openSettings() { WindowOpener::open(QStringLiteral("settings")); }
 
-void AppShellModel::setActivity(Sections::Section section, SidebarRules::Activity activity)
-{
-    m_activities.insert(section, std::move(activity));
-    updateRows();
-}
-
-void AppShellModel::setTotal(Sections::Section section, std::optional<SidebarRules::ToolTotal> total)
-{
-    if (total)
-        m_totals.insert(section, *total);
-    else
-        m_totals.remove(section);
-    updateRows();
-}
-
-void AppShellModel::setScanProgress(std::optional<double> progress)
-{
-    m_scanProgress = progress;
-    updateRows();
-}
-
 void AppShellModel::updateRows()
 {
     const Sections::Section shown = m_services.navigator.section();
+    const AppState::ScanState& scan = m_services.appState.scanState();
+    const std::optional<double> scanProgress =
+        scan.kind == AppState::Scanning ? std::optional(scan.progress) : std::nullopt;
     for (SidebarRowModel* row : std::as_const(m_rows)) {
         const Sections::Section section = row->section();
+        const QString key = Sections::key(section);
         std::optional<SidebarRules::ToolTotal> total;
-        if (auto it = m_totals.constFind(section); it != m_totals.cend())
-            total = *it;
-        row->update(section == shown, SidebarRules::trailingText(section, m_scanProgress, total),
-                    SidebarRules::helpText(section, total), m_activities.value(section));
+        if (const auto recorded = m_services.coordinator.total(key))
+            total = SidebarRules::ToolTotal{recorded->bytes, recorded->items};
+        row->update(section == shown, SidebarRules::trailingText(section, scanProgress, total),
+                    SidebarRules::helpText(section, total), activityOf(m_services.activity.state(key)));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "ui/shell/TrashRowRules.h"
 
 #include <QColor>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,9 +13,12 @@
 
 #include <optional>
 
+class AppState;
 class DiskMonitor;
 class Navigator;
 class PermissionsManager;
+class ScanCoordinator;
+class ToolActivity;
 class TrashMonitor;
 
 // What the main window's frame shows and does: the disk card, one row model
@@ -72,6 +74,9 @@ public:
         DiskMonitor& disk;
         TrashMonitor& trash;
         PermissionsManager& permissions;
+        ToolActivity& activity;       // what each tool is doing
+        ScanCoordinator& coordinator; // each tool's latest totals
+        AppState& appState;           // the smart scan's progress
     };
 
     // Over the application's shared services (as QML makes it).
@@ -92,10 +97,6 @@ public:
     // The sidebar's settings gear: opens the window "settings".
     Q_INVOKABLE void openSettings();
 
-    // Interim inputs of the tool rows, until the shared tool state is observed.
-    void setActivity(Sections::Section section, SidebarRules::Activity activity);
-    void setTotal(Sections::Section section, std::optional<SidebarRules::ToolTotal> total);
-    void setScanProgress(std::optional<double> progress);
 
     // --- disk card -------------------------------------------------------------
     QString volumeName() const { return m_volumeName; }
@@ -160,7 +161,4 @@ private:
     QList<SidebarRowModel*> m_rows;
     QString m_volumeName;
     bool m_confirmEmptyTrash = false;
-    QHash<int, SidebarRules::Activity> m_activities;
-    QHash<int, SidebarRules::ToolTotal> m_totals;
-    std::optional<double> m_scanProgress;
 };
