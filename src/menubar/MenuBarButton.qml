@@ -8,7 +8,7 @@ import QtQuick.Templates as T
 //   icon.name  system-symbol name of the row's icon
 //   label      the row's title, shown verbatim
 //   onClicked  the action
-//   enabled    false dims the row and ignores clicks (and the pointer)
+//   enabled    false dims the row, ignores clicks and does not light up
 //
 // 12 px symbol in an 18 px column and 12 px title, 8 px apart, padded 8 px
 // across and 6 px down; give it the width of its column.
@@ -52,6 +52,6 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: 6
-        color: control.hovered ? MenuBarStyle.hoverFill : "transparent"
+        color: control.hovered && control.enabled ? MenuBarStyle.hoverFill : "transparent"
     }
 }
