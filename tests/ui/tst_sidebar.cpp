@@ -12,7 +12,9 @@
 #include "ui/shell/SidebarRowModel.h"
 #include "ui/shell/SidebarRules.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -368,6 +370,17 @@ private slots:
         WindowOpener::set([&](const QString& id) { opened << id; });
         rig.model->openSettings();
         QCOMPARE(opened, QStringList{"settings"});
+
+        // An existing settings window, closed (hidden), comes back instead
+        // of a second one being opened.
+        QWindow settings;
+        settings.setObjectName(QStringLiteral("settings"));
+        settings.resize(100, 100);
+        MorvaneTest::expectWarning(QRegularExpression(QStringLiteral("does not support raise")));
+        rig.model->openSettings();
+        QVERIFY(settings.isVisible());
+        QCOMPARE(opened, QStringList{"settings"});
+        QVERIFY(MorvaneTest::allExpectedWarningsSeen());
     }
 
     // --- a row as drawn -----------------------------------------------------------
