@@ -3,6 +3,7 @@
 #include "QmlHarness.h"
 #include "ShellRig.h"
 
+#include "menubar/WindowOpener.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
 #include "ui/components/Symbols.h"
@@ -10,9 +11,10 @@
 #include "ui/shell/ShellStyle.h"
 #include "ui/shell/SidebarRowModel.h"
 #include "ui/shell/SidebarRules.h"
-#include "ui/shell/WindowOpener.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -48,7 +50,7 @@ Item {
 class SidebarTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { WindowOpener::setHandler({}); }
+    void cleanup() { WindowOpener::set({}); }
 
     // --- sections ----------------------------------------------------------------
 
@@ -365,9 +367,20 @@ private slots:
         ShellRig rig;
         rig.model->openSettings(); // no opener installed: nothing happens, nothing is said
         QStringList opened;
-        WindowOpener::setHandler([&](const QString& id) { opened << id; });
+        WindowOpener::set([&](const QString& id) { opened << id; });
         rig.model->openSettings();
         QCOMPARE(opened, QStringList{"settings"});
+
+        // An existing settings window, closed (hidden), comes back instead
+        // of a second one being opened.
+        QWindow settings;
+        settings.setObjectName(QStringLiteral("settings"));
+        settings.resize(100, 100);
+        MorvaneTest::expectWarning(QRegularExpression(QStringLiteral("does not support raise")));
+        rig.model->openSettings();
+        QVERIFY(settings.isVisible());
+        QCOMPARE(opened, QStringList{"settings"});
+        QVERIFY(MorvaneTest::allExpectedWarningsSeen());
     }
 
     // --- a row as drawn -----------------------------------------------------------
