@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -41,4 +42,27 @@ public:
 
 private:
     quint64 m_value = 0;
+};
+
+// An awaitable that suspends the coroutine and resumes it on the thread of
+// `context`, queued behind every event already posted there:
+//     QueuedResume behind(context);
+//     co_await behind;
+// A coroutine that awaited a worker's future uses it before it applies the
+// result, so that the progress values the worker posted before it returned are
+// applied first, even when the future had finished by the time it was awaited.
+// The coroutine is never resumed when `context` is destroyed first; pass a
+// context that outlives the caller (the application object).
+class QueuedResume {
+public:
+    explicit QueuedResume(QObject* context) : m_context(context) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        postTo(m_context, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QObject* m_context;
 };

@@ -1,5 +1,6 @@
 #include "platform/Texts.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include <cmath>
@@ -105,5 +106,47 @@ QString mediumDateShortTime(const QDateTime& date)
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     return mediumDate(date) + QStringLiteral(" at ") + en.toString(date.toLocalTime().time(), QStringLiteral("h:mm AP"));
 }
+
+namespace {
+
+// `path` without trailing slashes; "/" stays "/".
+QString withoutTrailingSlashes(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
+        --end;
+    return path.left(end);
+}
+
+} // namespace
+
+QString tildePath(const QString& path, const QString& rawHome)
+{
+    const QString home = withoutTrailingSlashes(rawHome);
+    if (home.size() < 2 || !home.startsWith(QLatin1Char('/')))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.size() > home.size() && path.startsWith(home) && path.at(home.size()) == QLatin1Char('/'))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+QString tildePath(const QString& path) { return tildePath(path, QDir::homePath()); }
+
+QString displayPath(const QString& rawPath, const QString& home)
+{
+    const QString path = withoutTrailingSlashes(rawPath);
+    if (path.isEmpty())
+        return {};
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {}; // a bare name has no folder to show
+    const QString parent = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const QString shown = tildePath(parent, home);
+    return shown.endsWith(QLatin1Char('/')) ? shown : shown + QLatin1Char('/');
+}
+
+QString displayPath(const QString& path) { return displayPath(path, QDir::homePath()); }
 
 } // namespace Texts

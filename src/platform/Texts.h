@@ -29,4 +29,21 @@ QString mediumDateShortTime(const QDateTime& date);
 // Medium date only: "Dec 14, 2026".
 QString mediumDate(const QDateTime& date);
 
+// The one rule for showing a path with the home folder as "~": `path` itself
+// when it is outside the home folder, "~" when it is the home folder, and
+// "~/rest" when it lies below it. Only a whole leading home folder is replaced
+// (with home /home/al, "/home/alice" stays as it is); comparison is
+// case-sensitive. A home folder that is empty, relative or "/" replaces
+// nothing. Trailing slashes of `home` are ignored. `home` defaults to the
+// current user's home folder (QDir::homePath(), which follows HOME).
+QString tildePath(const QString& path, const QString& home);
+QString tildePath(const QString& path);
+
+// The folder line of a file in a list: the parent folder of `path` through
+// tildePath(), with a closing "/" ("~/", "~/Documents/", "/var/log/"); a file
+// directly in "/" gives "/". Trailing slashes of `path` are ignored, so a
+// folder's line is its own parent folder. An empty path gives an empty text.
+QString displayPath(const QString& path, const QString& home);
+QString displayPath(const QString& path);
+
 } // namespace Texts

@@ -76,11 +76,31 @@ QString QmlHarness::savePng(const QString& name)
     return path;
 }
 
+namespace {
+
+// Depth-first through the visual children (delegates of views and repeaters
+// have no object parent) and the object children.
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    for (QObject* child : item->children()) {
+        auto* childItem = qobject_cast<QQuickItem*>(child);
+        if (childItem && childItem->parentItem() != item) {
+            if (QQuickItem* found = findItem(childItem, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QQuickItem* QmlHarness::find(const QString& name) const
 {
-    if (!m_root)
-        return nullptr;
-    if (m_root->objectName() == name)
-        return m_root;
-    return m_root->findChild<QQuickItem*>(name);
+    return m_root ? findItem(m_root, name) : nullptr;
 }

@@ -35,7 +35,8 @@ public:
     // Saves grab() as <build>/test-artifacts/<name>.png; returns the path.
     QString savePng(const QString& name);
 
-    // The first item below the root whose objectName is `name`.
+    // The first item below the root (visual children included, so the
+    // delegates of views) whose objectName is `name`.
     QQuickItem* find(const QString& name) const;
 
 private:

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/Async.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <coroutine>
+#include <deque>
+
+class Defaults;
+class QQmlEngine;
+class QJSEngine;
+
+// Keeps the tools' automatic scans of a launch from measuring the disk all at
+// once (one turn, handed on in a fixed tool order), and holds each tool's
+// latest totals under its tool key for the sidebar and the smart scan.
+//
+// A tool's automatic scan: beginAutoScan(key); on true run the scan, wait
+// until it has ended, then finishTurn() exactly once. Scans the user starts
+// never take the turn.
+//
+// Main thread only.
+class ScanCoordinator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // key -> {"bytes": number, "items": number, "measuredAt": date}
+    Q_PROPERTY(QVariantMap totals READ totalsForQml NOTIFY totalsChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+public:
+    struct Total {
+        qint64 bytes = 0;
+        qint64 items = 0;
+        QDateTime measuredAt;
+        friend bool operator==(const Total&, const Total&) = default;
+    };
+
+    // The order in which queued tools get the turn; other keys rank after all.
+    static const QStringList& toolPriority();
+    static int rank(const QString& key);
+
+    // `defaults` is read at every beginAutoScan(); it must outlive the
+    // coordinator. The shared instance reads the shared store of that moment.
+    explicit ScanCoordinator(Defaults& defaults, QObject* parent = nullptr);
+    ~ScanCoordinator() override;
+
+    static ScanCoordinator& shared();
+    static ScanCoordinator* create(QQmlEngine*, QJSEngine*);
+
+    // --- totals ------------------------------------------------------------
+    const QHash<QString, Total>& totals() const { return m_totals; }
+    std::optional<Total> total(const QString& key) const;
+    // Replaces the key's total.
+    void setTotal(const QString& key, const Total& total);
+
+    // --- the turn ------------------------------------------------------------
+    // True: the automatic scan of `key` may run now and the caller holds the
+    // turn. False: do not scan, no turn is held. False at once when the setting
+    // backgroundScanOnLaunch is off or the key already had its automatic scan
+    // in this process; otherwise waits for the turn. A caller whose `cancel`
+    // was set while it waited still gets its turn in order, gives it on at once
+    // and gets false.
+    QCoro::Task<bool> beginAutoScan(QString key, CancelToken cancel = {});
+    // Returns when the caller holds the turn. Only beginAutoScan() calls it.
+    QCoro::Task<> waitForTurn(QString key);
+    // Gives the turn up: the waiting tool of the best rank (the earliest queued
+    // among equals) gets it, resumed from the event loop; nothing when the turn
+    // is free.
+    void finishTurn();
+
+    // The setting backgroundScanOnLaunch, read now; on when absent or not a Boolean.
+    bool isBackgroundScanOnLaunchEnabled() const;
+
+    bool isBusy() const { return m_busy; }
+    // Keys queued for the turn, in order of arrival.
+    QStringList waitingKeys() const;
+    const QSet<QString>& completedAutoScans() const { return m_completedAutoScans; }
+
+signals:
+    void totalsChanged();
+    void busyChanged();
+
+private:
+    struct Waiter {
+        QString key;
+        std::coroutine_handle<> resume;
+    };
+    class TurnAwaiter;
+
+    void setBusy(bool busy);
+    QVariantMap totalsForQml() const;
+
+    ScanCoordinator() = default;
+    Defaults& defaults() const;
+
+    Defaults* m_defaults = nullptr; // nullptr: Defaults::shared()
+    QHash<QString, Total> m_totals;
+    bool m_busy = false;
+    std::deque<Waiter> m_waiting;
+    QSet<QString> m_completedAutoScans;
+};

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Morvane
+
+// RevealButton: the small magnifying glass that shows an item in the file
+// manager (through the platform layer's reveal).
+//
+//   url  the item: an absolute path or a file URL
+//
+// 20 × 20 points, all of it clickable; the glyph is Theme.textTertiary and
+// Theme.accent while the pointer is over it. Tooltip "Show in Finder".
+//
+//   RevealButton { url: model.path }
+T.AbstractButton {
+    id: control
+
+    property var url
+
+    implicitWidth: 20
+    implicitHeight: 20
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+
+    contentItem: SymbolIcon {
+        name: "magnifyingglass"
+        size: 11
+        weight: Font.Medium
+        color: PaneKit.revealColor(control.hovered)
+    }
+
+    ToolTip.text: PaneKit.revealHelp
+    ToolTip.visible: control.hovered
+    ToolTip.delay: 600
+
+    Accessible.name: PaneKit.revealHelp
+
+    onClicked: PaneKit.reveal(control.url)
+}

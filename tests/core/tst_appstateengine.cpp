@@ -1,0 +1,209 @@
+#include "TestMain.h"
+
+#include "StateRig.h"
+
+#include "platform/Trash.h"
+
+#include <QCoroTask>
+
+// The smart scan's state over the real engine and a fixture home: scan,
+// default selection, clean into the Trash, summary, history, pruned results,
+// undo. A thin wrapper around the engine counts scans and can hold one
+// category back before it is handed out.
+class AppStateEngineTest : public QObject {
+    Q_OBJECT
+
+    struct Hooks {
+        std::atomic<int> scans{0};
+        std::atomic<int> scansReturned{0};
+        std::optional<CategoryType> slow;
+        std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    };
+
+    class WrappedEngine final : public SmartScanEngine {
+    public:
+        explicit WrappedEngine(std::shared_ptr<Hooks> hooks) : m_hooks(std::move(hooks)) {}
+        QList<CleanCategory> scanAll(const CancelToken& cancel, ScannerEngine::UpdateSink onUpdate,
+                                     ScannerEngine::CategorySink onCategory) override
+        {
+            ++m_hooks->scans;
+            const auto hooks = m_hooks;
+            QList<CleanCategory> found =
+                m_engine.scanAll(cancel, std::move(onUpdate), [hooks, onCategory](const CleanCategory& c) {
+                    if (hooks->slow == c.type)
+                        hooks->gate->pass();
+                    onCategory(c);
+                });
+            ++m_hooks->scansReturned;
+            return found;
+        }
+        QList<ScannerEngine::DeletionOutcome> deleteItems(const QList<JunkItem>& items, bool useTrash,
+                                                          const ScannerEngine::ProgressSink& progress,
+                                                          const CancelToken& cancel) override
+        {
+            return m_engine.deleteItems(items, useTrash, progress, cancel);
+        }
+        bool restore(const QString& trashedPath, const QString& originalPath) override
+        {
+            return m_engine.restore(trashedPath, originalPath);
+        }
+
+    private:
+        std::shared_ptr<Hooks> m_hooks;
+        ScannerEngine m_engine;
+    };
+
+    struct Rig {
+        std::shared_ptr<Hooks> hooks = std::make_shared<Hooks>();
+        StateRig state{[h = hooks] { return std::make_unique<WrappedEngine>(h); }};
+        ~Rig() { hooks->gate->open(); }
+        AppState& s() { return *state.state; }
+        FixtureHome& fx() { return state.fx; }
+    };
+
+    // Two app caches over the 1,000,000-byte threshold and one under it, a
+    // log, an archive (Review), and one entry in the Trash.
+    static void layOut(FixtureHome& fx)
+    {
+        fx.writeFile("Library/Caches/com.example.editor/blob.bin", 2'000'000);
+        fx.writeFile("Library/Caches/com.example.player/data.bin", 1'500'000);
+        fx.writeFile("Library/Caches/com.example.tiny/x.bin", 1000);
+        fx.writeFile("Library/Logs/app.log", 50'000);
+        fx.writeFile("Library/Developer/Xcode/Archives/2024-01-01/App.xcarchive/Info.plist", 300'000);
+        fx.writeFile(".local/share/Trash/files/old-download.zip", 10'000);
+    }
+
+    static const CleanCategory* find(const AppState& s, CategoryType type)
+    {
+        for (const CleanCategory& c : s.scanResults()) {
+            if (c.type == type)
+                return &c;
+        }
+        return nullptr;
+    }
+
+    static QStringList namesOf(const CleanCategory* c)
+    {
+        QStringList names;
+        if (c) {
+            for (const JunkItem& i : c->items)
+                names << i.name;
+        }
+        return names;
+    }
+
+private slots:
+    void scanCleanUndo()
+    {
+        Rig rig;
+        layOut(rig.fx());
+        AppState& s = rig.s();
+        s.startSmartScan();
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::Done, 20000);
+
+        QCOMPARE(namesOf(find(s, CategoryType::appCaches)), (QStringList{"com.example.editor", "com.example.player"}));
+        QCOMPARE(namesOf(find(s, CategoryType::systemLogs)), QStringList{"Logs"});
+        QCOMPARE(namesOf(find(s, CategoryType::xcodeArchives)), QStringList{"Archives"});
+        QCOMPARE(namesOf(find(s, CategoryType::trashBin)), QStringList{"old-download.zip"});
+        // Only the safe categories are selected.
+        QCOMPARE(s.selectedCount(), 4);
+        QVERIFY(s.selectionIsAllSafe());
+        QCOMPARE(rig.state.history.scans().size(), 1);
+        const qint64 selected = s.selectedSize();
+        QVERIFY(selected > 3'500'000);
+
+        QSignalSpy diskChanged(&rig.state.events, &DiskEvents::diskChanged);
+        s.requestClean();
+        QVERIFY(!s.pendingCleanConfirmation());
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::CleanDone, 20000);
+
+        const AppState::CleanSummary summary = *s.lastClean();
+        QCOMPARE(summary.freed, selected);
+        QCOMPARE(s.scanState().freed, selected);
+        QCOMPARE(summary.itemCount, 4);
+        QCOMPARE(summary.restorable.size(), 3); // the Trash's own entry went for good
+        QVERIFY(!QFileInfo::exists(rig.fx().path("Library/Caches/com.example.editor")));
+        QVERIFY(!QFileInfo::exists(rig.fx().path("Library/Logs")));
+        QVERIFY(!QFileInfo::exists(rig.fx().trashFiles() + "/old-download.zip"));
+        for (const AppState::RestorePair& pair : summary.restorable)
+            QVERIFY2(QFileInfo::exists(pair.trashed) && pair.trashed.startsWith(rig.fx().trashFiles()), qPrintable(pair.trashed));
+        QVERIFY(QFileInfo::exists(rig.fx().path("Library/Caches/com.example.tiny/x.bin")));
+        QCOMPARE(summary.cleanedCategories.keys(),
+                 (QList<CategoryType>{CategoryType::appCaches, CategoryType::systemLogs, CategoryType::trashBin}));
+        QCOMPARE(rig.state.history.cleans().size(), 1);
+        QCOMPARE(rig.state.history.cleans().first().totalJunk, selected);
+        QVERIFY(rig.state.history.cleans().first().categories.contains("App Caches"));
+        // Only the archive is left to show.
+        QCOMPARE(s.scanResults().size(), 1);
+        QCOMPARE(s.scanResults().first().type, CategoryType::xcodeArchives);
+        QCOMPARE(diskChanged.count(), 1);
+
+        // The logs are emptied from the Trash before the undo.
+        const auto logs = std::find_if(summary.restorable.cbegin(), summary.restorable.cend(),
+                                       [&](const AppState::RestorePair& p) { return p.original == rig.fx().path("Library/Logs"); });
+        QVERIFY(logs != summary.restorable.cend());
+        const AppState::RestorePair gone = *logs;
+        QVERIFY(Trash::removeForGood(gone.trashed));
+        const int scansBefore = rig.hooks->scans;
+        QCOMPARE(QCoro::waitFor(s.undoLastClean()), 2);
+        QVERIFY(!s.lastClean());
+        QCOMPARE(s.scanState().kind, AppState::Scanning); // a new scan started
+        QTRY_COMPARE(rig.hooks->scans.load(), scansBefore + 1);
+        for (const AppState::RestorePair& pair : summary.restorable) {
+            if (pair.original != gone.original)
+                QVERIFY2(QFileInfo::exists(pair.original), qPrintable(pair.original));
+        }
+        QVERIFY(!QFileInfo::exists(gone.original));
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::Done, 20000);
+        // Found again: both caches, and the archive that stayed.
+        QCOMPARE(s.scanResults().size(), 2);
+        QCOMPARE(namesOf(find(s, CategoryType::appCaches)), (QStringList{"com.example.editor", "com.example.player"}));
+        QVERIFY(find(s, CategoryType::xcodeArchives));
+    }
+
+    void deletedForGoodWithoutTheTrash()
+    {
+        Rig rig;
+        layOut(rig.fx());
+        rig.fx().defaults().setBool(Defaults::useTrash, false);
+        AppState& s = rig.s();
+        s.startSmartScan();
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::Done, 20000);
+        const int trashed = int(QDir(rig.fx().trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size());
+        s.requestClean();
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::CleanDone, 20000);
+        QCOMPARE(s.lastClean()->itemCount, 4);
+        QVERIFY(s.lastClean()->restorable.isEmpty());
+        QVERIFY(!QFileInfo::exists(rig.fx().path("Library/Caches/com.example.editor")));
+        // Nothing went into the Trash; its one entry went for good.
+        QCOMPARE(int(QDir(rig.fx().trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size()),
+                 trashed - 1);
+        QCOMPARE(QCoro::waitFor(s.undoLastClean()), 0);
+        QCOMPARE(s.scanState().kind, AppState::CleanDone); // no new scan
+    }
+
+    // The real engine held back before App Caches is handed out: a stop there
+    // keeps the archive, which arrived earlier, and nothing after it.
+    void stopWhileACategoryIsHeldBack()
+    {
+        Rig rig;
+        layOut(rig.fx());
+        rig.hooks->slow = CategoryType::appCaches;
+        AppState& s = rig.s();
+        s.startSmartScan();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.hooks->gate->isWaiting(), 20000);
+        QTRY_COMPARE(s.scanResults().size(), 1);
+        QCOMPARE(s.scanResults().first().type, CategoryType::xcodeArchives);
+        s.stopScan();
+        rig.hooks->gate->open();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.hooks->scansReturned.load(), 1, 20000);
+        QCoreApplication::processEvents(); // what the engine posted before it returned
+        QCOMPARE(s.scanState().kind, AppState::Done);
+        QCOMPARE(s.scanResults().size(), 1);
+        QVERIFY(s.selectedItems().isEmpty()); // the archive is Review
+        QVERIFY(rig.state.history.scans().isEmpty());
+    }
+};
+
+MORVANE_TEST_MAIN(AppStateEngineTest)
+#include "tst_appstateengine.moc"
