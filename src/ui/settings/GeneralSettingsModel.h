@@ -34,6 +34,7 @@ class GeneralSettingsModel : public QObject {
                    backgroundScanOnLaunchChanged)
     Q_PROPERTY(bool includeDeveloperJunk READ includeDeveloperJunk WRITE setIncludeDeveloperJunk NOTIFY
                    includeDeveloperJunkChanged)
+    Q_PROPERTY(bool showMenuBar READ showMenuBar WRITE setShowMenuBar NOTIFY showMenuBarChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY loginItemChanged)
     Q_PROPERTY(bool loginItemUnavailable READ loginItemUnavailable NOTIFY loginItemChanged)
     Q_PROPERTY(PermissionsManager* permissions READ permissions WRITE setPermissions NOTIFY permissionsChanged)
@@ -59,6 +60,8 @@ public:
     void setBackgroundScanOnLaunch(bool on);
     bool includeDeveloperJunk() const;
     void setIncludeDeveloperJunk(bool on);
+    bool showMenuBar() const;
+    void setShowMenuBar(bool on);
 
     // The login item as last read from the service.
     bool launchAtLogin() const { return m_launchAtLogin; }
@@ -100,6 +103,7 @@ signals:
     void useTrashChanged();
     void backgroundScanOnLaunchChanged();
     void includeDeveloperJunkChanged();
+    void showMenuBarChanged();
     void loginItemChanged();
     void permissionsChanged();
     void accessChanged();
