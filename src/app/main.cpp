@@ -14,6 +14,8 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(AppIcon::icon());
 
     QQmlApplicationEngine engine;
+    // The application's QML module lives in the resources, at qrc:/Morvane.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/MainWindow.qml")));

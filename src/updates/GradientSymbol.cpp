@@ -54,6 +54,15 @@ void GradientSymbol::setEndColor(const QColor& color)
     update();
 }
 
+void GradientSymbol::setDiagonal(bool diagonal)
+{
+    if (diagonal == m_diagonal)
+        return;
+    m_diagonal = diagonal;
+    emit colorsChanged();
+    update();
+}
+
 void GradientSymbol::updateImplicitSize()
 {
     const qreal side = m_size > 0 ? Symbols::pixelSize(m_size) : 0;
@@ -67,7 +76,7 @@ void GradientSymbol::paint(QPainter* painter)
     QFont font(Fonts::iconFamily());
     font.setPixelSize(Symbols::pixelSize(m_size));
     const QRectF box = boundingRect();
-    QLinearGradient gradient(box.topLeft(), box.topRight());
+    QLinearGradient gradient(box.topLeft(), m_diagonal ? box.bottomRight() : box.topRight());
     gradient.setColorAt(0, m_start);
     gradient.setColorAt(1, m_end);
     painter->setRenderHint(QPainter::TextAntialiasing);

@@ -1,3 +1,4 @@
+import Morvane
 import QtQuick
 import QtQuick.Window
 
@@ -5,9 +6,13 @@ Window {
     id: window
     width: 1100
     height: 720
-    minimumWidth: 920
-    minimumHeight: 640
+    minimumWidth: ShellStyle.minimumWidth
+    minimumHeight: ShellStyle.minimumHeight
     visible: true
     title: "Morvane"
-    color: "#16161a"
+    color: Theme.background
+
+    ContentView {
+        anchors.fill: parent
+    }
 }

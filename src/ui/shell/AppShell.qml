@@ -1,0 +1,62 @@
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+
+// AppShell: the main window's frame: the 232-point sidebar, a rule, and the
+// detail area holding every tool pane; the Full Disk Access sheet and the
+// confirmation before emptying the Trash over it. Dark in every appearance.
+Rectangle {
+    id: root
+
+    // The frame's state and actions, over the application's shared services
+    // unless given.
+    property AppShellModel shell: AppShellModel {}
+
+    color: Theme.background
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "sidebar"
+            color: Theme.sidebar
+            Layout.preferredWidth: ShellStyle.sidebarWidth
+            Layout.fillHeight: true
+
+            Sidebar {
+                anchors.fill: parent
+                shell: root.shell
+            }
+        }
+
+        Rectangle {
+            color: Theme.separator
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+        }
+
+        DetailArea {
+            objectName: "detailArea"
+            shownSection: root.shell.section
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+
+    AccessSheet {
+        id: accessSheet
+        shell: root.shell
+        inWindow: root.Window.window !== null
+    }
+
+    EmptyTrashDialog {
+        shell: root.shell
+    }
+
+    // A window that closes closes its sheet too, which runs the waiting work.
+    Connections {
+        target: root.Window.window
+        function onClosing() { accessSheet.close() }
+    }
+}

@@ -1,0 +1,87 @@
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// EmptyTrashDialog: the confirmation before the Trash is emptied for good,
+// shown while shell.confirmEmptyTrash is true. "Empty Trash" empties it;
+// "Cancel", Escape or any other close only closes it.
+//
+//   shell  the window's AppShellModel
+//
+// Declare it in an item that covers the window; it centres itself there.
+T.Popup {
+    id: dialog
+
+    required property AppShellModel shell
+
+    objectName: "emptyTrashDialog"
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape
+    padding: 20
+    width: 320
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+    T.Overlay.modal: Rectangle {
+        color: ShellStyle.dimming
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: ShellStyle.dialogFill
+        border.width: 1
+        border.color: ShellStyle.dialogOutline
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        Text {
+            text: dialog.shell.emptyTrashTitle
+            textFormat: Text.PlainText
+            font: Fonts.text(13, Font.Bold)
+            color: Theme.textPrimary
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "emptyTrashMessage"
+            text: dialog.shell.emptyTrashMessage
+            textFormat: Text.PlainText
+            font: Fonts.text(11)
+            color: Theme.textSecondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            spacing: 8
+            Layout.topMargin: 8
+            Layout.alignment: Qt.AlignRight
+
+            SecondaryButton {
+                objectName: "cancelEmptyTrash"
+                title: dialog.shell.emptyTrashCancelTitle
+                onClicked: dialog.shell.cancelEmptyTrash()
+            }
+            DestructiveButton {
+                objectName: "confirmEmptyTrash"
+                title: dialog.shell.emptyTrashConfirmTitle
+                onClicked: dialog.shell.emptyTrash()
+            }
+        }
+    }
+
+    // Any way of closing ends the confirmation.
+    onClosed: shell.cancelEmptyTrash()
+
+    Connections {
+        target: dialog.shell
+        function onConfirmEmptyTrashChanged() {
+            if (dialog.shell.confirmEmptyTrash)
+                dialog.open()
+            else
+                dialog.close()
+        }
+    }
+}

@@ -1,0 +1,108 @@
+#include "ui/shell/Sections.h"
+
+namespace {
+
+struct Entry {
+    Sections::Section section;
+    const char* key;
+    const char* title;
+    const char* symbol;
+};
+
+constexpr Entry kTable[] = {
+    {Sections::SmartScan, "smartScan", "Smart Scan", ""},
+    {Sections::Storage, "storage", "Storage", "chart.bar.fill"},
+    {Sections::Duplicates, "duplicates", "Duplicates", "doc.on.doc"},
+    {Sections::LargeFiles, "largeFiles", "Large Files", "doc.text.magnifyingglass"},
+    {Sections::SystemData, "systemData", "System Data", "externaldrive"},
+    {Sections::Uninstaller, "uninstaller", "Uninstaller", "square.dashed"},
+    {Sections::Privacy, "privacy", "Privacy", "shield"},
+};
+
+const Entry* entry(int section)
+{
+    for (const Entry& e : kTable) {
+        if (e.section == section)
+            return &e;
+    }
+    return nullptr;
+}
+
+QList<int> toInts(const QList<Sections::Section>& list)
+{
+    QList<int> out;
+    for (Sections::Section s : list)
+        out.append(s);
+    return out;
+}
+
+} // namespace
+
+QList<Sections::Section> Sections::all()
+{
+    QList<Section> out;
+    for (const Entry& e : kTable)
+        out.append(e.section);
+    return out;
+}
+
+QList<Sections::Section> Sections::storageGroup() { return {Storage, Duplicates, LargeFiles, SystemData}; }
+
+QList<Sections::Section> Sections::appsGroup() { return {Uninstaller, Privacy}; }
+
+QString Sections::storageHeader() { return QStringLiteral("STORAGE"); }
+
+QString Sections::appsHeader() { return QStringLiteral("APPS"); }
+
+QString Sections::key(Section section) { return keyOf(section); }
+
+std::optional<Sections::Section> Sections::fromKey(const QString& key)
+{
+    for (const Entry& e : kTable) {
+        if (key == QLatin1String(e.key))
+            return e.section;
+    }
+    return std::nullopt;
+}
+
+QString Sections::title(Section section) { return titleOf(section); }
+
+QString Sections::symbol(Section section) { return symbolOf(section); }
+
+QString Sections::unavailableDetail() { return QStringLiteral("This tool is not available yet."); }
+
+QString Sections::paneSymbolOf(int section)
+{
+    const QString symbol = symbolOf(section);
+    return symbol.isEmpty() ? QStringLiteral("magnifyingglass") : symbol;
+}
+
+QString Sections::keyOf(int section)
+{
+    const Entry* e = entry(section);
+    return e ? QString::fromLatin1(e->key) : QString();
+}
+
+QString Sections::titleOf(int section)
+{
+    const Entry* e = entry(section);
+    return e ? QString::fromLatin1(e->title) : QString();
+}
+
+QString Sections::symbolOf(int section)
+{
+    const Entry* e = entry(section);
+    return e ? QString::fromLatin1(e->symbol) : QString();
+}
+
+int Sections::sectionOfKey(const QString& key)
+{
+    const auto section = fromKey(key);
+    return section ? int(*section) : -1;
+}
+
+QList<int> Sections::allForQml() { return toInts(all()); }
+
+QList<int> Sections::storageGroupForQml() { return toInts(storageGroup()); }
+
+QList<int> Sections::appsGroupForQml() { return toInts(appsGroup()); }

@@ -1,0 +1,144 @@
+pragma ComponentBehavior: Bound
+
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// Sidebar: the content of the window's left column, top to bottom: the
+// product's name, the disk card, the Smart Scan row, the STORAGE and APPS
+// groups, the Trash row between two rules and the settings gear.
+//
+//   shell  the window's AppShellModel
+ColumnLayout {
+    id: sidebar
+
+    required property AppShellModel shell
+
+    spacing: 0
+
+    RowLayout {
+        spacing: 9
+        Layout.margins: 14
+
+        MorvaneMark { size: 22 }
+        Text {
+            text: sidebar.shell.brandName
+            textFormat: Text.PlainText
+            font: Fonts.text(14, Font.DemiBold)
+            color: Theme.textPrimary
+        }
+    }
+
+    DiskCard {
+        shell: sidebar.shell
+        Layout.fillWidth: true
+        Layout.leftMargin: 14
+        Layout.rightMargin: 14
+        Layout.bottomMargin: 16
+    }
+
+    SidebarRow {
+        row: sidebar.shell.row(Sections.SmartScan)
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.rightMargin: 8
+        onClicked: sidebar.shell.select(row.section)
+    }
+
+    GroupHeader { text: Sections.storageHeader }
+
+    ColumnLayout {
+        spacing: 2
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.rightMargin: 8
+
+        Repeater {
+            model: Sections.storageGroup
+            delegate: SidebarRow {
+                required property int modelData
+                row: sidebar.shell.row(modelData)
+                Layout.fillWidth: true
+                onClicked: sidebar.shell.select(row.section)
+            }
+        }
+    }
+
+    GroupHeader { text: Sections.appsHeader }
+
+    ColumnLayout {
+        spacing: 2
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.rightMargin: 8
+
+        Repeater {
+            model: Sections.appsGroup
+            delegate: SidebarRow {
+                required property int modelData
+                row: sidebar.shell.row(modelData)
+                Layout.fillWidth: true
+                onClicked: sidebar.shell.select(row.section)
+            }
+        }
+    }
+
+    Item {
+        Layout.fillHeight: true
+        Layout.minimumHeight: 12
+    }
+
+    Rectangle {
+        color: Theme.separator
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+    }
+
+    TrashRow {
+        shell: sidebar.shell
+        Layout.fillWidth: true
+    }
+
+    Rectangle {
+        color: Theme.separator
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+    }
+
+    RowLayout {
+        spacing: 8
+        Layout.fillWidth: true
+        Layout.leftMargin: 14
+        Layout.rightMargin: 14
+        Layout.topMargin: 10
+        Layout.bottomMargin: 10
+
+        Item { Layout.fillWidth: true }
+
+        T.AbstractButton {
+            id: gear
+            objectName: "settingsButton"
+            hoverEnabled: true
+            focusPolicy: Qt.TabFocus
+            padding: 6
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            opacity: gear.pressed ? 0.7 : 1
+            Accessible.name: sidebar.shell.settingsHelp
+
+            background: Item {}
+            contentItem: SymbolIcon {
+                name: "gearshape"
+                size: 13
+                color: Theme.textTertiary
+            }
+            onClicked: sidebar.shell.openSettings()
+
+            ShellToolTip {
+                text: sidebar.shell.settingsHelp
+                visible: gear.hovered
+            }
+        }
+    }
+}

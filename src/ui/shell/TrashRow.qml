@@ -1,0 +1,104 @@
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// TrashRow: what the Trash holds, near the bottom of the sidebar. A click
+// anywhere on the row shows the Trash folder; at its right a spinner while it
+// is emptied, Empty (asks for confirmation) or Grant (opens the access
+// settings when the Trash cannot be read).
+//
+//   shell  the window's AppShellModel
+T.AbstractButton {
+    id: control
+
+    required property AppShellModel shell
+    // The pointer is over the Empty or Grant button (which has its own tooltip).
+    property bool controlHovered: false
+
+    objectName: "trashRow"
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 9
+    bottomPadding: 9
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+    Accessible.name: shell.trashTitle
+
+    // Transparent, but there: the whole row takes clicks.
+    background: Item {}
+
+    contentItem: RowLayout {
+        spacing: 9
+
+        Item {
+            Layout.preferredWidth: 18
+            Layout.preferredHeight: 18
+
+            SymbolIcon {
+                objectName: "trashIcon"
+                anchors.centerIn: parent
+                name: control.shell.trashSymbol
+                size: 13
+                color: control.shell.trashIconColor
+            }
+        }
+
+        ColumnLayout {
+            spacing: 1
+            Layout.fillWidth: true
+
+            Text {
+                text: control.shell.trashTitle
+                textFormat: Text.PlainText
+                font: Fonts.text(13)
+                color: Theme.textPrimary
+            }
+            Text {
+                objectName: "trashDetail"
+                text: control.shell.trashDetail
+                textFormat: Text.PlainText
+                font: Fonts.text(11)
+                color: Theme.textSubtitle
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                Layout.fillWidth: true
+            }
+        }
+
+        InlineLoader {
+            objectName: "trashSpinner"
+            visible: control.shell.trashControl === AppShellModel.TrashSpinner
+            size: 14
+            Layout.leftMargin: 6
+        }
+        PlainButton {
+            objectName: "emptyButton"
+            visible: control.shell.trashControl === AppShellModel.TrashEmptyButton
+            title: control.shell.emptyTitle
+            help: control.shell.emptyHelp
+            Layout.leftMargin: 6
+            onClicked: control.shell.requestEmptyTrash()
+            onHoveredChanged: control.controlHovered = hovered
+        }
+        PlainButton {
+            objectName: "grantButton"
+            visible: control.shell.trashControl === AppShellModel.TrashGrantButton
+            title: control.shell.grantTitle
+            help: control.shell.grantHelp
+            Layout.leftMargin: 6
+            onClicked: control.shell.grantTrashAccess()
+            onHoveredChanged: control.controlHovered = hovered
+        }
+    }
+
+    ShellToolTip {
+        text: control.shell.trashHelp
+        visible: control.hovered && !control.controlHovered
+    }
+
+    onClicked: shell.openTrashInFinder()
+}

@@ -1,0 +1,73 @@
+#include "ui/shell/TrashRowRules.h"
+
+#include "platform/Texts.h"
+#include "ui/components/Palette.h"
+
+#include <algorithm>
+
+namespace TrashRowRules {
+
+QString title() { return QStringLiteral("Trash"); }
+
+QString rowHelp() { return QStringLiteral("Open the Trash in Finder"); }
+
+QString emptyTitle() { return QStringLiteral("Empty"); }
+
+QString grantTitle() { return QStringLiteral("Grant"); }
+
+QString grantHelp() { return QStringLiteral("macOS keeps the Trash behind Full Disk Access"); }
+
+QString emptyHelp(qint64 bytes)
+{
+    return QStringLiteral("Delete everything in the Trash and reclaim %1").arg(Texts::byteCount(bytes));
+}
+
+QString symbol(int itemCount) { return itemCount != 0 ? QStringLiteral("trash.fill") : QStringLiteral("trash"); }
+
+QColor iconColor(int itemCount) { return itemCount != 0 ? Palette::textPrimary() : Palette::textTertiary(); }
+
+Control control(const Facts& facts)
+{
+    if (facts.isEmptying)
+        return Control::Spinner;
+    if (facts.isReadable)
+        return facts.itemCount == 0 ? Control::None : Control::Empty;
+    return Control::Grant;
+}
+
+QString countText(int itemCount)
+{
+    return itemCount == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(itemCount);
+}
+
+QString detail(const Facts& facts)
+{
+    if (facts.isEmptying) {
+        if (!facts.emptyProgress || facts.emptyProgress->total < 1)
+            return QStringLiteral("Emptying…");
+        const qint64 total = facts.emptyProgress->total;
+        // The item being removed now, counted from 1; never past the last.
+        const qint64 current = std::min(total, facts.emptyProgress->completed + 1);
+        return QStringLiteral("Emptying %1 of %2").arg(current).arg(total);
+    }
+    if (!facts.isReadable)
+        return QStringLiteral("Needs Full Disk Access");
+    if (facts.itemCount == 0)
+        return QStringLiteral("Empty");
+    if (facts.isMeasuring)
+        return QStringLiteral("%1 · measuring…").arg(countText(facts.itemCount));
+    return QStringLiteral("%1 · %2").arg(Texts::byteCount(facts.bytes), countText(facts.itemCount));
+}
+
+QString confirmationTitle() { return QStringLiteral("Empty the Trash?"); }
+
+QString confirmTitle() { return QStringLiteral("Empty Trash"); }
+
+QString cancelTitle() { return QStringLiteral("Cancel"); }
+
+QString confirmationMessage(int itemCount, qint64 bytes)
+{
+    return QStringLiteral("%1 · %2. This cannot be undone.").arg(countText(itemCount), Texts::byteCount(bytes));
+}
+
+} // namespace TrashRowRules

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/ScannerEngine.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+// The texts and rules of the sidebar's Trash row and of its confirmation.
+// Pure functions of TrashMonitor's figures; AppShellModel applies them.
+namespace TrashRowRules {
+
+// TrashMonitor's figures, as the row reads them.
+struct Facts {
+    int itemCount = 0;
+    qint64 bytes = 0;
+    bool isEmptying = false;
+    std::optional<ScannerEngine::DeletionProgress> emptyProgress;
+    bool isReadable = true;
+    bool isMeasuring = false;
+};
+
+// The control at the row's right, the first that applies.
+enum class Control {
+    None,    // readable and empty
+    Spinner, // an emptying runs
+    Empty,   // readable, with items: asks to empty
+    Grant,   // unreadable: opens the access settings
+};
+
+QString title();     // "Trash"
+QString rowHelp();   // "Open the Trash in Finder"
+QString emptyTitle(); // "Empty"
+QString grantTitle(); // "Grant"
+QString grantHelp(); // "macOS keeps the Trash behind Full Disk Access"
+// "Delete everything in the Trash and reclaim <size>".
+QString emptyHelp(qint64 bytes);
+
+// "trash.fill" when the Trash holds items, else "trash".
+QString symbol(int itemCount);
+// The icon's colour: the primary text colour with items, else the tertiary.
+QColor iconColor(int itemCount);
+Control control(const Facts& facts);
+// "1 item", "<n> items".
+QString countText(int itemCount);
+// The second line: the emptying's count ("Emptying 4 of 12", never past the
+// total), "Needs Full Disk Access", "Empty", "<count> · measuring…", or
+// "<size> · <count>".
+QString detail(const Facts& facts);
+
+// The confirmation before emptying.
+QString confirmationTitle();   // "Empty the Trash?"
+QString confirmTitle();        // "Empty Trash" (destructive)
+QString cancelTitle();         // "Cancel"
+// "<count> · <size>. This cannot be undone."
+QString confirmationMessage(int itemCount, qint64 bytes);
+
+} // namespace TrashRowRules

@@ -1,0 +1,296 @@
+#include "TestMain.h"
+
+#include "QmlHarness.h"
+#include "ShellRig.h"
+
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
+#include "ui/components/Palette.h"
+#include "ui/shell/WindowOpener.h"
+
+#include <QDir>
+#include <QPalette>
+#include <QPointer>
+#include <QQmlComponent>
+
+namespace {
+
+const QStringList kKeys = {"smartScan", "storage", "duplicates", "largeFiles", "systemData", "uninstaller", "privacy"};
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The first item named `name` in the item tree below `item` (Repeater rows
+// are not QObject children of their repeater).
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 2)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+#define QCOMPARE_PIXEL(image, x, y, want)                                                                   \
+    do {                                                                                                    \
+        const QColor got_ = (image).pixelColor((x), (y));                                                   \
+        QVERIFY2(near(got_, (want)), qPrintable(QStringLiteral("got %1 want %2").arg(got_.name(), (want).name()))); \
+    } while (false)
+
+// The application's main window, as main() loads it, over the shared services.
+struct MainWindow {
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    MainWindow()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Morvane/ui/shell/MainWindow.qml")));
+        if (component.isError())
+            qWarning().noquote() << component.errorString();
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+    }
+    ~MainWindow() { window.reset(); }
+
+    QQuickItem* find(const QString& name) const { return findItem(window->contentItem(), name); }
+    QQuickItem* slot(const QString& key) const { return find(QStringLiteral("pane.") + key); }
+    void save(const QString& name) const
+    {
+        const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
+        QDir().mkpath(dir);
+        QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+};
+
+// A test item that counts the clicks it takes and the ticks of a timer in it.
+const char* const kProbeQml = R"(
+import QtQuick
+Item {
+    id: probe
+    anchors.fill: parent
+    property int clicks: 0
+    property int ticks: 0
+    MouseArea { anchors.fill: parent; onClicked: probe.clicks++ }
+    Timer { interval: 5; repeat: true; running: true; onTriggered: probe.ticks++ }
+}
+)";
+
+} // namespace
+
+// The whole window: the frame over the shared services in a fixture home,
+// navigation through the seven kept-alive panes, and the access sheet's cycle.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FixtureHome> m_home;
+
+private slots:
+    void initTestCase()
+    {
+        // The shared services are made on first use, inside this home.
+        m_home = std::make_unique<FixtureHome>();
+        for (const char* name : {"old-report.pdf", "screenshot.png", "Archive"})
+            m_home->writeFile(QStringLiteral(".local/share/Trash/files/") + name, 1'200'000);
+        ShellRig::setVolume(494'384'795'648, 81'230'000'000);
+    }
+
+    void cleanupTestCase() { Volume::setReader({}); }
+
+    void init()
+    {
+        Navigator::shared().setSection(Sections::SmartScan);
+        WindowOpener::setHandler({});
+    }
+
+    // Every row click shows its pane at once; the six others stay, laid out
+    // and alive but transparent and disabled; no pane is ever rebuilt. The
+    // window is dark even under a light desktop palette.
+    void everySectionThroughTheSidebar()
+    {
+        const QPalette before = QGuiApplication::palette();
+        QPalette light(Qt::white);
+        light.setColor(QPalette::Window, Qt::white);
+        light.setColor(QPalette::WindowText, Qt::black);
+        QGuiApplication::setPalette(light);
+
+        MainWindow main;
+        QVERIFY(main.window);
+        QCOMPARE(main.window->minimumSize(), QSize(920, 640));
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        QVERIFY(main.window->width() >= 920 && main.window->height() >= 640);
+
+        // Sizes and activities beside the rows, as the tools record them.
+        ScanCoordinator& totals = ScanCoordinator::shared();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        totals.setTotal("smartScan", {3'400'000'000, 1812, now});
+        totals.setTotal("storage", {400'000'000'000, 12, now});
+        totals.setTotal("duplicates", {812'000'000, 40, now});
+        totals.setTotal("privacy", {48'000'000, 9, now});
+        ToolActivity::shared().writeProgress("largeFiles", 0.416);
+        ToolActivity::shared().finish("uninstaller", "64 apps");
+
+        QList<QPointer<QQuickItem>> panes;
+        for (const QString& key : kKeys) {
+            QQuickItem* slot = main.slot(key);
+            QVERIFY2(slot, qPrintable(key));
+            QCOMPARE(slot->childItems().size(), 1);
+            panes.append(slot->childItems().first());
+        }
+        panes[1]->setProperty("marker", 42);
+
+        for (int shown = 0; shown < kKeys.size(); ++shown) {
+            QQuickItem* row = main.find(QStringLiteral("row.") + kKeys[shown]);
+            QVERIFY(row);
+            QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, centreOf(row));
+            QCOMPARE(int(Navigator::shared().section()), shown);
+            QCOMPARE(row->findChild<QQuickItem*>("rowBackground")->property("color").value<QColor>().rgba(),
+                     Palette::accent().rgba());
+            for (int i = 0; i < kKeys.size(); ++i) {
+                QQuickItem* slot = main.slot(kKeys[i]);
+                QCOMPARE(slot->opacity(), i == shown ? 1.0 : 0.0);
+                QCOMPARE(slot->isEnabled(), i == shown);
+                QVERIFY(slot->isVisible());
+                QVERIFY(slot->width() > 600 && slot->height() >= 640);
+                QVERIFY2(panes[i] && slot->childItems().first() == panes[i], "a pane was rebuilt");
+            }
+            const QImage image = main.window->grabWindow();
+            QCOMPARE_PIXEL(image, 116, 520, Palette::sidebar());
+            QCOMPARE_PIXEL(image, 1000, 60, Palette::background());
+            main.save(QStringLiteral("mainwindow-") + kKeys[shown]);
+        }
+
+        QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, centreOf(main.find("row.smartScan")));
+        QCOMPARE(panes[1]->property("marker").toInt(), 42);
+        QGuiApplication::setPalette(before);
+    }
+
+    // Only the shown pane takes a click; a hidden pane's work keeps running.
+    void hiddenPanesTakeNoInputAndKeepRunning()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        QQmlComponent probe(&main.engine);
+        probe.setData(kProbeQml, QUrl());
+        auto add = [&](const QString& key) {
+            auto* item = qobject_cast<QQuickItem*>(probe.create());
+            item->setParentItem(main.slot(key));
+            item->setParent(main.slot(key));
+            return item;
+        };
+        QQuickItem* scan = add("smartScan");
+        QQuickItem* storage = add("storage");
+        const QPoint middle = centreOf(main.find("detailArea"));
+
+        QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, middle);
+        QCOMPARE(scan->property("clicks").toInt(), 1);
+        QCOMPARE(storage->property("clicks").toInt(), 0);
+        const int ticks = storage->property("ticks").toInt();
+        QTRY_VERIFY(storage->property("ticks").toInt() > ticks + 2);
+
+        QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, centreOf(main.find("row.storage")));
+        QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, middle);
+        QCOMPARE(storage->property("clicks").toInt(), 1);
+        QCOMPARE(scan->property("clicks").toInt(), 1);
+        const int scanTicks = scan->property("ticks").toInt();
+        QTRY_VERIFY(scan->property("ticks").toInt() > scanTicks + 2);
+    }
+
+    void settingsGearOpensTheSettingsWindow()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        QStringList opened;
+        WindowOpener::setHandler([&](const QString& id) { opened << id; });
+        QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, centreOf(main.find("settingsButton")));
+        QCOMPARE(opened, QStringList{"settings"});
+    }
+
+    // The sheet opens over whichever tool is shown when a tool parks work; it
+    // runs that work exactly once however it is closed.
+    void accessSheetCycle_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addRow("the sheet's button") << "button";
+        QTest::addRow("Escape") << "escape";
+        QTest::addRow("the window closing") << "window";
+    }
+
+    void accessSheetCycle()
+    {
+        QFETCH(QString, way);
+        ShellRig rig;
+        rig.withoutAccess();
+        rig.model->select(Sections::Duplicates);
+        QmlHarness qml;
+        QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/AppShell.qml")),
+                            {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(1100, 720)));
+        QObject* sheet = qml.root()->findChild<QObject*>("accessSheet");
+        QVERIFY(sheet);
+        QVERIFY(!sheet->property("visible").toBool());
+
+        int runs = 0;
+        rig.permissions->requestAccess([&] { ++runs; });
+        QVERIFY(rig.permissions->isRequestingAccess());
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(qml.find("pane.duplicates")->opacity(), 1.0);
+        QCOMPARE(runs, 0);
+
+        // A second request in the same launch runs at once, without the sheet.
+        int second = 0;
+        rig.permissions->requestAccess([&] { ++second; });
+        QCOMPARE(second, 1);
+        QCOMPARE(runs, 0);
+        if (way == "button")
+            qml.savePng("mainwindow-access-sheet");
+
+        if (way == "button") {
+            QQuickItem* dismiss = findItem(qml.window()->contentItem(), "dismissButton");
+            QVERIFY(dismiss && dismiss->isVisible());
+            QCOMPARE(dismiss->property("title").toString(), "Skip for now");
+            QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(dismiss));
+        } else if (way == "escape") {
+            QTest::keyClick(qml.window(), Qt::Key_Escape);
+        } else {
+            qml.window()->close();
+        }
+        QTRY_COMPARE(runs, 1);
+        QVERIFY(!rig.permissions->isRequestingAccess());
+        QVERIFY(!rig.permissions->hasPendingWork());
+        if (way != "window")
+            QTRY_VERIFY(!sheet->property("visible").toBool());
+        rig.model->accessSheetClosed();
+        QTest::qWait(20);
+        QCOMPARE(runs, 1);
+    }
+
+    // Work parked before the window shows finds the sheet open at once.
+    void accessRequestedBeforeTheWindowOpens()
+    {
+        ShellRig rig;
+        rig.withoutAccess();
+        int runs = 0;
+        rig.permissions->requestAccess([&] { ++runs; });
+        QmlHarness qml;
+        QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/AppShell.qml")),
+                            {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(1100, 720)));
+        QObject* sheet = qml.root()->findChild<QObject*>("accessSheet");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        rig.model->dismissAccessSheet();
+        QCOMPARE(runs, 1);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(runs, 1);
+    }
+};
+
+MORVANE_TEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,252 @@
+#include "TestMain.h"
+
+#include "QmlHarness.h"
+#include "ShellRig.h"
+
+#include "platform/Texts.h"
+#include "platform/Trash.h"
+#include "platform/Workspace.h"
+#include "ui/components/Palette.h"
+#include "ui/shell/TrashRowRules.h"
+
+#include <QDir>
+#include <QSemaphore>
+
+using TrashRowRules::Control;
+using TrashRowRules::Facts;
+using Progress = ScannerEngine::DeletionProgress;
+
+Q_DECLARE_METATYPE(TrashRowRules::Facts)
+Q_DECLARE_METATYPE(TrashRowRules::Control)
+
+namespace {
+
+Facts facts(int items, qint64 bytes, bool readable = true, bool measuring = false)
+{
+    return {items, bytes, false, std::nullopt, readable, measuring};
+}
+
+Facts emptying(std::optional<Progress> progress)
+{
+    Facts f = facts(12, 5'000'000);
+    f.isEmptying = true;
+    f.emptyProgress = progress;
+    return f;
+}
+
+QString inTrash(const QString& name) { return QStringLiteral(".local/share/Trash/files/") + name; }
+
+// The Trash row in the sidebar's width, with the confirmation over the window.
+const char* const kRowQml = R"(
+import Morvane
+import QtQuick
+Rectangle {
+    id: holder
+    required property AppShellModel shell
+    color: Theme.sidebar
+    TrashRow { objectName: "row"; y: 10; width: 232; shell: holder.shell }
+    EmptyTrashDialog { shell: holder.shell }
+}
+)";
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// Records what the row asks the desktop to open.
+struct OpenedLog {
+    QList<QPair<Workspace::Action, QString>> calls;
+    OpenedLog()
+    {
+        Workspace::setHandler([this](Workspace::Action action, const QString& target) {
+            calls.append({action, target});
+            return true;
+        });
+    }
+    ~OpenedLog() { Workspace::setHandler({}); }
+};
+
+} // namespace
+
+// The Trash row's texts and rules, and the row with its confirmation over a
+// fixture Trash.
+class TrashRowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void detail_data()
+    {
+        QTest::addColumn<Facts>("input");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<Control>("control");
+
+        QTest::addRow("readable and empty") << facts(0, 0) << "Empty" << Control::None;
+        QTest::addRow("one item of 2 MB") << facts(1, 2'000'000) << "2 MB · 1 item" << Control::Empty;
+        QTest::addRow("many items") << facts(37, 1'250'000'000) << "1.25 GB · 37 items" << Control::Empty;
+        QTest::addRow("measuring after a change") << facts(3, 0, true, true) << "3 items · measuring…" << Control::Empty;
+        QTest::addRow("measuring one item") << facts(1, 0, true, true) << "1 item · measuring…" << Control::Empty;
+        QTest::addRow("empty while measuring says Empty") << facts(0, 0, true, true) << "Empty" << Control::None;
+        QTest::addRow("unreadable") << facts(0, 4'000, false) << "Needs Full Disk Access" << Control::Grant;
+        QTest::addRow("emptying before any report") << emptying(std::nullopt) << "Emptying…" << Control::Spinner;
+        QTest::addRow("emptying a batch of none") << emptying(Progress{0, 0, {}, 0}) << "Emptying…" << Control::Spinner;
+        QTest::addRow("3 of 12 done counts item 4") << emptying(Progress{3, 12, "c", 300}) << "Emptying 4 of 12"
+                                                    << Control::Spinner;
+        QTest::addRow("12 of 12 done never says 13") << emptying(Progress{12, 12, "l", 1200}) << "Emptying 12 of 12"
+                                                     << Control::Spinner;
+        Facts unreadableEmptying = emptying(Progress{0, 2, "a", 0});
+        unreadableEmptying.isReadable = false;
+        QTest::addRow("emptying wins over unreadable") << unreadableEmptying << "Emptying 1 of 2" << Control::Spinner;
+    }
+
+    void detail()
+    {
+        QFETCH(Facts, input);
+        QFETCH(QString, detail);
+        QFETCH(Control, control);
+        QCOMPARE(TrashRowRules::detail(input), detail);
+        QCOMPARE(TrashRowRules::control(input), control);
+    }
+
+    void textsAndIcon()
+    {
+        QCOMPARE(TrashRowRules::symbol(0), "trash");
+        QCOMPARE(TrashRowRules::symbol(1), "trash.fill");
+        QCOMPARE(TrashRowRules::iconColor(0), Palette::textTertiary());
+        QCOMPARE(TrashRowRules::iconColor(4), Palette::textPrimary());
+        QCOMPARE(TrashRowRules::emptyHelp(2'000'000), "Delete everything in the Trash and reclaim 2 MB");
+        QCOMPARE(TrashRowRules::confirmationMessage(1, 2'000'000), "1 item · 2 MB. This cannot be undone.");
+        QCOMPARE(TrashRowRules::confirmationMessage(2, 1'500), "2 items · 2 KB. This cannot be undone.");
+        QCOMPARE(TrashRowRules::confirmationMessage(0, 0), "0 items · Zero KB. This cannot be undone.");
+        QCOMPARE(TrashRowRules::grantHelp(), "macOS keeps the Trash behind Full Disk Access");
+        QCOMPARE(TrashRowRules::rowHelp(), "Open the Trash in Finder");
+    }
+
+    void emptyTrashShowsNoControl()
+    {
+        ShellRig rig;
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));
+        QCOMPARE(qml.find("trashDetail")->property("text").toString(), "Empty");
+        QCOMPARE(qml.find("trashIcon")->property("name").toString(), "trash");
+        QCOMPARE(qml.find("trashIcon")->property("color").value<QColor>().rgba(), Palette::textTertiary().rgba());
+        QVERIFY(!qml.find("emptyButton")->isVisible());
+        QVERIFY(!qml.find("grantButton")->isVisible());
+        QVERIFY(!qml.find("trashSpinner")->isVisible());
+        qml.savePng("trashrow-empty");
+    }
+
+    // Empty asks first; Cancel and Escape leave the Trash as it was; "Empty
+    // Trash" empties it for good.
+    void confirmationCycle()
+    {
+        ShellRig rig;
+        rig.home.writeFile(inTrash("report.pdf"), 2'000'000);
+        rig.trash->refresh(true);
+        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
+        QCOMPARE(qml.find("trashDetail")->property("text").toString(), "2 MB · 1 item");
+        QCOMPARE(qml.find("trashIcon")->property("name").toString(), "trash.fill");
+        QQuickItem* empty = qml.find("emptyButton");
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->property("help").toString(), "Delete everything in the Trash and reclaim 2 MB");
+        qml.savePng("trashrow-one-item");
+
+        auto* dialog = qml.root()->findChild<QObject*>("emptyTrashDialog");
+        QVERIFY(dialog);
+        OpenedLog opened;
+
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(empty));
+        QVERIFY(rig.model->confirmEmptyTrash());
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(opened.calls.isEmpty()); // the button's click does not open the Trash
+        QCOMPARE(qml.root()->findChild<QQuickItem*>("emptyTrashMessage")->property("text").toString(),
+                 "1 item · 2 MB. This cannot be undone.");
+        qml.savePng("trashrow-confirmation");
+
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(qml.root()->findChild<QQuickItem*>("cancelEmptyTrash")));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!rig.model->confirmEmptyTrash());
+        QCOMPARE(rig.trash->itemCount(), 1);
+        QVERIFY(QFileInfo::exists(rig.home.path(inTrash("report.pdf"))));
+
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(empty));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::keyClick(qml.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!rig.model->confirmEmptyTrash());
+        QCOMPARE(rig.trash->itemCount(), 1);
+
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(empty));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {},
+                          centreOf(qml.root()->findChild<QQuickItem*>("confirmEmptyTrash")));
+        QVERIFY(!rig.model->confirmEmptyTrash());
+        QTRY_VERIFY(!rig.trash->isEmptying() && rig.trash->itemCount() == 0);
+        QVERIFY(!QFileInfo::exists(rig.home.path(inTrash("report.pdf"))));
+        QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("Empty"));
+        QVERIFY(!empty->isVisible());
+        QVERIFY(opened.calls.isEmpty());
+    }
+
+    void emptyingShowsTheSpinnerAndTheCount()
+    {
+        ShellRig rig;
+        for (int i = 0; i < 12; ++i)
+            rig.home.writeFile(inTrash(QStringLiteral("f%1.bin").arg(i)), 1000);
+        rig.trash->refresh(true);
+        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QSemaphore reported, finish;
+        rig.trash->setEmptyJob([&](const ScannerEngine::ProgressSink& progress, const CancelToken&) {
+            progress({3, 12, "f2.bin", 3000});
+            reported.release();
+            finish.acquire();
+            return qint64(0);
+        });
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));
+        rig.model->emptyTrash();
+        QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("Emptying 4 of 12"));
+        QVERIFY(qml.find("trashSpinner")->isVisible());
+        QVERIFY(!qml.find("emptyButton")->isVisible());
+        qml.savePng("trashrow-emptying");
+        finish.release();
+        QTRY_VERIFY(!rig.trash->isEmptying());
+        QVERIFY(!qml.find("trashSpinner")->isVisible());
+    }
+
+    void clickOpensTheTrashAndGrantOpensTheSettings()
+    {
+        ShellRig rig;
+        const QString files = rig.home.trashFiles();
+        QVERIFY(QDir().rename(files, files + ".away"));
+        rig.home.writeText(QStringLiteral(".local/share/Trash/files"), "not a folder"); // the listing fails
+        rig.trash->refresh(true);
+        QVERIFY(!rig.trash->isReadable());
+
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));
+        QCOMPARE(qml.find("trashDetail")->property("text").toString(), "Needs Full Disk Access");
+        QQuickItem* grant = qml.find("grantButton");
+        QVERIFY(grant->isVisible());
+        QCOMPARE(grant->property("help").toString(), "macOS keeps the Trash behind Full Disk Access");
+        qml.savePng("trashrow-unreadable");
+
+        OpenedLog opened;
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(grant));
+        QCOMPARE(opened.calls.size(), 1);
+        QCOMPARE(opened.calls[0].first, Workspace::Action::OpenUrl);
+        QCOMPARE(opened.calls[0].second, PermissionsManager::settingsUrl().toString());
+        QVERIFY(rig.permissions->isPolling());
+
+        // Anywhere else on the row, even its empty middle, opens the Trash.
+        QQuickItem* row = qml.find("row");
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(150, row->height() / 2)).toPoint());
+        QCOMPARE(opened.calls.size(), 2);
+        QCOMPARE(opened.calls[1].first, Workspace::Action::OpenFolder);
+        QCOMPARE(opened.calls[1].second, Trash::filesPath());
+    }
+};
+
+MORVANE_TEST_MAIN(TrashRowTest)
+#include "tst_trashrow.moc"
