@@ -5,8 +5,8 @@
 
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
+#include "menubar/WindowOpener.h"
 #include "ui/components/Palette.h"
-#include "ui/shell/WindowOpener.h"
 
 #include <QDir>
 #include <QPalette>
@@ -109,7 +109,7 @@ private slots:
     void init()
     {
         Navigator::shared().setSection(Sections::SmartScan);
-        WindowOpener::setHandler({});
+        WindowOpener::set({});
     }
 
     // Every row click shows its pane at once; the six others stay, laid out
@@ -210,7 +210,7 @@ private slots:
         MainWindow main;
         QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
         QStringList opened;
-        WindowOpener::setHandler([&](const QString& id) { opened << id; });
+        WindowOpener::set([&](const QString& id) { opened << id; });
         QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, centreOf(main.find("settingsButton")));
         QCOMPARE(opened, QStringList{"settings"});
     }

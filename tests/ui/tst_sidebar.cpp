@@ -3,6 +3,7 @@
 #include "QmlHarness.h"
 #include "ShellRig.h"
 
+#include "menubar/WindowOpener.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
 #include "ui/components/Symbols.h"
@@ -10,7 +11,6 @@
 #include "ui/shell/ShellStyle.h"
 #include "ui/shell/SidebarRowModel.h"
 #include "ui/shell/SidebarRules.h"
-#include "ui/shell/WindowOpener.h"
 
 #include <QSignalSpy>
 
@@ -48,7 +48,7 @@ Item {
 class SidebarTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { WindowOpener::setHandler({}); }
+    void cleanup() { WindowOpener::set({}); }
 
     // --- sections ----------------------------------------------------------------
 
@@ -365,7 +365,7 @@ private slots:
         ShellRig rig;
         rig.model->openSettings(); // no opener installed: nothing happens, nothing is said
         QStringList opened;
-        WindowOpener::setHandler([&](const QString& id) { opened << id; });
+        WindowOpener::set([&](const QString& id) { opened << id; });
         rig.model->openSettings();
         QCOMPARE(opened, QStringList{"settings"});
     }

@@ -94,7 +94,8 @@ public:
     Q_INVOKABLE SidebarRowModel* row(int section) const;
     // Shows `section` (the action of every row).
     Q_INVOKABLE void select(int section);
-    // The sidebar's settings gear: opens the window "settings".
+    // The sidebar's settings gear: brings the window "settings" forward,
+    // opening it through the window opener's hook when none exists.
     Q_INVOKABLE void openSettings();
 
 

@@ -1,0 +1,50 @@
+#include "menubar/MenuBarIcon.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace MenuBarIcon {
+
+QList<MarkGeometry::Shape> bars(const QRectF& rect, const QColor& color)
+{
+    const qreal s = rect.width() / designSide;
+    const qreal width = 15 * s;
+    const qreal height = 3 * s;
+    const qreal gap = 2.4 * s;
+    const qreal radius = height / 2;
+    const qreal left = rect.center().x() - 7.5 * s;
+    const qreal top = rect.center().y() - (3 * height + 2 * gap) / 2;
+    QList<MarkGeometry::Shape> shapes;
+    for (int i = 0; i < 3; ++i) {
+        const QRectF bar(left, top + i * (height + gap), width, height);
+        shapes << MarkGeometry::Shape{bar, radius, 0, {}, color, i == 0 ? 0.55 : 1.0};
+    }
+    return shapes;
+}
+
+bool draw(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    MarkGeometry::paint(painter, bars(rect, color), 1.0);
+    return true;
+}
+
+QColor tintColor() { return Qt::white; }
+
+QImage image(int side, const QColor& color)
+{
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter painter(&img);
+    draw(painter, QRectF(0, 0, side, side), color);
+    return img;
+}
+
+QIcon icon()
+{
+    QIcon result;
+    for (int side : {16, 18, 20, 22, 24, 32, 36, 44, 48, 64})
+        result.addPixmap(QPixmap::fromImage(image(side)));
+    return result;
+}
+
+} // namespace MenuBarIcon
