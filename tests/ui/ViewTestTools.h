@@ -94,4 +94,19 @@ inline QQuickItem* child(QQuickItem* parent, const char* name)
     return parent ? parent->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
 }
 
+// The first item named `name` among `root` and its visual descendants
+// (repeater delegates have no object parent, so findChild misses them).
+inline QQuickItem* descendant(QQuickItem* root, const char* name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == QLatin1String(name))
+        return root;
+    for (QQuickItem* item : root->childItems()) {
+        if (QQuickItem* found = descendant(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace ViewTest

@@ -6,15 +6,19 @@
 
 #include "core/AppInfo.h"
 #include "core/PermissionsManager.h"
+#include "core/TrashMonitor.h" // MenuBarController.h needs it complete
+#include "menubar/MenuBarController.h"
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
 #include "ui/components/Palette.h"
 #include "ui/settings/GeneralSettingsModel.h"
 #include "ui/settings/SettingsModel.h"
+#include "menubar/WindowOpener.h"
 #include "updates/UpdateManager.h"
 #include "updates/Updater.h"
 
 #include <QQmlComponent>
+#include <QScopeGuard>
 #include <QQuickWindow>
 
 using namespace std::chrono_literals;
@@ -59,6 +63,7 @@ private slots:
     {
         AppInfo::setLoginService({});
         AppInfo::setInfoList(std::nullopt);
+        WindowOpener::set({});
     }
 
     void tabs()
@@ -121,6 +126,45 @@ private slots:
             if (key != QLatin1String(other))
                 QVERIFY2(!home.defaults().contains(other), other);
         }
+    }
+
+    // The menu-bar box is the menu-bar controller's switch: it shows
+    // isEnabled (on while showMenuBar is absent), assigns it (which writes the
+    // default), and follows another writer of the default.
+    void menuBarBoxIsTheControllersSwitch()
+    {
+        FixtureHome home;
+        MenuBarController controller(home.defaults(), nullptr);
+        controller.setTrayProbe([] { return false; });
+        controller.attach(nullptr);
+        MenuBarController::setShared(&controller);
+        auto restore = qScopeGuard([] { MenuBarController::setShared(nullptr); });
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(sectionSource(), {}, kTabSize));
+        QQuickItem* box = item(qml, "menuBarBox");
+        QVERIFY(box);
+        QCOMPARE(box->property("isOn").toBool(), true);
+        QVERIFY(click(qml, "menuBarBox"));
+        QCOMPARE(controller.isEnabled(), false);
+        QCOMPARE(home.defaults().boolValue(Defaults::showMenuBar), std::optional<bool>(false));
+        QCOMPARE(box->property("isOn").toBool(), false);
+        home.defaults().setBool(Defaults::showMenuBar, true);
+        QTRY_COMPARE(box->property("isOn").toBool(), true);
+    }
+
+    // "Settings…" and its shortcut open the window by its id.
+    void settingsCommandOpensTheWindow()
+    {
+        QStringList opened;
+        WindowOpener::set([&](const QString& id) { opened << id; });
+        QmlHarness qml;
+        QVERIFY(qml.loadSource("import Morvane\nimport QtQuick\nItem { SettingsWindowButton { objectName: \"command\" } }",
+                               {}, QSize(200, 60)));
+        QCOMPARE(text(qml, "command"), QStringLiteral("Settings…"));
+        QVERIFY(click(qml, "command"));
+        QCOMPARE(opened, QStringList{"settings"});
+        QTest::keyClick(qml.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QCOMPARE(opened, (QStringList{"settings", "settings"}));
     }
 
     void showOnboardingAgainRemovesOnlyTheOnboardingKeys()
@@ -307,7 +351,7 @@ private slots:
             QQuickItem* label = child(row, "label");
             QQuickItem* first = child(row, firsts[i]);
             QVERIFY2(row && label && first, rows[i]);
-            const QRectF labelBox = label->mapRectToScene(label->boundingRect());
+            const QRectF labelBox = label->mapRectToScene(QRectF(QPointF(0, 0), label->size()));
             QCOMPARE(labelBox.left(), 0.0);
             QCOMPARE(labelBox.width(), 150.0);
             QCOMPARE(label->property("horizontalAlignment").toInt(), int(Qt::AlignRight));
@@ -354,7 +398,7 @@ private slots:
         QCOMPARE(window->maximumSize(), QSize(600, 420));
         QCOMPARE(hex(window->color()), hex(Palette::background()));
 
-        auto find = [&](const char* name) { return window->contentItem()->findChild<QQuickItem*>(name); };
+        auto find = [&](const char* name) { return descendant(window->contentItem(), name); };
         auto save = [&](const char* name) {
             const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
             QDir().mkpath(dir);
@@ -390,7 +434,7 @@ private slots:
 
         // Closed and opened again: General, built afresh.
         window->hide();
-        QVERIFY(!find("settingsView"));
+        QTRY_VERIFY(!find("settingsView"));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(find("settingsView")->property("tab").toInt(), int(SettingsModel::Tab::General));

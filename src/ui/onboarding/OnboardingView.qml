@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import Morvane
 import QtQuick
 import QtQuick.Layouts
@@ -69,9 +67,9 @@ Rectangle {
         property color tone
 
         radius: 8
-        color: OnboardingModel.tint(box.tone, 0.1)
+        color: Qt.rgba(box.tone.r, box.tone.g, box.tone.b, 0.1)
         border.width: 0.5
-        border.color: OnboardingModel.tint(box.tone, 0.28)
+        border.color: Qt.rgba(box.tone.r, box.tone.g, box.tone.b, 0.28)
         implicitHeight: boxText.implicitHeight + 22
         Layout.fillWidth: true
 
@@ -280,16 +278,16 @@ Rectangle {
                                 implicitWidth: 22
                                 implicitHeight: 22
                                 radius: 11
-                                color: OnboardingModel.badgeFill(instruction.modelData.isCurrent)
+                                color: onboarding.badgeFill(instruction.modelData.isCurrent)
                                 border.width: instruction.modelData.isCurrent ? 0 : 1
-                                border.color: OnboardingModel.badgeOutline(instruction.modelData.isCurrent)
+                                border.color: onboarding.badgeOutline(instruction.modelData.isCurrent)
 
                                 Text {
                                     anchors.centerIn: parent
                                     text: instruction.modelData.number
                                     textFormat: Text.PlainText
                                     font: Fonts.text(12, Font.DemiBold)
-                                    color: OnboardingModel.badgeNumberColor(instruction.modelData.isCurrent)
+                                    color: onboarding.badgeNumberColor(instruction.modelData.isCurrent)
                                 }
                             }
                             Text {

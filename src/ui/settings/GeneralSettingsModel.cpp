@@ -35,8 +35,6 @@ void GeneralSettingsModel::keyChanged(const QString& key)
         emit backgroundScanOnLaunchChanged();
     else if (key == QLatin1String(Defaults::includeDeveloperJunk))
         emit includeDeveloperJunkChanged();
-    else if (key == QLatin1String(Defaults::showMenuBar))
-        emit showMenuBarChanged();
 }
 
 bool GeneralSettingsModel::confirmDelete() const { return flag(Defaults::confirmDelete); }
@@ -47,8 +45,6 @@ bool GeneralSettingsModel::backgroundScanOnLaunch() const { return flag(Defaults
 void GeneralSettingsModel::setBackgroundScanOnLaunch(bool on) { setFlag(Defaults::backgroundScanOnLaunch, on); }
 bool GeneralSettingsModel::includeDeveloperJunk() const { return flag(Defaults::includeDeveloperJunk); }
 void GeneralSettingsModel::setIncludeDeveloperJunk(bool on) { setFlag(Defaults::includeDeveloperJunk, on); }
-bool GeneralSettingsModel::showMenuBar() const { return flag(Defaults::showMenuBar); }
-void GeneralSettingsModel::setShowMenuBar(bool on) { setFlag(Defaults::showMenuBar, on); }
 
 void GeneralSettingsModel::readLoginItem(bool enabled)
 {

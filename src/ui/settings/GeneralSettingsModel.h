@@ -34,7 +34,6 @@ class GeneralSettingsModel : public QObject {
                    backgroundScanOnLaunchChanged)
     Q_PROPERTY(bool includeDeveloperJunk READ includeDeveloperJunk WRITE setIncludeDeveloperJunk NOTIFY
                    includeDeveloperJunkChanged)
-    Q_PROPERTY(bool showMenuBar READ showMenuBar WRITE setShowMenuBar NOTIFY showMenuBarChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY loginItemChanged)
     Q_PROPERTY(bool loginItemUnavailable READ loginItemUnavailable NOTIFY loginItemChanged)
     Q_PROPERTY(PermissionsManager* permissions READ permissions WRITE setPermissions NOTIFY permissionsChanged)
@@ -60,8 +59,6 @@ public:
     void setBackgroundScanOnLaunch(bool on);
     bool includeDeveloperJunk() const;
     void setIncludeDeveloperJunk(bool on);
-    bool showMenuBar() const;
-    void setShowMenuBar(bool on);
 
     // The login item as last read from the service.
     bool launchAtLogin() const { return m_launchAtLogin; }
@@ -103,7 +100,6 @@ signals:
     void useTrashChanged();
     void backgroundScanOnLaunchChanged();
     void includeDeveloperJunkChanged();
-    void showMenuBarChanged();
     void loginItemChanged();
     void permissionsChanged();
     void accessChanged();

@@ -52,8 +52,8 @@ ColumnLayout {
         SettingsCheckbox {
             objectName: "menuBarBox"
             title: "Show in the menu bar"
-            isOn: general.showMenuBar
-            onChangeRequested: on => general.showMenuBar = on
+            isOn: MenuBarController.isEnabled
+            onChangeRequested: on => MenuBarController.isEnabled = on
         }
     }
 

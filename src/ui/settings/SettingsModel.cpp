@@ -2,6 +2,7 @@
 
 #include "ui/components/Fonts.h"
 #include "ui/components/Palette.h"
+#include "menubar/WindowOpener.h"
 
 SettingsModel::SettingsModel(QObject* parent) : QObject(parent) {}
 
@@ -42,3 +43,5 @@ QColor SettingsModel::tabFill(bool selected)
 {
     return selected ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor(Qt::transparent);
 }
+
+void SettingsModel::openWindow() { showWindow(QStringLiteral("settings")); }

@@ -8,7 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The settings window's tab bar: which tabs there are, in which order, what
-// each is called and which one is shown. One instance per window content, so
+// each is called and which one is shown; and the command that opens the
+// window. One instance per window content, so
 // every new settings window starts on General; nothing is stored.
 //
 // QML: SettingsModel { id: settings }  — settings.tab, settings.select(tab)
@@ -41,6 +42,10 @@ public:
     Q_INVOKABLE static QFont tabFont(bool selected);
     Q_INVOKABLE static QColor tabColor(bool selected);
     Q_INVOKABLE static QColor tabFill(bool selected);
+
+    // The "Settings…" command: brings the settings window (id "settings")
+    // forward, or has the application open it.
+    Q_INVOKABLE static void openWindow();
 
     // The window content's fixed size.
     static constexpr int width = 600;

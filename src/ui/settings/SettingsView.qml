@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import Morvane
 import QtQuick
 import QtQuick.Layouts
@@ -57,8 +55,8 @@ Rectangle {
                         required property var modelData
                         readonly property bool selected: settings.tab === modelData
 
-                        objectName: "tab" + SettingsModel.title(modelData)
-                        text: SettingsModel.title(modelData)
+                        objectName: "tab" + settings.title(modelData)
+                        text: settings.title(modelData)
                         focusPolicy: Qt.TabFocus
                         leftPadding: 12
                         rightPadding: 12
@@ -72,12 +70,12 @@ Rectangle {
                         contentItem: Text {
                             text: tabButton.text
                             textFormat: Text.PlainText
-                            font: SettingsModel.tabFont(tabButton.selected)
-                            color: SettingsModel.tabColor(tabButton.selected)
+                            font: settings.tabFont(tabButton.selected)
+                            color: settings.tabColor(tabButton.selected)
                         }
                         background: Rectangle {
                             radius: 6
-                            color: SettingsModel.tabFill(tabButton.selected)
+                            color: settings.tabFill(tabButton.selected)
                             border.width: tabButton.visualFocus ? 2 : 0
                             border.color: ButtonStyle.focusRingColor
                         }
