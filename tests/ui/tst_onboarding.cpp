@@ -43,6 +43,17 @@ QVariantMap with(Access& access) { return {{"permissions", QVariant::fromValue(&
 
 OnboardingModel* modelOf(QQuickItem* view) { return view->property("model").value<OnboardingModel*>(); }
 
+// The title of the step shown (every step has one; only one step shows).
+QString stepTitle(QmlHarness& qml)
+{
+    for (const char* step : {"welcomeStep", "accessStep", "readyStep"}) {
+        QQuickItem* page = ViewTest::item(qml, step);
+        if (page && page->isVisible())
+            return ViewTest::descendant(page, "stepTitle")->property("text").toString();
+    }
+    return QStringLiteral("<no step shown>");
+}
+
 } // namespace
 
 // The first-run walk, over a fixture home with Full Disk Access injected.
@@ -154,7 +165,7 @@ private slots:
 
         QCOMPARE(model->step(), 0);
         QVERIFY(shown(qml, "welcomeStep"));
-        QCOMPARE(text(qml, "stepTitle"), QStringLiteral("Morvane finds what the Finder hides"));
+        QCOMPARE(stepTitle(qml), QStringLiteral("Morvane finds what the Finder hides"));
         QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Continue"));
         QVERIFY(!shown(qml, "laterButton"));
         if (grantedAtStart)
@@ -163,7 +174,7 @@ private slots:
         QVERIFY(click(qml, "primaryButton"));
         QCOMPARE(model->step(), 1);
         QVERIFY(shown(qml, "accessStep"));
-        QCOMPARE(text(qml, "stepTitle"), QStringLiteral("Give it Full Disk Access"));
+        QCOMPARE(stepTitle(qml), QStringLiteral("Give it Full Disk Access"));
         QVERIFY(!shown(qml, "laterButton"));
         if (!grantedAtStart) {
             QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Open System Settings"));
@@ -197,7 +208,7 @@ private slots:
         QVERIFY(click(qml, "primaryButton"));
         QCOMPARE(model->step(), 2);
         QVERIFY(shown(qml, "readyStep"));
-        QCOMPARE(text(qml, "stepTitle"), QStringLiteral("Ready when you are"));
+        QCOMPARE(stepTitle(qml), QStringLiteral("Ready when you are"));
         QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Run first scan"));
         QVERIFY(shown(qml, "laterButton"));
         QCOMPARE(text(qml, "summaryValue0"), QStringLiteral("Granted"));

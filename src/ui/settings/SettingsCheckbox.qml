@@ -30,16 +30,21 @@ T.AbstractButton {
     spacing: 8
     padding: 0
     focusPolicy: Qt.TabFocus
-    implicitWidth: implicitContentWidth
-    implicitHeight: implicitContentHeight
-    baselineOffset: contentItem.y + titleText.y + titleText.baselineOffset
+    implicitWidth: face.implicitWidth
+    implicitHeight: face.implicitHeight
+    baselineOffset: face.y + titleText.y + titleText.baselineOffset
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: control.isOn
     Accessible.name: control.title
     onClicked: control.changeRequested(!control.isOn)
 
-    contentItem: Item {
+    // The face is a plain child (not the contentItem) so its parts can be
+    // named without undoing the template's deferred loading.
+    Item {
+        id: face
+
+        anchors.fill: parent
         implicitWidth: box.width + control.spacing + titleText.implicitWidth
         implicitHeight: Math.max(box.height, titleText.implicitHeight)
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import Morvane
 import QtQuick
 import QtQuick.Layouts
@@ -129,22 +131,22 @@ Rectangle {
                 x: 28
                 y: 22
                 width: scroller.width - 56
-                sourceComponent: settings.tab === SettingsModel.Updates ? updatesTab : generalTab
+
+                // Loaded from its file (not an inline component) so that each
+                // switch builds the tab afresh in a context of its own.
+                function build() {
+                    if (settings.tab === SettingsModel.Updates)
+                        content.setSource("../../updates/UpdateSettingsView.qml", { updateManager: UpdateManager });
+                    else
+                        content.setSource("GeneralSettingsSection.qml", {});
+                }
+                Component.onCompleted: build()
+
+                Connections {
+                    target: settings
+                    function onTabChanged() { content.build(); }
+                }
             }
-        }
-    }
-
-    Component {
-        id: generalTab
-
-        GeneralSettingsSection {}
-    }
-
-    Component {
-        id: updatesTab
-
-        UpdateSettingsView {
-            updateManager: UpdateManager
         }
     }
 }
