@@ -22,7 +22,8 @@ LoginService service()
 {
     if (g_service.status && g_service.change)
         return g_service;
-    return {[] { return LoginItem::isEnabled(); }, [](bool on) { LoginItem::setEnabled(on); }};
+    return {[] { return LoginItem::isEnabled(); }, [](bool on) { LoginItem::setEnabled(on); },
+            [] { return LoginItem::isAvailable(); }};
 }
 } // namespace
 
@@ -31,6 +32,18 @@ QUrl homepageURL()
     static const QUrl url(BuildInfo::homepage());
     return url;
 }
+
+QUrl homepageURL(const QString& component)
+{
+    QUrl url = homepageURL();
+    QString path = url.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path + component);
+    return url;
+}
+
+QUrl supportURL() { return QUrl(QStringLiteral("mailto:") + BuildInfo::supportEmail()); }
 
 QVariantMap infoList()
 {
@@ -60,6 +73,16 @@ bool setLaunchAtLogin(bool on)
 }
 
 bool isLaunchAtLoginEnabled() { return service().status(); }
+
+LoginItemStatus loginItemStatus()
+{
+    const LoginService s = service();
+    if (s.status())
+        return LoginItemStatus::Enabled;
+    if (s.found && !s.found())
+        return LoginItemStatus::NotFound;
+    return LoginItemStatus::NotRegistered;
+}
 
 const QStringList& mediaLibraryExtensions()
 {

@@ -12,6 +12,11 @@
 namespace AppInfo {
 
 QUrl homepageURL();
+// homepageURL() with one path component appended ("privacy" gives
+// <homepage>/privacy).
+QUrl homepageURL(const QString& component);
+// The maker's support address as a "mailto:" URL.
+QUrl supportURL();
 // The version and the build number from the information list: the texts under
 // "version" and "buildNumber". A missing list or key, or a value that is not a
 // non-empty text, gives "0.0.0" and "0". Read on every call.
@@ -29,16 +34,25 @@ void setInfoList(std::optional<QVariantMap> list);
 bool setLaunchAtLogin(bool on);
 bool isLaunchAtLoginEnabled();
 
+// The login item as the service reports it: registered; not registered; or
+// not registered and the service cannot register this copy of the
+// application (NotFound).
+enum class LoginItemStatus { Enabled, NotRegistered, NotFound };
+LoginItemStatus loginItemStatus();
+
 // True when any component of `path` has an extension (after its last ".",
 // compared in lower case) that names a media or project library package.
 bool isInsideMediaLibrary(const QString& path);
 const QStringList& mediaLibraryExtensions();
 
 // Replaces the login-item service (tests): `status` reads the registration,
-// `change` registers (true) or unregisters (false). Empty restores the real one.
+// `change` registers (true) or unregisters (false), `found` tells whether the
+// service can register this copy (empty: it can). Empty `status` or `change`
+// restores the real one.
 struct LoginService {
     std::function<bool()> status;
     std::function<void(bool)> change;
+    std::function<bool()> found;
 };
 void setLoginService(LoginService service);
 

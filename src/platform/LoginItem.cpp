@@ -9,6 +9,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace LoginItem {
 
 QString entryPath()
@@ -29,6 +33,24 @@ bool isEnabled()
             return false;
     }
     return true;
+}
+
+bool isAvailable()
+{
+    // Links are followed on purpose: a linked configuration folder is usual.
+    QString dir = QFileInfo(entryPath()).absolutePath();
+    for (;;) {
+        const QByteArray encoded = FileFacts::encode(dir);
+        struct stat st {};
+        if (::stat(encoded.constData(), &st) == 0)
+            return S_ISDIR(st.st_mode) && ::access(encoded.constData(), W_OK | X_OK) == 0;
+        if (errno != ENOENT)
+            return false;
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (parent == dir)
+            return false;
+        dir = parent;
+    }
 }
 
 bool setEnabled(bool on)

@@ -7,6 +7,10 @@ namespace LoginItem {
 
 // True when the entry exists and is not hidden or disabled.
 bool isEnabled();
+// True when an entry can be made: the autostart folder is a writable folder,
+// or the nearest existing folder above it is (it will be created). False when
+// something else stands in its place or it cannot be written.
+bool isAvailable();
 // Writes or removes the entry; true when the state now matches `on`.
 bool setEnabled(bool on);
 // The entry's path.

@@ -188,15 +188,7 @@ QString UpdateManager::versionText() const
     return AppInfo::appVersion() + QStringLiteral(" (") + AppInfo::buildNumber() + QStringLiteral(")");
 }
 
-QUrl UpdateManager::releaseNotesAddress() const
-{
-    QUrl url = AppInfo::homepageURL();
-    QString path = url.path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    url.setPath(path + QStringLiteral("releases"));
-    return url;
-}
+QUrl UpdateManager::releaseNotesAddress() const { return AppInfo::homepageURL(QStringLiteral("releases")); }
 
 void UpdateManager::openReleaseNotes() const { Workspace::openUrl(releaseNotesAddress()); }
 

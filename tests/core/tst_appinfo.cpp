@@ -49,6 +49,9 @@ private slots:
         QVERIFY(QRegularExpression(R"(^\d+$)").match(AppInfo::buildNumber()).hasMatch());
         QVERIFY(AppInfo::homepageURL().isValid());
         QVERIFY(AppInfo::homepageURL().scheme().startsWith("http"));
+        QCOMPARE(AppInfo::homepageURL("privacy").toString(), AppInfo::homepageURL().toString() + "/privacy");
+        QCOMPARE(AppInfo::supportURL().scheme(), QStringLiteral("mailto"));
+        QVERIFY(AppInfo::supportURL().path().contains('@'));
     }
 
     void versionFallbacks_data()
@@ -183,11 +186,39 @@ private slots:
     void launchAtLoginThatCannotBeWritten()
     {
         FixtureHome fx;
+        QCOMPARE(AppInfo::loginItemStatus(), AppInfo::LoginItemStatus::NotRegistered);
         // A file where the autostart folder belongs: the entry cannot be made.
         fx.writeText(".config/autostart", "not a folder");
+        QVERIFY(!LoginItem::isAvailable());
+        QCOMPARE(AppInfo::loginItemStatus(), AppInfo::LoginItemStatus::NotFound);
         QVERIFY(!AppInfo::setLaunchAtLogin(true));
         QVERIFY(!AppInfo::isLaunchAtLoginEnabled());
         QVERIFY(!AppInfo::setLaunchAtLogin(false));
+    }
+
+    void loginItemStatus_data()
+    {
+        QTest::addColumn<QString>("setup"); // what the fixture's config folder holds
+        QTest::addColumn<bool>("available");
+        QTest::addRow("no autostart folder yet") << "none" << true;
+        QTest::addRow("autostart folder present") << "folder" << true;
+        QTest::addRow("file in place of the autostart folder") << "autostart file" << false;
+    }
+    void loginItemStatus()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, available);
+        FixtureHome fx;
+        if (setup == "folder")
+            fx.makeDir(".config/autostart");
+        else if (setup == "autostart file")
+            fx.writeText(".config/autostart", "x");
+        QCOMPARE(LoginItem::isAvailable(), available);
+        QCOMPARE(AppInfo::loginItemStatus(),
+                 available ? AppInfo::LoginItemStatus::NotRegistered : AppInfo::LoginItemStatus::NotFound);
+        QCOMPARE(AppInfo::setLaunchAtLogin(true), available);
+        if (available)
+            QCOMPARE(AppInfo::loginItemStatus(), AppInfo::LoginItemStatus::Enabled);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -76,3 +77,5 @@ QFont Fonts::mono(int pixelSize, int weight)
     font.setWeight(QFont::Weight(weight));
     return font;
 }
+
+qreal Fonts::lineHeight(const QFont& font, qreal spacing) { return QFontMetricsF(font).lineSpacing() + spacing; }

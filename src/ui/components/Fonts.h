@@ -49,6 +49,11 @@ public:
     // The monospaced font at a pixel size and weight.
     Q_INVOKABLE static QFont mono(int pixelSize, int weight = QFont::Normal);
 
+    // The height of one line of `font` with `spacing` pixels added between
+    // lines, for a Text that wants extra line spacing:
+    //   Text { lineHeightMode: Text.FixedHeight; lineHeight: Fonts.lineHeight(font, 2) }
+    Q_INVOKABLE static qreal lineHeight(const QFont& font, qreal spacing);
+
     // Size of the application's default font, in pixels.
     static constexpr int defaultPixelSize = 13;
 };

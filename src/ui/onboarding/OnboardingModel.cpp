@@ -1,0 +1,184 @@
+#include "ui/onboarding/OnboardingModel.h"
+
+#include "core/PermissionsManager.h"
+#include "platform/Defaults.h"
+#include "ui/components/Palette.h"
+
+#include <QFont>
+
+OnboardingModel::OnboardingModel(QObject* parent)
+    : OnboardingModel(Defaults::shared(), &PermissionsManager::shared(), parent)
+{
+}
+
+OnboardingModel::OnboardingModel(Defaults& defaults, PermissionsManager* permissions, QObject* parent)
+    : QObject(parent), m_defaults(defaults)
+{
+    connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(Defaults::showMenuBar))
+            emit showMenuBarChanged();
+    });
+    connect(this, &OnboardingModel::stepChanged, this, &OnboardingModel::viewChanged);
+    setPermissions(permissions);
+}
+
+void OnboardingModel::setStep(int step)
+{
+    if (m_step == step)
+        return;
+    m_step = step;
+    emit stepChanged();
+    if (m_step == 1)
+        recheckAccess();
+}
+
+OnboardingModel::Page OnboardingModel::page() const
+{
+    switch (m_step) {
+    case 0:
+        return Page::Welcome;
+    case 1:
+        return Page::FullDiskAccess;
+    default:
+        return Page::Ready;
+    }
+}
+
+void OnboardingModel::setPermissions(PermissionsManager* permissions)
+{
+    if (m_permissions == permissions)
+        return;
+    disconnect(m_accessConnection);
+    m_permissions = permissions;
+    if (m_permissions)
+        m_accessConnection = connect(m_permissions, &PermissionsManager::hasFullDiskAccessChanged, this,
+                                     &OnboardingModel::viewChanged);
+    emit permissionsChanged();
+    emit viewChanged();
+}
+
+bool OnboardingModel::hasFullDiskAccess() const { return m_permissions && m_permissions->hasFullDiskAccess(); }
+
+bool OnboardingModel::showMenuBar() const { return m_defaults.boolValue(QLatin1String(Defaults::showMenuBar), true); }
+
+void OnboardingModel::setShowMenuBar(bool on) { m_defaults.setBool(QLatin1String(Defaults::showMenuBar), on); }
+
+QString OnboardingModel::primaryTitle() const
+{
+    switch (m_step) {
+    case 1:
+        return hasFullDiskAccess() ? QStringLiteral("Continue") : QStringLiteral("Open System Settings");
+    case 2:
+        return QStringLiteral("Run first scan");
+    default:
+        return QStringLiteral("Continue");
+    }
+}
+
+QVariantList OnboardingModel::instructions() const
+{
+    const bool missing = !hasFullDiskAccess();
+    auto row = [](int number, const QString& text, bool current) {
+        return QVariantMap{{"number", number}, {"text", text}, {"isCurrent", current}};
+    };
+    return {row(1, QStringLiteral("Open Privacy & Security → Full Disk Access"), missing),
+            row(2, QStringLiteral("Find Morvane in the list and switch it on"), false),
+            row(3, QStringLiteral("Come back here, then reopen Morvane to apply it"), false)};
+}
+
+QString OnboardingModel::accessStatusText() const
+{
+    return hasFullDiskAccess() ? QStringLiteral("Full Disk Access granted. Morvane can see everything it measures.")
+                               : QStringLiteral("Waiting for permission — status updates automatically.");
+}
+
+QColor OnboardingModel::accessStatusColor() const
+{
+    return hasFullDiskAccess() ? Palette::success() : Palette::warning();
+}
+
+QVariantList OnboardingModel::summaryRows() const
+{
+    auto row = [](const QString& label, const QString& value, const QColor& color) {
+        const int weight = color == Palette::textSubtitle() ? QFont::Normal : QFont::Medium;
+        return QVariantMap{{"label", label}, {"value", value}, {"color", color}, {"weight", weight}};
+    };
+    const bool granted = hasFullDiskAccess();
+    return {row(QStringLiteral("Full Disk Access"), granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"),
+                granted ? Palette::success() : Palette::warning()),
+            row(QStringLiteral("Removals go to"), QStringLiteral("Trash"), Palette::textSubtitle())};
+}
+
+QVariantList OnboardingModel::dots() const
+{
+    QVariantList list;
+    for (int i = 0; i < stepCount; ++i) {
+        const bool current = i == m_step;
+        list << QVariantMap{{"width", current ? 18 : 6},
+                            {"color", current ? Palette::accent() : QColor::fromRgbF(1, 1, 1, 0.2f)}};
+    }
+    return list;
+}
+
+QStringList OnboardingModel::reassurances()
+{
+    return {QStringLiteral("Nothing leaves your Mac. No account, no telemetry."),
+            QStringLiteral("Every item is labelled Safe or Review before anything moves."),
+            QStringLiteral("Removals go to the Trash, so anything can be put back.")};
+}
+
+QColor OnboardingModel::listText() { return QColor::fromRgbF(0.89f, 0.89f, 0.89f); }
+
+QColor OnboardingModel::badgeFill(bool current) { return current ? Palette::accent() : QColor(Qt::transparent); }
+
+QColor OnboardingModel::badgeOutline(bool current)
+{
+    return current ? QColor(Qt::transparent) : QColor::fromRgbF(1, 1, 1, 0.25f);
+}
+
+QColor OnboardingModel::badgeNumberColor(bool current) { return current ? QColor(Qt::white) : Palette::textSubtitle(); }
+
+QColor OnboardingModel::tint(const QColor& color, qreal opacity)
+{
+    QColor c = color;
+    c.setAlphaF(float(color.alphaF() * opacity));
+    return c;
+}
+
+void OnboardingModel::advance()
+{
+    if (m_step == 2) {
+        finish(true);
+    } else if (m_step == 1 && !hasFullDiskAccess()) {
+        if (m_permissions)
+            m_permissions->openFullDiskAccessSettings();
+    } else {
+        setStep(m_step + 1);
+    }
+}
+
+void OnboardingModel::finish(bool runFirstScan)
+{
+    // A second click that arrives before the window has moved on would store
+    // nothing new but start the scan twice.
+    if (m_isComplete)
+        return;
+    m_defaults.setBool(QLatin1String(Defaults::onboardingComplete), true);
+    m_defaults.setBool(QLatin1String(Defaults::fdaPromptShown), true);
+    m_isComplete = true;
+    emit isCompleteChanged();
+    if (runFirstScan)
+        emit firstScanRequested();
+}
+
+void OnboardingModel::recheckAccess()
+{
+    if (m_permissions)
+        m_permissions->updateAccess();
+}
+
+void OnboardingModel::relaunchApp()
+{
+    if (m_permissions)
+        m_permissions->relaunchApp();
+}

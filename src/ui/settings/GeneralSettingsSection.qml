@@ -1,0 +1,221 @@
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+
+// GeneralSettingsSection: the General tab of the settings window: startup,
+// deleting, Full Disk Access, scanning and About rows. Everything it shows
+// and does comes from its GeneralSettingsModel; the menu-bar box is the
+// menu-bar controller's own switch.
+//
+// Made afresh each time the tab is shown: it then probes Full Disk Access
+// and reads the login item again.
+//
+//   permissions  the PermissionsManager shown (default: the shared one)
+//
+//   GeneralSettingsSection { width: parent.width }
+ColumnLayout {
+    id: section
+
+    property PermissionsManager permissions: PermissionsManager
+    readonly property GeneralSettingsModel model: general
+
+    spacing: 22
+
+    GeneralSettingsModel {
+        id: general
+
+        permissions: section.permissions
+    }
+
+    Component.onCompleted: general.refreshStatus()
+
+    SettingsRow {
+        objectName: "startupRow"
+        label: "Startup"
+        Layout.fillWidth: true
+
+        SettingsCheckbox {
+            objectName: "launchAtLoginBox"
+            title: "Launch at login"
+            isOn: general.launchAtLogin
+            onChangeRequested: on => general.applyLaunchAtLogin(on)
+        }
+        Text {
+            objectName: "loginItemCaption"
+            visible: general.loginItemUnavailable
+            text: "Unavailable until Morvane is signed and in /Applications."
+            font: Fonts.text(11)
+            color: Theme.textTertiary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        SettingsCheckbox {
+            objectName: "menuBarBox"
+            title: "Show in the menu bar"
+            isOn: MenuBarController.isEnabled
+            onChangeRequested: on => MenuBarController.isEnabled = on
+        }
+    }
+
+    SettingsRow {
+        objectName: "deletingRow"
+        label: "Deleting"
+        Layout.fillWidth: true
+
+        SettingsCheckbox {
+            objectName: "useTrashBox"
+            title: "Move to Trash instead of deleting"
+            isOn: general.useTrash
+            onChangeRequested: on => general.useTrash = on
+        }
+        SettingsCheckbox {
+            objectName: "confirmDeleteBox"
+            title: "Ask before removing Review items"
+            isOn: general.confirmDelete
+            onChangeRequested: on => general.confirmDelete = on
+        }
+        Text {
+            objectName: "deletingNote"
+            text: "System folders, other user accounts and your document folders are always refused, regardless of these settings."
+            font: Fonts.text(11)
+            color: Theme.textTertiary
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Fonts.lineHeight(font, 2)
+            Layout.fillWidth: true
+            Layout.maximumWidth: 320
+        }
+    }
+
+    SettingsRow {
+        objectName: "accessRow"
+        label: "Full Disk Access"
+        Layout.fillWidth: true
+
+        RowLayout {
+            spacing: 10
+            baselineOffset: accessText.y + accessText.baselineOffset
+
+            Text {
+                id: accessText
+
+                objectName: "accessStatus"
+                text: general.accessText
+                font: Fonts.text(13, Font.Medium)
+                color: general.accessColor
+            }
+            PlainButton {
+                objectName: "openSettingsLink"
+                title: "Open System Settings"
+                font: Fonts.text(12)
+                color: Theme.accent
+                onClicked: general.openFullDiskAccessSettings()
+            }
+            PlainButton {
+                objectName: "reopenLink"
+                visible: !general.hasFullDiskAccess
+                title: "Reopen Morvane"
+                font: Fonts.text(12)
+                color: Theme.textSubtitle
+                onClicked: general.relaunchApp()
+            }
+        }
+    }
+
+    SettingsRow {
+        objectName: "scanningRow"
+        label: "Scanning"
+        Layout.fillWidth: true
+
+        SettingsCheckbox {
+            objectName: "backgroundScanBox"
+            title: "Measure every tool when Morvane opens"
+            isOn: general.backgroundScanOnLaunch
+            onChangeRequested: on => general.backgroundScanOnLaunch = on
+        }
+        SettingsCheckbox {
+            objectName: "developerJunkBox"
+            title: "Include developer caches (Xcode, npm, Docker)"
+            isOn: general.includeDeveloperJunk
+            onChangeRequested: on => general.includeDeveloperJunk = on
+        }
+        Text {
+            objectName: "scanningNote"
+            text: "Turn this off if you do not write software — those categories will stop appearing."
+            font: Fonts.text(11)
+            color: Theme.textTertiary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.maximumWidth: 320
+        }
+    }
+
+    SettingsRow {
+        objectName: "aboutRow"
+        label: "About"
+        Layout.fillWidth: true
+
+        RowLayout {
+            spacing: 10
+            baselineOffset: versionColumn.y + versionText.y + versionText.baselineOffset
+
+            MorvaneAppIcon {
+                size: 32
+            }
+            ColumnLayout {
+                id: versionColumn
+
+                spacing: 1
+
+                Text {
+                    id: versionText
+
+                    objectName: "versionLine"
+                    text: general.versionLine
+                    textFormat: Text.PlainText
+                    font: Fonts.text(12, Font.Medium)
+                    color: Theme.textPrimary
+                }
+                Text {
+                    objectName: "systemLine"
+                    text: general.systemLine
+                    textFormat: Text.PlainText
+                    font: Fonts.text(11)
+                    color: Theme.textTertiary
+                }
+            }
+        }
+        RowLayout {
+            spacing: 12
+
+            PlainButton {
+                objectName: "privacyLink"
+                title: "Privacy"
+                font: Fonts.text(12)
+                color: Theme.accent
+                onClicked: general.openAddress(general.privacyAddress)
+            }
+            PlainButton {
+                objectName: "termsLink"
+                title: "Terms"
+                font: Fonts.text(12)
+                color: Theme.accent
+                onClicked: general.openAddress(general.termsAddress)
+            }
+            PlainButton {
+                objectName: "supportLink"
+                title: "Support"
+                font: Fonts.text(12)
+                color: Theme.accent
+                onClicked: general.openAddress(general.supportAddress)
+            }
+        }
+        PlainButton {
+            objectName: "resetOnboardingButton"
+            title: "Show onboarding again"
+            font: Fonts.text(12)
+            color: Theme.textSubtitle
+            onClicked: general.resetOnboarding()
+        }
+    }
+}

@@ -1,0 +1,369 @@
+#include "TestMain.h"
+
+#include "FixtureHome.h"
+#include "QmlHarness.h"
+#include "ViewTestTools.h"
+
+#include "core/PermissionsManager.h"
+#include "platform/Defaults.h"
+#include "ui/components/Palette.h"
+#include "ui/onboarding/OnboardingModel.h"
+
+#include <QFont>
+
+using namespace std::chrono_literals;
+using namespace ViewTest;
+using Page = OnboardingModel::Page;
+
+namespace {
+
+const QSize kWindow(520, 560);
+
+QByteArray viewSource() { return "import Morvane\nOnboardingView {}"; }
+
+// A permission manager over injected access, polling fast, relaunching into
+// counters.
+struct Access {
+    Access(const FixtureHome& home, bool granted) : injected(home, granted)
+    {
+        permissions.setPollInterval(10ms);
+        permissions.setLauncher([this](const QString&, const QStringList&) {
+            ++launches;
+            return true;
+        });
+        permissions.setQuitter([this] { ++quits; });
+    }
+    InjectedAccess injected;
+    PermissionsManager permissions{nullptr};
+    int launches = 0;
+    int quits = 0;
+};
+
+QVariantMap with(Access& access) { return {{"permissions", QVariant::fromValue(&access.permissions)}}; }
+
+OnboardingModel* modelOf(QQuickItem* view) { return view->property("model").value<OnboardingModel*>(); }
+
+// The title of the step shown (every step has one; only one step shows).
+QString stepTitle(QmlHarness& qml)
+{
+    for (const char* step : {"welcomeStep", "accessStep", "readyStep"}) {
+        QQuickItem* page = ViewTest::item(qml, step);
+        if (page && page->isVisible())
+            return ViewTest::descendant(page, "stepTitle")->property("text").toString();
+    }
+    return QStringLiteral("<no step shown>");
+}
+
+} // namespace
+
+// The first-run walk, over a fixture home with Full Disk Access injected.
+class OnboardingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Workspace::setHandler({}); }
+
+    void stepTable_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<Page>("page");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<bool>("later");
+        QTest::addRow("welcome, access missing") << 0 << false << Page::Welcome << "Continue" << false;
+        QTest::addRow("welcome, access granted") << 0 << true << Page::Welcome << "Continue" << false;
+        QTest::addRow("access step, missing") << 1 << false << Page::FullDiskAccess << "Open System Settings" << false;
+        QTest::addRow("access step, granted") << 1 << true << Page::FullDiskAccess << "Continue" << false;
+        QTest::addRow("ready, granted") << 2 << true << Page::Ready << "Run first scan" << true;
+        QTest::addRow("ready, missing") << 2 << false << Page::Ready << "Run first scan" << true;
+        QTest::addRow("any other step value") << 5 << false << Page::Ready << "Continue" << false;
+    }
+    void stepTable()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, granted);
+        QFETCH(Page, page);
+        QFETCH(QString, primary);
+        QFETCH(bool, later);
+        FixtureHome home;
+        Access access(home, granted);
+        OnboardingModel model(home.defaults(), &access.permissions);
+        model.setStep(step);
+        QCOMPARE(model.hasFullDiskAccess(), granted);
+        QCOMPARE(model.page(), page);
+        QCOMPARE(model.primaryTitle(), primary);
+        QCOMPARE(model.showsLater(), later);
+
+        // Three dots; the current one wide and in the accent colour.
+        const QVariantList dots = model.dots();
+        QCOMPARE(dots.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QVariantMap dot = dots.at(i).toMap();
+            QCOMPARE(dot.value("width").toInt(), i == step ? 18 : 6);
+            QCOMPARE(hex(dot.value("color").value<QColor>()),
+                     hex(i == step ? Palette::accent() : QColor::fromRgbF(1, 1, 1, 0.2f)));
+        }
+
+        // The access step's first instruction is current while access is missing.
+        const QVariantList rows = model.instructions();
+        QCOMPARE(rows.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rows.at(i).toMap().value("number").toInt(), i + 1);
+            QCOMPARE(rows.at(i).toMap().value("isCurrent").toBool(), i == 0 && !granted);
+        }
+        QCOMPARE(model.accessStatusText(),
+                 granted ? QStringLiteral("Full Disk Access granted. Morvane can see everything it measures.")
+                         : QStringLiteral("Waiting for permission — status updates automatically."));
+        QCOMPARE(model.accessStatusColor(), granted ? Palette::success() : Palette::warning());
+
+        const QVariantList summary = model.summaryRows();
+        QCOMPARE(summary.size(), 2);
+        const QVariantMap access0 = summary.at(0).toMap();
+        const QVariantMap trash = summary.at(1).toMap();
+        QCOMPARE(access0.value("label").toString(), QStringLiteral("Full Disk Access"));
+        QCOMPARE(access0.value("value").toString(), granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"));
+        QCOMPARE(access0.value("color").value<QColor>(), granted ? Palette::success() : Palette::warning());
+        QCOMPARE(access0.value("weight").toInt(), int(QFont::Medium));
+        QCOMPARE(trash.value("label").toString(), QStringLiteral("Removals go to"));
+        QCOMPARE(trash.value("value").toString(), QStringLiteral("Trash"));
+        QCOMPARE(trash.value("color").value<QColor>(), Palette::textSubtitle());
+        QCOMPARE(trash.value("weight").toInt(), int(QFont::Normal));
+    }
+
+    void badges()
+    {
+        QCOMPARE(OnboardingModel::badgeFill(true), Palette::accent());
+        QCOMPARE(OnboardingModel::badgeFill(false).alpha(), 0);
+        QCOMPARE(hex(OnboardingModel::badgeOutline(false)), hex(QColor::fromRgbF(1, 1, 1, 0.25f)));
+        QCOMPARE(OnboardingModel::badgeNumberColor(true), QColor(Qt::white));
+        QCOMPARE(OnboardingModel::badgeNumberColor(false), Palette::textSubtitle());
+        QCOMPARE(hex(OnboardingModel::tint(Palette::warning(), 0.28)),
+                 hex(QColor::fromRgbF(1.0f, 0.624f, 0.039f, 0.28f)));
+        QCOMPARE(hex(OnboardingModel::listText()), hex(QColor::fromRgbF(0.89f, 0.89f, 0.89f)));
+    }
+
+    // The whole walk through the window, clicking as a user does.
+    void walk_data()
+    {
+        QTest::addColumn<bool>("grantedAtStart");
+        QTest::addRow("access granted at first run") << true;
+        QTest::addRow("access missing, granted while waiting") << false;
+    }
+    void walk()
+    {
+        QFETCH(bool, grantedAtStart);
+        FixtureHome home;
+        Access access(home, grantedAtStart);
+        OpenedAddresses opened;
+        const QString tag = grantedAtStart ? "granted" : "missing";
+        QmlHarness qml;
+        QQuickItem* view = qml.loadSource(viewSource(), with(access), kWindow);
+        QVERIFY(view);
+        QCOMPARE(view->size(), QSizeF(520, 560));
+        QCOMPARE(hex(view->property("color").value<QColor>()), hex(Palette::background()));
+        OnboardingModel* model = modelOf(view);
+        QVERIFY(model);
+
+        QCOMPARE(model->step(), 0);
+        QVERIFY(shown(qml, "welcomeStep"));
+        QCOMPARE(stepTitle(qml), QStringLiteral("Morvane finds what the Finder hides"));
+        QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Continue"));
+        QVERIFY(!shown(qml, "laterButton"));
+        if (grantedAtStart)
+            qml.savePng("onboarding-welcome");
+
+        QVERIFY(click(qml, "primaryButton"));
+        QCOMPARE(model->step(), 1);
+        QVERIFY(shown(qml, "accessStep"));
+        QCOMPARE(stepTitle(qml), QStringLiteral("Give it Full Disk Access"));
+        QVERIFY(!shown(qml, "laterButton"));
+        if (!grantedAtStart) {
+            QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Open System Settings"));
+            QCOMPARE(item(qml, "badge1")->property("color").value<QColor>(), Palette::accent());
+            QCOMPARE(text(qml, "statusText"), QStringLiteral("Waiting for permission — status updates automatically."));
+            QCOMPARE(color(qml, "statusText"), hex(Palette::warning()));
+            QVERIFY(shown(qml, "reopenLine"));
+            qml.savePng("onboarding-access-missing");
+
+            // Every click opens the settings page again and restarts polling;
+            // the step stays.
+            QVERIFY(click(qml, "primaryButton"));
+            QVERIFY(click(qml, "primaryButton"));
+            QCOMPARE(opened.list, QStringList(2, PermissionsManager::settingsUrl().toString()));
+            QVERIFY(access.permissions.isPolling());
+            QCOMPARE(model->step(), 1);
+
+            // Switched on: the step turns to its granted form by itself.
+            access.injected.set(true);
+            QTRY_COMPARE(text(qml, "primaryButton"), QStringLiteral("Continue"));
+            QCOMPARE(model->step(), 1);
+        }
+        QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Continue"));
+        QCOMPARE(item(qml, "badge1")->property("color").value<QColor>().alpha(), 0);
+        QCOMPARE(text(qml, "statusText"), QStringLiteral("Full Disk Access granted. Morvane can see everything it measures."));
+        QCOMPARE(color(qml, "statusText"), hex(Palette::success()));
+        QVERIFY(!shown(qml, "reopenLine"));
+        if (grantedAtStart)
+            qml.savePng("onboarding-access-granted");
+
+        QVERIFY(click(qml, "primaryButton"));
+        QCOMPARE(model->step(), 2);
+        QVERIFY(shown(qml, "readyStep"));
+        QCOMPARE(stepTitle(qml), QStringLiteral("Ready when you are"));
+        QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Run first scan"));
+        QVERIFY(shown(qml, "laterButton"));
+        QCOMPARE(text(qml, "summaryValue0"), QStringLiteral("Granted"));
+        QCOMPARE(color(qml, "summaryValue0"), hex(Palette::success()));
+        QCOMPARE(text(qml, "summaryValue1"), QStringLiteral("Trash"));
+        if (grantedAtStart)
+            qml.savePng("onboarding-ready");
+        QVERIFY(!home.defaults().contains(Defaults::onboardingComplete));
+
+        // Access lost again: the ready step simply shows it.
+        access.injected.set(false);
+        access.permissions.updateAccess();
+        QCOMPARE(text(qml, "summaryValue0"), QStringLiteral("Not granted"));
+        QCOMPARE(color(qml, "summaryValue0"), hex(Palette::warning()));
+        if (!grantedAtStart)
+            qml.savePng("onboarding-ready-access-missing");
+    }
+
+    // With access missing the ready step cannot be reached.
+    void accessStepIsLeftOnlyWithAccess()
+    {
+        FixtureHome home;
+        Access access(home, false);
+        OpenedAddresses opened;
+        OnboardingModel model(home.defaults(), &access.permissions);
+        model.advance();
+        for (int i = 0; i < 5; ++i)
+            model.advance();
+        QCOMPARE(model.step(), 1);
+        QCOMPARE(opened.list.size(), 5);
+        QVERIFY(!home.defaults().contains(Defaults::onboardingComplete));
+    }
+
+    // Access is probed again when the view is shown and when the access step
+    // is entered, so a grant made before shows at once.
+    void reprobes()
+    {
+        FixtureHome home;
+        Access access(home, false);
+        access.permissions.updateAccess();
+
+        // The stored value is stale: showing the view probes again.
+        access.injected.set(true);
+        QmlHarness qml;
+        QQuickItem* view = qml.loadSource(viewSource(), with(access), kWindow);
+        QVERIFY(view);
+        QVERIFY(access.permissions.hasFullDiskAccess());
+
+        // Revoked while on the welcome step: entering the access step shows it.
+        access.injected.set(false);
+        QVERIFY(access.permissions.hasFullDiskAccess());
+        QVERIFY(click(qml, "primaryButton"));
+        QVERIFY(!access.permissions.hasFullDiskAccess());
+        QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Open System Settings"));
+
+        // Hidden and shown again probes again.
+        access.injected.set(true);
+        view->setVisible(false);
+        QVERIFY(!access.permissions.hasFullDiskAccess());
+        view->setVisible(true);
+        QVERIFY(access.permissions.hasFullDiskAccess());
+        QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Continue"));
+    }
+
+    void finishing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("scans");
+        QTest::addRow("Run first scan") << "primaryButton" << 1;
+        QTest::addRow("Later") << "laterButton" << 0;
+    }
+    void finishing()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, scans);
+        FixtureHome home;
+        Access access(home, true);
+        QmlHarness qml;
+        QQuickItem* view = qml.loadSource(viewSource(), with(access), kWindow);
+        QVERIFY(view);
+        QVERIFY(click(qml, "primaryButton"));
+        QVERIFY(click(qml, "primaryButton"));
+        QCOMPARE(modelOf(view)->step(), 2);
+        QVERIFY(!view->property("isComplete").toBool());
+
+        // When the scan is asked for, both defaults and the flag are in place.
+        int finishes = 0;
+        QStringList order;
+        QObject::connect(&home.defaults(), &Defaults::changed, view, [&](const QString& key) { order << key; });
+        QSignalSpy complete(view, SIGNAL(isCompleteChanged()));
+        QSignalSpy finish(view, SIGNAL(finish()));
+        connect(modelOf(view), &OnboardingModel::firstScanRequested, this, [&] {
+            ++finishes;
+            QCOMPARE(home.defaults().boolValue(Defaults::onboardingComplete), std::optional<bool>(true));
+            QCOMPARE(home.defaults().boolValue(Defaults::fdaPromptShown), std::optional<bool>(true));
+            QVERIFY(view->property("isComplete").toBool());
+        });
+
+        QVERIFY(click(qml, button.toLatin1()));
+        QCOMPARE(order, (QStringList{Defaults::onboardingComplete, Defaults::fdaPromptShown}));
+        QCOMPARE(complete.count(), 1);
+        QVERIFY(view->property("isComplete").toBool());
+        QCOMPARE(finish.count(), scans);
+        QCOMPARE(finishes, scans);
+
+        // A second click before the window has moved on does nothing more.
+        QVERIFY(click(qml, button.toLatin1()));
+        QCOMPARE(finish.count(), scans);
+        QCOMPARE(order.size(), 2);
+    }
+
+    void menuBarSwitchWritesTheDefault()
+    {
+        FixtureHome home;
+        Access access(home, true);
+        QmlHarness qml;
+        QQuickItem* view = qml.loadSource(viewSource(), with(access), kWindow);
+        QVERIFY(view);
+        modelOf(view)->setStep(2);
+        QQuickItem* box = item(qml, "menuBarSwitch");
+        QVERIFY(box);
+        QCOMPARE(box->property("title").toString(), QStringLiteral("Keep Morvane in the menu bar"));
+
+        QVERIFY(!home.defaults().contains(Defaults::showMenuBar));
+        QCOMPARE(box->property("isOn").toBool(), true);
+        QVERIFY(click(qml, "menuBarSwitch"));
+        QCOMPARE(home.defaults().boolValue(Defaults::showMenuBar), std::optional<bool>(false));
+        QCOMPARE(box->property("isOn").toBool(), false);
+        qml.savePng("onboarding-ready-menu-bar-off");
+
+        // Another writer of the default (the menu-bar controller) shows too.
+        home.defaults().setBool(Defaults::showMenuBar, true);
+        QCOMPARE(box->property("isOn").toBool(), true);
+
+        // A click on the gap between box and title counts.
+        QQuickItem* title = child(box, "title");
+        QVERIFY(title);
+        const QPointF gap = title->mapToScene(QPointF(-4, title->height() / 2));
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, gap.toPoint());
+        QCOMPARE(home.defaults().boolValue(Defaults::showMenuBar), std::optional<bool>(false));
+    }
+
+    void reopenRelaunches()
+    {
+        FixtureHome home;
+        Access access(home, false);
+        QmlHarness qml;
+        QQuickItem* view = qml.loadSource(viewSource(), with(access), kWindow);
+        QVERIFY(view);
+        QVERIFY(click(qml, "primaryButton"));
+        QVERIFY(click(qml, "reopenButton"));
+        QCOMPARE(access.launches, 1);
+        QCOMPARE(access.quits, 1);
+    }
+};
+
+MORVANE_TEST_MAIN(OnboardingTest)
+#include "tst_onboarding.moc"
