@@ -115,11 +115,14 @@ private slots:
         QCOMPARE(state().scanResults().at(0).type, CategoryType::xcodeArchives);
         QCOMPARE(state().scanResults().at(1).type, CategoryType::appCaches);
         QVERIFY(shown("scanning") && shown("stopScan"));
+        QQuickItem* table = m_qml->find("scanningTable");
+        QVERIFY(table);
+        QTRY_COMPARE(table->property("arrivals").toInt(), 2); // each row entered once
         QVERIFY(text("statusLine").startsWith("System Logs"));
         m_hooks->gate->open();
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::Done, 20000);
         QCOMPARE(text("statusLine"), QString::fromUtf8("3 categories · 4 items"));
-        QVERIFY(shown("review"));
+        QVERIFY(shown("review") && shown("reviewTable"));
 
         // Safe only: clean without the alert.
         QCOMPARE(state().selectedCount(), 3);

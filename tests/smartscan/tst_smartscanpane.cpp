@@ -7,6 +7,7 @@
 #include "core/TrashMonitor.h"
 #include "platform/Defaults.h"
 #include "tools/smartscan/CleanedBannerModel.h"
+#include "ui/components/Palette.h"
 #include "ui/shell/Navigator.h"
 
 namespace {
@@ -14,6 +15,18 @@ namespace {
 QPoint centreOf(QQuickItem* item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The first item below `parent` named `name`.
+QQuickItem* findIn(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 // A fake engine whose put-back waits at a gate, so a restore can be held
@@ -107,7 +120,7 @@ private slots:
         QCOMPARE(p.text("title"), "Scanning");
         QVERIFY(p.shown("stopScan") && !p.shown("scan") && p.shown("scanning") && !p.shown("preview"));
         QTRY_VERIFY(p.script->scans[0].gate->isWaiting());
-        QTRY_COMPARE(p.text("statusLine"), "Docker");
+        QTRY_COMPARE(p.text("statusLine"), QString::fromUtf8("Docker · /fake/Docker/Docker-0"));
         p.qml.savePng("smartscan-scanning");
 
         p.script->scans[0].gate->open();
@@ -118,14 +131,14 @@ private slots:
         QCOMPARE(p.text("scan"), "Rescan");
         QCOMPARE(p.text("summary"), QString::fromUtf8("1.5 MB selected · 2 items"));
         QCOMPARE(p.text("caption"), "Everything selected is marked Safe. Items move to the Trash.");
-        QCOMPARE(p.qml.find("caption")->property("color").value<QColor>(), QColor::fromRgbF(0.596f, 0.596f, 0.616f));
+        QCOMPARE(p.qml.find("caption")->property("color").value<QColor>().name(), Palette::textSubtitle().name());
         QCOMPARE(p.text("clean"), "Clean 1.5 MB");
         p.qml.savePng("smartscan-review");
 
         // Select safe only drops a Review item chosen by hand.
         p.state().toggleCategoryAt(p.state().results()->rowOf(int(CategoryType::dockerData)), true);
         QCOMPARE(p.text("caption"), "Your selection includes Review items. Items move to the Trash.");
-        QCOMPARE(p.qml.find("caption")->property("color").value<QColor>(), QColor::fromRgbF(1.0f, 0.624f, 0.039f));
+        QCOMPARE(p.qml.find("caption")->property("color").value<QColor>().name(), Palette::warning().name());
         p.click("selectSafeOnly");
         QCOMPARE(p.state().selectedCount(), 2);
 
@@ -319,11 +332,13 @@ private slots:
         coordinator.setTotal("largeFiles", {5'000'000, 4, QDateTime::currentDateTime()});
         coordinator.setTotal("storage", {9'000'000, 4, QDateTime::currentDateTime()});
         QCOMPARE(p.text("measuring"), "2 still measuring");
-        QQuickItem* chip = p.qml.find(QStringLiteral("chip %1").arg(int(Sections::LargeFiles)));
+        QQuickItem* strip = p.qml.find("emptyStrip");
+        QQuickItem* chip = findIn(strip, QStringLiteral("chip %1").arg(int(Sections::LargeFiles)));
         QVERIFY(chip);
-        QVERIFY(!p.qml.find(QStringLiteral("chip %1").arg(int(Sections::Storage))));
+        QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::Storage))));
+        QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::SystemData))));
         p.qml.savePng("smartscan-nothing-found-strip");
-        p.click(QStringLiteral("chip %1").arg(int(Sections::LargeFiles)));
+        QTest::mouseClick(p.qml.window(), Qt::LeftButton, {}, centreOf(chip));
         QCOMPARE(Navigator::shared().section(), Sections::LargeFiles);
     }
 
@@ -362,7 +377,13 @@ private slots:
         QCOMPARE(emptied.load(), 1);
 
         // Restoring: Empty Trash is disabled and does nothing; the restore
-        // ends with the banner gone and a new scan.
+        // ends with the banner gone and a new scan. The fake forgets the
+        // first clean, so the same items can go again.
+        {
+            QMutexLocker lock(&p.script->mutex);
+            p.script->removedPaths.clear();
+            p.script->trashed.clear();
+        }
         p.click("scan");
         QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
         p.click("clean");

@@ -26,11 +26,11 @@ Rectangle {
 
     RowLayout {
         id: row
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: 24
         anchors.rightMargin: 24
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
         spacing: 16
 
         ColumnLayout {
@@ -53,7 +53,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: footerModel.caption
                 textFormat: Text.PlainText
-                wrapMode: Text.Wrap
+                elide: Text.ElideRight
                 font: Fonts.text(11, Font.Normal)
                 color: footerModel.captionWarns ? Theme.warning : Theme.textSubtitle
             }

@@ -29,11 +29,11 @@ Rectangle {
 
     RowLayout {
         id: row
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: 20
         anchors.rightMargin: 20
-        anchors.topMargin: 14
-        anchors.bottomMargin: 14
         spacing: 12
 
         SymbolIcon {

@@ -115,9 +115,9 @@ Rectangle {
             Layout.fillHeight: true
             active: paneModel.content === SmartScanPaneModel.Scanning
             visible: active
-            // Stand-in until ScanningTable.qml lands: ScanningTable { appState: pane.appState }
-            sourceComponent: Item {
-                objectName: "scanningTablePending"
+            sourceComponent: ScanningTable {
+                objectName: "scanningTable"
+                appState: pane.appState
             }
         }
 
@@ -132,9 +132,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 active: parent.visible
-                // Stand-in until ReviewTable.qml lands: ReviewTable { appState: pane.appState }
-                sourceComponent: Item {
-                    objectName: "reviewTablePending"
+                sourceComponent: ReviewTable {
+                    objectName: "reviewTable"
+                    appState: pane.appState
                 }
             }
             Rectangle {
