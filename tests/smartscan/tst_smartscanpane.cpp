@@ -119,8 +119,16 @@ private slots:
         p.click("scan");
         QCOMPARE(p.text("title"), "Scanning");
         QVERIFY(p.shown("stopScan") && !p.shown("scan") && p.shown("scanning") && !p.shown("preview"));
+        QQuickItem* table = p.qml.find("scanningTable");
+        QVERIFY(table);
+        table->setProperty("arrivalStep", 0);
+        table->setProperty("arrivalDuration", 1);
         QTRY_VERIFY(p.script->scans[0].gate->isWaiting());
         QTRY_COMPARE(p.text("statusLine"), QString::fromUtf8("Docker · /fake/Docker/Docker-0"));
+        QTRY_COMPARE(table->property("arrivals").toInt(), 1);
+        QQuickItem* arrived = findIn(table, "foundRow");
+        QVERIFY(arrived);
+        QTRY_COMPARE(arrived->property("shown").toReal(), 1.0);
         p.qml.savePng("smartscan-scanning");
 
         p.script->scans[0].gate->open();
