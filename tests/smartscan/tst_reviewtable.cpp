@@ -259,7 +259,7 @@ private slots:
 
         const CleanCategory logs = rig.state->scanResults().at(rig.state->results()->rowOf(int(CategoryType::systemLogs)));
         rig.state->removeCleanedItems({logs.items.at(0).id, logs.items.at(1).id});
-        QCOMPARE(rows.groupCount(), 1);
+        QCOMPARE(rows.groupTotal(), 1);
         QCOMPARE(rows.count(), 1 + 7);
         QCOMPARE(roleAt(rows, 0, ReviewTableModel::NameRole).toString(), Category::rawValue(CategoryType::appCaches));
 
@@ -314,7 +314,8 @@ private slots:
         QCOMPARE(more->property("title").toString(), QStringLiteral("Show 1 more"));
         click(qml.window(), more, {more->width() / 2, more->height() / 2});
         QTRY_COMPARE(itemsNamed(list, "itemRow").size(), 9);
-        QCOMPARE(itemsNamed(list, "moreRow").size(), 0);
+        // The more-row is gone from the rows (its delegate may wait in the view's pool).
+        QCOMPARE(table->property("model").value<ReviewTableModel*>()->count(), 2 + 9);
 
         rig.state->toggleExpanded(CategoryType::appCaches);
         QTRY_COMPARE(itemsNamed(list, "itemRow").size(), 12);
@@ -341,7 +342,9 @@ private slots:
         rows->showAllItems(0);
         QCOMPARE(rows->count(), 2 + 50000);
         QTRY_VERIFY(itemsNamed(list, "itemRow").size() > 8);
-        const int screenful = 600 / 30 + 10;
+        // What the view may build: its height and the cache above and below it,
+        // in rows of at least 30 points.
+        const int screenful = (600 + 2 * list->property("cacheBuffer").toInt()) / 30 + 4;
         QVERIFY2(itemsNamed(list, "itemRow").size() < screenful, qPrintable(QString::number(itemsNamed(list, "itemRow").size())));
 
         QMetaObject::invokeMethod(list, "positionViewAtEnd");

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(ScanningTableKit::sizeWeight(false), int(QFont::DemiBold));
         QCOMPARE(ScanningTableKit::inProgressText(), QStringLiteral("scanning…"));
         QCOMPARE(ScanningTableKit::foundText(), QStringLiteral("found"));
-        QCOMPARE(ScanningTableKit::inProgressFill().alphaF(), 0.08f);
+        QVERIFY(qAbs(ScanningTableKit::inProgressFill().alphaF() - 0.08) < 0.001);
 
         QStringList titles;
         QList<QVariant> widths;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -22,7 +23,7 @@ import Morvane
 Item {
     id: root
 
-    property AppState appState: null
+    property var appState: null
     readonly property alias model: rows
     readonly property alias listView: list
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -23,7 +24,7 @@ import Morvane
 Item {
     id: root
 
-    property AppState appState: null
+    property var appState: null
     property real progress: appState ? appState.scanProgress : 0
     property int arrivalStep: ScanningTableKit.arrivalStep
     property int arrivalDuration: ScanningTableKit.arrivalDuration
@@ -81,6 +82,8 @@ Item {
             objectName: "rows"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // As tall as its rows, so the row under way follows right after them.
+            Layout.maximumHeight: contentHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.appState ? root.appState.results : null
@@ -140,23 +143,27 @@ Item {
                         arrival.start();
                 }
             }
+        }
 
-            footer: ScanningFoundRow {
-                objectName: "inProgressRow"
-                width: ListView.view ? ListView.view.width : 0
-                visible: root.appState !== null && root.appState.activityCategoryName !== ""
-                height: visible ? implicitHeight : 0
-                inProgress: true
-                name: root.appState ? root.appState.activityCategoryName : ""
-                items: root.appState ? root.appState.activityPartialItems : 0
-                bytes: root.appState ? root.appState.activityPartialBytes : 0
+        // The category under way, under the finished rows.
+        ScanningFoundRow {
+            objectName: "inProgressRow"
+            Layout.fillWidth: true
+            visible: root.appState !== null && root.appState.activityCategoryName !== ""
+            inProgress: true
+            name: root.appState ? root.appState.activityCategoryName : ""
+            items: root.appState ? root.appState.activityPartialItems : 0
+            bytes: root.appState ? root.appState.activityPartialBytes : 0
 
-                Rectangle {
-                    z: -1
-                    anchors.fill: parent
-                    color: ScanningTableKit.inProgressFill
-                }
+            Rectangle {
+                z: -1
+                anchors.fill: parent
+                color: ScanningTableKit.inProgressFill
             }
+        }
+
+        Item {
+            Layout.fillHeight: true
         }
 
         Rectangle {
