@@ -9,11 +9,11 @@ import QtQuick.Layouts
 //
 //   appState  the AppState whose last clean it reports
 //
-//   Loader { active: pane.showsBanner; sourceComponent: CleanedBanner { appState: AppState } }
+//   CleanedBanner { appState: AppState }
 Rectangle {
     id: banner
 
-    required property AppState appState
+    property AppState appState: null
 
     implicitHeight: row.implicitHeight + 28
     color: bannerModel.fillColor

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import Morvane
 import QtQuick
 import QtQuick.Layouts
@@ -92,12 +91,19 @@ Rectangle {
 
         // A banner is made anew for every clean, so each one reads the disk once more.
         Loader {
+            id: bannerSlot
             objectName: "banner"
             Layout.fillWidth: true
             active: paneModel.showsBanner
             visible: active
-            sourceComponent: CleanedBanner {
-                appState: pane.appState
+            sourceComponent: CleanedBanner {}
+
+            Binding {
+                target: bannerSlot.item
+                property: "appState"
+                value: pane.appState
+                when: bannerSlot.item !== null
+                restoreMode: Binding.RestoreNone
             }
         }
 
@@ -111,6 +117,7 @@ Rectangle {
         }
 
         Loader {
+            id: scanningSlot
             objectName: "scanning"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -118,7 +125,14 @@ Rectangle {
             visible: active
             sourceComponent: ScanningTable {
                 objectName: "scanningTable"
-                appState: pane.appState
+            }
+
+            Binding {
+                target: scanningSlot.item
+                property: "appState"
+                value: pane.appState
+                when: scanningSlot.item !== null
+                restoreMode: Binding.RestoreNone
             }
         }
 
@@ -130,12 +144,20 @@ Rectangle {
             spacing: 0
 
             Loader {
+                id: reviewSlot
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 active: parent.visible
                 sourceComponent: ReviewTable {
                     objectName: "reviewTable"
-                    appState: pane.appState
+                }
+
+                Binding {
+                    target: reviewSlot.item
+                    property: "appState"
+                    value: pane.appState
+                    when: reviewSlot.item !== null
+                    restoreMode: Binding.RestoreNone
                 }
             }
             Rectangle {
