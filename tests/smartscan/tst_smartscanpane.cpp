@@ -87,6 +87,7 @@ struct PaneRig {
         if (!item)
             item = popupItem(name);
         QVERIFY2(item, qPrintable(name));
+        qml.grab(); // lays the window out, so the click lands where the item is drawn
         QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(item));
     }
     QObject* alert() const { return qml.root()->findChild<QObject*>("reviewAlert"); }
@@ -345,7 +346,7 @@ private slots:
         QVERIFY(chip);
         QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::Storage))));
         QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::SystemData))));
-        p.qml.savePng("smartscan-nothing-found-strip");
+        p.qml.savePng("smartscan-nothing-found-strip"); // also lays the strip out
         QTest::mouseClick(p.qml.window(), Qt::LeftButton, {}, centreOf(chip));
         QCOMPARE(Navigator::shared().section(), Sections::LargeFiles);
     }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "core/DiskMonitor.h"
+#include "core/TrashMonitor.h"
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-class DiskMonitor;
-class TrashMonitor;
 
 // The banner after a clean, over AppState's last clean: what was freed and
 // where it went, the disk's free space (from the disk monitor), and the
