@@ -17,7 +17,7 @@ Rectangle {
         section: Sections.SmartScan
         shownSection: area.shownSection
         anchors.fill: parent
-        UnavailablePane { anchors.fill: parent; section: Sections.SmartScan }
+        SmartScanPane { anchors.fill: parent }
     }
     PaneSlot {
         section: Sections.Storage

@@ -1,0 +1,138 @@
+#include "tools/smartscan/CleanedBannerModel.h"
+
+#include "core/DiskMonitor.h"
+#include "core/TrashMonitor.h"
+#include "tools/smartscan/CleanRules.h"
+#include "ui/components/Palette.h"
+
+CleanedBannerModel::CleanedBannerModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void CleanedBannerModel::setAppState(AppState* state)
+{
+    if (m_state == state)
+        return;
+    if (m_state)
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (state) {
+        connect(state, &AppState::lastCleanChanged, this, &CleanedBannerModel::changed);
+        connect(state, &AppState::restoringChanged, this, &CleanedBannerModel::changed);
+    }
+    emit servicesChanged();
+    emit changed();
+}
+
+void CleanedBannerModel::setTrashMonitor(TrashMonitor* monitor)
+{
+    if (m_trash == monitor)
+        return;
+    if (m_trash)
+        disconnect(m_trash, nullptr, this, nullptr);
+    m_trash = monitor;
+    if (monitor)
+        connect(monitor, &TrashMonitor::isEmptyingChanged, this, &CleanedBannerModel::changed);
+    emit servicesChanged();
+    emit changed();
+}
+
+void CleanedBannerModel::setDiskMonitor(DiskMonitor* monitor)
+{
+    if (m_disk == monitor)
+        return;
+    if (m_disk)
+        disconnect(m_disk, nullptr, this, nullptr);
+    m_disk = monitor;
+    if (monitor)
+        connect(monitor, &DiskMonitor::statsChanged, this, &CleanedBannerModel::changed);
+    emit servicesChanged();
+    emit changed();
+}
+
+bool CleanedBannerModel::isShown() const { return m_state && m_state->lastClean().has_value(); }
+
+bool CleanedBannerModel::movedToTrash() const
+{
+    return m_state && m_state->lastClean() && !m_state->lastClean()->restorable.isEmpty();
+}
+
+QString CleanedBannerModel::freedLine() const
+{
+    if (!isShown())
+        return {};
+    const AppState::CleanSummary& summary = *m_state->lastClean();
+    return CleanRules::bannerFreedLine(summary.freed, summary.itemCount, movedToTrash());
+}
+
+QString CleanedBannerModel::diskLine() const
+{
+    if (!isShown())
+        return {};
+    return CleanRules::bannerDiskLine(m_disk ? m_disk->stats().freeBytes : 0, movedToTrash());
+}
+
+QString CleanedBannerModel::restoreTitle() const { return CleanRules::bannerRestoreTitle(isRestoring()); }
+
+QString CleanedBannerModel::emptyTrashTitle() { return CleanRules::bannerEmptyTrashTitle(); }
+
+bool CleanedBannerModel::isRestoring() const { return m_state && m_state->isRestoring(); }
+
+bool CleanedBannerModel::isEmptying() const { return m_trash && m_trash->isEmptying(); }
+
+bool CleanedBannerModel::canRestore() const
+{
+    return movedToTrash() && CleanRules::bannerCanRestore(isRestoring(), isEmptying());
+}
+
+bool CleanedBannerModel::canEmptyTrash() const
+{
+    return movedToTrash() && m_trash && CleanRules::bannerCanEmptyTrash(isRestoring(), isEmptying());
+}
+
+void CleanedBannerModel::restore()
+{
+    if (canRestore())
+        m_state->restoreLastClean();
+}
+
+void CleanedBannerModel::emptyTrash()
+{
+    if (!canEmptyTrash())
+        return;
+    [](QPointer<AppState> state, QPointer<TrashMonitor> trash) -> QCoro::Task<> {
+        const std::optional<AppState::CleanSummary> summary = state->lastClean();
+        QCoro::Task<qint64> emptying = trash->empty();
+        co_await emptying;
+        // A banner of a newer clean stays.
+        if (state && state->lastClean() == summary)
+            state->clearLastClean();
+    }(m_state, m_trash);
+}
+
+void CleanedBannerModel::dismiss()
+{
+    if (m_state)
+        m_state->clearLastClean();
+}
+
+void CleanedBannerModel::appeared()
+{
+    if (m_disk)
+        m_disk->refresh();
+}
+
+QColor CleanedBannerModel::fillColor()
+{
+    QColor color = Palette::success();
+    color.setAlphaF(0.12f);
+    return color;
+}
+
+QColor CleanedBannerModel::edgeColor()
+{
+    QColor color = Palette::success();
+    color.setAlphaF(0.3f);
+    return color;
+}

@@ -1,0 +1,92 @@
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// ReviewAlert: the confirmation before a selection with Review items is
+// cleaned, open while the pane model's showsAlert is true. "Clean anyway"
+// cleans the same selection; "Cancel", Escape or any other close only
+// closes it. The message says whether the items can be restored, as the
+// Trash setting decides.
+//
+//   pane  the SmartScanPaneModel
+//
+// Declare it in an item that covers the pane; it centres itself there.
+T.Popup {
+    id: alert
+
+    required property SmartScanPaneModel pane
+
+    objectName: "reviewAlert"
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape
+    padding: 20
+    width: 360
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+    T.Overlay.modal: Rectangle {
+        color: ShellStyle.dimming
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: ShellStyle.dialogFill
+        border.width: 1
+        border.color: ShellStyle.dialogOutline
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        Text {
+            text: alert.pane.alertTitle
+            textFormat: Text.PlainText
+            font: Fonts.text(13, Font.Bold)
+            color: Theme.textPrimary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "reviewAlertMessage"
+            text: alert.pane.alertMessage
+            textFormat: Text.PlainText
+            font: Fonts.text(11)
+            color: Theme.textSecondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            spacing: 8
+            Layout.topMargin: 8
+            Layout.alignment: Qt.AlignRight
+
+            SecondaryButton {
+                objectName: "cancelClean"
+                title: alert.pane.alertCancelTitle
+                onClicked: alert.pane.cancelAlert()
+            }
+            DestructiveButton {
+                objectName: "cleanAnyway"
+                title: alert.pane.alertConfirmTitle
+                onClicked: alert.pane.cleanAnyway()
+            }
+        }
+    }
+
+    Component.onCompleted: if (alert.pane.showsAlert) alert.open()
+
+    // Any way of closing ends the confirmation.
+    onClosed: alert.pane.cancelAlert()
+
+    Connections {
+        target: alert.pane
+        function onChanged() {
+            if (alert.pane.showsAlert && !alert.visible)
+                alert.open()
+            else if (!alert.pane.showsAlert && alert.visible)
+                alert.close()
+        }
+    }
+}

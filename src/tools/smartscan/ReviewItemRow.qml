@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+import Morvane
+
+// ReviewItemRow: one item of an expanded category in the review table: its
+// selection box, a folder symbol, its name over its path (home folder as
+// "~", shortened in the middle), its date, a reveal button and its size. The
+// row itself takes no press; only the box and the reveal button do.
+//
+//   name, path, displayPath, dateText, bytes, selected  the item's values
+//   toggled()  the box was pressed
+//
+// 52 points in from the left, 24 at the right, 8 above and below; white at
+// 0.02 behind; a Theme.rowSeparator rule along the bottom.
+//
+//   ReviewItemRow { width: parent.width; name: model.name; path: model.path; … onToggled: rows.toggleItemSelection(g, d) }
+Item {
+    id: root
+
+    property string name
+    property string path
+    property string displayPath
+    property string dateText
+    property double bytes
+    property bool selected: false
+
+    signal toggled()
+
+    implicitHeight: layout.implicitHeight + 16
+
+    Rectangle {
+        anchors.fill: parent
+        color: PaneKit.detailRowFill
+    }
+
+    RowLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.leftMargin: PaneKit.detailIndent
+        anchors.rightMargin: PaneKit.sidePadding
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: PaneKit.columnSpacing
+
+        SelectionBox {
+            objectName: "itemBox"
+            size: 15
+            selection: root.selected ? SelectionState.All : SelectionState.None
+            onClicked: root.toggled()
+        }
+
+        SymbolIcon {
+            name: "folder"
+            size: 12
+            color: Theme.textTertiary
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+
+            Text {
+                objectName: "itemName"
+                Layout.fillWidth: true
+                text: root.name
+                textFormat: Text.PlainText
+                font: Fonts.text(12, Font.Normal)
+                color: Theme.textPrimary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+
+            Text {
+                objectName: "itemPath"
+                Layout.fillWidth: true
+                text: root.displayPath
+                textFormat: Text.PlainText
+                font: Fonts.text(10, Font.Normal)
+                color: Theme.textTertiary
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+            }
+        }
+
+        // Empty without a date, so the reveal button and the size stay in line.
+        Text {
+            objectName: "itemDate"
+            Layout.preferredWidth: 84
+            text: root.dateText
+            textFormat: Text.PlainText
+            font: Fonts.text(11, Font.Normal)
+            color: Theme.textTertiary
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        RevealButton {
+            objectName: "reveal"
+            url: root.path
+        }
+
+        ByteText {
+            objectName: "itemSize"
+            Layout.preferredWidth: 80
+            horizontalAlignment: Text.AlignRight
+            bytes: root.bytes
+            size: 12
+        }
+    }
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        anchors.bottom: parent.bottom
+        color: Theme.rowSeparator
+    }
+}

@@ -1,0 +1,127 @@
+#include "tools/smartscan/SmartScanRules.h"
+
+#include "platform/Texts.h"
+
+#include <cmath>
+
+namespace SmartScanRules {
+
+namespace {
+const QString kDot = QStringLiteral(" \u00B7 ");
+const QString kSmartScan = QStringLiteral("Smart Scan");
+} // namespace
+
+QString headerTitle(AppState::ScanStateKind kind, qint64 totalSpaceFreeable)
+{
+    switch (kind) {
+    case AppState::Scanning:
+        return QStringLiteral("Scanning");
+    case AppState::Idle:
+        return kSmartScan;
+    case AppState::Done:
+    case AppState::Cleaning:
+    case AppState::CleanDone:
+        break;
+    }
+    if (totalSpaceFreeable < 1)
+        return kSmartScan;
+    return Texts::byteCount(totalSpaceFreeable) + QStringLiteral(" found");
+}
+
+QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActivity& activity,
+                         const std::optional<QDateTime>& lastCleanDate, const QDateTime& now, int categoryCount,
+                         qint64 itemCount)
+{
+    switch (kind) {
+    case AppState::Scanning:
+        if (!activity.currentPath)
+            return activity.categoryName;
+        return activity.categoryName + kDot + Texts::tildePath(*activity.currentPath);
+    case AppState::Idle:
+        if (!lastCleanDate)
+            return QStringLiteral("Nothing scanned yet");
+        return QStringLiteral("Last clean ") + Texts::relativeDate(*lastCleanDate, now);
+    case AppState::Done:
+    case AppState::Cleaning:
+    case AppState::CleanDone:
+        break;
+    }
+    return QString::number(categoryCount) + QStringLiteral(" categories") + kDot + QString::number(itemCount)
+        + QStringLiteral(" items");
+}
+
+bool showsSelectSafeOnly(AppState::ScanStateKind kind, int categoryCount)
+{
+    return kind == AppState::Done && categoryCount >= 1;
+}
+
+QString mainActionTitle(AppState::ScanStateKind kind, int categoryCount)
+{
+    if (mainActionStops(kind))
+        return QStringLiteral("Stop");
+    return categoryCount >= 1 ? QStringLiteral("Rescan") : QStringLiteral("Scan");
+}
+
+bool mainActionStops(AppState::ScanStateKind kind) { return kind == AppState::Scanning; }
+
+Content content(AppState::ScanStateKind kind, int categoryCount)
+{
+    switch (kind) {
+    case AppState::Idle:
+        return Content::Preview;
+    case AppState::Scanning:
+        return Content::Scanning;
+    case AppState::Done:
+    case AppState::Cleaning:
+    case AppState::CleanDone:
+        break;
+    }
+    return categoryCount >= 1 ? Content::Review : Content::NothingFound;
+}
+
+QString alertTitle() { return QStringLiteral("Your selection includes Review items"); }
+
+QString alertMessage(bool useTrash)
+{
+    const QString first = useTrash
+        ? QStringLiteral("Review items are things you might want back \u2014 iPhone backups, Xcode archives, local "
+                         "snapshots. Everything goes to the Trash, so it can be restored until you empty it.")
+        : QStringLiteral("Review items are things you might want back \u2014 iPhone backups, Xcode archives, local "
+                         "snapshots. Moving to the Trash is off in Settings, so they cannot be restored.");
+    return first + QStringLiteral("\n\nTurn this warning off in Settings \u2192 General.");
+}
+
+QString alertCancelTitle() { return QStringLiteral("Cancel"); }
+QString alertConfirmTitle() { return QStringLiteral("Clean anyway"); }
+
+QList<PreviewRow> previewRows()
+{
+    QList<PreviewRow> rows;
+    for (CategoryType type : Category::allCases())
+        rows.append({Category::rawValue(type), Category::safety(type)});
+    return rows;
+}
+
+int previewLeftCount(int rowCount)
+{
+    if (rowCount <= 0)
+        return 0;
+    return int(std::ceil(double(rowCount) * 0.5));
+}
+
+QString previewHeading() { return QStringLiteral("WHAT A SCAN LOOKS AT"); }
+
+QString previewNote(bool useTrash)
+{
+    if (useTrash)
+        return QStringLiteral("Nothing is deleted by a scan. Items move to the Trash, never straight to permanent "
+                              "deletion, and system folders are refused outright.");
+    return QStringLiteral("Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes "
+                          "items permanently; system folders are refused outright.");
+}
+
+QString nothingFoundSymbol() { return QStringLiteral("checkmark.circle"); }
+QString nothingFoundTitle() { return QStringLiteral("Nothing worth removing"); }
+QString nothingFoundLine() { return QStringLiteral("Morvane found no junk in the places it looks."); }
+
+} // namespace SmartScanRules

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/AppState.h"
+#include "core/ScanModel.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The texts and choices of the smart-scan pane's header, its content area,
+// the review alert, the scan preview and the empty result. Pure functions of
+// the values they are given; the pane's model feeds them from AppState.
+namespace SmartScanRules {
+
+// What fills the content area below the header (and the banner).
+enum class Content { Preview, Scanning, Review, NothingFound };
+
+// "Scanning" while scanning, "Smart Scan" when idle; otherwise "<bytes> found"
+// when at least one byte was found, else "Smart Scan".
+QString headerTitle(AppState::ScanStateKind kind, qint64 totalSpaceFreeable);
+
+// The line under the title:
+//   scanning   the category alone, or "<category> · <path>" with the home
+//              folder shown as "~" once the scanner reported a path
+//   idle       "Nothing scanned yet", or "Last clean <relative phrase>"
+//   otherwise  "<c> categories · <n> items" (no singular forms)
+QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActivity& activity,
+                         const std::optional<QDateTime>& lastCleanDate, const QDateTime& now, int categoryCount,
+                         qint64 itemCount);
+
+// "Select safe only" is offered after a scan that found something, not during
+// or after a clean.
+bool showsSelectSafeOnly(AppState::ScanStateKind kind, int categoryCount);
+// The header's main button: "Stop" while scanning, else "Rescan" with results
+// and "Scan" without.
+QString mainActionTitle(AppState::ScanStateKind kind, int categoryCount);
+bool mainActionStops(AppState::ScanStateKind kind);
+
+Content content(AppState::ScanStateKind kind, int categoryCount);
+
+// The alert raised when a clean of Review items wants confirming. With the
+// Trash off a clean deletes for good, so the message does not promise the Trash.
+QString alertTitle();
+QString alertMessage(bool useTrash);
+QString alertCancelTitle();
+QString alertConfirmTitle();
+
+// --- scan preview ---------------------------------------------------------------
+struct PreviewRow {
+    QString name;
+    SafetyLevel level;
+    friend bool operator==(const PreviewRow&, const PreviewRow&) = default;
+};
+// One row per category, in the categories' fixed order.
+QList<PreviewRow> previewRows();
+// The rows of the left column: the first half, rounded up; the right column
+// holds the rest.
+int previewLeftCount(int rowCount);
+QString previewHeading();
+// What a scan and a clean do; with the Trash off it says cleaning deletes for good.
+QString previewNote(bool useTrash);
+
+// --- empty result ---------------------------------------------------------------
+QString nothingFoundSymbol();
+QString nothingFoundTitle();
+QString nothingFoundLine();
+
+} // namespace SmartScanRules

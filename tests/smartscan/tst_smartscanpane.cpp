@@ -1,0 +1,418 @@
+#include "TestMain.h"
+
+#include "QmlHarness.h"
+#include "StateRig.h"
+
+#include "core/DiskMonitor.h"
+#include "core/TrashMonitor.h"
+#include "platform/Defaults.h"
+#include "tools/smartscan/CleanedBannerModel.h"
+#include "ui/components/Palette.h"
+#include "ui/shell/Navigator.h"
+
+namespace {
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The first item below `parent` named `name`.
+QQuickItem* findIn(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A fake engine whose put-back waits at a gate, so a restore can be held
+// under way.
+class HeldRestoreEngine final : public FakeScanEngine {
+public:
+    HeldRestoreEngine(std::shared_ptr<FakeEngineScript> script, std::shared_ptr<Gate> gate)
+        : FakeScanEngine(std::move(script)), m_gate(std::move(gate))
+    {
+    }
+    bool restore(const QString& trashedPath, const QString& originalPath) override
+    {
+        m_gate->pass();
+        return FakeScanEngine::restore(trashedPath, originalPath);
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+// The smart-scan pane over an AppState with a fake engine. Safe app caches
+// (1 MB and 0.5 MB) and a Review Docker finding (2 MB).
+struct PaneRig {
+    std::shared_ptr<FakeEngineScript> script = std::make_shared<FakeEngineScript>();
+    std::shared_ptr<Gate> restoreGate = std::make_shared<Gate>();
+    StateRig rig{[s = script, g = restoreGate] { return std::make_unique<HeldRestoreEngine>(s, g); }};
+    QmlHarness qml;
+    QQuickItem* pane = nullptr;
+
+    explicit PaneRig(int holdBefore = -1)
+    {
+        rig.script = script;
+        FakeScanPlan plan;
+        plan.categories = {fakeCategory(CategoryType::appCaches, {1'000'000, 500'000}),
+                           fakeCategory(CategoryType::dockerData, {2'000'000})};
+        plan.holdBefore = holdBefore;
+        script->scans = {plan};
+        pane = qml.loadSource("import Morvane\nSmartScanPane {}\n",
+                              {{"appState", QVariant::fromValue(rig.state.get())}}, {900, 640});
+    }
+    ~PaneRig() { restoreGate->open(); }
+
+    AppState& state() { return *rig.state; }
+    QString text(const QString& name) const
+    {
+        QQuickItem* item = qml.find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+    bool shown(const QString& name) const
+    {
+        QQuickItem* item = qml.find(name);
+        return item && item->isVisible();
+    }
+    QQuickItem* popupItem(const QString& name) const { return qml.root()->findChild<QQuickItem*>(name); }
+    void click(const QString& name)
+    {
+        QQuickItem* item = qml.find(name);
+        if (!item)
+            item = popupItem(name);
+        QVERIFY2(item, qPrintable(name));
+        qml.grab(); // lays the window out, so the click lands where the item is drawn
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(item));
+    }
+    QObject* alert() const { return qml.root()->findChild<QObject*>("reviewAlert"); }
+};
+
+} // namespace
+
+// The smart-scan pane drawn offscreen and driven through its own buttons:
+// header, content and footer in every scan state, the review alert, the
+// cleaned banner and the strip of the other tools' findings.
+class SmartScanPaneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scanReviewCleanInTurn()
+    {
+        PaneRig p(1); // held once the second category has started
+        QVERIFY(p.pane);
+        QCOMPARE(p.text("title"), "Smart Scan");
+        QCOMPARE(p.text("statusLine"), "Nothing scanned yet");
+        QCOMPARE(p.text("scan"), "Scan");
+        QVERIFY(p.shown("preview") && !p.shown("selectSafeOnly") && !p.shown("banner"));
+        QVERIFY(p.shown("previewRow Xcode Cache") && p.shown("previewRow Leftovers"));
+        QCOMPARE(p.qml.find("previewRow Trash")->parentItem(), p.qml.find("previewRight"));
+        QCOMPARE(p.qml.find("previewRow iPhone Backups")->parentItem(), p.qml.find("previewLeft"));
+        QCOMPARE(p.text("previewNote"),
+                 "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
+                 "system folders are refused outright.");
+        p.qml.savePng("smartscan-preview");
+
+        p.click("scan");
+        QCOMPARE(p.text("title"), "Scanning");
+        QVERIFY(p.shown("stopScan") && !p.shown("scan") && p.shown("scanning") && !p.shown("preview"));
+        QQuickItem* table = p.qml.find("scanningTable");
+        QVERIFY(table);
+        table->setProperty("arrivalStep", 0);
+        table->setProperty("arrivalDuration", 1);
+        QTRY_VERIFY(p.script->scans[0].gate->isWaiting());
+        QTRY_COMPARE(p.text("statusLine"), QString::fromUtf8("Docker · /fake/Docker/Docker-0"));
+        QTRY_COMPARE(table->property("arrivals").toInt(), 1);
+        QQuickItem* arrived = findIn(table, "foundRow");
+        QVERIFY(arrived);
+        QTRY_COMPARE(arrived->property("shown").toReal(), 1.0);
+        p.qml.savePng("smartscan-scanning");
+
+        p.script->scans[0].gate->open();
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        QCOMPARE(p.text("title"), "3.5 MB found");
+        QCOMPARE(p.text("statusLine"), QString::fromUtf8("2 categories · 3 items"));
+        QVERIFY(p.shown("review") && p.shown("selectSafeOnly") && p.shown("footer") && !p.shown("scanning"));
+        QCOMPARE(p.text("scan"), "Rescan");
+        QCOMPARE(p.text("summary"), QString::fromUtf8("1.5 MB selected · 2 items"));
+        QCOMPARE(p.text("caption"), "Everything selected is marked Safe. Items move to the Trash.");
+        QCOMPARE(p.qml.find("caption")->property("color").value<QColor>().name(), Palette::textSubtitle().name());
+        QCOMPARE(p.text("clean"), "Clean 1.5 MB");
+        p.qml.savePng("smartscan-review");
+
+        // Select safe only drops a Review item chosen by hand.
+        p.state().toggleCategoryAt(p.state().results()->rowOf(int(CategoryType::dockerData)), true);
+        QCOMPARE(p.text("caption"), "Your selection includes Review items. Items move to the Trash.");
+        QCOMPARE(p.qml.find("caption")->property("color").value<QColor>().name(), Palette::warning().name());
+        p.click("selectSafeOnly");
+        QCOMPARE(p.state().selectedCount(), 2);
+
+        // Only Safe items: the clean starts without the alert; hold it after its first item.
+        p.script->holdAfterReports = 1;
+        p.click("clean");
+        QCOMPARE(p.state().scanState().kind, AppState::Cleaning);
+        QVERIFY(!p.alert()->property("visible").toBool());
+        QTRY_VERIFY(p.script->deleteGate->isWaiting());
+        QTRY_COMPARE(p.text("progressLine"), QString::fromUtf8("Removing 2 of 2 · 1 MB so far"));
+        QVERIFY(p.shown("progressBlock") && !p.shown("selectionBlock"));
+        QCOMPARE(p.qml.find("progressBar")->property("value").toReal(), 0.5);
+        QVERIFY(p.text("nameLine").startsWith("App-Caches-"));
+        QCOMPARE(p.text("clean"), QString::fromUtf8("Cleaning…"));
+        QVERIFY(!p.qml.find("clean")->isEnabled());
+        QVERIFY(p.shown("stopCleaning"));
+        QCOMPARE(p.text("scan"), "Rescan");
+        QVERIFY(!p.shown("stopScan") && !p.shown("selectSafeOnly"));
+        p.qml.savePng("smartscan-cleaning");
+
+        p.script->deleteGate->open();
+        QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QTRY_VERIFY(p.shown("banner"));
+        QCOMPARE(p.text("freedLine"), QString::fromUtf8("1.5 MB freed · 2 items moved to Trash"));
+        QVERIFY(p.text("diskLine").endsWith(
+            QString::fromUtf8(" free on disk — the Trash still holds this space until you empty it")));
+        QVERIFY(p.shown("restore") && p.shown("emptyTrash") && p.shown("dismiss"));
+        QCOMPARE(p.text("title"), "2 MB found");
+        QCOMPARE(p.text("statusLine"), QString::fromUtf8("1 categories · 1 items"));
+        QVERIFY(!p.shown("selectSafeOnly") && p.shown("review") && !p.shown("progressBlock"));
+        QCOMPARE(p.text("summary"), QString::fromUtf8("Zero KB selected · 0 items"));
+        QCOMPARE(p.text("caption"), "Select something to clean.");
+        QVERIFY(!p.qml.find("clean")->isEnabled());
+        p.qml.savePng("smartscan-cleaned");
+
+        // Close leaves the Trash alone; Rescan after a clean starts at once.
+        p.click("dismiss");
+        QVERIFY(!p.shown("banner"));
+        QCOMPARE(p.script->restoreCalls.load(), 0);
+        p.click("scan");
+        QCOMPARE(p.state().scanState().kind, AppState::Scanning);
+    }
+
+    void footerStopCancelsTheClean()
+    {
+        PaneRig p;
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        p.script->holdAfterReports = 1;
+        p.click("clean");
+        QTRY_VERIFY(p.script->deleteGate->isWaiting());
+        p.click("stopCleaning");
+        p.script->deleteGate->open();
+        QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QCOMPARE(p.state().lastClean()->itemCount, 1);
+        // With no clean running, Stop is gone and its operation does nothing.
+        QVERIFY(!p.shown("stopCleaning"));
+    }
+
+    void headerStop_data()
+    {
+        QTest::addColumn<int>("holdBefore");
+        QTest::addColumn<bool>("review");
+        QTest::addRow("before anything was found") << 0 << false;
+        QTest::addRow("after one category") << 1 << true;
+    }
+    void headerStop()
+    {
+        QFETCH(int, holdBefore);
+        QFETCH(bool, review);
+        PaneRig p(holdBefore);
+        p.click("scan");
+        QTRY_VERIFY(p.script->scans[0].gate->isWaiting());
+        QTRY_COMPARE(p.state().results()->count(), holdBefore);
+        p.click("stopScan");
+        QCOMPARE(p.shown("review"), review);
+        QCOMPARE(p.shown("preview"), !review);
+        QCOMPARE(p.shown("selectSafeOnly"), review);
+        QCOMPARE(p.text("scan"), review ? "Rescan" : "Scan");
+        QCOMPARE(p.text("title"), review ? "1.5 MB found" : "Smart Scan");
+        if (!review)
+            QCOMPARE(p.text("statusLine"), "Nothing scanned yet");
+        p.script->scans[0].gate->open();
+    }
+
+    // Review items in the selection: the alert asks first; its message does
+    // not promise the Trash when the Trash is off, and the banner then offers
+    // no Restore.
+    void reviewAlert_data()
+    {
+        QTest::addColumn<bool>("useTrash");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("freedLine");
+        QTest::addRow("Trash on")
+            << true
+            << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
+                                 "snapshots. Everything goes to the Trash, so it can be restored until you empty "
+                                 "it.\n\nTurn this warning off in Settings → General.")
+            << QString::fromUtf8("3.5 MB freed · 3 items moved to Trash");
+        QTest::addRow("Trash off")
+            << false
+            << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
+                                 "snapshots. Moving to the Trash is off in Settings, so they cannot be restored."
+                                 "\n\nTurn this warning off in Settings → General.")
+            << QString::fromUtf8("3.5 MB freed · 3 items removed");
+    }
+    void reviewAlert()
+    {
+        QFETCH(bool, useTrash);
+        QFETCH(QString, message);
+        QFETCH(QString, freedLine);
+        PaneRig p;
+        p.rig.fx.defaults().setBool(Defaults::useTrash, useTrash);
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        p.state().toggleCategoryAt(p.state().results()->rowOf(int(CategoryType::dockerData)), true);
+        QCOMPARE(p.text("caption"), useTrash ? "Your selection includes Review items. Items move to the Trash."
+                                             : "Your selection includes Review items. Items are deleted permanently.");
+
+        p.click("clean");
+        QVERIFY(p.state().pendingCleanConfirmation());
+        QTRY_VERIFY(p.alert()->property("opened").toBool());
+        QCOMPARE(p.popupItem("reviewAlertMessage")->property("text").toString(), message);
+        QCOMPARE(p.state().scanState().kind, AppState::Done);
+        if (useTrash)
+            p.qml.savePng("smartscan-alert");
+
+        p.click("cancelClean");
+        QTRY_VERIFY(!p.alert()->property("visible").toBool());
+        QVERIFY(!p.state().pendingCleanConfirmation());
+        QCOMPARE(p.state().selectedCount(), 3);
+        QCOMPARE(p.script->deleteCalls.load(), 0);
+
+        // Escape closes it the same way.
+        p.click("clean");
+        QTRY_VERIFY(p.alert()->property("opened").toBool());
+        QTest::keyClick(p.qml.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!p.alert()->property("visible").toBool());
+        QVERIFY(!p.state().pendingCleanConfirmation());
+        QCOMPARE(p.script->deleteCalls.load(), 0);
+
+        p.click("clean");
+        QTRY_VERIFY(p.alert()->property("opened").toBool());
+        p.click("cleanAnyway");
+        QTRY_VERIFY(!p.alert()->property("visible").toBool());
+        QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QCOMPARE(p.script->lastUseTrash.load(), useTrash);
+        QTRY_VERIFY(p.shown("banner"));
+        QCOMPARE(p.text("freedLine"), freedLine);
+        QCOMPARE(p.shown("restore"), useTrash);
+        QCOMPARE(p.shown("emptyTrash"), useTrash);
+        QVERIFY(p.shown("dismiss"));
+        QCOMPARE(p.text("diskLine").contains(QString::fromUtf8("—")), useTrash);
+        // Everything went: the empty result with the strip, no footer.
+        QVERIFY(p.shown("nothingFound") && !p.shown("review"));
+        QCOMPARE(p.text("title"), "Smart Scan");
+        QCOMPARE(p.text("scan"), "Scan");
+        if (!useTrash)
+            p.qml.savePng("smartscan-cleaned-for-good");
+    }
+
+    void nothingFoundAndTheStrip()
+    {
+        PaneRig p;
+        p.script->scans[0].categories.clear();
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        QVERIFY(p.shown("nothingFound") && !p.shown("review") && !p.shown("footer"));
+        QCOMPARE(p.text("title"), "Smart Scan");
+        QCOMPARE(p.text("statusLine"), QString::fromUtf8("0 categories · 0 items"));
+        QCOMPARE(p.text("scan"), "Scan");
+        QCOMPARE(p.text("nothingFoundTitle"), "Nothing worth removing");
+        // No totals and nothing measuring: the strip takes no room at all.
+        QVERIFY(!p.shown("emptyStrip"));
+        QCOMPARE(p.qml.find("emptyStrip")->height(), 0.0);
+        p.qml.savePng("smartscan-nothing-found");
+
+        ScanCoordinator& coordinator = ScanCoordinator::shared();
+        ToolActivity& activity = ToolActivity::shared();
+        auto reset = qScopeGuard([&] {
+            for (const char* key : {"systemData", "duplicates", "largeFiles", "privacy", "storage"}) {
+                coordinator.setTotal(key, {});
+                activity.markIdle(key);
+            }
+            Navigator::shared().setSection(Sections::SmartScan);
+        });
+        activity.markRunning("systemData");
+        QTRY_VERIFY(p.shown("emptyStrip"));
+        QCOMPARE(p.text("measuring"), "1 still measuring");
+        activity.writeProgress("duplicates", 0.3);
+        coordinator.setTotal("largeFiles", {5'000'000, 4, QDateTime::currentDateTime()});
+        coordinator.setTotal("storage", {9'000'000, 4, QDateTime::currentDateTime()});
+        QCOMPARE(p.text("measuring"), "2 still measuring");
+        QQuickItem* strip = p.qml.find("emptyStrip");
+        QQuickItem* chip = findIn(strip, QStringLiteral("chip %1").arg(int(Sections::LargeFiles)));
+        QVERIFY(chip);
+        QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::Storage))));
+        QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::SystemData))));
+        p.qml.savePng("smartscan-nothing-found-strip"); // also lays the strip out
+        QTest::mouseClick(p.qml.window(), Qt::LeftButton, {}, centreOf(chip));
+        QCOMPARE(Navigator::shared().section(), Sections::LargeFiles);
+    }
+
+    // Restore and Empty Trash never run together: emptying while items are
+    // put back would delete what the user asked back.
+    void restoreAndEmptyExcludeEachOther()
+    {
+        PaneRig p;
+        TrashMonitor& trash = TrashMonitor::shared();
+        auto emptyGate = std::make_shared<Gate>();
+        std::atomic<int> emptied{0};
+        trash.setEmptyJob([emptyGate, &emptied](const ScannerEngine::ProgressSink&, const CancelToken&) {
+            emptyGate->pass();
+            ++emptied;
+            return qint64(0);
+        });
+        auto open = qScopeGuard([&] { emptyGate->open(); });
+
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        p.click("clean");
+        QTRY_VERIFY(p.shown("banner"));
+
+        // Emptying: Restore is disabled and does nothing.
+        p.click("emptyTrash");
+        QTRY_VERIFY(trash.isEmptying());
+        QVERIFY(!p.qml.find("restore")->isEnabled());
+        QVERIFY(!p.qml.find("emptyTrash")->isEnabled());
+        auto* banner = p.qml.find("banner")->findChild<CleanedBannerModel*>();
+        QVERIFY(banner);
+        banner->restore();
+        QVERIFY(!p.state().isRestoring());
+        QCOMPARE(p.script->restoreCalls.load(), 0);
+        emptyGate->open();
+        QTRY_VERIFY(!p.shown("banner"));
+        QCOMPARE(emptied.load(), 1);
+
+        // Restoring: Empty Trash is disabled and does nothing; the restore
+        // ends with the banner gone and a new scan. The fake forgets the
+        // first clean, so the same items can go again.
+        {
+            QMutexLocker lock(&p.script->mutex);
+            p.script->removedPaths.clear();
+            p.script->trashed.clear();
+        }
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        p.click("clean");
+        QTRY_VERIFY(p.shown("banner"));
+        const int scans = p.script->scanCalls.load();
+        p.click("restore");
+        QVERIFY(p.state().isRestoring());
+        QCOMPARE(p.text("restore"), QString::fromUtf8("Restoring…"));
+        QVERIFY(!p.qml.find("restore")->isEnabled());
+        QVERIFY(!p.qml.find("emptyTrash")->isEnabled());
+        banner = p.qml.find("banner")->findChild<CleanedBannerModel*>();
+        banner->emptyTrash();
+        QVERIFY(!trash.isEmptying());
+        p.restoreGate->open();
+        QTRY_VERIFY(!p.shown("banner"));
+        QTRY_COMPARE(p.script->scanCalls.load(), scans + 1);
+        QCOMPARE(p.script->restoreCalls.load(), 2);
+        QCOMPARE(emptied.load(), 1);
+    }
+};
+
+MORVANE_TEST_MAIN(SmartScanPaneTest)
+#include "tst_smartscanpane.moc"
