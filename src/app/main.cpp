@@ -1,23 +1,42 @@
+#include "app/MorvaneApp.h"
+#include "app/WindowScenes.h"
+#include "menubar/MenuBarController.h"
+#include "platform/FileFacts.h"
 #include "ui/components/AppIcon.h"
 #include "ui/components/Fonts.h"
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
-#include <QUrl>
+#include <QQmlEngine>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Absolute locations are read under this folder instead of "/" (tests).
+    if (qEnvironmentVariableIsSet("MORVANE_SYSTEM_ROOT"))
+        FileFacts::setSystemRoot(qEnvironmentVariable("MORVANE_SYSTEM_ROOT"));
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setOrganizationName(QStringLiteral("Morvane"));
     Fonts::install();
     QApplication::setWindowIcon(AppIcon::icon());
 
-    QQmlApplicationEngine engine;
+    QQmlEngine engine;
     // The application's QML module lives in the resources, at qrc:/Morvane.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/MainWindow.qml")));
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit);
+
+    // While the menu-bar item shows, closing the last window keeps the
+    // application running (the item opens the window again); without the
+    // item it quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] {
+        if (!MenuBarController::shared().hasStatusItem())
+            QCoreApplication::quit();
+    });
+
+    WindowScenes scenes(engine);
+    MenuBarController::shared().setQmlEngine(&engine);
+    MorvaneApp::shared().setOpenWindow([&scenes](const QString& id) { scenes.open(id); });
+    if (!scenes.loadMain())
+        return 1;
     return app.exec();
 }

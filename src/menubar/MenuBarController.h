@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "core/TrashMonitor.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -18,7 +19,6 @@ class MenuBarPopover;
 class QJSEngine;
 class QQmlEngine;
 class StatusItem;
-class TrashMonitor;
 
 // The optional tray item: an icon in the desktop's system tray (the place of
 // a menu-bar item here) whose tooltip tells what the last clean freed, and

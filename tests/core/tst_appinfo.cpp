@@ -22,7 +22,8 @@ struct FakeLogin {
                     calls << on;
                     if (!refuse)
                         registered = on;
-                }};
+                },
+                {}};
     }
 };
 

@@ -3,6 +3,7 @@
 #include "QmlHarness.h"
 #include "ShellRig.h"
 
+#include "app/MorvaneApp.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "menubar/WindowOpener.h"
@@ -59,6 +60,8 @@ struct MainWindow {
         if (component.isError())
             qWarning().noquote() << component.errorString();
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        if (window)
+            window->show();
     }
     ~MainWindow() { window.reset(); }
 
@@ -99,6 +102,11 @@ private slots:
     {
         // The shared services are made on first use, inside this home.
         m_home = std::make_unique<FixtureHome>();
+        // A later launch: the main view, no access offer, no launch scan.
+        Defaults& defaults = m_home->defaults();
+        defaults.setBool(Defaults::onboardingComplete, true);
+        defaults.setBool(Defaults::fdaPromptShown, true);
+        defaults.setBool(Defaults::backgroundScanOnLaunch, false);
         for (const char* name : {"old-report.pdf", "screenshot.png", "Archive"})
             m_home->writeFile(QStringLiteral(".local/share/Trash/files/") + name, 1'200'000);
         ShellRig::setVolume(494'384'795'648, 81'230'000'000);
@@ -125,7 +133,10 @@ private slots:
 
         MainWindow main;
         QVERIFY(main.window);
-        QCOMPARE(main.window->minimumSize(), QSize(920, 640));
+        // The main view is at least 920 × 640 under the menu strip.
+        const int menu = main.window->property("menuHeight").toInt();
+        QVERIFY(menu > 0);
+        QCOMPARE(main.window->minimumSize(), QSize(920, 640 + menu));
         QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
         QVERIFY(main.window->width() >= 920 && main.window->height() >= 640);
 
@@ -213,6 +224,40 @@ private slots:
         WindowOpener::set([&](const QString& id) { opened << id; });
         QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, centreOf(main.find("settingsButton")));
         QCOMPARE(opened, QStringList{"settings"});
+    }
+
+    // The launch-time access sheet and the About sheet over the main view,
+    // each closed by Escape; the application menu lists its commands.
+    void launchSheetAboutAndMenu()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        MorvaneApp& app = MorvaneApp::shared();
+        QObject* sheet = main.window->findChild<QObject*>(QStringLiteral("launchAccessSheet"));
+        QObject* about = main.window->findChild<QObject*>(QStringLiteral("aboutSheet"));
+        QVERIFY(sheet && about);
+
+        app.setShowPermissionSetup(true);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        main.save(QStringLiteral("mainwindow-launch-sheet"));
+        QTest::keyClick(main.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QVERIFY(!app.showPermissionSetup());
+
+        app.run(QStringLiteral("about"));
+        QTRY_VERIFY(about->property("opened").toBool());
+        main.save(QStringLiteral("mainwindow-about"));
+        QTest::keyClick(main.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!about->property("visible").toBool());
+
+        QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, centreOf(main.find("appMenuTitle")));
+        QObject* menu = main.window->findChild<QObject*>(QStringLiteral("appMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(menu->property("count").toInt(), MorvaneApp::commandTable().size());
+        main.save(QStringLiteral("mainwindow-app-menu"));
+        QTest::keyClick(main.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
     }
 
     // The sheet opens over whichever tool is shown when a tool parks work; it

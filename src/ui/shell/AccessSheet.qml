@@ -1,6 +1,5 @@
 import Morvane
 import QtQuick
-import QtQuick.Templates as T
 
 // AccessSheet: the Full Disk Access sheet over the whole window, shown while
 // a tool waits for the user's answer (shell.accessSheetPresented). Its button
@@ -11,31 +10,13 @@ import QtQuick.Templates as T
 //   inWindow  the frame is in a window (a sheet opens only then)
 //
 // Declare it in an item that covers the window; it centres itself there.
-T.Popup {
+Sheet {
     id: sheet
 
     required property AppShellModel shell
     required property bool inWindow
 
     objectName: "accessSheet"
-    anchors.centerIn: parent
-    modal: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape
-    padding: 0
-    implicitWidth: view.implicitWidth
-    implicitHeight: view.implicitHeight
-
-    T.Overlay.modal: Rectangle {
-        color: ShellStyle.dimming
-    }
-
-    background: Rectangle {
-        radius: 10
-        color: ShellStyle.dialogFill
-        border.width: 1
-        border.color: ShellStyle.dialogOutline
-    }
 
     // It asks the permission again each time the sheet shows.
     FullDiskAccessView {

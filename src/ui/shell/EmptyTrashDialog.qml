@@ -1,7 +1,6 @@
 import Morvane
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 
 // EmptyTrashDialog: the confirmation before the Trash is emptied for good,
 // shown while shell.confirmEmptyTrash is true. "Empty Trash" empties it;
@@ -10,30 +9,15 @@ import QtQuick.Templates as T
 //   shell  the window's AppShellModel
 //
 // Declare it in an item that covers the window; it centres itself there.
-T.Popup {
+Sheet {
     id: dialog
 
     required property AppShellModel shell
 
     objectName: "emptyTrashDialog"
-    anchors.centerIn: parent
-    modal: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape
     padding: 20
     width: 320
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-
-    T.Overlay.modal: Rectangle {
-        color: ShellStyle.dimming
-    }
-
-    background: Rectangle {
-        radius: 10
-        color: ShellStyle.dialogFill
-        border.width: 1
-        border.color: ShellStyle.dialogOutline
-    }
 
     contentItem: ColumnLayout {
         spacing: 8

@@ -1,0 +1,155 @@
+#include "app/MorvaneApp.h"
+
+#include "core/AppInfo.h"
+#include "core/AppState.h"
+#include "core/PermissionsManager.h"
+#include "platform/Defaults.h"
+#include "menubar/MenuBarController.h"
+#include "menubar/WindowOpener.h"
+#include "updates/UpdateManager.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+MorvaneApp::MorvaneApp(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
+{
+    m_onboardingComplete = m_services.defaults.boolValue(Defaults::onboardingComplete, false);
+    m_services.defaults.remove(Defaults::cleanSchedule);
+    m_services.defaults.remove(Defaults::lastAutoClean);
+}
+
+MorvaneApp::~MorvaneApp() { m_cancel.cancel(); }
+
+MorvaneApp& MorvaneApp::shared()
+{
+    static MorvaneApp* instance = new MorvaneApp(
+        Services{Defaults::shared(), PermissionsManager::shared(), AppState::shared(),
+                 [](AppState& state) { MenuBarController::shared().attach(&state); }},
+        qApp);
+    return *instance;
+}
+
+MorvaneApp* MorvaneApp::create(QQmlEngine*, QJSEngine*)
+{
+    MorvaneApp* app = &shared();
+    QQmlEngine::setObjectOwnership(app, QQmlEngine::CppOwnership);
+    return app;
+}
+
+void MorvaneApp::setOnboardingComplete(bool complete)
+{
+    if (complete == m_onboardingComplete)
+        return;
+    m_onboardingComplete = complete;
+    emit onboardingCompleteChanged();
+}
+
+void MorvaneApp::setShowPermissionSetup(bool show)
+{
+    if (show == m_showPermissionSetup)
+        return;
+    m_showPermissionSetup = show;
+    emit showPermissionSetupChanged();
+}
+
+void MorvaneApp::launch()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    launchSequence();
+}
+
+QCoro::Task<> MorvaneApp::launchSequence()
+{
+    QPointer<MorvaneApp> self(this);
+    const CancelToken cancel = m_cancel;
+    // An earlier hook is dropped.
+    WindowOpener::set([self](const QString& id) {
+        if (self && self->m_openWindow)
+            self->m_openWindow(id);
+    });
+    if (m_services.attachMenuBar)
+        m_services.attachMenuBar(m_services.appState);
+
+    Defaults& defaults = m_services.defaults;
+    if (m_onboardingComplete && !defaults.boolValue(Defaults::fdaPromptShown, false)) {
+        PermissionsManager& permissions = m_services.permissions;
+        permissions.setHasFullDiskAccess(PermissionsManager::probeFullDiskAccess());
+        if (!permissions.hasFullDiskAccess())
+            setShowPermissionSetup(true);
+        defaults.setBool(Defaults::fdaPromptShown, true);
+    }
+
+    if (m_onboardingComplete) {
+        m_launching = true;
+        QCoro::Task<> scanning = m_services.appState.autoScanOnLaunch(cancel);
+        co_await scanning;
+        if (!self)
+            co_return;
+        m_launching = false;
+    }
+    emit launchFinished();
+}
+
+void MorvaneApp::completeOnboarding()
+{
+    QMetaObject::invokeMethod(this, [this] { setOnboardingComplete(true); }, Qt::QueuedConnection);
+}
+
+void MorvaneApp::startFirstScan() { m_services.appState.startSmartScan(); }
+
+void MorvaneApp::checkForUpdates() { UpdateManager::shared().checkNow(); }
+
+void MorvaneApp::openSettings() { showWindow(QStringLiteral("settings")); }
+
+QList<MorvaneApp::Command> MorvaneApp::commandTable()
+{
+    return {
+        {QStringLiteral("about"), QStringLiteral("About Morvane"), {}},
+        {QStringLiteral("checkForUpdates"), QStringLiteral("Check for Updates\u2026"), {}},
+        {},
+        {QStringLiteral("settings"), QStringLiteral("Settings\u2026"), QStringLiteral("Ctrl+,")},
+        {},
+        {QStringLiteral("quit"), QStringLiteral("Quit Morvane"), QStringLiteral("Ctrl+Q")},
+    };
+}
+
+QVariantList MorvaneApp::commands()
+{
+    QVariantList list;
+    for (const Command& command : commandTable())
+        list.append(QVariantMap{{QStringLiteral("id"), command.id},
+                                {QStringLiteral("title"), command.title},
+                                {QStringLiteral("shortcut"), command.shortcut}});
+    return list;
+}
+
+QVariantList MorvaneApp::keyCommands()
+{
+    QVariantList list;
+    for (const QVariant& command : commands()) {
+        const QVariantMap map = command.toMap();
+        if (!map.value(QStringLiteral("shortcut")).toString().isEmpty()
+            && map.value(QStringLiteral("id")).toString() != QLatin1String("settings"))
+            list.append(map);
+    }
+    return list;
+}
+
+void MorvaneApp::run(const QString& id)
+{
+    if (id == QLatin1String("about"))
+        emit aboutRequested();
+    else if (id == QLatin1String("checkForUpdates"))
+        checkForUpdates();
+    else if (id == QLatin1String("settings"))
+        openSettings();
+    else if (id == QLatin1String("quit"))
+        QCoreApplication::quit();
+}
+
+QString MorvaneApp::versionText()
+{
+    return QStringLiteral("Version %1 (%2)").arg(AppInfo::appVersion(), AppInfo::buildNumber());
+}

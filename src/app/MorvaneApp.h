@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/Async.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/AppState.h"
+class Defaults;
+class PermissionsManager;
+class QJSEngine;
+class QQmlEngine;
+
+// The application as a whole: the one AppState, the choice between the
+// first-run onboarding and the main view, the launch-time Full Disk Access
+// sheet, and the launch sequence of the main window (window hook, menu-bar
+// item, the access offer made once, the automatic scan of the launch).
+//
+// Made once per process on the main thread; QML sees it as the `MorvaneApp`
+// singleton. Obsolete settings are tidied when it is made.
+class MorvaneApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool onboardingComplete READ onboardingComplete WRITE setOnboardingComplete NOTIFY
+                   onboardingCompleteChanged)
+    Q_PROPERTY(bool showPermissionSetup READ showPermissionSetup WRITE setShowPermissionSetup NOTIFY
+                   showPermissionSetupChanged)
+    Q_PROPERTY(AppState* appState READ appState CONSTANT)
+    Q_PROPERTY(int onboardingWidth READ onboardingWidth CONSTANT)
+    Q_PROPERTY(int onboardingHeight READ onboardingHeight CONSTANT)
+    Q_PROPERTY(QVariantList commands READ commands CONSTANT)
+    Q_PROPERTY(QVariantList keyCommands READ keyCommands CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+public:
+    // The application menu's commands, in order. An empty id is a divider.
+    struct Command {
+        QString id;
+        QString title;
+        QString shortcut; // a QKeySequence text, empty for none
+    };
+    // Opens a window by its id ("main", "settings").
+    using WindowAction = std::function<void(const QString& id)>;
+    // Attaches the menu-bar item to the application's state.
+    using MenuBarAttach = std::function<void(AppState&)>;
+
+    struct Services {
+        Defaults& defaults;
+        PermissionsManager& permissions;
+        AppState& appState;
+        MenuBarAttach attachMenuBar;
+    };
+
+    // Reads onboarding_complete, then removes clean_schedule and last_auto_clean.
+    MorvaneApp(Services services, QObject* parent);
+    ~MorvaneApp() override;
+
+    // The application's one instance, over the shared services, made on first use.
+    static MorvaneApp& shared();
+    static MorvaneApp* create(QQmlEngine*, QJSEngine*);
+
+    bool onboardingComplete() const { return m_onboardingComplete; }
+    void setOnboardingComplete(bool complete);
+    bool showPermissionSetup() const { return m_showPermissionSetup; }
+    void setShowPermissionSetup(bool show);
+    AppState* appState() const { return &m_services.appState; }
+
+    static int onboardingWidth() { return 520; }
+    static int onboardingHeight() { return 560; }
+
+    // About, "Check for Updates…" right after it, Settings on Ctrl+, and Quit;
+    // nothing opens a second main window.
+    static QList<Command> commandTable();
+    // "Version 1.0.0 (42)", from the application information.
+    static QString versionText();
+    // The table for QML: maps of id, title, shortcut.
+    static QVariantList commands();
+    // The commands with a shortcut of their own (Settings' is its button's).
+    static QVariantList keyCommands();
+    // Runs the command `id` of the table ("about" is the window's own: it only
+    // emits aboutRequested).
+    Q_INVOKABLE void run(const QString& id);
+
+    // The windows' opening action; the launch sequence installs it as the
+    // process-wide window hook.
+    void setOpenWindow(WindowAction action) { m_openWindow = std::move(action); }
+
+    // Runs the launch sequence, once for the lifetime of this object: later
+    // calls (the root switching from onboarding to the main view) do nothing.
+    Q_INVOKABLE void launch();
+    bool hasLaunched() const { return m_launched; }
+    // True while the sequence awaits the automatic scan.
+    bool isLaunching() const { return m_launching; }
+
+    // The access sheet's own close (its bottom button, Escape).
+    Q_INVOKABLE void dismissPermissionSetup() { setShowPermissionSetup(false); }
+    // The onboarding has stored its completion: the main view replaces it
+    // on the next turn of the event loop, once the onboarding's own call
+    // (which may still start the first scan) has returned.
+    Q_INVOKABLE void completeOnboarding();
+    // The onboarding finished with "Run first scan".
+    Q_INVOKABLE void startFirstScan();
+    // Menu commands.
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void openSettings();
+
+signals:
+    void onboardingCompleteChanged();
+    void showPermissionSetupChanged();
+    void aboutRequested();
+    // The launch sequence has ended (the automatic scan, if any, is over).
+    void launchFinished();
+
+private:
+    QCoro::Task<> launchSequence();
+
+    Services m_services;
+    WindowAction m_openWindow;
+    CancelToken m_cancel;
+    bool m_onboardingComplete = false;
+    bool m_showPermissionSetup = false;
+    bool m_launched = false;
+    bool m_launching = false;
+};

@@ -1,0 +1,43 @@
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+
+// AboutSheet: the application's icon, name, version and build, over the
+// main window; "OK" or Escape closes it.
+Sheet {
+    id: sheet
+
+    objectName: "aboutSheet"
+    padding: 24
+    width: 300
+
+    contentItem: ColumnLayout {
+        spacing: 6
+
+        MorvaneMark {
+            Layout.alignment: Qt.AlignHCenter
+            size: 64
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 6
+            text: "Morvane"
+            font: Fonts.text(15, Font.Bold)
+            color: Theme.textPrimary
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: MorvaneApp.versionText
+            textFormat: Text.PlainText
+            font: Fonts.text(11)
+            color: Theme.textSubtitle
+        }
+        PrimaryButton {
+            objectName: "aboutOk"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 12
+            title: "OK"
+            onClicked: sheet.close()
+        }
+    }
+}

@@ -1,0 +1,30 @@
+import Morvane
+import QtQuick
+import QtQuick.Templates as T
+
+// Sheet: a modal card centred over the window, the window dimmed behind it;
+// Escape closes it. Its content sets the size.
+//
+//   Sheet { id: about; SomeView {} }   about.open()
+//
+// Declare it in an item that covers the window.
+T.Popup {
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape
+    padding: 0
+    implicitWidth: contentWidth + leftPadding + rightPadding
+    implicitHeight: contentHeight + topPadding + bottomPadding
+
+    T.Overlay.modal: Rectangle {
+        color: ShellStyle.dimming
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: ShellStyle.dialogFill
+        border.width: 1
+        border.color: ShellStyle.dialogOutline
+    }
+}

@@ -1,0 +1,195 @@
+#include "StateRig.h"
+#include "TestMain.h"
+
+#include "app/MorvaneApp.h"
+#include "core/PermissionsManager.h"
+#include "platform/Defaults.h"
+#include "menubar/WindowOpener.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// One launch of the application over a rig's state: a fresh MorvaneApp, its
+// permission manager, and a count of menu-bar attaches.
+struct Launch {
+    explicit Launch(StateRig& rig)
+        : permissions(std::make_unique<PermissionsManager>(nullptr)),
+          app(std::make_unique<MorvaneApp>(
+              MorvaneApp::Services{rig.fx.defaults(), *permissions, *rig.state,
+                                   [this](AppState&) { ++attaches; }},
+              nullptr))
+    {
+    }
+
+    // Runs the launch sequence and waits for its end.
+    void run()
+    {
+        QSignalSpy finished(app.get(), &MorvaneApp::launchFinished);
+        app->launch();
+        if (finished.isEmpty())
+            QVERIFY(finished.wait());
+    }
+
+    int attaches = 0;
+    std::unique_ptr<PermissionsManager> permissions;
+    std::unique_ptr<MorvaneApp> app;
+};
+
+} // namespace
+
+// The launch cases: which of onboarding, access sheet and automatic scan a
+// launch brings, by what the settings hold and whether access is there.
+class LaunchTest : public QObject {
+    Q_OBJECT
+
+    int m_probes = 0;
+
+    // Makes a probe file exist in the fixture home and answers its opening.
+    void injectAccess(StateRig& rig, bool granted)
+    {
+        rig.fx.writeText(PermissionsManager::probePaths().first().mid(rig.fx.home().size() + 1), "db");
+        PermissionsManager::setProbeOpener([this, granted](const QString&) {
+            ++m_probes;
+            return granted;
+        });
+    }
+
+private slots:
+    void init()
+    {
+        m_probes = 0;
+        WindowOpener::set({});
+    }
+    void cleanup() { PermissionsManager::setProbeOpener({}); }
+
+    void freshInstallationShowsOnboardingOnly()
+    {
+        StateRig rig;
+        Defaults& defaults = rig.fx.defaults();
+        defaults.setBool(Defaults::cleanSchedule, true);
+        defaults.setBool(Defaults::lastAutoClean, true);
+        injectAccess(rig, false);
+
+        Launch launch(rig);
+        QVERIFY(!defaults.contains(Defaults::cleanSchedule));
+        QVERIFY(!defaults.contains(Defaults::lastAutoClean));
+        QVERIFY(!launch.app->onboardingComplete());
+        m_probes = 0; // the manager's own probe when made
+        launch.run();
+
+        QVERIFY(WindowOpener::isSet());
+        QCOMPARE(launch.attaches, 1);
+        QVERIFY(!launch.app->showPermissionSetup());
+        QCOMPARE(m_probes, 0);
+        QVERIFY(!defaults.contains(Defaults::fdaPromptShown));
+        QCOMPARE(rig.script->scanCalls.load(), 0);
+        QCOMPARE(rig.state->scanState().kind, AppState::Idle);
+
+        // Removing keys that are absent does nothing.
+        Launch again(rig);
+        QVERIFY(!defaults.contains(Defaults::cleanSchedule));
+    }
+
+    // The sheet is offered once over the settings' lifetime, only when access
+    // is missing, and never holds the launch scan back.
+    void accessOfferedOnceAtLaunch_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::addRow("access missing") << false;
+        QTest::addRow("access granted") << true;
+    }
+
+    void accessOfferedOnceAtLaunch()
+    {
+        QFETCH(bool, granted);
+        StateRig rig;
+        rig.state->setPollInterval(std::chrono::milliseconds(10));
+        Defaults& defaults = rig.fx.defaults();
+        defaults.setBool(Defaults::onboardingComplete, true);
+        injectAccess(rig, granted);
+
+        {
+            Launch launch(rig);
+            QVERIFY(launch.app->onboardingComplete());
+            QSignalSpy sheet(launch.app.get(), &MorvaneApp::showPermissionSetupChanged);
+            m_probes = 0; // the manager's own probe when made
+            launch.run();
+            QCOMPARE(m_probes, 1);
+            QCOMPARE(launch.permissions->hasFullDiskAccess(), granted);
+            QCOMPARE(launch.app->showPermissionSetup(), !granted);
+            QCOMPARE(sheet.size(), granted ? 0 : 1);
+            QCOMPARE(defaults.boolValue(Defaults::fdaPromptShown), std::optional(true));
+            QCOMPARE(rig.script->scanCalls.load(), 1);
+            QCOMPARE(launch.attaches, 1);
+
+            // The sheet's own close changes nothing else.
+            launch.app->dismissPermissionSetup();
+            QVERIFY(!launch.app->showPermissionSetup());
+            QCOMPARE(defaults.boolValue(Defaults::fdaPromptShown), std::optional(true));
+
+            // The sequence runs once per launch.
+            launch.app->launch();
+            QCOMPARE(launch.attaches, 1);
+        }
+
+        // The next launch does not even probe.
+        Launch next(rig);
+        m_probes = 0;
+        next.run();
+        QCOMPARE(m_probes, 0);
+        QVERIFY(!next.app->showPermissionSetup());
+    }
+
+    // The launch scan obeys the background-scan setting.
+    void launchScanFollowsTheSetting()
+    {
+        StateRig rig;
+        rig.fx.defaults().setBool(Defaults::onboardingComplete, true);
+        rig.fx.defaults().setBool(Defaults::fdaPromptShown, true);
+        rig.fx.defaults().setBool(Defaults::backgroundScanOnLaunch, false);
+        Launch launch(rig);
+        launch.run();
+        QCOMPARE(rig.script->scanCalls.load(), 0);
+    }
+
+    // Finishing the onboarding with "Run first scan" starts a scan; the window
+    // hook set by the launch reaches the window-opening action.
+    void firstScanAndWindowHook()
+    {
+        StateRig rig;
+        Launch launch(rig);
+        QStringList opened;
+        launch.app->setOpenWindow([&opened](const QString& id) { opened << id; });
+        launch.run();
+        WindowOpener::open(QStringLiteral("settings"));
+        launch.app->openSettings();
+        QCOMPARE(opened, QStringList({"settings", "settings"}));
+
+        launch.app->startFirstScan();
+        QCOMPARE(rig.state->scanState().kind, AppState::Scanning);
+        QTRY_COMPARE(rig.script->scansReturned.load(), 1);
+    }
+
+    // The application menu: About, then "Check for Updates…", Settings on
+    // Ctrl+, and Quit; nothing opens another main window.
+    void commands()
+    {
+        QStringList titles;
+        QStringList shortcuts;
+        for (const MorvaneApp::Command& command : MorvaneApp::commandTable()) {
+            titles << command.title;
+            shortcuts << command.shortcut;
+        }
+        QCOMPARE(titles, QStringList({"About Morvane", QString::fromUtf8("Check for Updates\u2026"), "",
+                                      QString::fromUtf8("Settings\u2026"), "", "Quit Morvane"}));
+        QCOMPARE(shortcuts, QStringList({"", "", "", "Ctrl+,", "", "Ctrl+Q"}));
+        QCOMPARE(MorvaneApp::commands().size(), titles.size());
+    }
+};
+
+MORVANE_TEST_MAIN(LaunchTest)
+#include "tst_launch.moc"
