@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QQmlEngine>
 
+#include <cstdio>
+#include <memory>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -38,5 +41,16 @@ int main(int argc, char* argv[])
     MorvaneApp::shared().setOpenWindow([&scenes](const QString& id) { scenes.open(id); });
     if (!scenes.loadMain())
         return 1;
+    // For start-up measurements: one line on standard output once the main
+    // window's first frame is on screen.
+    if (qEnvironmentVariableIsSet("MORVANE_REPORT_FIRST_FRAME")) {
+        QQuickWindow* window = scenes.mainWindow();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
+            QObject::disconnect(*connection);
+            std::fputs("first-frame\n", stdout);
+            std::fflush(stdout);
+        });
+    }
     return app.exec();
 }
