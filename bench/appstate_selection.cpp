@@ -4,6 +4,8 @@
 // peer tool for this; the figures are absolute (median of the runs).
 //
 //   bench_appstate_selection [items]      (default 50,000 in one category)
+#include "ListEngine.h"
+
 #include "core/AppState.h"
 #include "core/DiskEvents.h"
 #include "core/ScanCoordinator.h"
@@ -19,27 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-// Hands out the prepared categories at once.
-class ListEngine final : public SmartScanEngine {
-public:
-    explicit ListEngine(QList<CleanCategory> categories) : m_categories(std::move(categories)) {}
-    QList<CleanCategory> scanAll(const CancelToken&, ScannerEngine::UpdateSink, ScannerEngine::CategorySink onCategory) override
-    {
-        for (const CleanCategory& c : m_categories)
-            onCategory(c);
-        return m_categories;
-    }
-    QList<ScannerEngine::DeletionOutcome> deleteItems(const QList<JunkItem>&, bool, const ScannerEngine::ProgressSink&,
-                                                      const CancelToken&) override
-    {
-        return {};
-    }
-    bool restore(const QString&, const QString&) override { return false; }
-
-private:
-    QList<CleanCategory> m_categories;
-};
 
 template <typename Fn>
 double medianMicros(int runs, Fn&& fn)

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "HeldEngine.h"
 #include "StateRig.h"
 
 #include "platform/Trash.h"
@@ -8,54 +9,14 @@
 
 // The smart scan's state over the real engine and a fixture home: scan,
 // default selection, clean into the Trash, summary, history, pruned results,
-// undo. A thin wrapper around the engine counts scans and can hold one
-// category back before it is handed out.
+// undo. The engine counts its scans and can hold one category back before
+// it is handed out (HeldEngine).
 class AppStateEngineTest : public QObject {
     Q_OBJECT
 
-    struct Hooks {
-        std::atomic<int> scans{0};
-        std::atomic<int> scansReturned{0};
-        std::optional<CategoryType> slow;
-        std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-    };
-
-    class WrappedEngine final : public SmartScanEngine {
-    public:
-        explicit WrappedEngine(std::shared_ptr<Hooks> hooks) : m_hooks(std::move(hooks)) {}
-        QList<CleanCategory> scanAll(const CancelToken& cancel, ScannerEngine::UpdateSink onUpdate,
-                                     ScannerEngine::CategorySink onCategory) override
-        {
-            ++m_hooks->scans;
-            const auto hooks = m_hooks;
-            QList<CleanCategory> found =
-                m_engine.scanAll(cancel, std::move(onUpdate), [hooks, onCategory](const CleanCategory& c) {
-                    if (hooks->slow == c.type)
-                        hooks->gate->pass();
-                    onCategory(c);
-                });
-            ++m_hooks->scansReturned;
-            return found;
-        }
-        QList<ScannerEngine::DeletionOutcome> deleteItems(const QList<JunkItem>& items, bool useTrash,
-                                                          const ScannerEngine::ProgressSink& progress,
-                                                          const CancelToken& cancel) override
-        {
-            return m_engine.deleteItems(items, useTrash, progress, cancel);
-        }
-        bool restore(const QString& trashedPath, const QString& originalPath) override
-        {
-            return m_engine.restore(trashedPath, originalPath);
-        }
-
-    private:
-        std::shared_ptr<Hooks> m_hooks;
-        ScannerEngine m_engine;
-    };
-
     struct Rig {
-        std::shared_ptr<Hooks> hooks = std::make_shared<Hooks>();
-        StateRig state{[h = hooks] { return std::make_unique<WrappedEngine>(h); }};
+        std::shared_ptr<EngineHooks> hooks = std::make_shared<EngineHooks>();
+        StateRig state{[h = hooks] { return std::make_unique<HeldEngine>(h); }};
         ~Rig() { hooks->gate->open(); }
         AppState& s() { return *state.state; }
         FixtureHome& fx() { return state.fx; }
@@ -188,7 +149,7 @@ private slots:
     {
         Rig rig;
         layOut(rig.fx());
-        rig.hooks->slow = CategoryType::appCaches;
+        rig.hooks->held = CategoryType::appCaches;
         AppState& s = rig.s();
         s.startSmartScan();
         QTRY_VERIFY_WITH_TIMEOUT(rig.hooks->gate->isWaiting(), 20000);

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "QmlHarness.h"
+#include "HeldEngine.h"
 #include "StateRig.h"
 
 #include "core/ScannerEngine.h"
@@ -14,44 +15,6 @@ QPoint centreOf(QQuickItem* item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
-// The real engine, with one category held back before it is handed out so
-// that the test can look at the scan half-way.
-struct Hooks {
-    std::atomic<int> scans{0};
-    std::optional<CategoryType> held;
-    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-};
-
-class HeldEngine final : public SmartScanEngine {
-public:
-    explicit HeldEngine(std::shared_ptr<Hooks> hooks) : m_hooks(std::move(hooks)) {}
-    QList<CleanCategory> scanAll(const CancelToken& cancel, ScannerEngine::UpdateSink onUpdate,
-                                 ScannerEngine::CategorySink onCategory) override
-    {
-        ++m_hooks->scans;
-        const auto hooks = m_hooks;
-        return m_engine.scanAll(cancel, std::move(onUpdate), [hooks, onCategory](const CleanCategory& c) {
-            if (hooks->held == c.type)
-                hooks->gate->pass();
-            onCategory(c);
-        });
-    }
-    QList<ScannerEngine::DeletionOutcome> deleteItems(const QList<JunkItem>& items, bool useTrash,
-                                                      const ScannerEngine::ProgressSink& progress,
-                                                      const CancelToken& cancel) override
-    {
-        return m_engine.deleteItems(items, useTrash, progress, cancel);
-    }
-    bool restore(const QString& trashedPath, const QString& originalPath) override
-    {
-        return m_engine.restore(trashedPath, originalPath);
-    }
-
-private:
-    std::shared_ptr<Hooks> m_hooks;
-    ScannerEngine m_engine;
-};
-
 } // namespace
 
 // The smart scan from end to end over a fixture home and the real engine,
@@ -60,7 +23,7 @@ private:
 class SmartScanFlowTest : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<Hooks> m_hooks;
+    std::shared_ptr<EngineHooks> m_hooks;
     std::unique_ptr<StateRig> m_rig;
     std::unique_ptr<QmlHarness> m_qml;
 
@@ -86,7 +49,7 @@ class SmartScanFlowTest : public QObject {
 private slots:
     void init()
     {
-        m_hooks = std::make_shared<Hooks>();
+        m_hooks = std::make_shared<EngineHooks>();
         m_rig = std::make_unique<StateRig>([h = m_hooks] { return std::make_unique<HeldEngine>(h); });
         // Two caches and a log (Safe), a build archive (Review).
         fx().writeFile("Library/Caches/com.example.editor/blob.bin", 2'000'000);

@@ -16,7 +16,7 @@ namespace {
 
 const QByteArray kImports = "import QtQuick\nimport QtQuick.Layouts\nimport Qt.labs.qmlmodels\nimport Morvane\n";
 
-// The same colour, whatever the colour spec it is held in.
+// The same colour, whatever form (RGB, HSV...) it is held in.
 bool same(const QColor& a, const QColor& b) { return a.rgba() == b.rgba(); }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 4)
