@@ -8,7 +8,7 @@
 set -euo pipefail
 build="${1:-build}"
 runs="${2:-7}"
-app="$(realpath "$build/src/app/morvane-app")"
+app="$(realpath "$build/src/app/morvane")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

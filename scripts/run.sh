@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 "$top/scripts/setup.sh"
 configure
 cmake --build "$build" --target morvane-app -j "$jobs"
-app="$build/src/app/morvane-app"
+app="$build/src/app/morvane"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="/tmp/runtime-$(id -u)"
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"

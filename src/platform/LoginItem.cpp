@@ -1,5 +1,6 @@
 #include "platform/LoginItem.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/FileFacts.h"
 
 #include <QCoreApplication>
@@ -61,11 +62,7 @@ bool setEnabled(bool on)
         return !isEnabled();
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString exec = QCoreApplication::applicationFilePath();
-    // Quote the program for the desktop-entry Exec key.
-    exec.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Morvane\nComment=Disk cleaner\nExec=\""
-                             + exec.toUtf8() + "\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+    const QByteArray entry = DesktopEntry::autostartEntry(QCoreApplication::applicationFilePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(entry) != entry.size() || !f.commit())
         return isEnabled();

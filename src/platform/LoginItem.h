@@ -11,7 +11,9 @@ bool isEnabled();
 // or the nearest existing folder above it is (it will be created). False when
 // something else stands in its place or it cannot be written.
 bool isAvailable();
-// Writes or removes the entry; true when the state now matches `on`.
+// Writes or removes the entry; true when the state now matches `on`. The
+// entry starts the running program (the installed one when the menu entry
+// started it), with the menu entry's name and icon.
 bool setEnabled(bool on);
 // The entry's path.
 QString entryPath();
