@@ -1,6 +1,7 @@
 #include "menubar/MenuBarIcon.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace MenuBarIcon {
@@ -22,13 +23,30 @@ QList<MarkGeometry::Shape> bars(const QRectF& rect, const QColor& color)
     return shapes;
 }
 
+QPainterPath outline(const QRectF& rect)
+{
+    const qreal width = outlineWidth * rect.width() / designSide;
+    QPainterPath ring;
+    for (const MarkGeometry::Shape& bar : bars(rect, Qt::white)) {
+        QPainterPath outer;
+        const QRectF grown = bar.rect.adjusted(-width, -width, width, width);
+        outer.addRoundedRect(grown, bar.radius + width, bar.radius + width);
+        ring = ring.united(outer.subtracted(MarkGeometry::path(bar, 1.0)));
+    }
+    return ring;
+}
+
 bool draw(QPainter& painter, const QRectF& rect, const QColor& color)
 {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(outline(rect), outlineColor());
     MarkGeometry::paint(painter, bars(rect, color), 1.0);
     return true;
 }
 
 QColor tintColor() { return Qt::white; }
+
+QColor outlineColor() { return QColor::fromRgbF(0, 0, 0, 0.6f); }
 
 QImage image(int side, const QColor& color)
 {

@@ -57,8 +57,9 @@ private slots:
         QCOMPARE(bars.at(0).rect.center().x(), rect.center().x());
     }
 
-    // Light bars on transparency: the top bar at 0.55 of the alpha, the others
-    // opaque, nothing between the bars or around them.
+    // Light bars in a dark outline on transparency: the top bar at 0.55 of
+    // the alpha, the others opaque, nothing between the outlined bars or
+    // around them.
     void imageIsLightBarsOnTransparency()
     {
         const QImage img = MenuBarIcon::image(36);
@@ -74,11 +75,11 @@ private slots:
         QCOMPARE(alphaAt(18, 28), 255);
         QVERIFY(whiteAt(18, 7));
         QVERIFY(whiteAt(18, 18));
-        // Between the bars, and outside them.
+        // Between the outlined bars, and outside them.
         QCOMPARE(alphaAt(18, 12), 0);
         QCOMPARE(alphaAt(18, 23), 0);
-        QCOMPARE(alphaAt(1, 18), 0);
-        QCOMPARE(alphaAt(34, 18), 0);
+        QCOMPARE(alphaAt(0, 18), 0);
+        QCOMPARE(alphaAt(35, 18), 0);
         QCOMPARE(alphaAt(18, 1), 0);
         QCOMPARE(alphaAt(18, 34), 0);
 
@@ -87,6 +88,33 @@ private slots:
         QVERIFY(icon.availableSizes().contains(QSize(22, 22)));
         QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
         QCOMPARE(qAlpha(icon.pixmap(22, 22).toImage().pixel(11, 11)), 255);
+    }
+
+    // On a light panel the outline draws the bars' edges dark; on a dark
+    // panel the bars themselves are light: the item reads on both.
+    void readableOnLightAndDarkPanels_data()
+    {
+        QTest::addColumn<QColor>("panel");
+        QTest::addRow("light panel") << QColor(245, 245, 245);
+        QTest::addRow("dark panel") << QColor(40, 40, 40);
+        QTest::addRow("mid-grey panel") << QColor(128, 128, 128);
+    }
+    void readableOnLightAndDarkPanels()
+    {
+        QFETCH(QColor, panel);
+        for (int side : {16, 22, 24, 32}) {
+            QImage shown(side, side, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(panel);
+            QPainter painter(&shown);
+            painter.drawImage(0, 0, MenuBarIcon::image(side));
+            painter.end();
+            // The strongest lightness step from the panel along the middle
+            // column, which crosses all three bars and their outlines.
+            int strongest = 0;
+            for (int y = 0; y < side; ++y)
+                strongest = qMax(strongest, qAbs(qGray(shown.pixel(side / 2, y)) - qGray(panel.rgb())));
+            QVERIFY2(strongest >= 80, qPrintable(QStringLiteral("%1 px: step %2").arg(side).arg(strongest)));
+        }
     }
 };
 

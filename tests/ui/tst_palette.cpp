@@ -9,6 +9,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 // The palette's entries, the application's fonts and the button looks.
 class PaletteTest : public QObject {
@@ -97,6 +100,23 @@ private slots:
         QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Lato"));
         QCOMPARE(QGuiApplication::font().pixelSize(), 13);
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Material Icons")));
+    }
+
+    // Names with emoji (application and folder names) are drawn by a colour
+    // emoji font, not as the text font's empty boxes.
+    void emojiInNamesComeFromAnEmojiFont()
+    {
+        QTextLayout layout(QStringLiteral("Notes \U0001F4DD \u2728"), Fonts::text(13));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            families << run.rawFont().familyName();
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(run.rawFont().familyName() + " has no glyph"));
+        }
+        QVERIFY2(families.contains(QStringLiteral("Noto Color Emoji")), qPrintable(families.join(", ")));
     }
 
     void digitsHaveEqualWidths_data()

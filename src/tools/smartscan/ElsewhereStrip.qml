@@ -90,6 +90,11 @@ Item {
                     background: Rectangle {
                         radius: 7
                         color: Theme.panelFill
+
+                        HoverFill {
+                            shown: chip.hovered
+                            radius: parent.radius
+                        }
                     }
 
                     RowLayout {
@@ -116,7 +121,7 @@ Item {
                         }
                     }
 
-                    ShellToolTip {
+                    HelpTip {
                         text: chip.modelData.tooltip
                         visible: chip.hovered
                     }

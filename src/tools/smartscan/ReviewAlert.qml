@@ -48,13 +48,9 @@ T.Popup {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        Text {
+        BodyText {
             objectName: "reviewAlertMessage"
             text: alert.pane.alertMessage
-            textFormat: Text.PlainText
-            font: Fonts.text(11)
-            color: Theme.textSecondary
-            wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
         RowLayout {

@@ -123,7 +123,7 @@ Item {
                             }
                         }
 
-                        ShellToolTip {
+                        HelpTip {
                             text: categoryRow.subtitle
                             visible: hover.hovered && categoryRow.subtitle !== ""
                         }

@@ -1,5 +1,6 @@
 #include "ui/components/ButtonStyle.h"
 
+#include "ui/components/ControlStyle.h"
 #include "ui/components/Fonts.h"
 #include "ui/components/Palette.h"
 
@@ -23,12 +24,7 @@ QFont ButtonStyle::secondaryFont() { return Fonts::text(13, QFont::Normal); }
 QColor ButtonStyle::secondaryTextColor() { return Palette::textPrimary(); }
 QColor ButtonStyle::secondaryOutlineColor() { return QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.2f); }
 
-QColor ButtonStyle::focusRingColor()
-{
-    QColor ring = Palette::accent();
-    ring.setAlphaF(0.6f);
-    return ring;
-}
+QColor ButtonStyle::focusRingColor() { return ControlStyle::focusRing(); }
 
 qreal ButtonStyle::primaryOpacity(bool pressed) { return pressed ? kPressedOpacity : 1.0; }
 

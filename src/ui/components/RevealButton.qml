@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Morvane
 
@@ -30,9 +29,10 @@ T.AbstractButton {
         color: PaneKit.revealColor(control.hovered)
     }
 
-    ToolTip.text: PaneKit.revealHelp
-    ToolTip.visible: control.hovered
-    ToolTip.delay: 600
+    HelpTip {
+        text: PaneKit.revealHelp
+        visible: control.hovered
+    }
 
     Accessible.name: PaneKit.revealHelp
 

@@ -29,13 +29,9 @@ Sheet {
             color: Theme.textPrimary
             Layout.fillWidth: true
         }
-        Text {
+        BodyText {
             objectName: "emptyTrashMessage"
             text: dialog.shell.emptyTrashMessage
-            textFormat: Text.PlainText
-            font: Fonts.text(11)
-            color: Theme.textSecondary
-            wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
         RowLayout {

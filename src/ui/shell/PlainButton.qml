@@ -2,7 +2,8 @@ import Morvane
 import QtQuick
 import QtQuick.Templates as T
 
-// PlainButton: a button that is only its title, with an optional tooltip.
+// PlainButton: a button that is only its title, with an optional tooltip; a
+// faint fill shows around the title while the pointer is over it.
 //
 //   title  shown verbatim
 //   font   default Fonts.text(11, Font.Medium)
@@ -26,6 +27,14 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     opacity: control.pressed ? 0.7 : 1
 
+    background: HoverFill {
+        shown: control.hovered && control.enabled
+        anchors.leftMargin: -5
+        anchors.rightMargin: -5
+        anchors.topMargin: -2
+        anchors.bottomMargin: -2
+    }
+
     contentItem: Text {
         text: control.title
         textFormat: Text.PlainText
@@ -35,7 +44,7 @@ T.AbstractButton {
         verticalAlignment: Text.AlignVCenter
     }
 
-    ShellToolTip {
+    HelpTip {
         text: control.help
         visible: control.hovered && control.help !== ""
     }

@@ -1,5 +1,6 @@
 #include "ui/shell/ShellStyle.h"
 
+#include "ui/components/ControlStyle.h"
 #include "ui/components/Palette.h"
 
 #include <QFont>
@@ -8,13 +9,9 @@ namespace {
 QColor white(float opacity) { return QColor::fromRgbF(1, 1, 1, opacity); }
 } // namespace
 
-QColor ShellStyle::hoverFill() { return white(0.06f); }
+QColor ShellStyle::hoverFill() { return ControlStyle::hoverFill(); }
 
 QColor ShellStyle::diskTrack() { return white(0.12f); }
-
-QColor ShellStyle::tooltipFill() { return QColor::fromRgbF(0.2f, 0.2f, 0.216f); }
-
-QColor ShellStyle::tooltipOutline() { return white(0.12f); }
 
 QColor ShellStyle::dialogFill() { return QColor::fromRgbF(0.165f, 0.165f, 0.176f); }
 

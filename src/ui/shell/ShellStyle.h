@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The colour choices of the main window's frame (sidebar rows, disk card,
-// Trash row, tooltips and the window's dialogs), as functions of the state
+// Trash row and the window's dialogs), as functions of the state
 // they depend on. QML: the `ShellStyle` singleton.
 class ShellStyle : public QObject {
     Q_OBJECT
@@ -18,13 +18,10 @@ class ShellStyle : public QObject {
     Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
     Q_PROPERTY(QColor hoverFill READ hoverFill CONSTANT)
     Q_PROPERTY(QColor diskTrack READ diskTrack CONSTANT)
-    Q_PROPERTY(QColor tooltipFill READ tooltipFill CONSTANT)
-    Q_PROPERTY(QColor tooltipOutline READ tooltipOutline CONSTANT)
     Q_PROPERTY(QColor dialogFill READ dialogFill CONSTANT)
     Q_PROPERTY(QColor dialogOutline READ dialogOutline CONSTANT)
     Q_PROPERTY(QColor dimming READ dimming CONSTANT)
     Q_PROPERTY(QColor destructive READ destructive CONSTANT)
-    Q_PROPERTY(int tooltipDelay READ tooltipDelay CONSTANT)
 public:
     using QObject::QObject;
 
@@ -33,13 +30,10 @@ public:
     static int minimumHeight() { return 640; }
     static QColor hoverFill();      // white at 0.06: an unselected row under the pointer
     static QColor diskTrack();      // white at 0.12: the usage bar's track
-    static QColor tooltipFill();
-    static QColor tooltipOutline();
     static QColor dialogFill();     // the window's sheets and confirmations
     static QColor dialogOutline();
     static QColor dimming();        // over the window while a sheet shows
     static QColor destructive();    // the title of a destructive button
-    static int tooltipDelay() { return 700; } // milliseconds
 
     // A tool row's background: accent when selected (hovered or not), the
     // faint hover fill when hovered, else transparent.

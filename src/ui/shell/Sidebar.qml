@@ -127,7 +127,9 @@ ColumnLayout {
             opacity: gear.pressed ? 0.7 : 1
             Accessible.name: sidebar.shell.settingsHelp
 
-            background: Item {}
+            background: HoverFill {
+                shown: gear.hovered
+            }
             contentItem: SymbolIcon {
                 name: "gearshape"
                 size: 13
@@ -135,7 +137,7 @@ ColumnLayout {
             }
             onClicked: sidebar.shell.openSettings()
 
-            ShellToolTip {
+            HelpTip {
                 text: sidebar.shell.settingsHelp
                 visible: gear.hovered
             }

@@ -109,7 +109,7 @@ T.AbstractButton {
         }
     }
 
-    ShellToolTip {
+    HelpTip {
         objectName: "rowTip"
         text: control.row.tooltip
         visible: control.hovered

@@ -28,8 +28,14 @@ T.AbstractButton {
 
     Accessible.name: shell.trashTitle
 
-    // Transparent, but there: the whole row takes clicks.
-    background: Item {}
+    // The whole row takes clicks; it shows the hover fill unless the pointer
+    // is over its own button.
+    background: HoverFill {
+        shown: control.hovered && !control.controlHovered
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        radius: 6
+    }
 
     contentItem: RowLayout {
         spacing: 9
@@ -95,7 +101,7 @@ T.AbstractButton {
         }
     }
 
-    ShellToolTip {
+    HelpTip {
         text: control.shell.trashHelp
         visible: control.hovered && !control.controlHovered
     }
