@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/WindowOpener.h"
+#include "ui/settings/SettingsModel.h"
 #include "updates/UpdateManager.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,12 @@ void MorvaneApp::completeOnboarding()
 
 void MorvaneApp::startFirstScan() { m_services.appState.startSmartScan(); }
 
-void MorvaneApp::checkForUpdates() { UpdateManager::shared().checkNow(); }
+void MorvaneApp::checkForUpdates()
+{
+    UpdateManager::shared().checkNow();
+    // The Updates tab shows the check under way and its outcome.
+    SettingsModel::openWindow(SettingsModel::Tab::Updates);
+}
 
 void MorvaneApp::openSettings() { showWindow(QStringLiteral("settings")); }
 

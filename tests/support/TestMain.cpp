@@ -16,6 +16,7 @@ namespace {
 
 QMutex g_mutex;
 QList<QRegularExpression> g_expected;
+QList<QRegularExpression> g_tolerated;
 int g_unexpected = 0;
 QtMessageHandler g_previous = nullptr;
 QTemporaryDir* g_runtimeDir = nullptr;
@@ -29,6 +30,10 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
                 g_expected.removeAt(i);
                 return;
             }
+        }
+        for (const QRegularExpression& pattern : std::as_const(g_tolerated)) {
+            if (pattern.match(message).hasMatch())
+                return;
         }
         ++g_unexpected;
     }
@@ -47,6 +52,16 @@ void prepareEnvironment()
     g_runtimeDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/morvane-run-XXXXXX"));
     QFile::setPermissions(g_runtimeDir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_runtimeDir->path()));
+    // A desktop-sized screen (the offscreen default is 800 × 600, smaller
+    // than the main window, which windows are fitted to).
+    const QString screen = g_runtimeDir->path() + QStringLiteral("/screen.json");
+    QFile config(screen);
+    if (config.open(QIODevice::WriteOnly)) {
+        config.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1440, "height": 900,)"
+                     R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
+    }
 }
 
 void prepareApplication()
@@ -68,6 +83,12 @@ void expectWarning(const QRegularExpression& pattern)
 {
     QMutexLocker lock(&g_mutex);
     g_expected << pattern;
+}
+
+void tolerateWarnings(const QRegularExpression& pattern)
+{
+    QMutexLocker lock(&g_mutex);
+    g_tolerated << pattern;
 }
 
 bool allExpectedWarningsSeen()

@@ -6,8 +6,9 @@
 
 // The shared main of every test executable.
 //
-// - Runs on the offscreen platform with the software Quick backend, in a fresh
-//   0700 XDG_RUNTIME_DIR, with the application's fonts.
+// - Runs on the offscreen platform (one 1440 × 900 screen) with the software
+//   Quick backend, in a fresh 0700 XDG_RUNTIME_DIR, with the application's
+//   fonts.
 // - Any Qt or QML warning or critical message that the test did not announce
 //   with MorvaneTest::expectWarning() fails the run: QtTest logs it where it
 //   happened, and the executable exits non-zero at the end. Use
@@ -23,6 +24,11 @@ int unexpectedWarnings();
 // The next message matching `pattern` is expected: it is neither logged nor
 // counted. Each call consumes one matching message.
 void expectWarning(const QRegularExpression& pattern);
+// From now on, messages matching `pattern` that no expectWarning() claims are
+// neither logged nor counted: for the offscreen platform's notes on window
+// requests it cannot carry out ("does not support propagateSizeHints") in
+// tests whose windows change their size limits while shown.
+void tolerateWarnings(const QRegularExpression& pattern);
 // Fails the current test when an expected warning has not appeared.
 bool allExpectedWarningsSeen();
 

@@ -18,6 +18,7 @@
 #include "updates/Updater.h"
 
 #include <QQmlComponent>
+#include <cmath>
 #include <QScopeGuard>
 #include <QQuickWindow>
 
@@ -192,8 +193,10 @@ private slots:
         QCOMPARE(d.boolValue(Defaults::useTrash), std::optional<bool>(false));
         QCOMPARE(d.boolValue(Defaults::confirmDelete), std::optional<bool>(true));
         QCOMPARE(d.data(Defaults::scanHistory), QByteArray("[]"));
-        // Nothing on screen changes until the next launch.
-        QCOMPARE(qml.grab(), before);
+        // Nothing on screen changes until the next launch (the pointer moved
+        // off the button, whose hover fill would show).
+        QTest::mouseMove(qml.window(), QPoint(1, 1));
+        QTRY_COMPARE(qml.grab(), before);
     }
 
     void launchAtLoginShowsWhatTheServiceReports_data()
@@ -372,7 +375,8 @@ private slots:
         }
     }
 
-    // The window: fixed 600 × 420, dark, found by its id, and fresh content
+    // The window: 600 wide and as tall as its tab (at least 420), not
+    // resizable, dark, found by its id, and fresh content
     // (General) each time it is shown. Last of the tests that load the
     // Updates tab: the shared update manager keeps its store to the end.
     void window()
@@ -383,6 +387,9 @@ private slots:
         PermissionsManager::shared().updateAccess();
         AppInfo::setInfoList(QVariantMap{{"version", "2.1.0"}, {"buildNumber", "57"}});
 
+        // The window fits its content once shown: size limits the offscreen
+        // platform only notes.
+        MorvaneTest::tolerateWarnings(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Morvane/ui/settings/SettingsWindow.qml")));
@@ -393,9 +400,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->objectName(), QStringLiteral("settings"));
         QCOMPARE(window->property("windowId").toString(), QStringLiteral("settings"));
-        QCOMPARE(window->size(), QSize(600, 420));
-        QCOMPARE(window->minimumSize(), QSize(600, 420));
-        QCOMPARE(window->maximumSize(), QSize(600, 420));
         QCOMPARE(hex(window->color()), hex(Palette::background()));
 
         auto find = [&](const char* name) { return descendant(window->contentItem(), name); };
@@ -411,17 +415,19 @@ private slots:
         };
         QQuickItem* view = find("settingsView");
         QVERIFY(view);
-        QCOMPARE(view->size(), QSizeF(600, 420));
+        // The window grows to the whole General tab: nothing is cut or scrolled.
+        QTRY_COMPARE(window->height(), qMax(420, int(std::ceil(view->implicitHeight()))));
+        QVERIFY(window->height() > 420);
+        QCOMPARE(window->width(), 600);
+        QCOMPARE(window->minimumSize(), window->size());
+        QCOMPARE(window->maximumSize(), window->size());
+        QCOMPARE(view->size(), QSizeF(window->size()));
         QCOMPARE(view->property("tab").toInt(), int(SettingsModel::Tab::General));
         QVERIFY(find("startupRow"));
         QCOMPARE(find("accessStatus")->property("text").toString(), QStringLiteral("Granted"));
-        // The General tab is taller than the window: it scrolls inside it.
         QQuickItem* content = find("tabContent");
-        QVERIFY(content->property("contentHeight").toReal() > content->height());
-        QVERIFY(find("scrollBar")->isVisible());
+        QVERIFY(content->property("contentHeight").toReal() <= content->height());
         save("settings-general");
-        content->setProperty("contentY", content->property("contentHeight").toReal() - content->height());
-        save("settings-general-scrolled");
 
         clickOn(find("tabUpdates"));
         QCOMPARE(view->property("tab").toInt(), int(SettingsModel::Tab::Updates));

@@ -4,7 +4,33 @@
 #include "ui/components/Palette.h"
 #include "menubar/WindowOpener.h"
 
-SettingsModel::SettingsModel(QObject* parent) : QObject(parent) {}
+#include <optional>
+
+namespace {
+
+// The contents that exist (one per shown settings window), and the tab a
+// content made while the window opens starts on.
+QList<SettingsModel*>& liveModels()
+{
+    static QList<SettingsModel*> models;
+    return models;
+}
+
+std::optional<SettingsModel::Tab>& openingTab()
+{
+    static std::optional<SettingsModel::Tab> tab;
+    return tab;
+}
+
+} // namespace
+
+SettingsModel::SettingsModel(QObject* parent) : QObject(parent), m_tab(openingTab().value_or(Tab::General))
+{
+    openingTab().reset();
+    liveModels().append(this);
+}
+
+SettingsModel::~SettingsModel() { liveModels().removeOne(this); }
 
 void SettingsModel::select(Tab tab)
 {
@@ -44,4 +70,19 @@ QColor SettingsModel::tabFill(bool selected)
     return selected ? QColor::fromRgbF(1, 1, 1, 0.12f) : QColor(Qt::transparent);
 }
 
-void SettingsModel::openWindow() { showWindow(QStringLiteral("settings")); }
+void SettingsModel::openWindow()
+{
+    openingTab().reset();
+    showWindow(QStringLiteral("settings"));
+}
+
+void SettingsModel::openWindow(Tab tab)
+{
+    showWindow(QStringLiteral("settings"));
+    // A shown window switches; a window that opens makes its content later,
+    // on the event loop, and starts it on the tab.
+    if (liveModels().isEmpty())
+        openingTab() = tab;
+    for (SettingsModel* model : std::as_const(liveModels()))
+        model->select(tab);
+}

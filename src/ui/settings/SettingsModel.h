@@ -9,8 +9,8 @@
 
 // The settings window's tab bar: which tabs there are, in which order, what
 // each is called and which one is shown; and the command that opens the
-// window. One instance per window content, so
-// every new settings window starts on General; nothing is stored.
+// window. One instance per window content, so every new settings window
+// starts on General (or on the tab it was opened for); nothing is stored.
 //
 // QML: SettingsModel { id: settings }  — settings.tab, settings.select(tab)
 // Main thread only.
@@ -25,6 +25,7 @@ public:
     Q_ENUM(Tab)
 
     explicit SettingsModel(QObject* parent = nullptr);
+    ~SettingsModel() override;
 
     Tab tab() const { return m_tab; }
     // Shows `tab` (the tab button's action).
@@ -46,6 +47,9 @@ public:
     // The "Settings…" command: brings the settings window (id "settings")
     // forward, or has the application open it.
     Q_INVOKABLE static void openWindow();
+    // The same, showing `tab`: a shown window switches to it, a window that
+    // opens starts on it.
+    static void openWindow(Tab tab);
 
     // The window content's fixed size.
     static constexpr int width = 600;

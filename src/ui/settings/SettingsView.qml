@@ -5,9 +5,10 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
-// SettingsView: the content of the settings window, a fixed 600 × 420 dark
-// panel: a tab bar ("General", "Updates") over a scrolling content area that
-// holds the selected tab. The tab lives only as long as the view, starting at
+// SettingsView: the content of the settings window, a 600-wide dark panel: a
+// tab bar ("General", "Updates") over a content area that holds the selected
+// tab; its implicit height shows the whole tab, and where the window cannot
+// grow that far the area scrolls. The tab lives only as long as the view, starting at
 // General; switching tabs builds the tab's content afresh.
 //
 //   tab      the tab shown (SettingsModel.General or SettingsModel.Updates),
@@ -20,9 +21,8 @@ Rectangle {
     readonly property int tab: settings.tab
 
     implicitWidth: 600
-    implicitHeight: 420
-    width: 600
-    height: 420
+    // The tab bar and the whole tab: the window grows to show it unscrolled.
+    implicitHeight: tabBar.implicitHeight + content.implicitHeight + 44
     color: Theme.background
 
     SettingsModel {
@@ -35,6 +35,8 @@ Rectangle {
 
         // Tab bar
         Rectangle {
+            id: tabBar
+
             objectName: "tabBar"
             color: Theme.sidebar
             implicitHeight: tabRow.implicitHeight + 24
@@ -75,9 +77,16 @@ Rectangle {
                             font: settings.tabFont(tabButton.selected)
                             color: settings.tabColor(tabButton.selected)
                         }
+                        hoverEnabled: true
+
                         background: Rectangle {
                             radius: 6
                             color: settings.tabFill(tabButton.selected)
+
+                            HoverFill {
+                                shown: tabButton.hovered && !tabButton.selected
+                                radius: parent.radius
+                            }
                             border.width: tabButton.visualFocus ? 2 : 0
                             border.color: ButtonStyle.focusRingColor
                         }

@@ -2,7 +2,8 @@ import Morvane
 import QtQuick
 import QtQuick.Window
 
-// SettingsWindow: the settings window, 600 × 420, not resizable, dark. Its
+// SettingsWindow: the settings window, 600 wide and as tall as its content,
+// at least 420 and at most the screen's room; not resizable, dark. Its
 // window id is "settings", so opening a window by that id finds it. Its
 // content exists only while it is shown: shown again after being closed, it
 // starts afresh on the General tab.
@@ -15,15 +16,34 @@ Window {
 
     objectName: "settings"
     title: "Settings"
-    width: 600
-    height: 420
-    minimumWidth: 600
-    minimumHeight: 420
-    maximumWidth: 600
-    maximumHeight: 420
+    x: fit.position.x
+    y: fit.position.y
+    width: fit.size.width
+    height: fit.size.height
+    minimumWidth: fit.minimum.width
+    minimumHeight: fit.minimum.height
+    maximumWidth: fit.maximum.width
+    maximumHeight: fit.maximum.height
     color: Theme.background
 
+    WindowFit {
+        id: fit
+
+        window: window
+        preferredSize: Qt.size(600, Math.max(420, content.item ? content.item.implicitHeight : 0))
+        minimumSize: preferredSize
+        maximumSize: preferredSize
+    }
+
+    // Escape and Ctrl+W close the window.
+    Shortcut {
+        sequences: [StandardKey.Close, "Escape"]
+        onActivated: window.close()
+    }
+
     Loader {
+        id: content
+
         objectName: "contentLoader"
         anchors.fill: parent
         active: window.visible

@@ -3,7 +3,9 @@ import QtQuick
 import QtQuick.Window
 
 // MainWindow: the window "main". Until onboarding is complete it holds the
-// onboarding at 520 × 560; then the main view, at least 920 × 640, at once.
+// onboarding at 520 × 560; then the main view, at least 920 × 640, at once,
+// at the size it had at the end of the last launch. Sizes and limits are kept
+// within the screen.
 // Over either: the application menu, the launch-time Full Disk Access sheet
 // and the About sheet. Showing it runs the launch sequence (once).
 Window {
@@ -15,12 +17,27 @@ Window {
     objectName: "main"
     title: "Morvane"
     color: Theme.background
-    width: showsMain ? 1100 : MorvaneApp.onboardingWidth
-    height: (showsMain ? 720 : MorvaneApp.onboardingHeight) + menuHeight
-    minimumWidth: showsMain ? ShellStyle.minimumWidth : MorvaneApp.onboardingWidth
-    minimumHeight: (showsMain ? ShellStyle.minimumHeight : MorvaneApp.onboardingHeight) + menuHeight
-    maximumWidth: showsMain ? 16777215 : MorvaneApp.onboardingWidth
-    maximumHeight: showsMain ? 16777215 : MorvaneApp.onboardingHeight + menuHeight
+    x: fit.position.x
+    y: fit.position.y
+    width: fit.size.width
+    height: fit.size.height
+    minimumWidth: fit.minimum.width
+    minimumHeight: fit.minimum.height
+    maximumWidth: fit.maximum.width
+    maximumHeight: fit.maximum.height
+
+    // The first size within the screen; the main view's size is remembered.
+    WindowFit {
+        id: fit
+
+        window: window
+        key: window.showsMain ? "main" : ""
+        preferredSize: window.showsMain ? Qt.size(1100, 720 + window.menuHeight)
+                                        : Qt.size(MorvaneApp.onboardingWidth, MorvaneApp.onboardingHeight + window.menuHeight)
+        minimumSize: window.showsMain ? Qt.size(ShellStyle.minimumWidth, ShellStyle.minimumHeight + window.menuHeight)
+                                      : preferredSize
+        maximumSize: window.showsMain ? Qt.size(WindowFit.Unbounded, WindowFit.Unbounded) : preferredSize
+    }
 
     AppMenuBar {
         id: menuBar
