@@ -1,7 +1,9 @@
 #include "app/MorvaneApp.h"
 #include "app/WindowScenes.h"
 #include "menubar/MenuBarController.h"
+#include "platform/DesktopEntry.h"
 #include "platform/FileFacts.h"
+#include "platform/SingleInstance.h"
 #include "ui/components/AppIcon.h"
 #include "ui/components/Fonts.h"
 
@@ -19,6 +21,20 @@ int main(int argc, char* argv[])
         FileFacts::setSystemRoot(qEnvironmentVariable("MORVANE_SYSTEM_ROOT"));
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setOrganizationName(QStringLiteral("Morvane"));
+    QGuiApplication::setDesktopFileName(DesktopEntry::applicationId());
+
+    // One instance: a later start brings the running one's main window
+    // forward and ends.
+    SingleInstance instance(DesktopEntry::applicationId());
+    switch (instance.claim(SingleInstance::launchToken())) {
+    case SingleInstance::Claim::Forwarded:
+        return 0;
+    case SingleInstance::Claim::Failed:
+        std::fputs("Morvane is already running but does not answer.\n", stderr);
+        return 1;
+    case SingleInstance::Claim::First:
+        break;
+    }
     Fonts::install();
     QApplication::setWindowIcon(AppIcon::icon());
 
@@ -41,6 +57,12 @@ int main(int argc, char* argv[])
     MorvaneApp::shared().setOpenWindow([&scenes](const QString& id) { scenes.open(id); });
     if (!scenes.loadMain())
         return 1;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &scenes, [&scenes](const QString& token) {
+        // Wayland hands the focus to the window that presents the launcher's token.
+        if (!token.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+        scenes.open(QStringLiteral("main"));
+    });
     // For start-up measurements: one line on standard output once the main
     // window's first frame is on screen.
     if (qEnvironmentVariableIsSet("MORVANE_REPORT_FIRST_FRAME")) {

@@ -153,6 +153,8 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("MORVANE_SYSTEM_ROOT", fx.root());
         env.insert("MORVANE_REDUCE_MOTION", "1");
+        // No session bus: the one-instance claim stays inside this test's run folder.
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
         env.remove("QT_QUICK_BACKEND");
         m_app.process.setProcessEnvironment(env);
         m_app.process.setProcessChannelMode(QProcess::MergedChannels);

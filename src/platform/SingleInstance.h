@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+
+// One running application per user session. The first process claims the
+// application id on the session bus (the freedesktop Application interface's
+// Activate, at /<id with dots as slashes>) or, where there is no session bus,
+// listens on a local socket in the user's private run-time folder. A later
+// start finds it there, asks it to bring its main window forward and ends.
+//
+// Main thread only; needs a QCoreApplication.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Claim {
+        First,     // this process is the one instance: it answers later starts
+        Forwarded, // another instance runs and was asked to come forward
+        Failed,    // another instance holds the id but did not answer
+    };
+
+    // `id` is a reverse-DNS application id ("app.morvane.Morvane").
+    explicit SingleInstance(const QString& id, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Claims the instance (call once). `token` is handed to the running
+    // instance with the request: the launcher's activation token or startup
+    // id, which lets it take the focus; it may be empty.
+    Claim claim(const QString& token);
+
+    // How long a later start waits for the running instance's answer
+    // (milliseconds; tests shorten it).
+    void setAnswerTimeout(int ms) { m_answerTimeout = ms; }
+
+    // The local socket's path: <run-time folder>/<id>.socket; empty when the
+    // user has no private run-time folder.
+    QString socketPath() const;
+
+    // The session-bus object path for `id`: "/" and the id with "." as "/".
+    static QString objectPath(const QString& id);
+    // The launcher's activation token (XDG_ACTIVATION_TOKEN), else its X11
+    // startup id (DESKTOP_STARTUP_ID), else empty.
+    static QString launchToken();
+
+    // Called by the bus and socket front ends: emits activationRequested.
+    void requestActivation(const QString& token);
+
+signals:
+    // A later start asked this instance to come forward.
+    void activationRequested(const QString& token);
+
+private:
+    std::optional<Claim> claimOnBus(const QString& token);
+    Claim claimOnSocket(const QString& token);
+    bool listen(const QString& path);
+
+    QString m_id;
+    int m_answerTimeout = 10000;
+    bool m_onBus = false;
+    std::unique_ptr<QLocalServer> m_server;
+};

@@ -1,0 +1,264 @@
+#include "FixtureHome.h"
+#include "TestMain.h"
+#include "XDisplay.h"
+
+#include "platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// Morvane as a desktop application, tried with the real executable on a
+// small virtual screen (Xvfb, 1024 × 700) with a window manager (openbox):
+// installed into a prefix with its menu entry and icons, one instance per
+// session, and windows that fit the screen and keep their size. Skipped
+// where Xvfb, openbox or the X tools are missing.
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+    static constexpr QSize kScreen{1024, 700};
+    XDisplay m_x;
+
+    // The application's environment on the virtual display over `fx`.
+    QProcessEnvironment appEnvironment(const FixtureHome& fx, const QString& bus) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_x.name());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("MORVANE_SYSTEM_ROOT", fx.root());
+        env.insert("MORVANE_REDUCE_MOTION", "1");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus);
+        env.remove("QT_QUICK_BACKEND");
+        env.remove("QT_SCALE_FACTOR");
+        return env;
+    }
+
+    // Starts the program and waits for its main window; empty when none came.
+    QString startApp(RunningProcess& app, const QString& program, const QProcessEnvironment& env)
+    {
+        app.process.setProcessEnvironment(env);
+        app.process.setProcessChannelMode(QProcess::MergedChannels);
+        app.process.start(program, {});
+        if (!app.process.waitForStarted())
+            return {};
+        QString found;
+        const bool ended = QTest::qWaitFor([&] {
+            found = window();
+            return !found.isEmpty() || app.process.state() == QProcess::NotRunning;
+        }, 30000);
+        Q_UNUSED(ended); // an empty result tells
+        if (found.isEmpty())
+            qInfo().noquote() << "no window; the program said:" << app.process.readAll();
+        return found;
+    }
+
+    // A later launch: the main view at once, no access offer, no launch scan.
+    static void laterLaunch(FixtureHome& fx)
+    {
+        Defaults& defaults = fx.defaults();
+        defaults.setBool(Defaults::onboardingComplete, true);
+        defaults.setBool(Defaults::fdaPromptShown, true);
+        defaults.setBool(Defaults::backgroundScanOnLaunch, false);
+    }
+
+    // The visible window of class Morvane titled `title`, or empty.
+    QString window(const QString& title = QStringLiteral("Morvane")) const
+    {
+        for (const QString& found : m_x.windowsOfClass(QStringLiteral("^Morvane$"))) {
+            if (QString::fromUtf8(m_x.xdotool({"getwindowname", found})).trimmed() == title)
+                return found;
+        }
+        return {};
+    }
+
+    // Quits through the application's own Ctrl+Q and checks a clean end
+    // without QML warnings.
+    void quit(RunningProcess& app, const QString& window)
+    {
+        m_x.xdotool({"windowactivate", "--sync", window});
+        m_x.xdotool({"key", "--clearmodifiers", "ctrl+q"});
+        QVERIFY(app.process.waitForFinished(15000));
+        const QByteArray output = app.process.readAll();
+        QCOMPARE(app.process.exitCode(), 0);
+        QVERIFY2(!output.contains(".qml:"), output.constData());
+    }
+
+    static QString describe(const QRect& r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    // The rectangle lies wholly on the screen.
+    static bool onScreen(const QRect& rect) { return QRect(QPoint(0, 0), kScreen).contains(rect) && !rect.isEmpty(); }
+
+private slots:
+    void initTestCase()
+    {
+        if (!m_x.start(kScreen, true))
+            QSKIP(qPrintable(m_x.missing()));
+    }
+
+    // cmake --install into a prefix: the program, its menu entry (valid,
+    // naming the installed program, its icon and the windows' class) and the
+    // icon at every size; the installed program's window carries that class.
+    void installedLikeADesktopApplication()
+    {
+        const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+        if (validator.isEmpty())
+            QSKIP("desktop-file-validate is not installed");
+        QTemporaryDir prefix(QDir::tempPath() + "/morvane prefix-XXXXXX");
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(MORVANE_CMAKE), {"--install", QStringLiteral(MORVANE_BUILD_DIR), "--prefix", prefix.path()});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+
+        const QString program = prefix.path() + "/bin/morvane";
+        QVERIFY(QFileInfo(program).isExecutable());
+        const QString entryPath = prefix.path() + "/share/applications/" + DesktopEntry::applicationId() + ".desktop";
+        QFile entry(entryPath);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray text = entry.readAll();
+        QVERIFY2(text.contains("\nExec=" + DesktopEntry::quoteExec(program) + "\n"), text.constData());
+        QVERIFY(text.contains("\nIcon=" + DesktopEntry::applicationId().toUtf8() + "\n"));
+        QVERIFY(text.contains("\nStartupWMClass=" + DesktopEntry::windowClass().toUtf8() + "\n"));
+        QVERIFY(text.contains("\nCategories=System;Utility;\n"));
+
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(validator, {entryPath});
+        QVERIFY(validate.waitForFinished(30000));
+        const QByteArray said = validate.readAll();
+        QVERIFY2(validate.exitCode() == 0 && !said.contains("error:") && !said.contains("warning:"), said.constData());
+
+        for (int size : DesktopEntry::iconSizes()) {
+            const QString icon = QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/%3.png")
+                                     .arg(prefix.path())
+                                     .arg(size)
+                                     .arg(DesktopEntry::applicationId());
+            const QImage image(icon);
+            QVERIFY2(!image.isNull(), qPrintable(icon));
+            QCOMPARE(image.size(), QSize(size, size));
+            QCOMPARE(qAlpha(image.pixel(0, 0)), 0);                // outside the tile
+            QCOMPARE(qAlpha(image.pixel(size / 2, size / 5)), 255); // on the tile
+        }
+
+        // The installed program runs; its window has the entry's class.
+        FixtureHome fx;
+        laterLaunch(fx);
+        RunningProcess app;
+        const QString main = startApp(app, program, appEnvironment(fx, "unix:path=/nonexistent/bus"));
+        QVERIFY(!main.isEmpty());
+        QCOMPARE(m_x.windowsOfClass("^" + DesktopEntry::windowClass() + "$").size(), 1);
+        quit(app, main);
+    }
+
+    void secondStartBringsTheFirstForward_data()
+    {
+        QTest::addColumn<bool>("bus");
+        QTest::addRow("session bus") << true;
+        QTest::addRow("no bus: local socket") << false;
+    }
+
+    // A second start brings the running instance's main window forward and
+    // ends with 0; no second window ever shows.
+    void secondStartBringsTheFirstForward()
+    {
+        QFETCH(bool, bus);
+        RunningProcess daemon;
+        QString address = QStringLiteral("unix:path=/nonexistent/bus");
+        if (bus) {
+            const QString dbus = QStandardPaths::findExecutable("dbus-daemon");
+            if (dbus.isEmpty())
+                QSKIP("dbus-daemon is not installed");
+            daemon.process.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+            QVERIFY(daemon.process.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(daemon.process.canReadLine(), 10000);
+            address = QString::fromUtf8(daemon.process.readLine()).trimmed();
+        }
+        FixtureHome fx;
+        laterLaunch(fx);
+        const QProcessEnvironment env = appEnvironment(fx, address);
+        RunningProcess first;
+        const QString main = startApp(first, QStringLiteral(MORVANE_APP_PATH), env);
+        QVERIFY(!main.isEmpty());
+        m_x.xdotool({"windowminimize", "--sync", main});
+        QTRY_VERIFY(window().isEmpty());
+        m_x.snap(bus ? "desktop-minimised-bus" : "desktop-minimised-socket");
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QStringLiteral(MORVANE_APP_PATH), {});
+        QVERIFY(second.waitForFinished(30000));
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, second.readAll().constData());
+
+        QTRY_COMPARE_WITH_TIMEOUT(window(), main, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), main, 10000);
+        QCOMPARE(m_x.windowsOfClass("^Morvane$"), QStringList{main});
+        QCOMPARE(first.process.state(), QProcess::Running);
+        m_x.snap(bus ? "desktop-forward-bus" : "desktop-forward-socket");
+        quit(first, main);
+    }
+
+    void windowsFitTheScreen_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addRow("scale 1") << QString();
+        QTest::addRow("scale 1.5") << QStringLiteral("1.5");
+    }
+
+    // On a 1024 × 700 screen, at scale 1 and 1.5, the main window and the
+    // settings window open wholly on the screen; the main window opens at
+    // the size it was given in the last launch.
+    void windowsFitTheScreen()
+    {
+        QFETCH(QString, scale);
+        FixtureHome fx;
+        laterLaunch(fx);
+        QProcessEnvironment env = appEnvironment(fx, "unix:path=/nonexistent/bus");
+        if (!scale.isEmpty())
+            env.insert("QT_SCALE_FACTOR", scale);
+        const QString tag = scale.isEmpty() ? QStringLiteral("1") : scale;
+        {
+            RunningProcess app;
+            const QString main = startApp(app, QStringLiteral(MORVANE_APP_PATH), env);
+            QVERIFY(!main.isEmpty());
+            QTRY_VERIFY2_WITH_TIMEOUT(onScreen(m_x.geometry(main)),
+                                      qPrintable(describe(m_x.geometry(main))), 10000);
+            m_x.snap("desktop-fit-main-" + tag);
+
+            m_x.xdotool({"windowactivate", "--sync", main});
+            m_x.xdotool({"key", "--clearmodifiers", "ctrl+comma"});
+            QTRY_VERIFY_WITH_TIMEOUT(!window("Settings").isEmpty(), 10000);
+            const QString settings = window("Settings");
+            QTRY_VERIFY2_WITH_TIMEOUT(onScreen(m_x.geometry(settings)),
+                                      qPrintable(describe(m_x.geometry(settings))), 10000);
+            m_x.snap("desktop-fit-settings-" + tag);
+            m_x.xdotool({"key", "--clearmodifiers", "Escape"});
+            QTRY_VERIFY_WITH_TIMEOUT(window("Settings").isEmpty(), 10000);
+
+            if (!scale.isEmpty()) {
+                quit(app, main);
+                return;
+            }
+            // The user's size is kept for the next launch.
+            m_x.xdotool({"windowsize", "--sync", main, "960", "620"});
+            QTRY_COMPARE(m_x.geometry(main).size(), QSize(960, 620));
+            const QString file = fx.home() + "/.config/Morvane/Morvane.conf";
+            QTRY_COMPARE_WITH_TIMEOUT(QSettings(file, QSettings::IniFormat).value("mainWindowSize").toSize(), QSize(960, 620), 10000);
+            quit(app, main);
+        }
+        RunningProcess again;
+        const QString reopened = startApp(again, QStringLiteral(MORVANE_APP_PATH), env);
+        QVERIFY(!reopened.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(reopened).size(), QSize(960, 620), 10000);
+        quit(again, reopened);
+    }
+};
+
+MORVANE_TEST_MAIN(DesktopTest)
+#include "tst_desktop.moc"
