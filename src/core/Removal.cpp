@@ -4,15 +4,16 @@
 
 #include "core/DeletionGuard.h"
 #include "platform/FileOps.h"
+#include "platform/Places.h"
 #include "platform/Trash.h"
 
 #include <QDir>
 
 namespace {
 
-// Local snapshots carry paths of this form, the last component being the
-// snapshot's date.
-constexpr auto kSnapshotPrefix = "/.MobileBackups/";
+// Local snapshots carry paths that begin with this text (none on Linux), the
+// last component being the snapshot's date.
+QString snapshotPrefix() { return Places::texts(Places::Key::localSnapshots).value(0); }
 
 // The snapshot date of a snapshot item, or an empty text when it has none that
 // can be handed over safely (an argument beginning with "-" would be taken for
@@ -21,7 +22,7 @@ QString snapshotDate(const QString& path)
 {
     const QString clean = DeletionGuard::standardize(path);
     const QString date = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
-    if (date.startsWith(QLatin1Char('-')) || clean == QLatin1String("/.MobileBackups"))
+    if (date.startsWith(QLatin1Char('-')) || clean + QLatin1Char('/') == snapshotPrefix())
         return {};
     return date;
 }
@@ -34,7 +35,7 @@ ScannerEngine::DeletionOutcome ScannerEngine::deleteItem(const JunkItem& item, b
     if (DeletionGuard::refusalReason(item.path, DeletionGuard::Scope::makeJunk(), QDir::homePath()))
         return stayed;
 
-    if (item.path.startsWith(QLatin1String(kSnapshotPrefix))) {
+    if (const QString prefix = snapshotPrefix(); !prefix.isEmpty() && item.path.startsWith(prefix)) {
         const QString date = snapshotDate(item.path);
         if (date.isEmpty())
             return stayed;

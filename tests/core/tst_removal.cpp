@@ -179,7 +179,7 @@ private slots:
         QFETCH(bool, runs);
         QFETCH(bool, removed);
 
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS); // local snapshots are a macOS place
         // A stand-in backup tool on PATH that logs its arguments, one a line.
         const QString log = fx.path("/tool/args.log");
         const QString tool = fx.writeText("/tool/bin/tmutil",
