@@ -19,7 +19,7 @@ QVariant ScanResultsModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
-        return Category::rawValue(c.type);
+        return Category::title(c.type);
     case CategoryIdRole:
         return c.id.toString(QUuid::WithoutBraces);
     case TypeRole:

@@ -79,6 +79,9 @@ public:
     // categories sorted by total size, largest first (stable). `cancel` is looked
     // at before each category; a category that has begun runs to its end.
     // Reads includeDeveloperJunk from Defaults::shared() once at the start.
+    // Categories without a place in the selected places table are not in the
+    // table. A finding is kept only when it is offered (ScanOffer) and neither
+    // equals, lies inside nor holds a finding kept before it in this scan.
     QList<CleanCategory> scanAll(const CancelToken& cancel, UpdateSink onUpdate, CategorySink onCategory);
 
     // Display names of the categories that includeDeveloperJunk = false drops.
@@ -100,10 +103,10 @@ public:
     std::optional<CleanCategory> scanTimeMachine();
     std::optional<CleanCategory> scanLeftovers();
 
-    // One item per location that exists and measures at least 1 byte, in the
-    // order given; `paths` are home-relative, or absolute ("/var/log", joined to
-    // FileFacts::systemPath()) when `absolute`. Reports each item added.
-    QList<JunkItem> scanPaths(const QStringList& paths, bool absolute);
+    // One item per location that exists, is offered (offers()) and measures
+    // at least 1 byte, in the order given, named by ScanLocations::itemName.
+    // `paths` are absolute (from Places). Reports each item added.
+    QList<JunkItem> scanPaths(const QStringList& paths);
 
     // Passes a snapshot of the progress fields to the update sink, if any.
     void emitUpdate();
@@ -117,15 +120,10 @@ public:
     using Measure = std::function<qint64(const QString& path)>;
     void setMeasure(Measure measure);
 
-    // The locations the scanners read (home-relative unless they begin with "/").
-    static const QStringList& xcodeCachePaths();
-    static const QStringList& browserCachePaths();
-    static const QStringList& appCacheExclusions();
-    static const QStringList& dockerDataPaths();
-    static const QStringList& firmwareFolders();
-    static const QStringList& homebrewCachePaths();
-    static const QStringList& diagnosticReportPaths();
-    static const QList<std::pair<QString, QString>>& webStoragePaths(); // (folder, item name)
+    // The categories the scan runs, in table order: those with at least one
+    // place in the selected places table, without the developer ones when
+    // `includeDeveloperJunk` is false.
+    static QList<CategoryType> scannedCategories(bool includeDeveloperJunk);
 
     // "iPhone Backup — " and the date (medium date, short time), or the first
     // eight characters of the folder's name when there is no date.
@@ -173,9 +171,16 @@ private:
     UpdateSink m_updateSink;
     Measure m_measure;
 
+    QStringList m_kept; // paths of the findings kept so far in this scan
+
     qint64 measure(const QString& path) const;
     // Raises the partial counts by `item`, sets the current path, emits.
     void reportItem(const JunkItem& item);
+    // Whether a scanner may offer a finding at `path`: ScanOffer admits it
+    // and it does not overlap a finding kept earlier in this scan.
+    bool offers(const QString& path) const;
+    // Whether `path` equals, lies inside or holds one of m_kept.
+    bool overlapsKept(const QString& path) const;
 
 public:
     // --- removal half ------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Places.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,13 +29,7 @@ struct TrashDir {
     QString topDir; // top folder of a device trash; empty for the home trash
 };
 
-QString dataHome()
-{
-    const QByteArray env = qgetenv("XDG_DATA_HOME");
-    if (!env.isEmpty() && env.startsWith('/'))
-        return QFile::decodeName(env);
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
+QString dataHome() { return Places::xdgHome(Places::XdgBase::data); }
 
 // A real folder (not a link to one) owned by the current user.
 bool isOwnFolder(const QByteArray& path)

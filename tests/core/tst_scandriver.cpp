@@ -45,7 +45,7 @@ QList<CategoryType> types(const QList<CleanCategory>& categories)
 // measures 0 bytes, and two categories of equal totals. Command tools are
 // fakes that print nothing; sizes are placed by a table.
 struct ScanFixture {
-    FixtureHome fx;
+    FixtureHome fx{Places::Table::macOS};
     FakeTools tools;
     QHash<QString, qint64> sizes;
     QString derived, deviceSupport, appCache, firefox, trashed, cookies;
@@ -237,6 +237,33 @@ private slots:
             return total(a) > total(b);
         });
         QCOMPARE(types(result), sorted);
+    }
+
+    // The package manager's cache lies in the caches folder and the crash
+    // reports in the logs folder: each is kept once, by the category that
+    // finds it first, so no byte counts twice and no removal reclaims nothing.
+    void nothingCountedTwice()
+    {
+        FixtureHome fx(Places::Table::macOS);
+        FakeTools tools;
+        for (const char* tool : {"xcrun", "docker", "tmutil", "diskutil"})
+            tools.silent(tool);
+        const QString brew = fx.makeDir("Library/Caches/Homebrew");
+        const QString logs = fx.makeDir("Library/Logs");
+        const QString reports = fx.makeDir("Library/Logs/DiagnosticReports");
+        const QString cookies = fx.makeDir("Library/Cookies");
+        const QHash<QString, qint64> sizes = {
+            {brew, 200'000'000}, {logs, 300'000'000}, {reports, 200'000'000}, {cookies, 30'000'000}};
+        ScannerEngine engine;
+        engine.setMeasure([sizes](const QString& p) { return sizes.value(p, 0); });
+        QHash<CategoryType, QStringList> found;
+        for (const CleanCategory& c : engine.scanAll(CancelToken(), {}, {})) {
+            for (const JunkItem& i : c.items)
+                found[c.type] << i.path;
+        }
+        QCOMPARE(found.value(CategoryType::appCaches), QStringList{brew});
+        QCOMPARE(found.value(CategoryType::systemLogs), QStringList{logs});
+        QCOMPARE(found.value(CategoryType::systemData), QStringList{cookies});
     }
 
     // The scan runs on a worker; its receivers are called there.

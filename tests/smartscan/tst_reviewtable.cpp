@@ -261,7 +261,7 @@ private slots:
         rig.state->removeCleanedItems({logs.items.at(0).id, logs.items.at(1).id});
         QCOMPARE(rows.groupTotal(), 1);
         QCOMPARE(rows.count(), 1 + 7);
-        QCOMPARE(roleAt(rows, 0, ReviewTableModel::NameRole).toString(), Category::rawValue(CategoryType::appCaches));
+        QCOMPARE(roleAt(rows, 0, ReviewTableModel::NameRole).toString(), Category::title(CategoryType::appCaches));
 
         // A new scan empties the table and forgets what was expanded.
         FakeScanPlan plan;
@@ -287,7 +287,7 @@ private slots:
         QList<QQuickItem*> categories = itemsNamed(list, "categoryRow");
         std::sort(categories.begin(), categories.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
         QQuickItem* backups = categories.first(); // the larger category comes first
-        QCOMPARE(backups->property("name").toString(), Category::rawValue(CategoryType::iosBackups));
+        QCOMPARE(backups->property("name").toString(), Category::title(CategoryType::iosBackups));
 
         QQuickItem* box = itemsNamed(backups, "selectionBox").first();
         click(qml.window(), box, {box->width() / 2, box->height() / 2});

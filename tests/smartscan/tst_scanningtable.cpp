@@ -175,8 +175,8 @@ private slots:
         // long as the seventh.
         QList<QQuickItem*> ordered = itemsNamed(list, "foundRow");
         std::sort(ordered.begin(), ordered.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
-        QCOMPARE(textOf(ordered.first(), "name"), QStringLiteral("Xcode Cache"));
-        QCOMPARE(textOf(ordered.last(), "name"), Category::rawValue(CategoryType::simulators));
+        QCOMPARE(textOf(ordered.first(), "name"), Category::title(CategoryType::xcodeCache));
+        QCOMPARE(textOf(ordered.last(), "name"), Category::title(CategoryType::simulators));
         QCOMPARE(textOf(ordered.first(), "items"), QStringLiteral("2"));
         QCOMPARE(textOf(ordered.first(), "size"), QStringLiteral("105 bytes"));
     }
@@ -208,7 +208,7 @@ private slots:
         QTRY_VERIFY(plan.gate->isWaiting());
         QTRY_COMPARE(itemsNamed(qml.find("rows"), "foundRow").size(), 2);
         QTRY_VERIFY(inProgress->isVisible());
-        QCOMPARE(textOf(inProgress, "name"), Category::rawValue(CategoryType::iosBackups));
+        QCOMPARE(textOf(inProgress, "name"), Category::title(CategoryType::iosBackups));
         QCOMPARE(textOf(inProgress, "scanningText"), QStringLiteral("scanning…"));
         QVERIFY(!itemsNamed(inProgress, "safety").first()->isVisible());
         QCOMPARE(textOf(inProgress, "items"), QStringLiteral("0"));

@@ -6,6 +6,7 @@
 
 #include "core/ScannerEngine.h"
 #include "platform/Defaults.h"
+#include "platform/Places.h"
 #include "tools/smartscan/CleanedBannerModel.h"
 
 namespace {
@@ -13,6 +14,22 @@ namespace {
 QPoint centreOf(QQuickItem* item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// Every item below `item` (visual children included) named `name`.
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == name)
+            out << child;
+        collect(child, name, out);
+    }
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace
@@ -47,18 +64,26 @@ class SmartScanFlowTest : public QObject {
     int rowOf(CategoryType type) { return state().results()->rowOf(int(type)); }
 
 private slots:
+    // The pane over a fresh state with the given places table.
+    void start(Places::Table table)
+    {
+        m_qml.reset();
+        m_rig.reset();
+        m_hooks = std::make_shared<EngineHooks>();
+        m_rig = std::make_unique<StateRig>([h = m_hooks] { return std::make_unique<HeldEngine>(h); }, table);
+        m_qml = std::make_unique<QmlHarness>();
+        QVERIFY(m_qml->loadSource("import Morvane\nSmartScanPane {}\n",
+                                  {{"appState", QVariant::fromValue(m_rig->state.get())}}, {900, 640}));
+    }
+
     void init()
     {
-        m_hooks = std::make_shared<EngineHooks>();
-        m_rig = std::make_unique<StateRig>([h = m_hooks] { return std::make_unique<HeldEngine>(h); });
+        start(Places::Table::macOS);
         // Two caches and a log (Safe), a build archive (Review).
         fx().writeFile("Library/Caches/com.example.editor/blob.bin", 2'000'000);
         fx().writeFile("Library/Caches/com.example.player/data.bin", 1'500'000);
         fx().writeFile("Library/Logs/app.log", 50'000);
         fx().writeFile("Library/Developer/Xcode/Archives/2024-01-01/App.xcarchive/Info.plist", 300'000);
-        m_qml = std::make_unique<QmlHarness>();
-        QVERIFY(m_qml->loadSource("import Morvane\nSmartScanPane {}\n",
-                                  {{"appState", QVariant::fromValue(m_rig->state.get())}}, {900, 640}));
     }
 
     void cleanup()
@@ -130,6 +155,70 @@ private slots:
         QVERIFY(shown("nothingFound") && shown("banner"));
         QVERIFY(text("freedLine").endsWith(QString::fromUtf8(" · 4 items moved to Trash")));
         QCOMPARE(text("title"), "Smart Scan");
+    }
+
+    // Over a Linux home: the preview lists what a scan looks at there; the
+    // scan finds the caches and the Trash and never the user's own files;
+    // the clean leaves those byte for byte; restore brings the caches back.
+    void linuxHomeScanCleanRestore()
+    {
+        start(Places::Table::Linux);
+        fx().writeFile(".cache/thumbnails/large/a.png", 2'000'000);
+        fx().writeFile(".cache/pip/http/b/c", 600'000);
+        fx().writeFile(".cache/mozilla/firefox/p.default/cache2/entries/d", 400'000);
+        fx().writeFile(".local/share/Trash/files/old-download.zip", 100'000);
+        const QStringList personal = {
+            fx().writeText(".ssh/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----"),
+            fx().writeText(".mozilla/firefox/p.default/places.sqlite", "SQLite format 3"),
+            fx().writeText(".config/google-chrome/Default/Login Data", "logins"),
+            fx().writeText("Documents/report.odt", "the report"),
+        };
+        QMap<QString, QByteArray> before;
+        for (const QString& file : personal)
+            before[file] = contents(file);
+
+        QTRY_VERIFY(shown("preview"));
+        m_qml->savePng("smartscan-linux-preview");
+
+        click("scan");
+        QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::Done, 20000);
+        QVERIFY(shown("review") && shown("reviewTable"));
+        QList<QQuickItem*> rows;
+        collect(m_qml->root(), "categoryRow", rows);
+        QStringList titles;
+        for (QQuickItem* row : std::as_const(rows))
+            titles << row->property("name").toString();
+        QVERIFY2(titles.contains("Developer Caches"), qPrintable(titles.join(", ")));
+        QVERIFY(!titles.contains("Xcode Cache"));
+        QList<CategoryType> found;
+        for (const CleanCategory& c : state().scanResults())
+            found << c.type;
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, QList<CategoryType>({CategoryType::xcodeCache, CategoryType::appCaches, CategoryType::trashBin,
+                                             CategoryType::browserCaches}));
+        m_qml->savePng("smartscan-linux-review");
+
+        QCOMPARE(state().selectedCount(), 4);
+        click("clean");
+        QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::CleanDone, 20000);
+        QTRY_VERIFY(shown("banner"));
+        for (const QString gone : {".cache/thumbnails", ".cache/pip", ".cache/mozilla"})
+            QVERIFY2(!QFileInfo::exists(fx().path(gone)), qPrintable(gone));
+        QVERIFY(!QFileInfo::exists(fx().trashFiles() + "/old-download.zip"));
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QCOMPARE(contents(it.key()), it.value());
+        QCOMPARE(state().lastClean()->restorable.size(), 3);
+
+        auto* banner = m_qml->find("banner")->findChild<CleanedBannerModel*>();
+        QVERIFY(banner && banner->canRestore());
+        banner->restore();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown("banner"), 20000);
+        QVERIFY(QFileInfo::exists(fx().path(".cache/thumbnails/large/a.png")));
+        QVERIFY(QFileInfo::exists(fx().path(".cache/pip/http/b/c")));
+        QVERIFY(QFileInfo::exists(fx().path(".cache/mozilla/firefox/p.default/cache2/entries/d")));
+        QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::Done, 20000);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QCOMPARE(contents(it.key()), it.value());
     }
 
     // With the Trash off the clean deletes for good: the texts say so, and

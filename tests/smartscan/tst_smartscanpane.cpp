@@ -52,7 +52,9 @@ private:
 struct PaneRig {
     std::shared_ptr<FakeEngineScript> script = std::make_shared<FakeEngineScript>();
     std::shared_ptr<Gate> restoreGate = std::make_shared<Gate>();
-    StateRig rig{[s = script, g = restoreGate] { return std::make_unique<HeldRestoreEngine>(s, g); }};
+    // The macOS places: the preview and the alert name its categories.
+    StateRig rig{[s = script, g = restoreGate] { return std::make_unique<HeldRestoreEngine>(s, g); },
+                 Places::Table::macOS};
     QmlHarness qml;
     QQuickItem* pane = nullptr;
 

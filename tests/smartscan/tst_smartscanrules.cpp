@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "platform/Places.h"
 #include "platform/Texts.h"
 #include "tools/smartscan/CleanRules.h"
 #include "tools/smartscan/ElsewhereStripModel.h"
@@ -15,6 +16,9 @@ using Kind = AppState::ScanStateKind;
 class SmartScanRulesTest : public QObject {
     Q_OBJECT
 private slots:
+    // The build's places table unless a test selects another.
+    void cleanup() { Places::select(Places::buildTable()); }
+
     void headerTitle_data()
     {
         QTest::addColumn<int>("kind");
@@ -126,12 +130,15 @@ private slots:
     // may promise the Trash then.
     void trashPromises_data()
     {
+        QTest::addColumn<int>("table");
         QTest::addColumn<bool>("useTrash");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("caption");
+        const int mac = int(Places::Table::macOS);
+        const int linux_ = int(Places::Table::Linux);
         QTest::addRow("Trash on")
-            << true
+            << mac << true
             << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
                                  "snapshots. Everything goes to the Trash, so it can be restored until you empty "
                                  "it.\n\nTurn this warning off in Settings → General.")
@@ -139,9 +146,25 @@ private slots:
                "system folders are refused outright."
             << "Your selection includes Review items. Items move to the Trash.";
         QTest::addRow("Trash off")
-            << false
+            << mac << false
             << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
                                  "snapshots. Moving to the Trash is off in Settings, so they cannot be restored."
+                                 "\n\nTurn this warning off in Settings → General.")
+            << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
+               "permanently; system folders are refused outright."
+            << "Your selection includes Review items. Items are deleted permanently.";
+        QTest::addRow("Linux, Trash on")
+            << linux_ << true
+            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
+                                 "caches. Everything goes to the Trash, so it can be restored until you empty "
+                                 "it.\n\nTurn this warning off in Settings → General.")
+            << "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
+               "system folders are refused outright."
+            << "Your selection includes Review items. Items move to the Trash.";
+        QTest::addRow("Linux, Trash off")
+            << linux_ << false
+            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
+                                 "caches. Moving to the Trash is off in Settings, so they cannot be restored."
                                  "\n\nTurn this warning off in Settings → General.")
             << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
                "permanently; system folders are refused outright."
@@ -149,10 +172,12 @@ private slots:
     }
     void trashPromises()
     {
+        QFETCH(int, table);
         QFETCH(bool, useTrash);
         QFETCH(QString, alert);
         QFETCH(QString, note);
         QFETCH(QString, caption);
+        Places::select(Places::Table(table));
         QCOMPARE(SmartScanRules::alertMessage(useTrash), alert);
         QCOMPARE(SmartScanRules::previewNote(useTrash), note);
         QCOMPARE(CleanRules::footerCaption(3, false, useTrash), caption);
@@ -161,13 +186,27 @@ private slots:
         QCOMPARE(SmartScanRules::alertConfirmTitle(), "Clean anyway");
     }
 
+    // Every category the scan looks at, developer ones included, by the
+    // names of the selected places table.
+    void previewColumns_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QStringList>("names");
+        QTest::addRow("macOS") << int(Places::Table::macOS)
+                               << QStringList{"Xcode Cache", "iOS Simulators", "Xcode Archives", "App Caches",
+                                              "System Logs", "iPhone Backups", "Trash", "Browser Caches",
+                                              "Docker", "Time Machine", "Leftovers"};
+        QTest::addRow("Linux") << int(Places::Table::Linux)
+                               << QStringList{"Developer Caches", "App Caches", "System Logs", "Trash",
+                                              "Browser Caches", "Docker", "Leftovers"};
+    }
     void previewColumns()
     {
+        QFETCH(int, table);
+        QFETCH(QStringList, names);
+        Places::select(Places::Table(table));
         const QList<SmartScanRules::PreviewRow> rows = SmartScanRules::previewRows();
-        QCOMPARE(rows.size(), 11);
-        const QStringList names = {"Xcode Cache", "iOS Simulators", "Xcode Archives", "App Caches",
-                                   "System Logs", "iPhone Backups", "Trash", "Browser Caches",
-                                   "Docker", "Time Machine", "Leftovers"};
+        QCOMPARE(rows.size(), names.size());
         const QStringList review = {"Xcode Archives", "iPhone Backups", "Docker", "Time Machine", "Leftovers"};
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(rows[i].name, names[i]);

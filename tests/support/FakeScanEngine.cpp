@@ -58,7 +58,7 @@ QList<CleanCategory> FakeScanEngine::scanAll(const CancelToken& cancel, ScannerE
         }
         const CleanCategory& c = plan.categories.at(i);
         const double fraction = i < plan.fractions.size() ? plan.fractions.at(i) : 0.1 * (i + 1);
-        const QString name = Category::rawValue(c.type);
+        const QString name = Category::title(c.type);
         const std::optional<QString> path = c.items.isEmpty() ? std::nullopt : std::optional(c.items.first().path);
         onUpdate({fraction, name, path, 0, 0, i, n});
         if (i == plan.holdBefore)

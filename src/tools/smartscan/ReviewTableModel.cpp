@@ -181,7 +181,7 @@ QVariant ReviewTableModel::groupData(int group, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
-        return Category::rawValue(c.type);
+        return Category::title(c.type);
     case RowKindRole:
         return CategoryRow;
     case CategoryIdRole:

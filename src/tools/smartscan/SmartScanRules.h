@@ -53,7 +53,8 @@ struct PreviewRow {
     SafetyLevel level;
     friend bool operator==(const PreviewRow&, const PreviewRow&) = default;
 };
-// One row per category, in the categories' fixed order.
+// One row per category the scan looks at (those with a place in the selected
+// places table), in the categories' fixed order.
 QList<PreviewRow> previewRows();
 // The rows of the left column: the first half, rounded up; the right column
 // holds the rest.
