@@ -183,13 +183,17 @@ private slots:
         click("scan");
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::Done, 20000);
         QVERIFY(shown("review") && shown("reviewTable"));
-        QList<QQuickItem*> rows;
-        collect(m_qml->root(), "categoryRow", rows);
-        QStringList titles;
-        for (QQuickItem* row : std::as_const(rows))
-            titles << row->property("name").toString();
-        QVERIFY2(titles.contains("Developer Caches"), qPrintable(titles.join(", ")));
-        QVERIFY(!titles.contains("Xcode Cache"));
+        const auto titles = [&] {
+            QList<QQuickItem*> rows;
+            collect(m_qml->root(), "categoryRow", rows);
+            QStringList out;
+            for (QQuickItem* row : std::as_const(rows))
+                out << row->property("name").toString();
+            return out;
+        };
+        QTRY_COMPARE(titles().size(), 4); // the rows are made as they arrive
+        QVERIFY2(titles().contains("Developer Caches"), qPrintable(titles().join(", ")));
+        QVERIFY(!titles().contains("Xcode Cache"));
         QList<CategoryType> found;
         for (const CleanCategory& c : state().scanResults())
             found << c.type;
