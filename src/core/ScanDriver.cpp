@@ -1,3 +1,4 @@
+#include "core/FolderWalk.h"
 #include "core/ScannerEngine.h"
 
 #include "platform/Defaults.h"
@@ -53,6 +54,7 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
     }
 
     m_updateSink = std::move(onUpdate);
+    m_cancel = cancel;
     m_completedCount = 0;
     m_totalCount = table.size();
     QList<CleanCategory> found;
@@ -67,7 +69,11 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
         m_partialBytes = 0;
         emitUpdate();
 
-        if (const std::optional<CleanCategory> scanned = (this->*entry.scan)()) {
+        m_measureCut = false;
+        const std::optional<CleanCategory> scanned = (this->*entry.scan)();
+        if (m_measureCut)
+            break; // a location was measured in part: the category is dropped
+        if (scanned) {
             QList<JunkItem> kept;
             for (const JunkItem& item : scanned->items) {
                 if (item.size >= 1)
@@ -94,6 +100,7 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
         return a.totalSize() > b.totalSize();
     });
     m_updateSink = nullptr;
+    m_cancel = CancelToken();
     return found;
 }
 
@@ -122,8 +129,19 @@ void ScannerEngine::setMeasure(Measure measure) { m_measure = std::move(measure)
 
 qint64 ScannerEngine::measure(const QString& path) const
 {
-    return std::max<qint64>(0, m_measure ? m_measure(path) : allocatedSize(path));
+    if (m_measure)
+        return std::max<qint64>(0, m_measure(path));
+    FolderWalk::Settings settings;
+    settings.cancel = m_cancel;
+    settings.runningBytes = &m_walkedBytes;
+    m_walkedBytes.store(0, std::memory_order_relaxed);
+    const FolderWalk::Result walked = FolderWalk::measure(path, settings);
+    m_walkedBytes.store(0, std::memory_order_relaxed);
+    m_measureCut = m_measureCut || walked.cancelled;
+    return walked.bytes;
 }
+
+qint64 ScannerEngine::walkedBytes() const { return m_walkedBytes.load(std::memory_order_relaxed); }
 
 void ScannerEngine::reportItem(const JunkItem& item)
 {
