@@ -8,7 +8,7 @@
 // ScannerEngine::allocatedSize through it).
 //
 // The walk starts on the calling thread. Once it has read `poolAfterEntries`
-// entries, it starts up to `threads - 1` helper threads that take folders and
+// entries (a folder it entered counting as 16), it starts up to `threads - 1` helper threads that take folders and
 // batches of directory records from it as they find them; they end with the
 // call. Each thread keeps at most `descriptorWindow` folders open; deeper
 // folders are reached again through "..", so trees of any depth are walked
@@ -19,10 +19,12 @@ namespace AllocatedSizeWalk {
 
 struct Tuning {
     int threads = 0;                // 0: the processors this process may run on, at most 8
-    qint64 poolAfterEntries = 2048; // entries the calling thread reads alone first
+    qint64 poolAfterEntries = 2048; // entries the calling thread reads alone first (a folder counts 16)
     int descriptorWindow = 0;       // 0: from the open-file limit
     // Unread directory records a thread keeps for the folders above it; past
     // this, a folder is re-read from its position when the walk returns to it.
+    // A read that was shared out in part is kept whole, up to one large read
+    // (256 KB) past this.
     qint64 pendingBudget = 256 * 1024;
     // Tests: once it has started its helpers, the calling thread waits until
     // every one of them waits for work, so that its next records are shared.

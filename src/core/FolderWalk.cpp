@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -23,12 +24,14 @@
 // past it the level only keeps its position and reads them again later.
 //
 // Work is shared with idle threads (FolderWalkPool.h) in two ways: a
-// subfolder just opened is handed over whole, and the second half of the
-// records a level still has to look at is handed over as a batch (with a
-// duplicate of the folder's descriptor). A level that hands out a batch simply
-// stops earlier; the thread that takes it splits it again for the next idle
-// one. So one flat folder of 40,000 files is stat'ed by every thread, and no
-// record is looked at twice or marked.
+// subfolder just opened is handed over whole, and the records a level still
+// has to look at are handed over in batches (with a duplicate of the
+// folder's descriptor): equal parts from the end, one per waiting thread. A
+// level that hands out batches simply stops earlier; a thread that takes one
+// splits it again for the next idle one. A large folder is read in larger
+// pieces from its third read on, and each piece is queued ahead in parts. So
+// one flat folder of 40,000 files is stat'ed by every thread, and no record
+// is looked at twice or marked.
 //
 // Descriptors: a thread keeps at most `descriptorWindow` folders open. When it
 // needs more, it closes the shallowest of its levels, noting the position; it
@@ -45,9 +48,13 @@ using FolderWalkDetail::Work;
 
 namespace {
 
-constexpr size_t kReadBuffer = 32 * 1024;
+constexpr size_t kReadBuffer = 32 * 1024; // one read of a folder's records
+constexpr size_t kLargeRead = 256 * 1024;  // from the third read of a folder on
 constexpr int kFlushEvery = 256; // entries between additions to the running count
 constexpr size_t kMinShare = 16; // records in a batch that holds no folder
+// A folder entered weighs as much as this many entries toward starting the
+// helpers: trees of many small folders cost their opens and reads.
+constexpr qint64 kFolderWeight = 16;
 
 const dirent64* recordAt(const char* p) { return reinterpret_cast<const dirent64*>(p); }
 
@@ -74,7 +81,7 @@ bool isPackage(const char* name)
 class Walker {
 public:
     explicit Walker(FolderWalkPool& pool, bool caller = false)
-        : m_pool(pool), m_plan(pool.plan()), m_buffer(new char[kReadBuffer]), m_caller(caller)
+        : m_pool(pool), m_plan(pool.plan()), m_buffer(kReadBuffer), m_caller(caller)
     {
     }
 
@@ -113,6 +120,7 @@ private:
         off_t readFrom = 0; // where the next read starts when `seek` is set
         bool seek = false;
         bool batchOnly = false;    // a batch: its pending records are all it has to look at
+        int reads = 0;             // of its records so far
         std::vector<char> pending; // records of the last read still to look at, from `pos`
         size_t pos = 0;
     };
@@ -295,47 +303,66 @@ private:
             count(qint64(st.st_size));
         if (!folder || (!m_plan.enterPackages && isPackage(name)))
             return -1;
+        m_weight += kFolderWeight - 1;
         return openChild(dirFd, name);
     }
 
-    // Hands the second half of the records [p, end) of `level` to a waiting
-    // thread as a batch; returns where this thread's part now ends (`end` when
-    // nothing was handed out). `inPending`: the records are the end of the
-    // level's pending list, which is cut where the batch begins.
-    const char* shareTail(Level& level, const char* p, const char* end, bool inPending)
+    // Hands the records [p, end) of `level` out to the waiting threads as
+    // batches: equal parts from the end, one per waiting thread, this thread
+    // keeping the first. Returns where this thread's part now ends (`end`
+    // when nothing was handed out). A few records are handed out only when a
+    // folder is among them. `inPending`: the records are the end of the
+    // level's pending list, which is cut where the batches begin.
+    const char* shareTail(Level& level, const char* p, const char* end, bool inPending, bool ahead = false)
     {
         const size_t n = countRecords(p, end);
         if (n < 2)
             return end;
-        const char* half = p;
-        for (size_t i = 0; i < n / 2; ++i)
-            half += recordAt(half)->d_reclen;
-        if (n < 2 * kMinShare) {
-            // A few files are not worth the handing over; a folder may be.
+        const size_t takers = ahead ? size_t(m_plan.threads) : size_t(std::max(m_pool.wanted(), 0)) + 1;
+        size_t parts = std::min(takers, n / kMinShare);
+        if (parts < 2) {
+            parts = 2;
             bool folder = false;
-            for (const char* q = half; q < end && !folder; q += recordAt(q)->d_reclen)
-                folder = mayBeFolder(recordAt(q)->d_type);
+            const char* q = p;
+            for (size_t i = 0; i < n; q += recordAt(q)->d_reclen, ++i)
+                folder = folder || (i >= n / 2 && mayBeFolder(recordAt(q)->d_type));
             if (!folder)
                 return end;
         }
-        if (!m_pool.mayOpen(m_open + 2))
-            return end;
-        Work work;
-        work.fd = ::fcntl(level.fd, F_DUPFD_CLOEXEC, 0);
-        if (work.fd < 0)
-            return end;
-        m_pool.opened();
-        work.records.assign(half, end);
-        if (!m_pool.donate(work)) {
-            closeDescriptor(work.fd);
-            return end;
+        // Where each part begins: this thread keeps the first, the largest
+        // (ahead: it offers that one too, and keeps what the queue refuses).
+        const size_t each = n / parts;
+        const size_t first = n - each * (parts - 1);
+        std::vector<const char*> starts;
+        const char* q = p;
+        if (ahead)
+            starts.push_back(p);
+        for (size_t i = 0; i < n; q += recordAt(q)->d_reclen, ++i) {
+            if (i >= first && (i - first) % each == 0)
+                starts.push_back(q);
         }
-        if (inPending) {
-            const size_t cut = size_t(half - level.pending.data());
+        const char* kept = end;
+        while (!starts.empty() && m_pool.mayOpen(m_open + 2)) {
+            const char* from = starts.back();
+            Work work;
+            work.fd = ::fcntl(level.fd, F_DUPFD_CLOEXEC, 0);
+            if (work.fd < 0)
+                break;
+            m_pool.opened();
+            work.records.assign(from, kept);
+            if (!(ahead ? m_pool.offer(work) : m_pool.donate(work))) {
+                closeDescriptor(work.fd);
+                break;
+            }
+            kept = from;
+            starts.pop_back();
+        }
+        if (inPending && kept != end) {
+            const size_t cut = size_t(kept - level.pending.data());
             m_pendingBytes -= level.pending.size() - cut;
             level.pending.resize(cut);
         }
-        return half;
+        return kept;
     }
 
     // While threads wait, hands them records kept by the levels above the
@@ -380,20 +407,33 @@ private:
                     return;
                 }
             }
-            const ssize_t n = ::getdents64(top->fd, m_buffer.get(), kReadBuffer);
+            // A large folder is read in larger pieces, which are shared out
+            // in parts large enough to be worth the handing over.
+            if (++top->reads > 2 && m_buffer.size() < kLargeRead)
+                m_buffer.resize(kLargeRead);
+            const size_t size = top->reads > 2 ? m_buffer.size() : kReadBuffer;
+            const ssize_t n = ::getdents64(top->fd, m_buffer.data(), size);
             if (n <= 0) { // the end, or an unreadable or vanished folder
                 pop();
                 return;
             }
-            p = m_buffer.get();
+            p = m_buffer.data();
             end = p + n;
         }
 
         // Part of a fresh read is handed out only when the rest of it can be
-        // kept: the folder cannot be read again from a position once records
-        // in its middle have gone to another thread.
-        const bool mayShare = fromPending || m_pendingBytes + size_t(end - p) <= m_plan.pendingBudget;
+        // kept (the folder cannot be read again from a position once records
+        // in its middle have gone to another thread): within the budget and
+        // one large read more.
+        const bool mayShare = fromPending || m_pendingBytes + size_t(end - p) <= m_plan.pendingBudget + kLargeRead;
         bool shared = false;
+        if (mayShare && !fromPending && top->reads > 2 && m_pool.helpersRunning()) {
+            // A large folder: most of this read goes to the queue at once, so
+            // that the helpers find the next part waiting when they finish one.
+            const char* kept = shareTail(*top, p, end, false, true);
+            shared = kept != end;
+            end = kept;
+        }
         while (p < end) {
             if (m_plan.cancel.isCancelled()) {
                 abandon();
@@ -409,6 +449,8 @@ private:
             top->resume = record->d_off;
             struct stat st {};
             const int child = visit(top->fd, record->d_name, record->d_type, st);
+            if (m_caller && (m_entries & 255) == 0)
+                maybeStartPool();
             if (child < 0)
                 continue;
             Work work{child, {}};
@@ -429,7 +471,7 @@ private:
 
     void maybeStartPool()
     {
-        if (!m_caller || !m_pool.poolWanted(m_entries))
+        if (!m_caller || !m_pool.poolWanted(m_entries + m_weight))
             return;
         FolderWalkPool* pool = &m_pool;
         m_pool.startPool([pool] {
@@ -444,7 +486,7 @@ private:
 
     FolderWalkPool& m_pool;
     const Plan& m_plan;
-    std::unique_ptr<char[]> m_buffer;
+    std::vector<char> m_buffer;
     const bool m_caller;
     std::vector<Level> m_stack;
     size_t m_firstOpen = 0; // levels below this index are closed
@@ -452,6 +494,7 @@ private:
     size_t m_pendingBytes = 0;
     qint64 m_sum = 0;
     qint64 m_entries = 0;
+    qint64 m_weight = 0; // what the folders entered add to m_entries toward the pool
     qint64 m_unflushed = 0;
     int m_sinceFlush = 0;
 };

@@ -22,9 +22,11 @@
 // entries, then starts the helper threads. A thread without work waits in
 // take(); a busy thread that sees one waiting (hungry()) gives it a piece of
 // its own work with donate(): a subfolder it has just opened, or the records
-// of one folder it has not looked at yet (a batch). Work is handed over only
-// to a waiting thread, so the queue never holds more items than there are
-// idle threads and every thread keeps its descriptors and memory bounded.
+// of one folder it has not looked at yet (a batch). The thread reading a
+// large folder also queues parts of each read ahead with offer(), so that
+// the others find work waiting instead of waiting to be woken. The queue
+// never holds more items than there are threads, so descriptors and memory
+// stay bounded.
 // The walk is over when every thread waits and nothing is queued, or when
 // the cancel token is set.
 //
@@ -117,6 +119,8 @@ public:
 
     // True when a thread waits for work (a hint, read without the lock).
     bool hungry() const { return m_wanted.load(std::memory_order_relaxed) > 0; }
+    // How many threads wait for work and have none queued yet (a hint).
+    int wanted() const { return m_wanted.load(std::memory_order_relaxed); }
 
     // Hands `work` to a waiting thread and returns true; false (and `work`
     // left with the caller) when none waits.
@@ -135,6 +139,25 @@ public:
         m_wake.notify_one();
         return true;
     }
+
+    // Queues `work` for the next thread that looks for some, even when none
+    // waits yet, as long as the queue holds fewer items than there are
+    // threads; false (and `work` left with the caller) when it is full.
+    bool offer(Work& work)
+    {
+        std::lock_guard lock(m_mutex);
+        if (int(m_queue.size()) >= m_plan.threads)
+            return false;
+        ++m_shares;
+        m_queue.push_back(std::move(work));
+        work = Work();
+        updateWanted();
+        m_wake.notify_one();
+        return true;
+    }
+
+    // True once the helpers run (any thread).
+    bool helpersRunning() const { return m_helpersRunning.load(std::memory_order_relaxed); }
 
     // Waits for the next piece of work; false once every thread waits and
     // nothing is left, or the walk is cancelled.
@@ -197,6 +220,7 @@ public:
         const int threads = std::clamp(free / 4, 1, m_plan.threads);
         m_budget = m_held.load() + free - threads - 2; // the queue holds at most one per thread
         m_reserve = 2 * threads;
+        m_helpersRunning.store(threads > 1, std::memory_order_relaxed);
         for (int i = 1; i < threads; ++i) {
             {
                 std::lock_guard lock(m_mutex);
@@ -263,6 +287,7 @@ private:
     int m_idle = 0;
     bool m_done = false;
     std::atomic<int> m_wanted{0};
+    std::atomic<bool> m_helpersRunning{false};
     std::atomic<int> m_held{1}; // descriptors of the walk: the location's, the levels', the queue's
     int m_budget = std::numeric_limits<int>::max();
     int m_reserve = 0;
