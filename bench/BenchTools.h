@@ -205,4 +205,56 @@ inline long long sumFirstColumn(const std::string& text)
     return sum;
 }
 
+// The command line every walk benchmark takes:
+//   [--entries N] [--runs R] [--dir PATH] [--keep]
+// (--entries only where `entries` is given). The folder is made: PATH, or a
+// new one in /tmp. Prints the usage and exits on anything else.
+struct Options {
+    int runs = 5;
+    long long entries = 0;
+    std::string dir;
+    bool keep = false;
+};
+
+inline Options parseOptions(int argc, char** argv, int runs, long long entries = -1)
+{
+    Options o;
+    o.runs = runs;
+    o.entries = entries;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--entries" && entries >= 0 && i + 1 < argc)
+            o.entries = std::atoll(argv[++i]);
+        else if (a == "--runs" && i + 1 < argc)
+            o.runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--dir" && i + 1 < argc)
+            o.dir = argv[++i];
+        else if (a == "--keep")
+            o.keep = true;
+        else {
+            std::fprintf(stderr, "usage: %s%s [--runs R] [--dir PATH] [--keep]\n", argv[0],
+                         entries >= 0 ? " [--entries N]" : "");
+            std::exit(2);
+        }
+    }
+    if (!o.dir.empty()) {
+        mkdir(o.dir.c_str(), 0755);
+    } else {
+        char templ[] = "/tmp/morvane-bench-XXXXXX";
+        if (!mkdtemp(templ))
+            std::exit(1);
+        o.dir = templ;
+    }
+    return o;
+}
+
+// Removes the benchmark's folder, unless --keep.
+inline void finish(const Options& o)
+{
+    if (o.keep)
+        std::printf("kept: %s\n", o.dir.c_str());
+    else
+        run({"rm", "-rf", o.dir}, "/proc/self/fd/2");
+}
+
 } // namespace Bench

@@ -147,33 +147,10 @@ int main(int argc, char** argv)
         return measureOnce(argv[2]);
     }
 
-    long long entries = 300'000;
-    int runs = 7;
-    std::string dir;
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--entries" && i + 1 < argc)
-            entries = std::atoll(argv[++i]);
-        else if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (a == "--keep")
-            keep = true;
-        else {
-            std::fprintf(stderr, "usage: %s [--entries N] [--runs R] [--dir PATH] [--keep]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (!dir.empty()) {
-        mkdir(dir.c_str(), 0755);
-    } else {
-        char templ[] = "/tmp/morvane-bench-XXXXXX";
-        if (!mkdtemp(templ))
-            return 1;
-        dir = templ;
-    }
+    const Bench::Options options = Bench::parseOptions(argc, argv, 7, 300'000);
+    const std::string& dir = options.dir;
+    const int runs = options.runs;
+    const long long entries = options.entries;
     const std::string root = dir + "/tree";
     const std::string marker = dir + "/entries-" + std::to_string(entries);
     std::printf("processors allowed: %d\n", Bench::allowedProcessors());
@@ -236,11 +213,6 @@ int main(int argc, char** argv)
                 oursLast.bytes == expected ? "agrees with" : "DIFFERS FROM");
     std::printf("gdu %s du\n", gduLast.bytes == duLast.bytes ? "agrees with" : "differs from");
 
-    if (!keep) {
-        const std::vector<std::string> rm = {"rm", "-rf", dir};
-        run(rm, nullptr);
-    } else {
-        std::printf("kept: %s\n", dir.c_str());
-    }
+    Bench::finish(options);
     return oursLast.bytes == expected ? 0 : 1;
 }

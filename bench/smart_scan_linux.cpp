@@ -311,30 +311,9 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--places") == 0)
         return placesChild(argc, argv);
 
-    int runs = 5;
-    std::string dir;
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (a == "--keep")
-            keep = true;
-        else {
-            std::fprintf(stderr, "usage: %s [--runs R] [--dir PATH] [--keep]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (!dir.empty()) {
-        mkdir(dir.c_str(), 0755);
-    } else {
-        char templ[] = "/tmp/morvane-bench-XXXXXX";
-        if (!mkdtemp(templ))
-            return 1;
-        dir = templ;
-    }
+    const Bench::Options options = Bench::parseOptions(argc, argv, 5);
+    const std::string& dir = options.dir;
+    const int runs = options.runs;
     const std::string home = dir + "/home";
     const std::string marker = dir + "/generated";
     std::printf("processors allowed: %d\n", Bench::allowedProcessors());
@@ -414,9 +393,6 @@ int main(int argc, char** argv)
     std::printf("\ndu counts each place's own folder entry, allocatedSize does not; scanAll keeps only what it "
                 "offers (thresholds, keep list).\n");
 
-    if (!keep)
-        Bench::run({"rm", "-rf", dir}, "/proc/self/fd/2");
-    else
-        std::printf("kept: %s\n", dir.c_str());
+    Bench::finish(options);
     return 0;
 }

@@ -228,30 +228,9 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--stop") == 0)
         return stopChild(argv);
 
-    int runs = 7;
-    std::string dir;
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (a == "--keep")
-            keep = true;
-        else {
-            std::fprintf(stderr, "usage: %s [--runs R] [--dir PATH] [--keep]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (!dir.empty()) {
-        mkdir(dir.c_str(), 0755);
-    } else {
-        char templ[] = "/tmp/morvane-bench-XXXXXX";
-        if (!mkdtemp(templ))
-            return 1;
-        dir = templ;
-    }
+    const Bench::Options options = Bench::parseOptions(argc, argv, 7);
+    const std::string& dir = options.dir;
+    const int runs = options.runs;
     const std::string root = dir + "/places";
     const std::string marker = dir + "/generated";
     std::printf("processors allowed: %d\n", Bench::allowedProcessors());
@@ -355,9 +334,6 @@ int main(int argc, char** argv)
 
     if (inner)
         umount((root + "/data/mnt").c_str());
-    if (!keep)
-        Bench::run({"rm", "-rf", dir}, "/proc/self/fd/2");
-    else
-        std::printf("kept: %s\n", dir.c_str());
+    Bench::finish(options);
     return allocatedAgrees && logicalAgrees ? 0 : 1;
 }

@@ -350,7 +350,7 @@ private:
                 break;
             m_pool.opened();
             work.records.assign(from, kept);
-            if (!(ahead ? m_pool.offer(work) : m_pool.donate(work))) {
+            if (!m_pool.donate(work, ahead)) {
                 closeDescriptor(work.fd);
                 break;
             }

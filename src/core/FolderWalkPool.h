@@ -23,7 +23,7 @@
 // take(); a busy thread that sees one waiting (hungry()) gives it a piece of
 // its own work with donate(): a subfolder it has just opened, or the records
 // of one folder it has not looked at yet (a batch). The thread reading a
-// large folder also queues parts of each read ahead with offer(), so that
+// large folder also queues parts of each read ahead (donate(work, true)), so that
 // the others find work waiting instead of waiting to be woken. The queue
 // never holds more items than there are threads, so descriptors and memory
 // stay bounded.
@@ -122,33 +122,19 @@ public:
     // How many threads wait for work and have none queued yet (a hint).
     int wanted() const { return m_wanted.load(std::memory_order_relaxed); }
 
-    // Hands `work` to a waiting thread and returns true; false (and `work`
-    // left with the caller) when none waits.
-    bool donate(Work& work)
+    // Queues `work` for a waiting thread and returns true; false (and `work`
+    // left with the caller) when none waits. `ahead`: queues it even when
+    // none waits yet, as long as the queue holds fewer items than there are
+    // threads.
+    bool donate(Work& work, bool ahead = false)
     {
-        if (m_wanted.load(std::memory_order_relaxed) <= 0)
+        if (!ahead && m_wanted.load(std::memory_order_relaxed) <= 0)
             return false;
         std::lock_guard lock(m_mutex);
-        if (m_idle - int(m_queue.size()) <= 0)
+        if (ahead ? int(m_queue.size()) >= m_plan.threads : m_idle - int(m_queue.size()) <= 0)
             return false;
         if (!work.records.empty())
             ++m_shares;
-        m_queue.push_back(std::move(work));
-        work = Work();
-        updateWanted();
-        m_wake.notify_one();
-        return true;
-    }
-
-    // Queues `work` for the next thread that looks for some, even when none
-    // waits yet, as long as the queue holds fewer items than there are
-    // threads; false (and `work` left with the caller) when it is full.
-    bool offer(Work& work)
-    {
-        std::lock_guard lock(m_mutex);
-        if (int(m_queue.size()) >= m_plan.threads)
-            return false;
-        ++m_shares;
         m_queue.push_back(std::move(work));
         work = Work();
         updateWanted();
