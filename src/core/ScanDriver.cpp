@@ -1,3 +1,4 @@
+#include "core/FolderWalk.h"
 #include "core/ScannerEngine.h"
 
 #include "core/DeletionGuard.h"
@@ -79,6 +80,7 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
         scanTable(Defaults::shared().boolValue(QString::fromLatin1(Defaults::includeDeveloperJunk), true));
 
     m_updateSink = std::move(onUpdate);
+    m_cancel = cancel;
     m_completedCount = 0;
     m_totalCount = table.size();
     m_kept.clear();
@@ -94,7 +96,11 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
         m_partialBytes = 0;
         emitUpdate();
 
-        if (const std::optional<CleanCategory> scanned = (this->*entry.scan)()) {
+        m_measureCut = false;
+        const std::optional<CleanCategory> scanned = (this->*entry.scan)();
+        if (m_measureCut)
+            break; // a location was measured in part: the category is dropped
+        if (scanned) {
             // A finding counted twice (App Caches and the package cache, the
             // logs folder and the crash reports inside it) would count its
             // bytes twice and its second removal would reclaim nothing: the
@@ -127,6 +133,7 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
         return a.totalSize() > b.totalSize();
     });
     m_updateSink = nullptr;
+    m_cancel = CancelToken();
     return found;
 }
 
@@ -155,7 +162,16 @@ void ScannerEngine::setMeasure(Measure measure) { m_measure = std::move(measure)
 
 qint64 ScannerEngine::measure(const QString& path) const
 {
-    return std::max<qint64>(0, m_measure ? m_measure(path) : allocatedSize(path));
+    if (m_measure)
+        return std::max<qint64>(0, m_measure(path));
+    FolderWalk::Settings settings;
+    settings.cancel = m_cancel;
+    settings.runningBytes = &m_walkedBytes;
+    m_walkedBytes.store(0, std::memory_order_relaxed);
+    const FolderWalk::Result walked = FolderWalk::measure(path, settings);
+    m_walkedBytes.store(0, std::memory_order_relaxed);
+    m_measureCut = m_measureCut || walked.cancelled;
+    return walked.bytes;
 }
 
 bool ScannerEngine::offers(const QString& path) const { return !overlapsKept(path) && ScanOffer::offers(path); }
@@ -170,6 +186,8 @@ bool ScannerEngine::overlapsKept(const QString& rawPath) const
         return within(path, kept) || within(kept, path);
     });
 }
+
+qint64 ScannerEngine::walkedBytes() const { return m_walkedBytes.load(std::memory_order_relaxed); }
 
 void ScannerEngine::reportItem(const JunkItem& item)
 {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -77,12 +78,20 @@ public:
     // Runs the category table in order, calling onUpdate with every progress
     // snapshot and onCategory with each non-empty category; returns the
     // categories sorted by total size, largest first (stable). `cancel` is looked
-    // at before each category; a category that has begun runs to its end.
+    // at before each category and by the walk of every location at each entry:
+    // once it is set, the walk under way returns within one entry, a category
+    // whose walk it cut short is dropped, and the scan ends ("Scan stopped").
     // Reads includeDeveloperJunk from Defaults::shared() once at the start.
     // Categories without a place in the selected places table are not in the
     // table. A finding is kept only when it is offered (ScanOffer) and neither
     // equals, lies inside nor holds a finding kept before it in this scan.
     QList<CleanCategory> scanAll(const CancelToken& cancel, UpdateSink onUpdate, CategorySink onCategory);
+
+    // The bytes that the walk of the location being measured now has counted
+    // so far; 0 between walks. The running total of a category while it is
+    // scanned is the last update's partialBytes plus this. Any thread: the
+    // smart-scan state samples it from a timer (every 100 ms) while a scan runs.
+    qint64 walkedBytes() const;
 
     // Display names of the categories that includeDeveloperJunk = false drops.
     static const QStringList& developerCategoryNames();
@@ -140,8 +149,8 @@ public:
     // The allocated size of a location: 0 for a link, a file's own allocated
     // size, a folder's walk (hidden entries and package contents left out, links
     // neither counted nor followed, a file with several hard links counted once).
-    // Never negative. Large folders are walked by a few threads inside the call.
-    // Any thread.
+    // Never negative. FolderWalk::measure() with its default settings (see
+    // FolderWalk.h, which other tools use with their own). Any thread.
     static qint64 allocatedSize(const QString& path);
 
     // Runs `commandLine` with /bin/zsh -c (/bin/sh when zsh is missing), in
@@ -170,6 +179,9 @@ private:
     qint64 m_totalCount = 0;
     UpdateSink m_updateSink;
     Measure m_measure;
+    CancelToken m_cancel;                          // the running scan's
+    mutable std::atomic<qint64> m_walkedBytes{0}; // see walkedBytes()
+    mutable bool m_measureCut = false;             // a walk of this category stopped on m_cancel
 
     QStringList m_kept; // paths of the findings kept so far in this scan
 

@@ -19,6 +19,7 @@ public:
     {
         return m_engine.restore(trashedPath, originalPath);
     }
+    qint64 walkedBytes() const override { return m_engine.walkedBytes(); }
 
 private:
     ScannerEngine m_engine;

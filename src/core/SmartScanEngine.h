@@ -27,6 +27,8 @@ public:
                                                               const ScannerEngine::ProgressSink& progress,
                                                               const CancelToken& cancel) = 0;
     virtual bool restore(const QString& trashedPath, const QString& originalPath) = 0;
+    // ScannerEngine::walkedBytes(): any thread, sampled while scanAll runs.
+    virtual qint64 walkedBytes() const { return 0; }
 };
 
 // Makes the engine of one job. Called on the main thread.
