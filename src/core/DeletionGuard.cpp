@@ -1,5 +1,7 @@
 #include "core/DeletionGuard.h"
 
+#include "platform/Trash.h"
+
 namespace DeletionGuard {
 
 const QStringList& systemRoots()
@@ -155,6 +157,9 @@ std::optional<QString> refusalReason(const QString& rawPath, const Scope& scope,
 
     if (path.startsWith(QLatin1String("/Users/")))
         return QStringLiteral("Refusing to touch another user account.");
+    // The user's own trash on another volume: what lies in it was thrown away already.
+    if (scope.kind == Scope::junk && Trash::liesInVolumeTrash(path))
+        return std::nullopt;
     if (scope.kind == Scope::residuals && path.startsWith(QLatin1String("/Library/")))
         return residualRefusalReason(path.mid(1), scope.appTerms);
     for (const QString& root : cleanableRoots()) {
