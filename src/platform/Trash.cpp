@@ -102,17 +102,16 @@ struct OpenTrash {
 using TrashRef = std::shared_ptr<const OpenTrash>;
 
 // Opens a trash's own folder: the home trash's may be reached through links,
-// a volume's trash is reached from "/" without following any.
+// a volume's trash is reached below its base without following any.
 Fd openRoot(const QString& root, bool isHome, int* error)
 {
-    const QByteArray r = FileFacts::encode(root);
     Fd fd;
     if (isHome) {
-        fd.reset(::open(r.constData(), Beneath::kFolderRef | O_CLOEXEC));
+        fd.reset(::open(FileFacts::encode(root).constData(), Beneath::kFolderRef | O_CLOEXEC));
+    } else if (const auto where = Beneath::locate(root, error)) {
+        fd.reset(Beneath::openChild(where->parent.get(), where->name.constData(), Beneath::kFolderRef, false));
     } else {
-        const Fd top(::open("/", Beneath::kFolderRef | O_CLOEXEC));
-        if (top)
-            fd.reset(Beneath::openBelow(top.get(), r.mid(1), Beneath::kFolderRef));
+        return fd;
     }
     if (!fd && error)
         *error = errno;
