@@ -1,6 +1,7 @@
 #include "core/DeletionGuard.h"
 
 #include "platform/Places.h"
+#include "platform/Trash.h"
 
 using Places::Key;
 
@@ -194,6 +195,9 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
         if (path.startsWith(prefix))
             return refuse(Rule::otherUser, QStringLiteral("Refusing to touch another user account."));
     }
+    // The user's own trash on another volume: what lies in it was thrown away already.
+    if (scope.kind == Scope::junk && Trash::liesInVolumeTrash(path))
+        return std::nullopt;
     if (scope.kind == Scope::residuals) {
         for (const QString& root : computerResidualRoots()) {
             if (!path.startsWith(root))

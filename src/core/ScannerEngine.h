@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Async.h"
+#include "core/DeletionGuard.h"
 #include "core/ScanModel.h"
+#include "platform/FileFacts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -47,22 +49,55 @@ public:
         qint64 freed = 0;
         friend bool operator==(const DeletionProgress&, const DeletionProgress&) = default;
     };
+    // What became of one finding.
+    enum class Fate {
+        kept,           // refused or failed: the item is where it was
+        movedToTrash,   // restorable from trashedURL
+        deletedForGood, // removed for good (also every item that lay in a Trash, and a snapshot)
+    };
     struct DeletionOutcome {
         qint64 reclaimed = 0;                  // 0: refused or failed, the item stayed
         QString originalURL;                   // the item's path
         std::optional<QString> trashedURL;     // where the Trash put it
+        // Why the item stayed (fate kept): the guard's refusal, or "Could not
+        // be moved: " / "Could not be removed: " and the system's reason.
+        // Empty when it went.
+        QString reason {};
+        Fate fate = Fate::kept;
         friend bool operator==(const DeletionOutcome&, const DeletionOutcome&) = default;
     };
-    // A file the user picked in a file tool.
+    // What a caller saw of a regular file when it offered it: trashURL()
+    // moves the file only while it still is a regular file with these facts.
+    struct ExpectedFacts {
+        FileFacts::FileId id;
+        qint64 size = 0;       // st_size
+        qint64 modifiedNs = 0; // content modification time, ns since the epoch
+        friend bool operator==(const ExpectedFacts&, const ExpectedFacts&) = default;
+    };
+    // The copy that stays in place of a file that goes (a duplicate's kept copy).
+    struct Keeper {
+        QString path;
+        ExpectedFacts facts;
+    };
+    // A file the user picked in a file tool. `expected` and `keeper` are
+    // optional; existing callers build {url, name, size}.
     struct PickedFile {
         QString url; // absolute path
         QString name;
         qint64 size = 0;
+        std::optional<ExpectedFacts> expected {};
+        std::optional<Keeper> keeper {};
     };
+    // What became of one picked file.
     struct PickedResult {
         QString url;
         qint64 size = 0;
-        bool moved = false;
+        bool moved = false; // true: it is in the Trash now
+        // Why it stayed (moved false): the guard's refusal, "Changed since it
+        // was found.", "The copy to keep has changed or is gone.", or
+        // "Could not be moved: " and the system's reason. Empty when moved.
+        QString reason {};
+        friend bool operator==(const PickedResult&, const PickedResult&) = default;
     };
 
     using UpdateSink = std::function<void(const ScanUpdate&)>;
@@ -196,6 +231,13 @@ private:
 
 public:
     // --- removal half ------------------------------------------------------------
+    // Every removal, move and put-back reaches its path below the home folder
+    // (the home Trash's folder for items in it, "/" outside the home folder)
+    // without following a link on the way: a link anywhere below that base
+    // refuses the item (Beneath). Removal for good stays on the item's own
+    // mount; an item lying in a Trash is taken into that Trash's private
+    // folder before it is cleared, so a put-back racing it never loses data.
+
     // Removes one finding after the deletion guard (scope junk, the current home
     // folder). A path beginning with "/.MobileBackups/" is a local snapshot,
     // deleted by `tmutil deletelocalsnapshots <date>` (an argument list, no
@@ -203,11 +245,23 @@ public:
     // removed for good (with its Trash record), as is every item when
     // `useTrash` is false; any other is moved to the Trash. `reclaimed` is the
     // item's size as scanned when it went, 0 when it was refused or the removal
-    // failed. Links are removed as links, never followed. Any thread.
+    // failed; `fate` says which way it went and `reason` why it stayed. Links
+    // are removed as links, never followed. Any thread.
     DeletionOutcome deleteItem(const JunkItem& item, bool useTrash);
-    // Moves one picked file to the Trash after the guard (scope picked); never
-    // removes for good. `moved` tells whether it went. Any thread.
-    PickedResult trashURL(const PickedFile& file);
+    // Moves one picked file to the Trash after the guard (`scope`, picked by
+    // default; System Data passes junk); never removes for good. With
+    // `expected` facts, the file is lstat-ed right before the move and moves
+    // only while it still is a regular file with that (device, inode, size,
+    // modification time); with a `keeper`, only while the keeper also still
+    // is a regular file with its facts (and not the file itself). Otherwise it
+    // stays where it is. `moved` tells whether it went, `reason` why not.
+    // Any thread.
+    PickedResult trashURL(const PickedFile& file,
+                          const DeletionGuard::Scope& scope = DeletionGuard::Scope::makePicked());
+    // The facts of the regular file at `path` (lstat, reached without
+    // following links, see above) for PickedFile::expected and Keeper::facts;
+    // nullopt for anything else or an unreadable path. Any thread.
+    static std::optional<ExpectedFacts> factsOf(const QString& path);
     // Puts a trashed item back at its former path and drops its Trash record:
     // false when nothing lies at `trashedPath`, something already lies at
     // `originalPath` (never overwritten) or the move fails. Missing parent
@@ -219,19 +273,28 @@ public:
     // maxRemovalsInFlight at once, started in input order. `progress` is called
     // on the calling thread once per finished item, in finishing order, and the
     // batch goes on when it returns; `cancel` is tested after each report. A
-    // cancelled batch starts nothing more, lets the removals under way finish
-    // without collecting them, and returns what it collected. An empty input
-    // returns at once without a report.
+    // cancelled batch starts nothing more and waits for the removals under
+    // way: they are reported and in the answer like the others, so the answer
+    // holds everything that was moved or removed. Elements never started stay
+    // untouched. An empty input returns at once without a report.
     // The outcomes, in finishing order.
     QList<DeletionOutcome> deleteItems(const QList<JunkItem>& items, bool useTrash, const ProgressSink& progress,
                                        const CancelToken& cancel = {});
-    // The urls of the picked files that moved to the Trash.
+    // Every finished picked file (moved, refused, changed or failed), in
+    // finishing order: a caller counts what did not move and shows why.
+    QList<PickedResult> trashFileResults(const QList<PickedFile>& files, const ProgressSink& progress,
+                                         const CancelToken& cancel = {},
+                                         const DeletionGuard::Scope& scope = DeletionGuard::Scope::makePicked());
+    // The urls of the picked files that moved to the Trash (the moved ones
+    // of trashFileResults()). Moves to the Trash only, never removes for good.
     QSet<QString> trashFiles(const QList<PickedFile>& files, const ProgressSink& progress,
-                             const CancelToken& cancel = {});
-    // Removes for good every entry of the Trash's files folder, hidden ones
-    // included, each with its record, then the records left without an item.
-    // Each entry is measured (allocatedSize) before the first removal. Returns
-    // the bytes freed; 0 without a report when the folder cannot be listed.
+                             const CancelToken& cancel = {},
+                             const DeletionGuard::Scope& scope = DeletionGuard::Scope::makePicked());
+    // Removes for good every entry of every trash of the user (the home trash
+    // and those on mounted volumes, Trash::trashRoots), hidden ones included,
+    // each with its record, then the records left without an item. Each entry
+    // is measured (allocatedSize) before the first removal. Returns the bytes
+    // freed; 0 without a report when no trash can be listed.
     qint64 emptyTrash(const ProgressSink& progress, const CancelToken& cancel = {});
     qint64 emptyTrash();
 

@@ -18,7 +18,8 @@
 class QJSEngine;
 class QQmlEngine;
 
-// Keeps the figures of the user's Trash current: its item count, the allocated
+// Keeps the figures of the user's Trash current (the home trash and the user's
+// trashes on mounted volumes, Trash::trashRoots): its item count, the allocated
 // size of everything in it, whether it can be read, and the progress of
 // emptying it. Re-reads every refresh interval (10 s), when the application
 // becomes active and after DiskEvents::diskChanged, each time only when the
@@ -90,8 +91,9 @@ public:
     // Shows the Trash folder in the file manager.
     Q_INVOKABLE void openTrash();
 
-    // The Trash folder's content modification date; nullopt when unreadable.
-    static std::optional<QDateTime> trashStamp();
+    // Changes when the files folder of any trash of the user changes,
+    // appears or goes (Trash::stamp()).
+    static QByteArray trashStamp();
     // The allocated bytes of `entries`: a file, link or other entry counts
     // its own size; a folder counts everything below it (hidden entries and
     // package contents included, links neither followed nor descended into),
@@ -114,7 +116,7 @@ signals:
     void emptyProgressChanged();
 
 private:
-    QCoro::Task<> measure(QStringList entries, std::optional<QDateTime> stamp);
+    QCoro::Task<> measure(QStringList entries, QByteArray stamp);
     void reportEmptyProgress(const Progress& progress);
     void setBytes(qint64 value);
     void setItemCount(int value);
@@ -130,8 +132,8 @@ private:
     bool m_isReadable = true;
     bool m_isMeasuring = false;
     QTimer m_timer;
-    // The Trash folder's modification date at the last listing.
-    std::optional<QDateTime> m_lastStamp;
+    // The trashes' stamp at the last listing.
+    std::optional<QByteArray> m_lastStamp;
     CancelToken m_measureCancel;
     CancelToken m_emptyCancel;
     EmptyJob m_emptyJob;
