@@ -115,7 +115,7 @@ QCoro::Task<> TrashMonitor::measure(QStringList entries, QByteArray stamp)
 
 QCoro::Task<qint64> TrashMonitor::empty()
 {
-    if (m_isEmptying)
+    if (m_isEmptying || m_isRestoring)
         co_return 0;
     QPointer<TrashMonitor> self(this);
     setEmptying(true);
@@ -194,6 +194,14 @@ void TrashMonitor::setMeasuring(bool value)
         return;
     m_isMeasuring = value;
     emit isMeasuringChanged();
+}
+
+void TrashMonitor::setRestoring(bool value)
+{
+    if (m_isRestoring == value)
+        return;
+    m_isRestoring = value;
+    emit isRestoringChanged();
 }
 
 void TrashMonitor::setEmptyProgress(std::optional<Progress> value)

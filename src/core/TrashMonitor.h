@@ -36,6 +36,8 @@ class TrashMonitor : public QObject {
     Q_PROPERTY(bool isEmptying READ isEmptying NOTIFY isEmptyingChanged)
     Q_PROPERTY(bool isReadable READ isReadable NOTIFY isReadableChanged)
     Q_PROPERTY(bool isMeasuring READ isMeasuring NOTIFY isMeasuringChanged)
+    // Items of a clean are being put back from the Trash: emptying waits.
+    Q_PROPERTY(bool isRestoring READ isRestoring NOTIFY isRestoringChanged)
     // The progress of the running emptying, as its four fields; hasEmptyProgress
     // is false before the first report and when no emptying runs.
     Q_PROPERTY(bool hasEmptyProgress READ hasEmptyProgress NOTIFY emptyProgressChanged)
@@ -69,6 +71,9 @@ public:
     bool isEmptying() const { return m_isEmptying; }
     bool isReadable() const { return m_isReadable; }
     bool isMeasuring() const { return m_isMeasuring; }
+    bool isRestoring() const { return m_isRestoring; }
+    // Set by the smart scan's undo while it puts items back.
+    void setRestoring(bool value);
     std::optional<Progress> emptyProgress() const { return m_emptyProgress; }
     bool hasEmptyProgress() const { return m_emptyProgress.has_value(); }
     qint64 emptyCompleted() const { return m_emptyProgress ? m_emptyProgress->completed : 0; }
@@ -84,7 +89,8 @@ public:
 
     // Empties the Trash for good, publishing the progress; then posts
     // DiskEvents::diskChanged and refreshes (forced). Returns the bytes freed;
-    // 0 at once, changing nothing, while an emptying runs.
+    // 0 at once, changing nothing, while an emptying runs or items are being
+    // put back (emptying then would delete what the user asked back).
     QCoro::Task<qint64> empty();
     // empty() for QML: starts it and drops its result.
     Q_INVOKABLE void startEmptying();
@@ -113,6 +119,7 @@ signals:
     void isEmptyingChanged();
     void isReadableChanged();
     void isMeasuringChanged();
+    void isRestoringChanged();
     void emptyProgressChanged();
 
 private:
@@ -131,6 +138,7 @@ private:
     std::optional<Progress> m_emptyProgress;
     bool m_isReadable = true;
     bool m_isMeasuring = false;
+    bool m_isRestoring = false;
     QTimer m_timer;
     // The trashes' stamp at the last listing.
     std::optional<QByteArray> m_lastStamp;

@@ -32,7 +32,7 @@ QString headerTitle(AppState::ScanStateKind kind, qint64 totalSpaceFreeable)
 
 QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActivity& activity,
                          const std::optional<QDateTime>& lastCleanDate, const QDateTime& now, int categoryCount,
-                         qint64 itemCount)
+                         qint64 itemCount, bool scanWasStopped)
 {
     switch (kind) {
     case AppState::Scanning:
@@ -48,8 +48,9 @@ QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActiv
     case AppState::CleanDone:
         break;
     }
-    return QString::number(categoryCount) + QStringLiteral(" categories") + kDot + QString::number(itemCount)
-        + QStringLiteral(" items");
+    const QString counts = QString::number(categoryCount) + QStringLiteral(" categories") + kDot
+        + QString::number(itemCount) + QStringLiteral(" items");
+    return scanWasStopped ? QStringLiteral("Scan stopped") + kDot + counts : counts;
 }
 
 bool showsSelectSafeOnly(AppState::ScanStateKind kind, int categoryCount)
@@ -65,6 +66,11 @@ QString mainActionTitle(AppState::ScanStateKind kind, int categoryCount)
 }
 
 bool mainActionStops(AppState::ScanStateKind kind) { return kind == AppState::Scanning; }
+
+bool mainActionEnabled(AppState::ScanStateKind kind, bool canStartScan)
+{
+    return mainActionStops(kind) || canStartScan;
+}
 
 Content content(AppState::ScanStateKind kind, int categoryCount)
 {
