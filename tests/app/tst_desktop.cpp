@@ -178,10 +178,10 @@ private slots:
         // Before the window manager framed the window: room for a title bar
         // and borders.
         QCOMPARE(WindowFit::room(QSize(1024, 700), std::nullopt), QSize(1016, 656));
-        // Centred with its frame, on a screen with a panel above.
-        QCOMPARE(WindowFit::centred(QRect(0, 30, 1024, 670), QMargins(1, 22, 1, 1), QSize(1000, 600)), QPoint(12, 75));
+        // The frame's corner, centred with the frame on a screen with a panel above.
+        QCOMPARE(WindowFit::centred(QRect(0, 30, 1024, 670), QMargins(1, 22, 1, 1), QSize(1000, 600)), QPoint(11, 53));
         // As large as the room: at the room's corner.
-        QCOMPARE(WindowFit::centred(QRect(0, 0, 1024, 700), std::nullopt, QSize(1016, 656)), QPoint(4, 40));
+        QCOMPARE(WindowFit::centred(QRect(0, 0, 1024, 700), std::nullopt, QSize(1016, 656)), QPoint(0, 0));
     }
 
     // A window opens at its preferred size; the size the user gives it is

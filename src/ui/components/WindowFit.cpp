@@ -40,9 +40,8 @@ QSize WindowFit::room(QSize available, std::optional<QMargins> frame)
 
 QPoint WindowFit::centred(const QRect& available, std::optional<QMargins> frame, QSize size)
 {
-    const QMargins margins = frame.value_or(frameAllowance);
     const QSize free = room(available.size(), frame) - size;
-    return available.topLeft() + QPoint(margins.left() + qMax(0, free.width() / 2), margins.top() + qMax(0, free.height() / 2));
+    return available.topLeft() + QPoint(qMax(0, free.width() / 2), qMax(0, free.height() / 2));
 }
 
 QString WindowFit::defaultsKey(const QString& key) { return key + QStringLiteral("WindowSize"); }
@@ -96,9 +95,11 @@ void WindowFit::setWindow(QQuickWindow* window)
                             << connect(window, &QWindow::heightChanged, this, &WindowFit::windowResized)
                             << connect(window, &QWindow::screenChanged, this, &WindowFit::refitLimits)
                             << connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-                                   if (visible)
+                                   // Told before the window maps: it opens centred.
+                                   if (visible) {
                                        refitLimits();
-                                   else
+                                       place();
+                                   } else
                                        storeNow();
                                });
     }
@@ -133,11 +134,23 @@ void WindowFit::setMaximumSize(QSize size) { setInput(m_maximum, size, &WindowFi
 void WindowFit::refit()
 {
     const QSize size = firstSize(m_preferred, m_minimum, m_maximum, remembered(), currentRoom());
-    if (size != m_size) {
+    const bool resized = size != m_size;
+    if (resized) {
         m_size = size;
         emit sizeChanged();
     }
     refitLimits();
+    // A shown window the fit gave a new size stands centred again.
+    if (resized && m_window && m_window->isVisible())
+        place();
+}
+
+void WindowFit::place()
+{
+    const std::optional<QRect> area = available();
+    if (!area)
+        return;
+    m_window->setFramePosition(centred(*area, frame(), m_size.expandedTo(m_limitMinimum).boundedTo(m_limitMaximum)));
 }
 
 void WindowFit::refitLimits()
@@ -152,13 +165,6 @@ void WindowFit::refitLimits()
         m_limitMinimum = minimum;
         m_limitMaximum = maximum;
         emit limitsChanged();
-    }
-    // Where the window opens: centred on the screen, its frame included.
-    const std::optional<QRect> area = available();
-    const QPoint position = area ? centred(*area, frame(), m_size.expandedTo(minimum).boundedTo(maximum)) : QPoint();
-    if (position != m_position) {
-        m_position = position;
-        emit positionChanged();
     }
 }
 

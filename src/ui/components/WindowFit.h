@@ -23,14 +23,17 @@ class Defaults;
 // the window in its normal state is remembered (Defaults, "<key>WindowSize")
 // for the next launch.
 //
-// `size` and `position` change only with the inputs (not with the user's
-// resizing or moving), so a window binds its geometry to them:
+// The fit places the window itself, centred on the screen with its frame
+// (the frame's top-left corner is what it sets, which every window manager
+// honours) as it shows and whenever the fit gives the shown window a new
+// size; the user's moves are left alone. `size`
+// changes only with the inputs (not with the user's resizing), so a window
+// binds its size to it:
 //
 //   Window {
 //       id: window
 //       WindowFit { id: fit; window: window; key: "main"; preferredSize: Qt.size(1100, 740)
 //                   minimumSize: Qt.size(920, 660) }
-//       x: fit.position.x; y: fit.position.y
 //       width: fit.size.width; height: fit.size.height
 //       minimumWidth: fit.minimum.width; minimumHeight: fit.minimum.height
 //       maximumWidth: fit.maximum.width; maximumHeight: fit.maximum.height
@@ -46,7 +49,6 @@ class WindowFit : public QObject {
     Q_PROPERTY(QSize minimumSize READ minimumSize WRITE setMinimumSize NOTIFY minimumSizeChanged)
     Q_PROPERTY(QSize maximumSize READ maximumSize WRITE setMaximumSize NOTIFY maximumSizeChanged)
     Q_PROPERTY(QSize size READ size NOTIFY sizeChanged)
-    Q_PROPERTY(QPoint position READ position NOTIFY positionChanged)
     Q_PROPERTY(QSize minimum READ minimum NOTIFY limitsChanged)
     Q_PROPERTY(QSize maximum READ maximum NOTIFY limitsChanged)
 public:
@@ -69,8 +71,9 @@ public:
     // frame (a window not yet decorated) counts as a title bar and thin
     // borders (40 px above, 4 px on the other sides).
     static QSize room(QSize available, std::optional<QMargins> frame);
-    // Where a window of `size` stands centred in `available` with its frame
-    // (the allowance when unknown) on the screen.
+    // Where the frame's top-left corner goes for a window of content `size`
+    // to stand centred in `available` with its frame (the allowance when
+    // unknown).
     static QPoint centred(const QRect& available, std::optional<QMargins> frame, QSize size);
     // The key in Defaults under which the size of `key` is kept.
     static QString defaultsKey(const QString& key);
@@ -87,8 +90,6 @@ public:
     void setMaximumSize(QSize size);
 
     QSize size() const { return m_size; }
-    // Where the window opens: centred in the screen's available area.
-    QPoint position() const { return m_position; }
     QSize minimum() const { return m_limitMinimum; }
     QSize maximum() const { return m_limitMaximum; }
 
@@ -106,7 +107,6 @@ signals:
     void minimumSizeChanged();
     void maximumSizeChanged();
     void sizeChanged();
-    void positionChanged();
     void limitsChanged();
 
 private:
@@ -118,6 +118,7 @@ private:
     std::optional<QSize> remembered() const;
     void refit();
     void refitLimits();
+    void place();
     void windowResized();
     void storeNow();
     Defaults& defaults() const;
@@ -128,7 +129,6 @@ private:
     QSize m_minimum{0, 0};
     QSize m_maximum{unbounded, unbounded};
     QSize m_size{640, 480};
-    QPoint m_position;
     QSize m_limitMinimum{0, 0};
     QSize m_limitMaximum{unbounded, unbounded};
     QTimer m_store;

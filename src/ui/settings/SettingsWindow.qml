@@ -16,8 +16,6 @@ Window {
 
     objectName: "settings"
     title: "Settings"
-    x: fit.position.x
-    y: fit.position.y
     width: fit.size.width
     height: fit.size.height
     minimumWidth: fit.minimum.width

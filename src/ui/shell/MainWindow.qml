@@ -17,8 +17,6 @@ Window {
     objectName: "main"
     title: "Morvane"
     color: Theme.background
-    x: fit.position.x
-    y: fit.position.y
     width: fit.size.width
     height: fit.size.height
     minimumWidth: fit.minimum.width
