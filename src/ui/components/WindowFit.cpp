@@ -150,7 +150,14 @@ void WindowFit::place()
     const std::optional<QRect> area = available();
     if (!area)
         return;
-    m_window->setFramePosition(centred(*area, frame(), m_size.expandedTo(m_limitMinimum).boundedTo(m_limitMaximum)));
+    const std::optional<QMargins> margins = frame();
+    const QPoint corner = centred(*area, margins, m_size.expandedTo(m_limitMinimum).boundedTo(m_limitMaximum));
+    // A framed window moves by its inside's corner: window managers read a
+    // move of a mapped window as the inside's, whatever the frame.
+    if (m_window->isVisible() && margins)
+        m_window->setPosition(corner + QPoint(margins->left(), margins->top()));
+    else
+        m_window->setFramePosition(corner);
 }
 
 void WindowFit::refitLimits()
