@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -45,9 +46,9 @@ class WindowFit : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
-    Q_PROPERTY(QSize preferredSize READ preferredSize WRITE setPreferredSize NOTIFY preferredSizeChanged)
-    Q_PROPERTY(QSize minimumSize READ minimumSize WRITE setMinimumSize NOTIFY minimumSizeChanged)
-    Q_PROPERTY(QSize maximumSize READ maximumSize WRITE setMaximumSize NOTIFY maximumSizeChanged)
+    Q_PROPERTY(QSizeF preferredSize READ preferredSizeF WRITE setPreferredSize NOTIFY preferredSizeChanged)
+    Q_PROPERTY(QSizeF minimumSize READ minimumSizeF WRITE setMinimumSize NOTIFY minimumSizeChanged)
+    Q_PROPERTY(QSizeF maximumSize READ maximumSizeF WRITE setMaximumSize NOTIFY maximumSizeChanged)
     Q_PROPERTY(QSize size READ size NOTIFY sizeChanged)
     Q_PROPERTY(QSize minimum READ minimum NOTIFY limitsChanged)
     Q_PROPERTY(QSize maximum READ maximum NOTIFY limitsChanged)
@@ -82,6 +83,14 @@ public:
     void setWindow(QQuickWindow* window);
     QString key() const { return m_key; }
     void setKey(const QString& key);
+    // QML gives sizes as Qt.size(), in whole pixels.
+    QSizeF preferredSizeF() const { return m_preferred; }
+    void setPreferredSize(const QSizeF& size) { setPreferredSize(size.toSize()); }
+    QSizeF minimumSizeF() const { return m_minimum; }
+    void setMinimumSize(const QSizeF& size) { setMinimumSize(size.toSize()); }
+    QSizeF maximumSizeF() const { return m_maximum; }
+    void setMaximumSize(const QSizeF& size) { setMaximumSize(size.toSize()); }
+
     QSize preferredSize() const { return m_preferred; }
     void setPreferredSize(QSize size);
     QSize minimumSize() const { return m_minimum; }

@@ -28,14 +28,14 @@ Window {
         id: fit
 
         window: window
-        preferredSize: Qt.size(600, Math.max(420, content.item ? content.item.implicitHeight : 0))
+        preferredSize: Qt.size(600, Math.max(420, content.item ? (content.item as Item).implicitHeight : 0))
         minimumSize: preferredSize
         maximumSize: preferredSize
     }
 
     // Escape and Ctrl+W close the window.
     Shortcut {
-        sequences: [StandardKey.Close, "Escape"]
+        sequences: ["Ctrl+W", "Escape"]
         onActivated: window.close()
     }
 

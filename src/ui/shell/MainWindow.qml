@@ -30,11 +30,12 @@ Window {
 
         window: window
         key: window.showsMain ? "main" : ""
-        preferredSize: window.showsMain ? Qt.size(1100, 720 + window.menuHeight)
-                                        : Qt.size(MorvaneApp.onboardingWidth, MorvaneApp.onboardingHeight + window.menuHeight)
-        minimumSize: window.showsMain ? Qt.size(ShellStyle.minimumWidth, ShellStyle.minimumHeight + window.menuHeight)
-                                      : preferredSize
-        maximumSize: window.showsMain ? Qt.size(WindowFit.Unbounded, WindowFit.Unbounded) : preferredSize
+        preferredSize: Qt.size(window.showsMain ? 1100 : MorvaneApp.onboardingWidth,
+                               (window.showsMain ? 720 : MorvaneApp.onboardingHeight) + window.menuHeight)
+        minimumSize: Qt.size(window.showsMain ? ShellStyle.minimumWidth : MorvaneApp.onboardingWidth,
+                             (window.showsMain ? ShellStyle.minimumHeight : MorvaneApp.onboardingHeight) + window.menuHeight)
+        maximumSize: Qt.size(window.showsMain ? WindowFit.Unbounded : MorvaneApp.onboardingWidth,
+                             window.showsMain ? WindowFit.Unbounded : MorvaneApp.onboardingHeight + window.menuHeight)
     }
 
     AppMenuBar {
