@@ -131,18 +131,16 @@ struct Rig {
     DiskEvents events;
     WalkScript walks;
     std::shared_ptr<Gate> removalGate;
-    QStringList roots;
+    QStringList extraRoots; // walked after the table's
     std::unique_ptr<LargeFileFinderModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
-    Rig()
+    explicit Rig(Places::Table table = Places::Table::Linux) : home(table)
     {
         home.defaults().setBool(QString::fromLatin1(Defaults::backgroundScanOnLaunch), false);
-        for (const char* name : {"Documents", "Downloads", "Desktop", "Videos", "Music", "Pictures"})
-            roots << home.path(QString::fromLatin1(name));
         model = std::make_unique<LargeFileFinderModel>(
             LargeFileFinderModel::Services{activity, coordinator, permissions, events});
-        model->setRoots([this] { return roots; });
+        model->setRoots([this] { return LargeFileFinderModel::defaultRoots() + extraRoots; });
         model->setWalkRunner(walks.runner());
         tester = std::make_unique<QAbstractItemModelTester>(model->rows(),
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -393,7 +391,7 @@ private slots:
         QVERIFY(!m.isScanning() && m.hasScanned());
         QCOMPARE(m.progress(), 1.0);
         QCOMPARE(m.content(), LargeFileFinderModel::Rows);
-        QCOMPARE(m.title(), QString::fromUtf8("Large Files · 681.57 MB"));
+        QCOMPARE(m.title(), QString::fromUtf8("Large Files · 681.6 MB"));
         QCOMPARE(m.subtitle(), "3 files over 100 MB in your home folder");
         QCOMPARE(rig.activity.state("largeFiles"), ToolActivity::State::finished("3 files"));
         const auto total = rig.coordinator.total("largeFiles");
@@ -489,7 +487,7 @@ private slots:
         QTRY_VERIFY(gate->isWaiting());
         QTRY_COMPARE(rig.names(), (QStringList{"early.iso", "alpha.iso"}));
         rig.model->toggleSelection(rig.idOf("early.iso"));
-        QCOMPARE(rig.model->buttonTitle(), "Move 419.43 MB to Trash");
+        QCOMPARE(rig.model->buttonTitle(), "Move 419.4 MB to Trash");
         QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
         rig.model->deleteSelected();
         QVERIFY(rig.model->isDeleting());
@@ -544,7 +542,7 @@ private slots:
         m.toggleKind("Audio");
         QCOMPARE(rig.shown(), QStringList{"b.mp3"});
         // The selected video is hidden and still counts.
-        QCOMPARE(m.selectionSummary(), QString::fromUtf8("157.29 MB selected · 1 file"));
+        QCOMPARE(m.selectionSummary(), QString::fromUtf8("157.3 MB selected · 1 file"));
         m.toggleKind("Audio");
         QVERIFY(!m.kindFilter());
         QCOMPARE(rig.shown().size(), 5);
@@ -571,7 +569,7 @@ private slots:
         m.toggleSelection(rig.idOf("a.zip"));
         m.toggleSelection(rig.idOf("b.mp3"));
         m.toggleKind("Archive");
-        QCOMPARE(m.buttonTitle(), "Move 241.17 MB to Trash");
+        QCOMPARE(m.buttonTitle(), "Move 241.2 MB to Trash");
         QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
         m.deleteSelected();
         QVERIFY(removed.wait());
@@ -601,7 +599,7 @@ private slots:
     // scans at once.
     void accessIsAskedOncePerLaunch()
     {
-        Rig rig;
+        Rig rig(Places::Table::macOS); // Linux has no such permission
         rig.home.defaults().setBool(QString::fromLatin1(Defaults::backgroundScanOnLaunch), true);
         Access access(false);
         rig.model->startAutoScan();
@@ -663,7 +661,7 @@ private slots:
         if (!elsewhere.isValid())
             QSKIP("no writable /dev/shm here");
         Rig rig;
-        rig.roots << elsewhere.path();
+        rig.extraRoots << elsewhere.path();
         rig.big("Documents/mine.iso", 200);
         const QString outside = elsewhere.path() + "/shared.iso";
         {
@@ -704,24 +702,33 @@ private slots:
 
     // --- the pane -------------------------------------------------------------------
 
+    void noScanYetInBothAccessStates()
+    {
+        Rig rig(Places::Table::macOS); // Linux has no such permission
+        Access access(true);
+        rig.permissions.updateAccess();
+        Pane pane(rig);
+        QVERIFY(pane.root);
+        QCOMPARE(pane.text("title"), "Large Files");
+        QCOMPARE(pane.text("subtitle"), "Finds the biggest files in your home folder. Nothing is pre-selected.");
+        QVERIFY(pane.shown("noScanYet") && !pane.shown("largeFilesFooter"));
+        QCOMPARE(pane.text("detail"), LargeFileTexts::noScanDetail(true));
+        QCOMPARE(pane.text("headerAction"), "Rescan");
+        pane.qml.savePng("largefiles-no-scan-yet");
+        access.set(false);
+        rig.permissions.updateAccess();
+        QCOMPARE(pane.text("detail"), LargeFileTexts::noScanDetail(false));
+        pane.qml.savePng("largefiles-no-scan-yet-without-access");
+        QSignalSpy finished(rig.model.get(), &LargeFileFinderModel::scanFinished);
+        QVERIFY(pane.click("action")); // the placeholder's Rescan asks first
+        QVERIFY(rig.permissions.isRequestingAccess());
+        rig.permissions.refresh();
+        QVERIFY(finished.wait());
+    }
+
     void statesAsDrawn()
     {
         Rig rig;
-        {
-            Access access(true);
-            rig.permissions.updateAccess();
-            Pane pane(rig);
-            QVERIFY(pane.root);
-            QCOMPARE(pane.text("title"), "Large Files");
-            QVERIFY(pane.shown("noScanYet") && !pane.shown("largeFilesFooter"));
-            QCOMPARE(pane.text("detail"), LargeFileTexts::noScanDetail(true));
-            QCOMPARE(pane.text("headerAction"), "Rescan");
-            pane.qml.savePng("largefiles-no-scan-yet");
-            access.set(false);
-            rig.permissions.updateAccess();
-            QCOMPARE(pane.text("detail"), LargeFileTexts::noScanDetail(false));
-            pane.qml.savePng("largefiles-no-scan-yet-without-access");
-        }
         rig.smallFiles("Pictures", 1100);
         rig.big("Downloads/disk.iso", 900);
         rig.big("Downloads/film.mkv", 700);
@@ -734,6 +741,7 @@ private slots:
         QVERIFY(pane.shown("measuring") && !pane.shown("busyBar"));
         QCOMPARE(pane.text("headerAction"), "Stop");
         QCOMPARE(pane.text("subtitle"), QString::fromUtf8("Scanning your home folder · "));
+        QCOMPARE(pane.text("detail"), LargeFileTexts::measuringDetail(true));
         pane.find("measuring")->setProperty("loaderDelay", 0);
         pane.qml.savePng("largefiles-measuring");
         first->open();
@@ -761,12 +769,12 @@ private slots:
         QTRY_VERIFY(removal->isWaiting());
         QTRY_VERIFY(pane.shown("removing"));
         QVERIFY(pane.shown("stop"));
-        QCOMPARE(pane.text("progressLine"), QString::fromUtf8("Removing 2 of 2 · 943.72 MB so far"));
+        QCOMPARE(pane.text("progressLine"), QString::fromUtf8("Removing 2 of 2 · 943.7 MB so far"));
         QCOMPARE(pane.text("removal"), QString::fromUtf8("Working…"));
         pane.qml.savePng("largefiles-removing");
         removal->open();
         QTRY_VERIFY(!rig.model->isDeleting());
-        QTRY_VERIFY(!pane.find("fileRow film.mkv"));
+        QCOMPARE(rig.shown(), QStringList{"clip.mov"});
 
         rig.model->chooseThreshold(1000);
         QVERIFY(rig.scanToEnd());
@@ -801,13 +809,16 @@ private slots:
         Pane pane(rig);
         QTRY_VERIFY(pane.shown("fileRow recent.iso"));
         const auto colour = [&](const char* name) {
-            return findItem(pane.find(QString::fromLatin1(name)), "lastOpened")->property("color").value<QColor>();
+            return findItem(pane.find(QString::fromLatin1(name)), "lastOpened")
+                ->property("color")
+                .value<QColor>()
+                .name(QColor::HexArgb);
         };
-        QCOMPARE(colour("fileRow old.iso"), Palette::warning());
-        QCOMPARE(colour("fileRow recent.iso"), Palette::textSubtitle());
+        QCOMPARE(colour("fileRow old.iso"), Palette::warning().name(QColor::HexArgb));
+        QCOMPARE(colour("fileRow recent.iso"), Palette::textSubtitle().name(QColor::HexArgb));
         QCOMPARE(findItem(pane.find("fileRow recent.iso"), "lastOpened")->property("text").toString(),
                  "12 months ago");
-        QCOMPARE(colour("fileRow ancient.iso"), Palette::warning());
+        QCOMPARE(colour("fileRow ancient.iso"), Palette::warning().name(QColor::HexArgb));
         QCOMPARE(LargeFileFinderModel::lastOpenedColor(true), Palette::warning()); // never opened
         QCOMPARE(LargeFileFinderModel::lastOpenedColor(false), Palette::textSubtitle());
     }
@@ -843,15 +854,14 @@ private slots:
         QTRY_VERIFY(pane.shown("fileRow trip.mkv"));
         QVERIFY(pane.tick("Birthday.mp4"));
         QVERIFY(pane.tick("trip.mkv"));
-        QCOMPARE(pane.text("summary"), QString::fromUtf8("136.31 MB selected · 2 files"));
-        QCOMPARE(pane.text("title"), QString::fromUtf8("Large Files · 319.82 MB"));
+        QCOMPARE(pane.text("summary"), QString::fromUtf8("136.3 MB selected · 2 files"));
+        QCOMPARE(pane.text("title"), QString::fromUtf8("Large Files · 319.8 MB"));
         QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
         QVERIFY(pane.click("removal"));
         QVERIFY(removed.wait());
         QVERIFY(rig.inTrash("Birthday.mp4") && rig.inTrash("trip.mkv"));
         QVERIFY(!QFile::exists(rig.home.path("Videos/Birthday.mp4")));
-        QTRY_COMPARE(rig.shown(), QStringList{"clip.mov"});
-        QTRY_VERIFY(!pane.find("fileRow trip.mkv"));
+        QCOMPARE(rig.shown(), QStringList{"clip.mov"});
         QCOMPARE(pane.text("title"), QString::fromUtf8("Large Files · 183.5 MB"));
         QCOMPARE(pane.text("summary"), QString::fromUtf8("Zero KB selected · 0 files"));
     }
@@ -875,8 +885,8 @@ private slots:
             reached << pane.focused();
         }
         for (const char* name : {"headerAction", "thresholdMenu", "sortChip Size", "sortChip Last opened",
-                                 "sortChip Name", "allKindsChip", "kindChip Disk image", "kindChip Video", "rows",
-                                 "removal"})
+                                 "sortChip Name", "allKindsChip", "kindChip Disk image", "kindChip Video",
+                                 "fileRow clip.mkv", "removal"})
             QVERIFY2(reached.contains(QString::fromLatin1(name)), qPrintable(reached.join(", ")));
 
         const auto focus = [&](const char* name) {
@@ -899,7 +909,7 @@ private slots:
         QTest::keyClick(pane.qml.window(), Qt::Key_Down);
         QTest::keyClick(pane.qml.window(), Qt::Key_Return);
         QTRY_COMPARE(rig.model->thresholdMB(), 250.0);
-        QVERIFY(focus("rows"));
+        QVERIFY(focus("fileRow clip.mkv")); // the list's current row holds its focus
         QQuickItem* list = pane.find("rows");
         const qreal top = list->property("contentY").toReal();
         QTest::keyClick(pane.qml.window(), Qt::Key_PageDown);

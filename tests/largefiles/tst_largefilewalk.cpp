@@ -4,7 +4,9 @@
 
 #include "core/AppInfo.h"
 #include "platform/FileFacts.h"
+#include "platform/Places.h"
 #include "tools/largefiles/LargeFile.h"
+#include "tools/largefiles/LargeFileFinderModel.h"
 #include "tools/largefiles/LargeFileList.h"
 #include "tools/largefiles/LargeFileSort.h"
 #include "tools/largefiles/LargeFileWalk.h"
@@ -492,6 +494,41 @@ private slots:
         QCOMPARE(w.end().examined, 601);
     }
 
+    // The folders walked come from the places table: XDG user folders on
+    // Linux (renamed, nested or turned off) and the cache folder; the home
+    // folder itself never.
+    void rootsFromThePlaces_data()
+    {
+        QTest::addColumn<Places::Table>("table");
+        QTest::addColumn<QByteArray>("userDirs");
+        QTest::addColumn<QStringList>("roots");
+        QTest::addRow("Linux, English defaults")
+            << Places::Table::Linux << QByteArray()
+            << QStringList{"Documents", "Downloads", "Desktop", "Videos", "Music", "Pictures", ".cache"};
+        QTest::addRow("Linux, renamed, nested and turned off")
+            << Places::Table::Linux
+            << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_MUSIC_DIR=\"$HOME/Dokumente/Musik\"\n"
+                          "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_VIDEOS_DIR=\"$HOME\"\n")
+            << QStringList{"Dokumente", "Downloads", "Dokumente/Musik", "Pictures", ".cache"};
+        QTest::addRow("macOS")
+            << Places::Table::macOS << QByteArray()
+            << QStringList{"Documents", "Downloads", "Desktop", "Movies", "Music", "Pictures", "Library/Developer",
+                           "Library/Caches"};
+    }
+    void rootsFromThePlaces()
+    {
+        QFETCH(Places::Table, table);
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QStringList, roots);
+        FixtureHome h(table);
+        if (!userDirs.isEmpty())
+            h.writeText(".config/user-dirs.dirs", userDirs);
+        QStringList relative;
+        for (const QString& root : LargeFileFinderModel::defaultRoots())
+            relative << QDir(h.home()).relativeFilePath(root);
+        QCOMPARE(relative, roots);
+    }
+
     // --- the record and its orders ------------------------------------------------
 
     void kindOfAFile_data()
@@ -589,6 +626,33 @@ private slots:
         for (LargeFile::Id id : list.visible(LargeFileSort::Order(order), std::nullopt))
             shown << list.find(id)->name();
         QCOMPARE(shown, names);
+    }
+
+    // Removing files keeps the kinds, orders and totals of the files left.
+    void listAfterRemovals()
+    {
+        const auto file = [](const char* name, qint64 size) {
+            LargeFile f;
+            f.id = LargeFile::nextId();
+            f.url = QStringLiteral("/h/") + QLatin1String(name);
+            f.size = size;
+            return f;
+        };
+        LargeFileList list;
+        const QList<LargeFile> files = {file("a.zip", 50), file("b.mkv", 40), file("c.iso", 30), file("d.mkv", 20),
+                                        file("e.pdf", 10)};
+        list.merge(files);
+        QCOMPARE(list.kinds(4), (QStringList{"Archive", "Disk image", "Document", "Video"}));
+        QCOMPARE(list.removeIds({files[0].id, files[2].id}), 2);
+        QCOMPARE(list.kindOf(files[1].id), "Video");
+        QCOMPARE(list.kindOf(files[4].id), "Document");
+        QCOMPARE(list.kinds(4), (QStringList{"Document", "Video"}));
+        QCOMPARE(list.visible(LargeFileSort::Size, QStringLiteral("Video")),
+                 (std::vector<LargeFile::Id>{files[1].id, files[3].id}));
+        QCOMPARE(list.removePaths({"/h/d.mkv"}), 1);
+        QCOMPARE(list.visible(LargeFileSort::Name, std::nullopt), (std::vector<LargeFile::Id>{files[1].id, files[4].id}));
+        QCOMPARE(list.totalBytes(), 50);
+        QVERIFY(!list.find(files[0].id));
     }
 };
 

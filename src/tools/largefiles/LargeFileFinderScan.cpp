@@ -7,6 +7,7 @@
 #include "core/PermissionsManager.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
+#include "platform/Places.h"
 
 #include <QCoroTimer>
 #include <QDeadlineTimer>
@@ -187,13 +188,15 @@ QCoro::Task<> LargeFileFinderModel::autoScanIfNeeded(CancelToken cancel)
     coordinator.finishTurn();
 }
 
-QStringList LargeFileFinderModel::defaultRoots() { return {}; }
+QStringList LargeFileFinderModel::defaultRoots()
+{
+    // The home folder itself is never walked (an XDG folder turned off names it).
+    QStringList roots = Places::paths(Places::Key::largeFileRoots);
+    roots.removeAll(Places::home());
+    return roots;
+}
 
 QString LargeFileFinderModel::measuringDetail()
 {
-#ifdef Q_OS_MACOS
-    return LargeFileTexts::measuringDetail(false);
-#else
-    return LargeFileTexts::measuringDetail(true);
-#endif
+    return LargeFileTexts::measuringDetail(Places::selected() == Places::Table::Linux);
 }

@@ -17,8 +17,8 @@ Item {
     // Arrows and Page keys scroll the list once it has focus (Tab reaches it).
     Keys.onPressed: (event) => {
         const list = pane.listView;
-        const target = LargeFileFinderModel.scrollTarget(event.key, list.contentY, list.originY, list.height,
-                                                         list.contentHeight, 44);
+        const target = view.model.scrollTarget(event.key, list.contentY, list.originY, list.height,
+                                               list.contentHeight, 44);
         if (!isNaN(target)) {
             list.contentY = target;
             event.accepted = true;

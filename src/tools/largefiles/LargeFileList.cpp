@@ -30,16 +30,19 @@ int LargeFileList::removeIds(const QSet<LargeFile::Id>& ids)
 {
     if (ids.isEmpty())
         return 0;
-    const auto end = std::remove_if(m_files.begin(), m_files.end(),
-                                    [&ids](const LargeFile& f) { return ids.contains(f.id); });
-    const int removed = int(std::distance(end, m_files.end()));
+    int removed = 0;
+    for (const LargeFile& f : m_files) {
+        if (ids.contains(f.id)) {
+            m_kinds.remove(f.id);
+            m_nameKeys.remove(f.id);
+            ++removed;
+        }
+    }
     if (removed == 0)
         return 0;
-    for (auto it = end; it != m_files.end(); ++it) {
-        m_kinds.remove(it->id);
-        m_nameKeys.remove(it->id);
-    }
-    m_files.erase(end, m_files.end());
+    m_files.erase(std::remove_if(m_files.begin(), m_files.end(),
+                                 [&ids](const LargeFile& f) { return ids.contains(f.id); }),
+                  m_files.end());
     changed();
     return removed;
 }

@@ -125,7 +125,7 @@ Item {
             text: row.lastOpened
             textFormat: Text.PlainText
             font: Fonts.text(12, Font.Normal)
-            color: LargeFileFinderModel.lastOpenedColor(row.lastOpenedWarns)
+            color: row.finder.lastOpenedColor(row.lastOpenedWarns)
             elide: Text.ElideRight
             maximumLineCount: 1
         }

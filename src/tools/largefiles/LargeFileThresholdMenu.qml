@@ -56,12 +56,12 @@ T.AbstractButton {
     }
 
     onClicked: {
-        menu.open();
-        menu.currentIndex = 0;
+        popup.open();
+        popup.currentIndex = 0;
     }
 
     T.Menu {
-        id: menu
+        id: popup
 
         objectName: "thresholdMenuPopup"
         y: control.height + 2
@@ -71,10 +71,10 @@ T.AbstractButton {
 
         contentItem: ListView {
             implicitHeight: contentHeight
-            model: menu.contentModel
+            model: popup.contentModel
             interactive: false
             clip: true
-            currentIndex: menu.currentIndex
+            currentIndex: popup.currentIndex
         }
 
         background: Rectangle {
@@ -86,8 +86,8 @@ T.AbstractButton {
 
         Instantiator {
             model: control.finder.thresholdOptions
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
+            onObjectAdded: (index, object) => popup.insertItem(index, object)
+            onObjectRemoved: (index, object) => popup.removeItem(object)
 
             delegate: T.MenuItem {
                 id: entry
@@ -95,7 +95,7 @@ T.AbstractButton {
                 required property var modelData
 
                 objectName: "threshold " + modelData.title
-                width: menu.availableWidth
+                width: popup.availableWidth
                 implicitHeight: 24
                 leftPadding: 10
                 rightPadding: 10
