@@ -48,10 +48,15 @@ Item {
                    : view.model.content === LargeFileFinderModel.NothingThatBig ? nothing
                    : null
         model: view.model.rows
+        // The rows, the filters, the placeholders and the footer are made by
+        // ToolPane's views and loaders, so they cannot be bound components in
+        // Qt 6.4; they read the pane's ids from this file's context.
+        // qmllint disable unqualified
         delegate: LargeFileRow {
             finder: view.model
             columns: pane.columns
         }
+        // qmllint enable unqualified
         footer: view.model.showsFooter ? footer : null
     }
 
@@ -99,6 +104,7 @@ Item {
         }
     }
 
+    // qmllint disable unqualified
     Component {
         id: toolbar
         LargeFileToolbar {
@@ -152,4 +158,5 @@ Item {
             action: () => view.model.deleteSelected()
         }
     }
+    // qmllint enable unqualified
 }

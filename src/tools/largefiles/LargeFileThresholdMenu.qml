@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Morvane
 import QtQuick
 import QtQuick.Layouts
@@ -23,7 +24,7 @@ T.AbstractButton {
     opacity: ButtonStyle.primaryOpacity(control.pressed)
 
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: label.text
+    Accessible.name: control.finder.thresholdTitle
 
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
@@ -32,7 +33,6 @@ T.AbstractButton {
         spacing: 3
 
         Text {
-            id: label
             objectName: "thresholdLabel"
             text: control.finder.thresholdTitle
             textFormat: Text.PlainText
