@@ -60,10 +60,18 @@ QCoro::Task<> LargeFileFinderModel::runDeletion(QList<LargeFile> files, CancelTo
                     self->applyDeleteProgress(token, progress);
             });
     };
-    QFuture<QSet<QString>> job =
-        QtConcurrent::run([engine, picked, onProgress, token] { return engine->trashFiles(picked, onProgress, token); });
+    QFuture<QList<ScannerEngine::PickedResult>> job = QtConcurrent::run(
+        [engine, picked, onProgress, token] { return engine->trashFileResults(picked, onProgress, token); });
     track(QFuture<void>(job));
-    const QSet<QString> moved = co_await job;
+    const QList<ScannerEngine::PickedResult> results = co_await job;
+    QSet<QString> moved;
+    QHash<QString, QString> whyStayed; // url -> the batch's reason
+    for (const ScannerEngine::PickedResult& result : results) {
+        if (result.moved)
+            moved.insert(result.url);
+        else
+            whyStayed.insert(result.url, result.reason);
+    }
     // Behind every report the batch posted before it returned.
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
@@ -81,14 +89,18 @@ QCoro::Task<> LargeFileFinderModel::runDeletion(QList<LargeFile> files, CancelTo
         }
         if (!m_list.find(file.id))
             continue;
-        // Without a reason from the batch, a file of a stopped removal may
-        // never have been tried: it keeps its place in the selection unless
-        // the guard refuses it.
-        const std::optional<QString> refusal =
-            DeletionGuard::refusalReason(file.url, DeletionGuard::Scope::makePicked(), home);
-        if (!refusal && token.isCancelled())
-            continue;
-        m_reasons.insert(file.id, refusal.value_or(LargeFileTexts::couldNotMove()));
+        QString reason = whyStayed.value(file.url);
+        if (reason.isEmpty()) {
+            // Without an answer from the batch, a file of a stopped removal
+            // was never tried: it keeps its place in the selection unless the
+            // guard refuses it.
+            const std::optional<QString> refusal =
+                DeletionGuard::refusalReason(file.url, DeletionGuard::Scope::makePicked(), home);
+            if (!refusal && token.isCancelled())
+                continue;
+            reason = refusal.value_or(LargeFileTexts::couldNotMove());
+        }
+        m_reasons.insert(file.id, reason);
         stayed.insert(file.id);
     }
     m_trashedSinceWalk.unite(moved);
