@@ -39,6 +39,8 @@ public:
     explicit Access(bool granted) : m_granted(std::make_shared<std::atomic_bool>(granted))
     {
         const QString probe = PermissionsManager::probePaths().value(0);
+        if (probe.isEmpty())
+            return; // a table without probes: access is always granted
         QDir().mkpath(QFileInfo(probe).absolutePath());
         QFile file(probe);
         QVERIFY(file.open(QIODevice::WriteOnly));
