@@ -3,9 +3,9 @@
 #include "core/AppInfo.h"
 #include "core/AppState.h"
 #include "core/PermissionsManager.h"
-#include "platform/Defaults.h"
 #include "menubar/MenuBarController.h"
-#include "menubar/WindowOpener.h"
+#include "platform/Defaults.h"
+#include "ui/shell/WindowOpener.h"
 #include "updates/UpdateManager.h"
 
 #include <QCoreApplication>

@@ -39,13 +39,7 @@ public:
     };
 
     // --- removal ---------------------------------------------------------------
-    struct DeletionProgress {
-        qint64 completed = 0;
-        qint64 total = 0;
-        QString currentName;
-        qint64 freed = 0;
-        friend bool operator==(const DeletionProgress&, const DeletionProgress&) = default;
-    };
+    using DeletionProgress = ::DeletionProgress;
     struct DeletionOutcome {
         qint64 reclaimed = 0;                  // 0: refused or failed, the item stayed
         QString originalURL;                   // the item's path

@@ -2,8 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/TrashMonitor.h"
-#include "menubar/WindowOpener.h"
 #include "platform/Texts.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>

@@ -8,9 +8,9 @@
 #include "menubar/MenuBarController.h"
 #include "menubar/MenuBarPopover.h"
 #include "menubar/MenuBarViewModel.h"
-#include "menubar/WindowOpener.h"
 #include "platform/Texts.h"
 #include "ui/components/Symbols.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QQmlEngine>
 #include <QQmlProperty>

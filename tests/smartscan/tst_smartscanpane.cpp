@@ -8,7 +8,7 @@
 #include "platform/Defaults.h"
 #include "tools/smartscan/CleanedBannerModel.h"
 #include "ui/components/Palette.h"
-#include "ui/shell/Navigator.h"
+#include "ui/components/Sections.h"
 
 namespace {
 
@@ -332,7 +332,6 @@ private slots:
                 coordinator.setTotal(key, {});
                 activity.markIdle(key);
             }
-            Navigator::shared().setSection(Sections::SmartScan);
         });
         activity.markRunning("systemData");
         QTRY_VERIFY(p.shown("emptyStrip"));
@@ -347,8 +346,11 @@ private slots:
         QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::Storage))));
         QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::SystemData))));
         p.qml.savePng("smartscan-nothing-found-strip"); // also lays the strip out
+        // The pane only asks for the tool; the window that holds it navigates.
+        QSignalSpy asked(p.pane, SIGNAL(openTool(QString)));
         QTest::mouseClick(p.qml.window(), Qt::LeftButton, {}, centreOf(chip));
-        QCOMPARE(Navigator::shared().section(), Sections::LargeFiles);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().first().toString(), QStringLiteral("largeFiles"));
     }
 
     // Restore and Empty Trash never run together: emptying while items are

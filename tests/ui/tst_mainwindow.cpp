@@ -6,8 +6,8 @@
 #include "app/MorvaneApp.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
-#include "menubar/WindowOpener.h"
 #include "ui/components/Palette.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QDir>
 #include <QPalette>
@@ -224,6 +224,25 @@ private slots:
         WindowOpener::set([&](const QString& id) { opened << id; });
         QTest::mouseClick(main.window.get(), Qt::LeftButton, {}, centreOf(main.find("settingsButton")));
         QCOMPARE(opened, QStringList{"settings"});
+    }
+
+    // A pane asks for another tool by its key (the smart scan's strip of the
+    // other tools' findings does); the frame shows that tool. A key that names
+    // no tool changes nothing.
+    void aPaneAsksForAnotherTool()
+    {
+        ShellRig rig;
+        QmlHarness qml;
+        QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/AppShell.qml")),
+                            {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(1100, 720)));
+        QQuickItem* slot = qml.find("pane.smartScan");
+        QVERIFY(slot && slot->childItems().size() == 1);
+        QQuickItem* pane = slot->childItems().first();
+        QVERIFY(QMetaObject::invokeMethod(pane, "openTool", Q_ARG(QString, QStringLiteral("nothing"))));
+        QCOMPARE(rig.model->section(), Sections::SmartScan);
+        QVERIFY(QMetaObject::invokeMethod(pane, "openTool", Q_ARG(QString, QStringLiteral("largeFiles"))));
+        QCOMPARE(rig.model->section(), Sections::LargeFiles);
+        QCOMPARE(qml.find("pane.largeFiles")->opacity(), 1.0);
     }
 
     // The launch-time access sheet and the About sheet over the main view,

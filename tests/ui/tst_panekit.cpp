@@ -4,14 +4,14 @@
 
 #include "platform/Texts.h"
 #include "platform/Workspace.h"
-#include "ui/components/PaneKit.h"
 #include "ui/components/Palette.h"
+#include "ui/components/PaneKit.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QUrl>
 
-using Progress = ScannerEngine::DeletionProgress;
+using Progress = DeletionProgress;
 using OptProgress = std::optional<Progress>;
 Q_DECLARE_METATYPE(OptProgress)
 

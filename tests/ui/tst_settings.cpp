@@ -13,7 +13,7 @@
 #include "ui/components/Palette.h"
 #include "ui/settings/GeneralSettingsModel.h"
 #include "ui/settings/SettingsModel.h"
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 #include "updates/UpdateManager.h"
 #include "updates/Updater.h"
 

@@ -3,14 +3,14 @@
 #include "QmlHarness.h"
 #include "ShellRig.h"
 
-#include "menubar/WindowOpener.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
+#include "ui/components/Sections.h"
 #include "ui/components/Symbols.h"
-#include "ui/shell/Sections.h"
 #include "ui/shell/ShellStyle.h"
 #include "ui/shell/SidebarRowModel.h"
 #include "ui/shell/SidebarRules.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

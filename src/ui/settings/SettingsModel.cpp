@@ -2,7 +2,7 @@
 
 #include "ui/components/Fonts.h"
 #include "ui/components/Palette.h"
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 
 SettingsModel::SettingsModel(QObject* parent) : QObject(parent) {}
 

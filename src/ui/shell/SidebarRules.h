@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DiskMonitor.h"
-#include "ui/shell/Sections.h"
+#include "ui/components/Sections.h"
 
 #include <QColor>
 #include <QString>
