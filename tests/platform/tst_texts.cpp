@@ -73,11 +73,45 @@ private slots:
         QCOMPARE(Texts::relativeDate(QDateTime(), QDateTime::currentDateTime()), QString());
     }
 
-    void mediumDateShortTime()
+    // The medium date (no weekday, abbreviated month, the locale's order) and
+    // the short time, each in the locale's own form.
+    void datesInTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("dateAndTime");
+        QTest::addRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Dec 4, 2026"
+                                    << "Dec 4, 2026, 2:05 PM";
+        QTest::addRow("British English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "4 Dec 2026"
+                                         << "4 Dec 2026, 14:05";
+        QTest::addRow("German") << QLocale(QLocale::German, QLocale::Germany) << "4. Dez. 2026"
+                                << "4. Dez. 2026, 14:05";
+        QTest::addRow("weekday last (Japanese)") << QLocale(QLocale::Japanese, QLocale::Japan)
+                                                 << QString::fromUtf8("2026年12月4日")
+                                                 << QString::fromUtf8("2026年12月4日, 14:05");
+        QTest::addRow("weekday last after a comma (Hungarian)")
+            << QLocale(QLocale::Hungarian, QLocale::Hungary) << "2026. dec. 4." << "2026. dec. 4., 14:05";
+    }
+    void datesInTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, dateAndTime);
+        const QDateTime d(QDate(2026, 12, 4), QTime(14, 5));
+        QCOMPARE(Texts::mediumDate(d, locale), date);
+        QCOMPARE(Texts::mediumDateShortTime(d, locale), dateAndTime);
+    }
+
+    // Without a locale the texts follow the default one, which is the
+    // system's unless set (the tests pin US English).
+    void datesFollowTheDefaultLocale()
     {
         const QDateTime d(QDate(2026, 12, 4), QTime(14, 5));
-        QCOMPARE(Texts::mediumDateShortTime(d), QStringLiteral("Dec 4, 2026 at 2:05 PM"));
         QCOMPARE(Texts::mediumDate(d), QStringLiteral("Dec 4, 2026"));
+        const QLocale pinned;
+        auto restore = qScopeGuard([&] { QLocale::setDefault(pinned); });
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QCOMPARE(Texts::mediumDateShortTime(d), QString::fromUtf8("4 déc. 2026, 14:05"));
     }
 };
 
