@@ -117,6 +117,43 @@ private slots:
             QCOMPARE(metrics.horizontalAdvance(QString::fromLatin1(digits)), one);
     }
 
+    // Half-pixel sizes are drawn as written, between the whole sizes around
+    // them, also when QML asks for them.
+    void fractionalSizesAreDrawnAsWritten_data()
+    {
+        QTest::addColumn<bool>("mono");
+        QTest::addColumn<qreal>("size");
+        QTest::addRow("lead paragraph 13.5") << false << 13.5;
+        QTest::addRow("detail 10.5") << false << 10.5;
+        QTest::addRow("explanation 11.5") << false << 11.5;
+        QTest::addRow("monospaced folder line 10.5") << true << 10.5;
+    }
+    void fractionalSizesAreDrawnAsWritten()
+    {
+        QFETCH(bool, mono);
+        QFETCH(qreal, size);
+        const QString sample = QStringLiteral("Library/Caches 1234567890");
+        auto width = [&](qreal s) {
+            return QFontMetricsF(mono ? Fonts::mono(s) : Fonts::text(s)).horizontalAdvance(sample);
+        };
+        const qreal below = width(std::floor(size));
+        const qreal above = width(std::ceil(size));
+        const qreal shown = width(size);
+        QVERIFY2(below < shown && shown < above, qPrintable(QStringLiteral("%1 < %2 < %3").arg(below).arg(shown).arg(above)));
+
+        QmlHarness qml;
+        QQuickItem* root = qml.loadSource(QStringLiteral(R"(
+import Morvane
+import QtQuick
+Text { text: "%1"; font: %2(%3) }
+)").arg(sample, mono ? QStringLiteral("Fonts.mono") : QStringLiteral("Fonts.text")).arg(size).toUtf8(),
+                                          {}, QSize(300, 40));
+        QVERIFY(root);
+        const qreal drawn = root->implicitWidth();
+        QVERIFY2(drawn > below + 0.5 && drawn < above - 0.5,
+                 qPrintable(QStringLiteral("%1 < %2 < %3").arg(below).arg(drawn).arg(above)));
+    }
+
     void chartAnimation()
     {
         QCOMPARE(Palette::chartAnimationDuration(), 1600);

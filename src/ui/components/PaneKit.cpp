@@ -73,8 +73,7 @@ QFont PaneKit::fateFont()
     return f;
 }
 
-// Fonts come in whole pixels: the folder line's 10.5 points round to 11.
-QFont PaneKit::pathFont() { return Fonts::mono(11); }
+QFont PaneKit::pathFont() { return Fonts::mono(10.5); }
 
 // --- columns -------------------------------------------------------------------
 

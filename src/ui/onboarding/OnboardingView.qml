@@ -103,7 +103,7 @@ Rectangle {
 
     component Lead: Text {
         textFormat: Text.PlainText
-        font: Fonts.text(14)
+        font: Fonts.text(13.5)
         color: Theme.textSecondary
         wrapMode: Text.Wrap
         lineHeightMode: Text.FixedHeight
