@@ -82,12 +82,10 @@ QCoro::Task<> MorvaneApp::launchSequence()
     }
 
     if (m_onboardingComplete) {
-        m_launching = true;
         QCoro::Task<> scanning = m_services.appState.autoScanOnLaunch(cancel);
         co_await scanning;
         if (!self)
             co_return;
-        m_launching = false;
     }
     emit launchFinished();
 }

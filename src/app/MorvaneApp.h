@@ -95,9 +95,6 @@ public:
     // Runs the launch sequence, once for the lifetime of this object: later
     // calls (the root switching from onboarding to the main view) do nothing.
     Q_INVOKABLE void launch();
-    bool hasLaunched() const { return m_launched; }
-    // True while the sequence awaits the automatic scan.
-    bool isLaunching() const { return m_launching; }
 
     // The access sheet's own close (its bottom button, Escape).
     Q_INVOKABLE void dismissPermissionSetup() { setShowPermissionSetup(false); }
@@ -127,5 +124,4 @@ private:
     bool m_onboardingComplete = false;
     bool m_showPermissionSetup = false;
     bool m_launched = false;
-    bool m_launching = false;
 };
