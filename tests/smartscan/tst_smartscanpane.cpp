@@ -196,15 +196,32 @@ private slots:
         PaneRig p;
         p.click("scan");
         QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        // With no clean running Stop is not shown; pressed all the same (its
+        // own operation) it does nothing, and the clean that follows is not
+        // cut short by it.
+        QQuickItem* stop = p.qml.find("stopCleaning");
+        QVERIFY(stop && !stop->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(stop, "clicked"));
+        QCOMPARE(p.state().scanState().kind, AppState::Done);
+
         p.script->holdAfterReports = 1;
         p.click("clean");
         QTRY_VERIFY(p.script->deleteGate->isWaiting());
+        QVERIFY(p.shown("stopCleaning"));
         p.click("stopCleaning");
         p.script->deleteGate->open();
         QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
         QCOMPARE(p.state().lastClean()->itemCount, 1);
-        // With no clean running, Stop is gone and its operation does nothing.
+
+        // After the clean Stop is gone again; pressed, it leaves the summary
+        // and the banner as they are.
         QVERIFY(!p.shown("stopCleaning"));
+        const AppState::CleanSummary summary = *p.state().lastClean();
+        QVERIFY(QMetaObject::invokeMethod(stop, "clicked"));
+        QCOMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QVERIFY(p.state().lastClean());
+        QCOMPARE(*p.state().lastClean(), summary);
+        QVERIFY(p.shown("banner"));
     }
 
     void headerStop_data()
