@@ -147,6 +147,10 @@ void MorvaneApp::run(const QString& id)
         QCoreApplication::quit();
 }
 
+QString MorvaneApp::productName() { return AppInfo::productName(); }
+
+QString MorvaneApp::aboutButtonTitle() { return QStringLiteral("OK"); }
+
 QString MorvaneApp::versionText()
 {
     return QStringLiteral("Version %1 (%2)").arg(AppInfo::appVersion(), AppInfo::buildNumber());

@@ -39,6 +39,11 @@ class MorvaneApp : public QObject {
     Q_PROPERTY(QVariantList commands READ commands CONSTANT)
     Q_PROPERTY(QVariantList keyCommands READ keyCommands CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // The product's name: the main window's title, the application menu's
+    // title and the About sheet's heading.
+    Q_PROPERTY(QString productName READ productName CONSTANT)
+    // The About sheet's button: "OK".
+    Q_PROPERTY(QString aboutButtonTitle READ aboutButtonTitle CONSTANT)
 public:
     // The application menu's commands, in order. An empty id is a divider.
     struct Command {
@@ -80,6 +85,8 @@ public:
     static QList<Command> commandTable();
     // "Version 1.0.0 (42)", from the application information.
     static QString versionText();
+    static QString productName();
+    static QString aboutButtonTitle();
     // The table for QML: maps of id, title, shortcut.
     static QVariantList commands();
     // The commands with a shortcut of their own (Settings' is its button's).

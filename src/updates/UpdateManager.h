@@ -55,6 +55,12 @@ class UpdateManager : public QObject, public UpdaterDelegate {
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
     Q_PROPERTY(QColor checkButtonColor READ checkButtonColor NOTIFY statusChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // The Updates tab's fixed texts.
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString versionLabel READ versionLabel CONSTANT)
+    Q_PROPERTY(QString autoCheckTitle READ autoCheckTitle CONSTANT)
+    Q_PROPERTY(QString autoCheckDetail READ autoCheckDetail CONSTANT)
+    Q_PROPERTY(QString releaseNotesTitle READ releaseNotesTitle CONSTANT)
 
 public:
     // In this order; equal when the case and its text are equal.
@@ -119,6 +125,11 @@ public:
     QColor checkButtonColor() const { return color(checkButtonTone()); }
     static QColor color(Tone tone);
     QString versionText() const;
+    static QString heading();           // "Updates"
+    static QString versionLabel();      // "Version"
+    static QString autoCheckTitle();    // "Check automatically"
+    static QString autoCheckDetail();   // "Morvane checks for new versions in the background"
+    static QString releaseNotesTitle(); // "Release notes"
     // The homepage's "releases" page.
     QUrl releaseNotesAddress() const;
     // Opens the release notes in the browser.

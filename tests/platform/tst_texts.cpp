@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 
 #include <limits>
@@ -112,6 +113,55 @@ private slots:
         auto restore = qScopeGuard([&] { QLocale::setDefault(pinned); });
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         QCOMPARE(Texts::mediumDateShortTime(d), QString::fromUtf8("4 déc. 2026, 14:05"));
+    }
+
+    // The words of each system in the texts the application shows.
+    void platformWords_data()
+    {
+        using PlatformWords::Table;
+        QTest::addColumn<Table>("table");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("text");
+        const struct {
+            const char* word;
+            const char* macOS;
+            const char* onLinux;
+        } rows[] = {
+            {"reveal", "Show in Finder", "Show in File Manager"},
+            {"open the Trash", "Open the Trash in Finder", "Open the Trash in the file manager"},
+            {"welcome", "Morvane finds what the Finder hides", "Morvane finds what the file manager hides"},
+            {"computer", "Mac", "computer"},
+            {"boot volume", "Macintosh HD", "Computer"},
+            {"developer caches", "Xcode, npm, Docker", "pip, npm, yarn, Go build, Cargo, Gradle"},
+            {"access settings", "yes", "no"},
+        };
+        for (const auto& row : rows) {
+            QTest::addRow("%s, macOS", row.word) << Table::macOS << row.word << row.macOS;
+            QTest::addRow("%s, Linux", row.word) << Table::Linux << row.word << row.onLinux;
+        }
+    }
+    void platformWords()
+    {
+        QFETCH(PlatformWords::Table, table);
+        QFETCH(QString, word);
+        QFETCH(QString, text);
+        const QHash<QString, std::function<QString()>> words = {
+            {"reveal", [&] { return PlatformWords::showInFileManager(table); }},
+            {"open the Trash", [&] { return PlatformWords::openTrashInFileManager(table); }},
+            {"welcome", [&] { return PlatformWords::findsWhatTheFileManagerHides(table); }},
+            {"computer", [&] { return PlatformWords::computer(table); }},
+            {"boot volume", [&] { return PlatformWords::bootVolumeFallbackName(table); }},
+            {"developer caches", [&] { return PlatformWords::developerCacheExamples(table); }},
+            {"access settings", [&] { return QString(PlatformWords::hasAccessSettings(table) ? "yes" : "no"); }},
+        };
+        QVERIFY(words.contains(word));
+        QCOMPARE(words[word](), text);
+
+        // Without a table the selected one answers.
+        const PlatformWords::Table saved = PlatformWords::selected();
+        PlatformWords::select(table);
+        auto restore = qScopeGuard([&] { PlatformWords::select(saved); });
+        QCOMPARE(PlatformWords::showInFileManager(), PlatformWords::showInFileManager(table));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "QmlHarness.h"
 
 #include "core/PermissionsManager.h"
+#include "platform/PlatformWords.h"
 #include "platform/Workspace.h"
 
 #include <QColor>
@@ -32,6 +33,22 @@ public:
 
 private:
     std::shared_ptr<bool> m_granted;
+};
+
+// The table of platform words the application reads, for the lifetime of the
+// object (the running system's before and after).
+class SelectedWords {
+public:
+    explicit SelectedWords(PlatformWords::Table table) : m_saved(PlatformWords::selected())
+    {
+        PlatformWords::select(table);
+    }
+    ~SelectedWords() { PlatformWords::select(m_saved); }
+    SelectedWords(const SelectedWords&) = delete;
+    SelectedWords& operator=(const SelectedWords&) = delete;
+
+private:
+    PlatformWords::Table m_saved;
 };
 
 // Records the addresses handed to the system instead of opening them.

@@ -263,8 +263,14 @@ private slots:
         QTRY_VERIFY(!sheet->property("visible").toBool());
         QVERIFY(!app.showPermissionSetup());
 
+        QCOMPARE(main.window->title(), QStringLiteral("Morvane"));
+        QCOMPARE(main.find("appMenuName")->property("text").toString(), QStringLiteral("Morvane"));
         app.run(QStringLiteral("about"));
         QTRY_VERIFY(about->property("opened").toBool());
+        QCOMPARE(main.window->findChild<QQuickItem*>(QStringLiteral("aboutName"))->property("text").toString(),
+                 QStringLiteral("Morvane"));
+        QCOMPARE(main.window->findChild<QQuickItem*>(QStringLiteral("aboutOk"))->property("title").toString(),
+                 QStringLiteral("OK"));
         main.save(QStringLiteral("mainwindow-about"));
         QTest::keyClick(main.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!about->property("visible").toBool());

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "ViewTestTools.h"
 
 #include "platform/Texts.h"
 #include "platform/Workspace.h"
@@ -197,7 +198,15 @@ private slots:
         Workspace::setHandler({});
         const int reveal = int(Workspace::Action::Reveal);
         QCOMPARE(calls, (QStringList{QStringLiteral("%1 /home/al/a b.txt").arg(reveal), QStringLiteral("%1 /tmp/x").arg(reveal)}));
-        QCOMPARE(PaneKit::revealHelp(), QStringLiteral("Show in Finder"));
+        // The tooltip names the system's file manager.
+        {
+            SelectedWords words(PlatformWords::Table::macOS);
+            QCOMPARE(PaneKit::revealHelp(), QStringLiteral("Show in Finder"));
+        }
+        {
+            SelectedWords words(PlatformWords::Table::Linux);
+            QCOMPARE(PaneKit::revealHelp(), QStringLiteral("Show in File Manager"));
+        }
     }
 
     void headerAction_data()

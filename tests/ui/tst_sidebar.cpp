@@ -2,6 +2,7 @@
 
 #include "QmlHarness.h"
 #include "ShellRig.h"
+#include "ViewTestTools.h"
 
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
@@ -162,8 +163,15 @@ private slots:
     {
         QCOMPARE(freeLine({500'000'000'000, 400'000'000'000, 100'000'000'000}), "100 GB free of 500 GB");
         QCOMPARE(freeLine({}), "Zero KB free of Zero KB");
-        QCOMPARE(bootVolumeName(""), "Macintosh HD");
         QCOMPARE(bootVolumeName("Data"), "Data");
+        {
+            SelectedWords words(PlatformWords::Table::macOS);
+            QCOMPARE(bootVolumeName(""), "Macintosh HD");
+        }
+        {
+            SelectedWords words(PlatformWords::Table::Linux);
+            QCOMPARE(bootVolumeName(""), "Computer");
+        }
     }
 
     // --- tool rows -----------------------------------------------------------------
@@ -347,7 +355,7 @@ private slots:
     {
         ShellRig rig(1'000'000'000'000, 71'000'000'000);
         AppShellModel& model = *rig.model;
-        QCOMPARE(model.volumeName(), "Macintosh HD");
+        QCOMPARE(model.volumeName(), PlatformWords::bootVolumeFallbackName());
         QCOMPARE(model.percentFullText(), "92% full");
         QCOMPARE(model.diskFillColor(), Palette::warning());
         QCOMPARE(model.freeLine(), "71 GB free of 1 TB");

@@ -1,5 +1,6 @@
 #include "ui/components/PaneKit.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "platform/Workspace.h"
 #include "ui/components/AppearanceDelay.h"
@@ -47,7 +48,7 @@ PaneKit::PaneKit(QObject* parent) : QObject(parent) {}
 
 PaneKit* PaneKit::create(QQmlEngine*, QJSEngine*) { return new PaneKit; }
 
-QString PaneKit::revealHelp() { return QStringLiteral("Show in Finder"); }
+QString PaneKit::revealHelp() { return PlatformWords::showInFileManager(); }
 
 QString PaneKit::stopTitle() { return QStringLiteral("Stop"); }
 

@@ -45,3 +45,7 @@ QColor SettingsModel::tabFill(bool selected)
 }
 
 void SettingsModel::openWindow() { showWindow(QStringLiteral("settings")); }
+
+QString SettingsModel::windowTitle() { return QStringLiteral("Settings"); }
+
+QString SettingsModel::commandTitle() { return QStringLiteral("Settings\u2026"); }
