@@ -1,11 +1,7 @@
 #include "platform/PlatformWords.h"
 
-#include <atomic>
-
 namespace PlatformWords {
 namespace {
-
-std::atomic<Table> g_selected{buildTable()};
 
 QString pick(Table table, const char* onMacOS, const char* onLinux)
 {
@@ -13,19 +9,6 @@ QString pick(Table table, const char* onMacOS, const char* onLinux)
 }
 
 } // namespace
-
-Table buildTable()
-{
-#ifdef Q_OS_MACOS
-    return Table::macOS;
-#else
-    return Table::Linux;
-#endif
-}
-
-void select(Table table) { g_selected = table; }
-
-Table selected() { return g_selected; }
 
 QString showInFileManager(Table table) { return pick(table, "Show in Finder", "Show in File Manager"); }
 

@@ -97,7 +97,9 @@ class ApplicationTest : public QObject {
                                   qPrintable(name), kTimeout);
         const int px = qRound(found.value("x").toDouble() + found.value("width").toDouble() / 2);
         const int py = qRound(found.value("y").toDouble() + found.value("height").toDouble() / 2);
-        x(m_xdotool, {"mousemove", "--sync", QString::number(px), QString::number(py), "click", "1"});
+        // One request: the server takes the move before the press. (With
+        // --sync xdotool can wait forever when the pointer is there already.)
+        x(m_xdotool, {"mousemove", QString::number(px), QString::number(py), "click", "1"});
     }
 
     void snap(const QString& name)

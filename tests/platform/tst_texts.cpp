@@ -118,7 +118,7 @@ private slots:
     // The words of each system in the texts the application shows.
     void platformWords_data()
     {
-        using PlatformWords::Table;
+        using Places::Table;
         QTest::addColumn<Table>("table");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("text");
@@ -142,7 +142,7 @@ private slots:
     }
     void platformWords()
     {
-        QFETCH(PlatformWords::Table, table);
+        QFETCH(Places::Table, table);
         QFETCH(QString, word);
         QFETCH(QString, text);
         const QHash<QString, std::function<QString()>> words = {
@@ -158,9 +158,9 @@ private slots:
         QCOMPARE(words[word](), text);
 
         // Without a table the selected one answers.
-        const PlatformWords::Table saved = PlatformWords::selected();
-        PlatformWords::select(table);
-        auto restore = qScopeGuard([&] { PlatformWords::select(saved); });
+        const Places::Table saved = Places::selected();
+        Places::select(table);
+        auto restore = qScopeGuard([&] { Places::select(saved); });
         QCOMPARE(PlatformWords::showInFileManager(), PlatformWords::showInFileManager(table));
     }
 };

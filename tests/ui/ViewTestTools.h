@@ -4,7 +4,7 @@
 #include "QmlHarness.h"
 
 #include "core/PermissionsManager.h"
-#include "platform/PlatformWords.h"
+#include "platform/Places.h"
 #include "platform/Workspace.h"
 
 #include <QColor>
@@ -35,20 +35,18 @@ private:
     std::shared_ptr<bool> m_granted;
 };
 
-// The table of platform words the application reads, for the lifetime of the
-// object (the running system's before and after).
-class SelectedWords {
+// A places table (and with it the platform words) selected for the lifetime
+// of the object, for a test without a fixture home; a test with one passes
+// the table to its FixtureHome instead.
+class SelectedTable {
 public:
-    explicit SelectedWords(PlatformWords::Table table) : m_saved(PlatformWords::selected())
-    {
-        PlatformWords::select(table);
-    }
-    ~SelectedWords() { PlatformWords::select(m_saved); }
-    SelectedWords(const SelectedWords&) = delete;
-    SelectedWords& operator=(const SelectedWords&) = delete;
+    explicit SelectedTable(Places::Table table) : m_saved(Places::selected()) { Places::select(table); }
+    ~SelectedTable() { Places::select(m_saved); }
+    SelectedTable(const SelectedTable&) = delete;
+    SelectedTable& operator=(const SelectedTable&) = delete;
 
 private:
-    PlatformWords::Table m_saved;
+    Places::Table m_saved;
 };
 
 // Records the addresses handed to the system instead of opening them.

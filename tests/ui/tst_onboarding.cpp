@@ -151,8 +151,7 @@ private slots:
     void walk()
     {
         QFETCH(bool, grantedAtStart);
-        SelectedWords words(PlatformWords::Table::macOS);
-        FixtureHome home;
+        FixtureHome home(Places::Table::macOS);
         Access access(home, grantedAtStart);
         OpenedAddresses opened;
         const QString tag = grantedAtStart ? "granted" : "missing";
@@ -232,21 +231,20 @@ private slots:
     // no access to grant, the access step shows it granted.
     void stepTexts_data()
     {
-        QTest::addColumn<PlatformWords::Table>("table");
+        QTest::addColumn<Places::Table>("table");
         QTest::addColumn<QString>("welcome");
         QTest::addColumn<QString>("firstReassurance");
-        QTest::addRow("macOS") << PlatformWords::Table::macOS << "Morvane finds what the Finder hides"
+        QTest::addRow("macOS") << Places::Table::macOS << "Morvane finds what the Finder hides"
                                << "Nothing leaves your Mac. No account, no telemetry.";
-        QTest::addRow("Linux") << PlatformWords::Table::Linux << "Morvane finds what the file manager hides"
+        QTest::addRow("Linux") << Places::Table::Linux << "Morvane finds what the file manager hides"
                                << "Nothing leaves your computer. No account, no telemetry.";
     }
     void stepTexts()
     {
-        QFETCH(PlatformWords::Table, table);
+        QFETCH(Places::Table, table);
         QFETCH(QString, welcome);
         QFETCH(QString, firstReassurance);
-        SelectedWords words(table);
-        FixtureHome home;
+        FixtureHome home(table);
         PermissionsManager permissions(nullptr);
         QmlHarness qml;
         QQuickItem* view = qml.loadSource(viewSource(), {{"permissions", QVariant::fromValue(&permissions)}}, kWindow);
@@ -263,7 +261,7 @@ private slots:
         QCOMPARE(model->reassurances(),
                  QStringList({firstReassurance, "Every item is labelled Safe or Review before anything moves.",
                               "Removals go to the Trash, so anything can be put back."}));
-        if (table == PlatformWords::Table::Linux)
+        if (table == Places::Table::Linux)
             qml.savePng("onboarding-welcome-linux");
 
         QVERIFY(click(qml, "primaryButton"));

@@ -200,11 +200,11 @@ private slots:
         QCOMPARE(calls, (QStringList{QStringLiteral("%1 /home/al/a b.txt").arg(reveal), QStringLiteral("%1 /tmp/x").arg(reveal)}));
         // The tooltip names the system's file manager.
         {
-            SelectedWords words(PlatformWords::Table::macOS);
+            SelectedTable table(Places::Table::macOS);
             QCOMPARE(PaneKit::revealHelp(), QStringLiteral("Show in Finder"));
         }
         {
-            SelectedWords words(PlatformWords::Table::Linux);
+            SelectedTable table(Places::Table::Linux);
             QCOMPARE(PaneKit::revealHelp(), QStringLiteral("Show in File Manager"));
         }
     }

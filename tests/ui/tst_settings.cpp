@@ -275,18 +275,17 @@ private slots:
     // developer caches' examples differ.
     void generalTabTexts_data()
     {
-        QTest::addColumn<PlatformWords::Table>("table");
+        QTest::addColumn<Places::Table>("table");
         QTest::addColumn<QString>("developerJunk");
-        QTest::addRow("macOS") << PlatformWords::Table::macOS << "Include developer caches (Xcode, npm, Docker)";
-        QTest::addRow("Linux") << PlatformWords::Table::Linux
+        QTest::addRow("macOS") << Places::Table::macOS << "Include developer caches (Xcode, npm, Docker)";
+        QTest::addRow("Linux") << Places::Table::Linux
                                << "Include developer caches (pip, npm, yarn, Go build, Cargo, Gradle)";
     }
     void generalTabTexts()
     {
-        QFETCH(PlatformWords::Table, table);
+        QFETCH(Places::Table, table);
         QFETCH(QString, developerJunk);
-        SelectedWords words(table);
-        FixtureHome home;
+        FixtureHome home(table);
         QmlHarness qml;
         QVERIFY(qml.loadSource(sectionSource(), {}, kTabSize));
         const struct {
@@ -329,8 +328,7 @@ private slots:
     // access granted, with neither "Open System Settings" nor "Reopen Morvane".
     void fullDiskAccessOnLinux()
     {
-        SelectedWords words(PlatformWords::Table::Linux);
-        FixtureHome home;
+        FixtureHome home(Places::Table::Linux);
         PermissionsManager permissions(nullptr);
         QmlHarness qml;
         QVERIFY(qml.loadSource(sectionSource(), {{"permissions", QVariant::fromValue(&permissions)}}, kTabSize));
@@ -343,8 +341,7 @@ private slots:
 
     void fullDiskAccessFollowsTheSharedState()
     {
-        SelectedWords words(PlatformWords::Table::macOS);
-        FixtureHome home;
+        FixtureHome home(Places::Table::macOS);
         InjectedAccess access(home, false);
         OpenedAddresses opened;
         PermissionsManager permissions(nullptr);

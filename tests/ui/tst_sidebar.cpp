@@ -4,6 +4,7 @@
 #include "ShellRig.h"
 #include "ViewTestTools.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
 #include "ui/components/Sections.h"
@@ -165,11 +166,11 @@ private slots:
         QCOMPARE(freeLine({}), "Zero KB free of Zero KB");
         QCOMPARE(bootVolumeName("Data"), "Data");
         {
-            SelectedWords words(PlatformWords::Table::macOS);
+            SelectedTable table(Places::Table::macOS);
             QCOMPARE(bootVolumeName(""), "Macintosh HD");
         }
         {
-            SelectedWords words(PlatformWords::Table::Linux);
+            SelectedTable table(Places::Table::Linux);
             QCOMPARE(bootVolumeName(""), "Computer");
         }
     }

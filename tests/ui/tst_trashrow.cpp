@@ -120,11 +120,11 @@ private slots:
         QCOMPARE(TrashRowRules::confirmationMessage(0, 0), "0 items · Zero KB. This cannot be undone.");
         QCOMPARE(TrashRowRules::grantHelp(), "macOS keeps the Trash behind Full Disk Access");
         {
-            SelectedWords words(PlatformWords::Table::macOS);
+            SelectedTable table(Places::Table::macOS);
             QCOMPARE(TrashRowRules::rowHelp(), "Open the Trash in Finder");
         }
         {
-            SelectedWords words(PlatformWords::Table::Linux);
+            SelectedTable table(Places::Table::Linux);
             QCOMPARE(TrashRowRules::rowHelp(), "Open the Trash in the file manager");
         }
     }
