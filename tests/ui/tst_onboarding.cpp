@@ -297,7 +297,7 @@ private slots:
         QTest::addRow("to the Trash") << true << "Removals go to" << "Trash" << Palette::textSubtitle()
                                       << int(QFont::Normal) << "Removals go to the Trash, so anything can be put back.";
         QTest::addRow("deleted permanently")
-            << false << "Removals" << "Deleted permanently" << Palette::warning() << int(QFont::Medium)
+            << false << "Removals" << "deleted permanently" << Palette::warning() << int(QFont::Medium)
             << "Removals are deleted permanently, so nothing can be put back.";
     }
     void removalsFollowTheTrashSetting()

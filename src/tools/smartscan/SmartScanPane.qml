@@ -82,6 +82,7 @@ Rectangle {
             PrimaryButton {
                 objectName: "scan"
                 visible: !paneModel.mainActionStops
+                enabled: paneModel.mainActionEnabled
                 title: paneModel.mainActionTitle
                 onClicked: paneModel.rescan()
             }

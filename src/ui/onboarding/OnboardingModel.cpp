@@ -109,7 +109,7 @@ QVariantList OnboardingModel::summaryRows() const
     const bool granted = hasFullDiskAccess();
     const QVariantMap removals = useTrash()
         ? row(QStringLiteral("Removals go to"), QStringLiteral("Trash"), Palette::textSubtitle())
-        : row(QStringLiteral("Removals"), QStringLiteral("Deleted permanently"), Palette::warning());
+        : row(QStringLiteral("Removals"), QStringLiteral("deleted permanently"), Palette::warning());
     return {row(QStringLiteral("Full Disk Access"), granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"),
                 granted ? Palette::success() : Palette::warning()),
             removals};
