@@ -25,7 +25,6 @@ class ScanningTableModel : public QObject {
     Q_PROPERTY(AppState* appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(bool showsInProgressRow READ showsInProgressRow NOTIFY changed)
     Q_PROPERTY(QString inProgressName READ inProgressName NOTIFY changed)
-    // Counts reach QML as numbers (the rows' properties are numbers).
     Q_PROPERTY(double inProgressItems READ inProgressItems NOTIFY changed)
     Q_PROPERTY(double inProgressBytes READ inProgressBytes NOTIFY changed)
     // The bar shows the travelling segment: the category under way has no item yet.
