@@ -4,7 +4,7 @@
 
 #include "app/MorvaneApp.h"
 #include "app/WindowScenes.h"
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 #include "platform/Defaults.h"
 #include "platform/DesktopEntry.h"
 #include "platform/LoginItem.h"

@@ -8,7 +8,7 @@
 //
 // - Runs on the offscreen platform (one 1440 × 900 screen) with the software
 //   Quick backend, in a fresh 0700 XDG_RUNTIME_DIR, with the application's
-//   fonts.
+//   fonts, under the US English locale (the default QLocale).
 // - Any Qt or QML warning or critical message that the test did not announce
 //   with MorvaneTest::expectWarning() fails the run: QtTest logs it where it
 //   happened, and the executable exits non-zero at the end. Use

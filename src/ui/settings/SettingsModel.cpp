@@ -2,7 +2,7 @@
 
 #include "ui/components/Fonts.h"
 #include "ui/components/Palette.h"
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <optional>
 
@@ -24,10 +24,20 @@ std::optional<SettingsModel::Tab>& openingTab()
 
 } // namespace
 
-SettingsModel::SettingsModel(QObject* parent) : QObject(parent), m_tab(openingTab().value_or(Tab::General))
+SettingsModel::SettingsModel(QObject* parent) : QObject(parent) {}
+
+void SettingsModel::setContent(bool content)
 {
-    openingTab().reset();
-    liveModels().append(this);
+    if (m_content == content)
+        return;
+    m_content = content;
+    if (content) {
+        select(openingTab().value_or(Tab::General));
+        openingTab().reset();
+        liveModels().append(this);
+    } else {
+        liveModels().removeOne(this);
+    }
 }
 
 SettingsModel::~SettingsModel() { liveModels().removeOne(this); }
@@ -86,3 +96,7 @@ void SettingsModel::openWindow(Tab tab)
     for (SettingsModel* model : std::as_const(liveModels()))
         model->select(tab);
 }
+
+QString SettingsModel::windowTitle() { return QStringLiteral("Settings"); }
+
+QString SettingsModel::commandTitle() { return QStringLiteral("Settings\u2026"); }

@@ -12,13 +12,18 @@
 // window. One instance per window content, so every new settings window
 // starts on General (or on the tab it was opened for); nothing is stored.
 //
-// QML: SettingsModel { id: settings }  — settings.tab, settings.select(tab)
+// QML: SettingsModel { id: settings; content: true }  — settings.tab,
+// settings.select(tab). Only the window content's instance is marked
+// `content`; others (for the titles or the command) take no part in tabs.
 // Main thread only.
 class SettingsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Tab tab READ tab WRITE select NOTIFY tabChanged)
     Q_PROPERTY(QVariantList tabs READ tabList CONSTANT)
+    Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
+    Q_PROPERTY(QString commandTitle READ commandTitle CONSTANT)
+    Q_PROPERTY(bool content READ isContent WRITE setContent)
 public:
     // The tabs in the order of the tab bar.
     enum class Tab { General, Updates };
@@ -28,6 +33,10 @@ public:
     ~SettingsModel() override;
 
     Tab tab() const { return m_tab; }
+    bool isContent() const { return m_content; }
+    // Marks this instance as a shown window's content: it starts on the tab
+    // the window was opened for and follows later openWindow(tab) calls.
+    void setContent(bool content);
     // Shows `tab` (the tab button's action).
     Q_INVOKABLE void select(Tab tab);
 
@@ -43,6 +52,10 @@ public:
     Q_INVOKABLE static QFont tabFont(bool selected);
     Q_INVOKABLE static QColor tabColor(bool selected);
     Q_INVOKABLE static QColor tabFill(bool selected);
+
+    // The window's title, "Settings", and the command's, "Settings…".
+    static QString windowTitle();
+    static QString commandTitle();
 
     // The "Settings…" command: brings the settings window (id "settings")
     // forward, or has the application open it.
@@ -60,4 +73,5 @@ signals:
 
 private:
     Tab m_tab = Tab::General;
+    bool m_content = false;
 };

@@ -27,6 +27,8 @@ Rectangle {
 
     SettingsModel {
         id: settings
+
+        content: true
     }
 
     ColumnLayout {

@@ -15,7 +15,7 @@ Window {
     readonly property string windowId: "settings"
 
     objectName: "settings"
-    title: "Settings"
+    title: settingsModel.windowTitle
     width: fit.size.width
     height: fit.size.height
     minimumWidth: fit.minimum.width
@@ -31,6 +31,10 @@ Window {
         preferredSize: Qt.size(600, Math.max(420, content.item ? (content.item as Item).implicitHeight : 0))
         minimumSize: preferredSize
         maximumSize: preferredSize
+    }
+
+    SettingsModel {
+        id: settingsModel
     }
 
     // Escape and Ctrl+W close the window.

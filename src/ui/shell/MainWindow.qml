@@ -15,7 +15,7 @@ Window {
     readonly property int menuHeight: menuBar.implicitHeight
 
     objectName: "main"
-    title: "Morvane"
+    title: MorvaneApp.productName
     color: Theme.background
     width: fit.size.width
     height: fit.size.height
