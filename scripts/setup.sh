@@ -17,6 +17,7 @@ packages=(
 )
 if [ "${MORVANE_BENCH:-0}" = 1 ]; then
   packages+=(gdu libglib2.0-bin time)
+  packages+=(jdupes rdfind fdupes rmlint)
 fi
 
 missing=()

@@ -10,13 +10,13 @@ import QtQuick.Templates as T
 // date and size, and the reveal button. Copies other than the kept one are
 // dimmed.
 //
-//   finder  the DuplicateFinderModel
-//   (the rows' roles: groupIndex, detailIndex, name, path, isKeeper,
-//   dateText, bytes, tagHelp, reason)
+// A delegate of the list whose model is DuplicateRows, with its roles
+// groupIndex, detailIndex, name, path, isKeeper, dateText, bytes, tagHelp
+// and reason; it calls the list's operations.
 Item {
     id: row
 
-    required property DuplicateFinderModel finder
+    readonly property DuplicateRows rows: ListView.view ? ListView.view.model : null
     required property int groupIndex
     required property int detailIndex
     required property string name
@@ -44,9 +44,9 @@ Item {
 
             objectName: "fateTag"
             focusPolicy: Qt.TabFocus
-            implicitWidth: face.implicitWidth
-            implicitHeight: face.implicitHeight
-            onClicked: row.finder.keepThisCopy(row.groupIndex, row.detailIndex)
+            implicitWidth: implicitContentWidth
+            implicitHeight: implicitContentHeight
+            onClicked: row.rows.keepThisCopy(row.groupIndex, row.detailIndex)
 
             Accessible.name: row.tagHelp
             ToolTip.text: row.tagHelp
@@ -54,7 +54,6 @@ Item {
             ToolTip.delay: PaneKit.appearanceDelay
 
             contentItem: FateTag {
-                id: face
                 fate: row.isKeeper ? Fate.Keep : Fate.Delete
             }
             background: Rectangle {
@@ -86,7 +85,8 @@ Item {
 
         Text {
             objectName: "dateText"
-            Layout.preferredWidth: 84
+            // Wide enough for "Sep 30, 2024 · kept" in this font.
+            Layout.preferredWidth: 104
             text: row.dateText
             textFormat: Text.PlainText
             font: Fonts.text(11, Font.Normal)

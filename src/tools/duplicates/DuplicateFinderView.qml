@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import Morvane
 import QtQuick
 import Qt.labs.qmlmodels
@@ -20,11 +18,17 @@ import Qt.labs.qmlmodels
 //
 // The pane's automatic scan starts when the pane is made (the main window
 // makes every pane when it opens).
+//
+//   DuplicateFinderView { anchors.fill: parent }
 Item {
     id: view
 
-    property DuplicateFinderModel finder: DuplicateFinderModel {}
+    property DuplicateFinderModel finder: ownFinder
     readonly property alias listView: pane.listView
+
+    DuplicateFinderModel {
+        id: ownFinder
+    }
 
     ToolPane {
         id: pane
@@ -39,29 +43,47 @@ Item {
         rowsShowLoader: view.finder.isScanning
         columns: view.finder.columns
         filters: toolbar
-        placeholder: view.finder.content === DuplicateFinderModel.Scanning ? loading
+        placeholder: view.finder.content === DuplicateFinderModel.Scanning ? scanning
                    : view.finder.content === DuplicateFinderModel.Groups ? null : empty
         model: view.finder.rows
+        // The rows reach the list's operations through ListView.view.model.
         delegate: DelegateChooser {
             role: "kind"
 
             DelegateChoice {
                 roleValue: TwoLevelModel.Group
-                DuplicateGroupRow {
-                    finder: view.finder
-                }
+                DuplicateGroupRow {}
             }
             DelegateChoice {
                 roleValue: TwoLevelModel.Detail
-                DuplicateCopyRow {
-                    finder: view.finder
-                }
+                DuplicateCopyRow {}
             }
         }
         footer: view.finder.showsFooter ? footer : null
     }
 
-    // The list takes focus from the keyboard and scrolls by its keys.
+    // The loaded parts get the finder from here.
+    Binding {
+        target: pane.filtersItem
+        property: "finder"
+        value: view.finder
+        when: pane.filtersItem !== null
+    }
+    Binding {
+        target: pane.placeholderItem
+        property: "finder"
+        value: view.finder
+        when: pane.placeholderItem !== null
+    }
+    Binding {
+        target: pane.footerItem
+        property: "finder"
+        value: view.finder
+        when: pane.footerItem !== null
+    }
+
+    // The list takes focus from the keyboard and scrolls by its keys; its own
+    // arrow handling would move a current row nobody sees.
     Binding {
         target: pane.listView
         property: "activeFocusOnTab"
@@ -83,94 +105,19 @@ Item {
 
     Component {
         id: toolbar
-
-        FilterBar {
-            objectName: "toolbar"
-
-            FilterLabel {
-                text: view.finder.foldersLabel
-            }
-            Repeater {
-                model: view.finder.folderChips
-
-                DuplicateChip {
-                    required property var modelData
-                    required property int index
-
-                    objectName: "folderChip" + index
-                    title: modelData.title
-                    help: modelData.help
-                    isSelected: true
-                    action: () => view.finder.removeFolder(index)
-                }
-            }
-            DuplicateChip {
-                objectName: "addFolderChip"
-                title: view.finder.addFolderTitle
-                isSelected: true
-                isDashed: true
-                action: () => view.finder.addFolder()
-            }
-            FilterDivider {}
-            FilterLabel {
-                text: view.finder.keepLabel
-            }
-            KeepMenu {
-                finder: view.finder
-            }
-            FilterLabel {
-                objectName: "minSize"
-                text: view.finder.minSizeText
-            }
-        }
+        DuplicateToolbar {}
     }
-
     Component {
-        id: loading
-
-        Item {
-            LoadingPane {
-                objectName: "loadingPane"
-                anchors.centerIn: parent
-                height: 320
-                title: view.finder.loadingTitle
-                detail: view.finder.loadingDetail
-                style: LoadingPane.Reading
-            }
-        }
+        id: scanning
+        DuplicateScanningState {}
     }
-
     Component {
         id: empty
-
-        Item {
-            ToolPlaceholder {
-                objectName: "placeholderView"
-                anchors.centerIn: parent
-                height: 320
-                icon: view.finder.placeholderIcon
-                title: view.finder.placeholderTitle
-                detail: view.finder.placeholderDetail
-                actionTitle: view.finder.placeholderAction
-                action: () => view.finder.addFolder()
-            }
-        }
+        DuplicateEmptyState {}
     }
-
     Component {
         id: footer
-
-        ToolFooter {
-            objectName: "duplicatesFooter"
-            selectionSummary: view.finder.selectionSummary
-            explanation: view.finder.footerExplanation
-            buttonTitle: view.finder.deleteButtonTitle
-            isEnabled: view.finder.canDelete
-            isBusy: view.finder.isDeleting
-            progress: view.finder.deleteProgress
-            stopAction: () => view.finder.stopDeletion()
-            action: () => view.finder.deleteSelected()
-        }
+        DuplicateFooter {}
     }
 
     Component.onCompleted: view.finder.startAutoScan()

@@ -155,27 +155,43 @@ void DuplicateFindings::recompute(int g)
         const DuplicateFile& file = group.files.at(i);
         ++next.toDelete;
         next.reclaimable += file.size;
-        next.shownOrder.push_back(int(i));
         if (!m_deselected.contains(file.id)) {
             ++next.selected;
             next.selectedBytes += file.size;
         }
     }
-    std::stable_sort(next.shownOrder.begin(), next.shownOrder.end(),
-                     [&](int a, int b) { return group.files.at(a).url < group.files.at(b).url; });
-    if (next.keeper >= 0)
-        next.shownOrder.insert(next.shownOrder.begin(), int(next.keeper));
     if (next.toDelete == 0 || next.selected == 0)
         next.selection = Selection::none;
     else
         next.selection = next.selected == next.toDelete ? Selection::all : Selection::partial;
-    s = std::move(next);
+    s = next;
     add(s, +1);
+    m_shownOrder[size_t(g)].clear();
+}
+
+const std::vector<int>& DuplicateFindings::shownOrder(int g) const
+{
+    std::vector<int>& order = m_shownOrder[size_t(g)];
+    const DuplicateGroup& group = m_groups.at(g);
+    if (!order.empty() || group.files.isEmpty())
+        return order;
+    const qsizetype keeper = m_states[size_t(g)].keeper;
+    order.reserve(size_t(group.files.size()));
+    for (qsizetype i = 0; i < group.files.size(); ++i) {
+        if (i != keeper)
+            order.push_back(int(i));
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return group.files.at(a).url < group.files.at(b).url; });
+    if (keeper >= 0)
+        order.insert(order.begin(), int(keeper));
+    return order;
 }
 
 void DuplicateFindings::recomputeAll()
 {
     m_states.assign(size_t(m_groups.size()), GroupState{});
+    m_shownOrder.assign(size_t(m_groups.size()), {});
     m_reclaimable = m_selectedBytes = m_selectedCount = 0;
     m_extraCopies = 0;
     for (int g = 0; g < groupCount(); ++g) {

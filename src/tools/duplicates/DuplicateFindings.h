@@ -24,7 +24,6 @@ public:
     // What follows from the choices for one group.
     struct GroupState {
         qsizetype keeper = -1;        // position of the kept copy in files; -1 without copies
-        std::vector<int> shownOrder;  // the kept copy, then the others by path
         int toDelete = 0;             // copies other than the kept one
         int selected = 0;             // of those, the ones not deselected
         qint64 reclaimable = 0;       // bytes of the copies to delete, deselection aside
@@ -38,6 +37,10 @@ public:
     int groupCount() const { return int(m_groups.size()); }
     const DuplicateGroup& group(int g) const { return m_groups.at(g); }
     const GroupState& state(int g) const { return m_states[size_t(g)]; }
+    // Positions in the group's files in the order the list shows them: the
+    // kept copy, then the others by path. Worked out when first asked for
+    // (only groups that are shown need it).
+    const std::vector<int>& shownOrder(int g) const;
 
     KeepRule rule() const { return m_rule; }
     // Changes the rule and drops every override; deselections stay.
@@ -89,6 +92,7 @@ private:
 
     QList<DuplicateGroup> m_groups;
     std::vector<GroupState> m_states;
+    mutable std::vector<std::vector<int>> m_shownOrder; // empty: not worked out yet
     KeepRule m_rule = KeepRule::newest;
     QHash<QUuid, QUuid> m_overrides; // group id -> kept copy id
     QSet<QUuid> m_deselected;

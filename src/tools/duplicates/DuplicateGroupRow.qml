@@ -8,13 +8,13 @@ import QtQuick.Layouts
 // RECLAIMABLE columns. A click on the box toggles the group's copies to
 // delete; a click elsewhere shows or hides its copies.
 //
-//   finder  the DuplicateFinderModel
-//   (the rows' roles: groupIndex, isExpanded, title, selection, copyCount,
-//   eachBytes, reclaimable)
+// A delegate of the list whose model is DuplicateRows, with its roles
+// groupIndex, isExpanded, title, selection, copyCount, eachBytes and
+// reclaimable; it calls the list's operations.
 Item {
     id: row
 
-    required property DuplicateFinderModel finder
+    readonly property DuplicateRows rows: ListView.view ? ListView.view.model : null
     required property int groupIndex
     required property bool isExpanded
     required property string title
@@ -34,8 +34,8 @@ Item {
         selection: row.selection
         isExpanded: row.isExpanded
         title: row.title
-        selectionAction: () => row.finder.toggleGroupSelection(row.groupIndex)
-        expandAction: () => row.finder.toggleExpanded(row.groupIndex)
+        selectionAction: () => row.rows.toggleGroupSelection(row.groupIndex)
+        expandAction: () => row.rows.toggleExpanded(row.groupIndex)
 
         Text {
             objectName: "copyCount"

@@ -40,7 +40,7 @@ bool DuplicateRows::keepThisCopy(int group, int detail)
 {
     if (group < 0 || group >= groupCount() || detail < 0 || detail >= detailCount(group))
         return false;
-    const int file = m_findings.state(group).shownOrder[size_t(detail)];
+    const int file = m_findings.shownOrder(group)[size_t(detail)];
     if (!m_findings.keepThisCopy(group, file))
         return false;
     groupChanged(group, true);
@@ -91,7 +91,7 @@ const DuplicateFile* DuplicateRows::copyAt(int group, int detail) const
 {
     if (group < 0 || group >= groupCount() || detail < 0 || detail >= detailCount(group))
         return nullptr;
-    const int file = m_findings.state(group).shownOrder[size_t(detail)];
+    const int file = m_findings.shownOrder(group)[size_t(detail)];
     return &m_findings.group(group).files.at(file);
 }
 
@@ -129,7 +129,7 @@ QVariant DuplicateRows::groupData(int group, int role) const
 QVariant DuplicateRows::detailData(int group, int detail, int role) const
 {
     const DuplicateFindings::GroupState& s = m_findings.state(group);
-    const int file = s.shownOrder[size_t(detail)];
+    const int file = m_findings.shownOrder(group)[size_t(detail)];
     const DuplicateFile& copy = m_findings.group(group).files.at(file);
     const bool isKeeper = file == s.keeper;
     switch (role) {

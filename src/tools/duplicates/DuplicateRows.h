@@ -41,9 +41,11 @@ public:
     // New groups (all collapsed).
     void setGroups(QList<DuplicateGroup> groups);
     void setRule(DuplicateSelection::KeepRule rule);
-    // `detail` is the copy's row in the group (0: the kept copy).
-    bool keepThisCopy(int group, int detail);
-    void toggleGroupSelection(int group);
+    // `detail` is the copy's row in the group (0: the kept copy); nothing
+    // (false) when it already is the kept copy.
+    Q_INVOKABLE bool keepThisCopy(int group, int detail);
+    // Includes every copy to delete of the group, or none when all were.
+    Q_INVOKABLE void toggleGroupSelection(int group);
     void deselect(const QSet<QUuid>& copyIds);
     void clearChoices();
     void setReasons(const QHash<QUuid, QString>& reasons);

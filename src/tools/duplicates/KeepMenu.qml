@@ -10,11 +10,11 @@ import QtQuick.Templates as T
 // rules, and choosing one calls the finder's selectKeepRule(index). The
 // current rule is not marked in the list.
 //
-//   finder  the DuplicateFinderModel
+//   finder  the DuplicateFinderModel (null: no title, no rules)
 T.AbstractButton {
     id: control
 
-    required property DuplicateFinderModel finder
+    property DuplicateFinderModel finder: null
 
     objectName: "keepMenu"
     focusPolicy: Qt.StrongFocus
@@ -24,7 +24,7 @@ T.AbstractButton {
     onClicked: menu.opened ? menu.close() : menu.open()
 
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: control.finder.keepRuleTitle
+    Accessible.name: control.finder?.keepRuleTitle ?? ""
 
     contentItem: Row {
         spacing: 4
@@ -32,7 +32,7 @@ T.AbstractButton {
         Text {
             objectName: "keepRuleTitle"
             anchors.verticalCenter: parent.verticalCenter
-            text: control.finder.keepRuleTitle
+            text: control.finder?.keepRuleTitle ?? ""
             textFormat: Text.PlainText
             font: Fonts.text(12, Font.Normal)
             color: Theme.textPrimary
@@ -77,7 +77,7 @@ T.AbstractButton {
         }
 
         Instantiator {
-            model: control.finder.keepRuleTitles
+            model: control.finder?.keepRuleTitles ?? []
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
 
