@@ -13,13 +13,16 @@
 #include <unistd.h>
 
 namespace {
-const char* const kVars[4] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+constexpr int kVarCount = 5;
+const char* const kVars[kVarCount] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"};
 }
 
-FixtureHome::FixtureHome() : m_dir(QDir::tempPath() + QStringLiteral("/morvane-fixture-XXXXXX"))
+FixtureHome::FixtureHome(Places::Table table)
+    : m_dir(QDir::tempPath() + QStringLiteral("/morvane-fixture-XXXXXX")), m_savedTable(Places::selected())
 {
+    Places::select(table);
     QVERIFY2(m_dir.isValid(), "cannot create the fixture folder");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kVarCount; ++i) {
         m_had[i] = qEnvironmentVariableIsSet(kVars[i]);
         m_saved[i] = qgetenv(kVars[i]);
     }
@@ -33,6 +36,7 @@ FixtureHome::FixtureHome() : m_dir(QDir::tempPath() + QStringLiteral("/morvane-f
     qputenv("XDG_DATA_HOME", QFile::encodeName(h + QStringLiteral("/.local/share")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(h + QStringLiteral("/.config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(h + QStringLiteral("/.cache")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(h + QStringLiteral("/.local/state")));
     m_savedRoot = FileFacts::systemRoot();
     FileFacts::setSystemRoot(root());
     m_defaults = std::make_unique<Defaults>(h + QStringLiteral("/.config/Morvane/Morvane.conf"));
@@ -43,7 +47,8 @@ FixtureHome::~FixtureHome()
 {
     Defaults::setShared(nullptr);
     FileFacts::setSystemRoot(m_savedRoot);
-    for (int i = 0; i < 4; ++i) {
+    Places::select(m_savedTable);
+    for (int i = 0; i < kVarCount; ++i) {
         if (m_had[i])
             qputenv(kVars[i], m_saved[i]);
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Defaults.h"
+#include "platform/Places.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,13 +13,15 @@
 // A throw-away home folder for one test:
 //   <tmp>/home          HOME, with XDG_DATA_HOME=home/.local/share,
 //                       XDG_CONFIG_HOME=home/.config, XDG_CACHE_HOME=home/.cache
+//   XDG_STATE_HOME=home/.local/state
 //   home/.local/share/Trash/{files,info}
 //   <tmp>/root          the system root that absolute locations are joined to
-// and a fresh Defaults store made the shared one. The destructor restores the
-// environment, the system root and the shared Defaults.
+// and a fresh Defaults store made the shared one, with `table` the selected
+// places table. The destructor restores the environment, the system root, the
+// table and the shared Defaults.
 class FixtureHome {
 public:
-    FixtureHome();
+    explicit FixtureHome(Places::Table table = Places::buildTable());
     ~FixtureHome();
     FixtureHome(const FixtureHome&) = delete;
     FixtureHome& operator=(const FixtureHome&) = delete;
@@ -47,7 +50,8 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Defaults> m_defaults;
-    QByteArray m_saved[4];
-    bool m_had[4] = {};
+    QByteArray m_saved[5];
+    bool m_had[5] = {};
     QString m_savedRoot;
+    Places::Table m_savedTable;
 };

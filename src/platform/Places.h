@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Every location a tool looks in, and every folder the deletion guard protects
+// or admits, named once: one row per place, keyed by a stable name, with the
+// place's macOS location(s) and its Linux counterpart(s), or none.
+//
+// How to add a place
+// 1. Add a key to `Places::Key`, at the end of your tool's section (sections
+//    keep their order; never renumber or reuse a key).
+// 2. Add its row to your section's file in src/platform/places/
+//    (e.g. StoragePlaces.cpp): `{Key::x, {macOS locations}, {Linux locations}}`,
+//    an empty list where that system has no such place.
+// 3. Read it with `Places::paths(key)` (absolute paths, resolved at the call)
+//    or, for rules that compare path texts without touching the disk,
+//    `Places::texts(key)`. No other code writes a location.
+// The places test fails when a key has no row or more than one.
+//
+// Location syntax (one text per location):
+//   "~", "~/rel"                 the home folder (HOME)
+//   "$XDG_CACHE_HOME/rel"        also $XDG_DATA_HOME, $XDG_CONFIG_HOME,
+//                                $XDG_STATE_HOME; the XDG default when the
+//                                variable is unset or bogus (see xdgHome)
+//   "xdg:DOCUMENTS"              an XDG user folder (DESKTOP, DOCUMENTS,
+//                                DOWNLOAD, MUSIC, PICTURES, VIDEOS, TEMPLATES,
+//                                PUBLICSHARE), read from user-dirs.dirs
+//   "/abs"                       joined to FileFacts::systemPath()
+//   a piece holding "*"          expanded one level on disk: the entries whose
+//                                names match ("*" matches within one piece),
+//                                sorted by name, links skipped
+namespace Places {
+Q_NAMESPACE
+
+enum class Table { macOS, Linux };
+Q_ENUM_NS(Table)
+
+// The table of the system this build runs on.
+Table buildTable();
+// The table every lookup reads: buildTable() until select() is called.
+// Process-wide; select() is for tests (FixtureHome selects and restores).
+// Both are safe from any thread.
+void select(Table table);
+Table selected();
+
+enum class Key {
+    // --- User folders: the XDG user folders on Linux ---
+    desktop,
+    documents,
+    downloads,
+    music,
+    pictures,
+    videos,
+    templates,
+    publicShare,
+
+    // --- Smart scan ---
+    developerCaches,
+    simulatorCaches,
+    simulatorDevices,
+    xcodeArchives,
+    appCachesFolder,     // its entries are the items
+    appCachesEach,       // each one item
+    appCachesLeftOut,    // entries of the folder App Caches leaves out
+    userLogs,
+    systemLogs,
+    deviceBackups,
+    trashFiles,          // the home Trash's files folder
+    browserCaches,
+    dockerProgram,       // a fixed text: the item's path, never looked up
+    dockerData,
+    localSnapshots,      // a fixed text: the prefix of a snapshot item's path
+    firmwareFolders,
+    packageManagerCaches,
+    diagnosticReports,
+    savedAppState,
+    cookies,
+    httpStorage,
+    sandboxedApps,       // folders of per-application folders (an item below
+                         // one is named by its application's folder)
+
+    // --- Full Disk Access: files only a permitted application can read ---
+    accessProbes,
+
+    // --- Deletion guard: texts, compared without touching the disk ---
+    guardSystemRoots,     // exact
+    guardProtected,       // prefixes
+    guardManaged,         // equal or prefix
+    guardOtherUsers,      // prefixes of other users' homes
+    guardPersonal,        // home-relative; equal or below, "*" within a piece
+    guardTooBroad,        // home-relative; exact, junk only
+    guardResidualParents, // home-relative
+    guardComputerResiduals, // the computer-wide residual root
+    guardCleanableRoots,  // prefixes outside the home
+
+    // --- Storage (keys composition...) ---
+
+    // --- System data (keys systemData...) ---
+
+    // --- Duplicates ---
+
+    // --- Large files ---
+
+    // --- Uninstaller ---
+
+    // --- Privacy ---
+
+    endOfKeys // not a place: the number of keys
+};
+Q_ENUM_NS(Key)
+
+// The key's enumerator name ("appCachesFolder").
+QString keyName(Key key);
+
+// The selected table's location texts for `key`, as the table writes them.
+const QStringList& texts(Key key);
+// The texts of `key` in a given table.
+const QStringList& texts(Key key, Table table);
+// True when the selected table has a location for `key`.
+bool has(Key key);
+// The number of rows naming `key`: 1 in a sound table (the places test checks
+// every key).
+int rowCount(Key key);
+
+// Absolute paths of the selected table's locations for `key`, in table order,
+// resolved now (environment, user-dirs.dirs, "*" pieces); a path that
+// resolves twice is listed once. Empty where the table has none. A location
+// is returned whether or not something lies there, except the entries a "*"
+// piece lists. Any thread.
+QStringList paths(Key key);
+// One location text resolved as paths() does.
+QStringList resolve(const QString& location);
+
+// The home folder (HOME), without a closing "/".
+QString home();
+
+enum class XdgBase { cache, data, config, state };
+// $XDG_CACHE_HOME, $XDG_DATA_HOME, $XDG_CONFIG_HOME or $XDG_STATE_HOME.
+// A value that is empty, relative, holds "..", or names the home folder, "/"
+// or another base (its value or its default) counts as unset: the default
+// ~/.cache, ~/.local/share, ~/.config or ~/.local/state is used. A value
+// that passes is returned standardised (no closing "/", no "." pieces).
+QString xdgHome(XdgBase base);
+
+// An XDG user folder by its name in user-dirs.dirs (DESKTOP, DOCUMENTS,
+// DOWNLOAD, ...): the path the file gives, else the English default below the
+// home folder. Empty when the file gives the home folder itself (the folder is
+// turned off) or the name is unknown. A line that cannot be read leaves its
+// folder at the default. The file is read once per home and config folder.
+QString userDir(const QString& name);
+
+// Whether one path piece matches a table piece: "*" matches any run of
+// characters within the piece; every other character matches itself.
+bool matchesPiece(QStringView pattern, QStringView name);
+
+} // namespace Places

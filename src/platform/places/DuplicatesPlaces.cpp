@@ -1,0 +1,14 @@
+#include "platform/places/PlaceRows.h"
+
+// The places of the duplicate finder.
+
+namespace Places {
+
+QList<Row> duplicatesRows()
+{
+    return {
+        // {Key::..., {macOS locations}, {Linux locations}},
+    };
+}
+
+} // namespace Places

@@ -1,0 +1,88 @@
+#include "platform/places/PlaceRows.h"
+
+// The deletion guard's tables. The guard reads them as texts and never
+// resolves them on disk: absolute entries are compared with the path as it
+// is, "~/" entries with its part below the home folder, "xdg:" entries are the
+// user's folders. Each list is searched in order; the first match decides.
+
+namespace Places {
+namespace {
+
+// Profile files of the browsers that hold passwords, keys, history and
+// bookmarks, below each profile folder ("*" within one piece, so the
+// databases' -wal and -journal companions are covered too).
+QStringList browserProfileFiles()
+{
+    QStringList out;
+    for (const char* root : {".mozilla/firefox", ".config/mozilla/firefox", "snap/firefox/common/.mozilla/firefox",
+                             ".var/app/org.mozilla.firefox/.mozilla/firefox"}) {
+        for (const char* file : {"key4.db*", "logins.json*", "places.sqlite*"})
+            out << QStringLiteral("~/%1/*/%2").arg(QLatin1String(root), QLatin1String(file));
+    }
+    for (const char* root : {".config/google-chrome", ".config/chromium", ".config/BraveSoftware/Brave-Browser",
+                             ".config/microsoft-edge", "snap/chromium/common/chromium",
+                             ".var/app/com.google.Chrome/config/google-chrome"}) {
+        for (const char* file : {"Login Data*", "Bookmarks*"})
+            out << QStringLiteral("~/%1/*/%2").arg(QLatin1String(root), QLatin1String(file));
+    }
+    return out;
+}
+
+QStringList linuxPersonal()
+{
+    QStringList out = {"~/Desktop",   "~/Documents",    "~/Downloads",     "~/Music",       "~/Pictures",
+                       "~/Videos",    "~/Templates",    "~/Public",        "xdg:DESKTOP",   "xdg:DOCUMENTS",
+                       "xdg:DOWNLOAD", "xdg:MUSIC",     "xdg:PICTURES",    "xdg:VIDEOS",    "xdg:TEMPLATES",
+                       "xdg:PUBLICSHARE", "~/.ssh",     "~/.gnupg",        "~/.pki",        "~/.password-store",
+                       "~/.local/share/keyrings", "~/.local/share/kwalletd", "~/.thunderbird",
+                       "~/.local/share/evolution"};
+    return out + browserProfileFiles();
+}
+
+} // namespace
+
+QList<Row> guardRows()
+{
+    return {
+        {Key::guardSystemRoots,
+         {"/", "/Applications", "/Library", "/System", "/Users", "/bin", "/sbin", "/usr", "/etc", "/var", "/opt",
+          "/private", "/Volumes"},
+         {"/", "/bin", "/boot", "/dev", "/etc", "/home", "/lib", "/lib32", "/lib64", "/libx32", "/media", "/mnt",
+          "/opt", "/proc", "/root", "/run", "/sbin", "/snap", "/srv", "/sys", "/tmp", "/usr", "/var"}},
+        {Key::guardProtected,
+         {"/System/", "/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/", "/usr/lib/", "/Library/Keychains/",
+          "/private/var/db/"},
+         {"/bin/", "/boot/", "/dev/", "/etc/", "/lib/", "/lib32/", "/lib64/", "/libx32/", "/proc/", "/run/",
+          "/sbin/", "/snap/", "/sys/", "/usr/", "/var/lib/"}},
+        {Key::guardManaged,
+         {"/private/var/vm/", "/private/var/folders/", "/.Spotlight-V100", "/Library/Apple/usr/libexec/oah"},
+         {"/swapfile", "/swap.img", "/var/swap", "/tmp/.X11-unix", "/tmp/.ICE-unix", "/tmp/systemd-private-",
+          "/var/tmp/systemd-private-"}},
+        {Key::guardOtherUsers, {"/Users/"}, {"/home/", "/var/home/", "/root/"}},
+        {Key::guardPersonal,
+         {"~/Desktop", "~/Documents", "~/Downloads", "~/Pictures", "~/Movies", "~/Music", "~/Library/Keychains",
+          "~/Library/Mobile Documents", "~/Library/CloudStorage", "~/Library/Preferences",
+          "~/Library/Application Support/AddressBook", "~/Library/Messages", "~/Library/Mail",
+          "~/Library/Containers/com.apple.mail", "~/Library/Calendars", "~/Library/Reminders", "~/Library/Safari",
+          "~/Library/Application Support/MobileSync", "~/Library/PersonalizationPortrait", "~/Library/Photos",
+          "~/Library/Sharing"},
+         linuxPersonal()},
+        {Key::guardTooBroad,
+         {},
+         {"~/.local/share", "~/.local/state", "~/.local/share/Trash", "~/.local/share/Trash/files",
+          "~/.local/share/Trash/info", "~/.var/app", "~/.var/app/*", "~/snap/*", "~/snap/*/*"}},
+        {Key::guardResidualParents,
+         {"~/Library/Preferences", "~/Library/Caches", "~/Library/Application Support", "~/Library/Containers",
+          "~/Library/Group Containers", "~/Library/Saved Application State", "~/Library/HTTPStorages",
+          "~/Library/WebKit", "~/Library/Logs", "~/Library/Cookies", "~/Library/Application Scripts"},
+         {"~/.config/autostart", "~/.config", "~/.cache", "~/.local/share/applications", "~/.local/share",
+          "~/.local/state", "~/.var/app", "~/snap"}},
+        {Key::guardComputerResiduals, {"/Library/"}, {}},
+        // Linux: not /var/cache (debconf keeps its database there) nor
+        // /var/log (root's).
+        {Key::guardCleanableRoots, {"/private/tmp/", "/tmp/", "/.MobileBackups/", "/Library/Caches/", "/private/var/log/"},
+         {"/tmp/", "/var/crash/"}},
+    };
+}
+
+} // namespace Places
