@@ -100,6 +100,7 @@ enum class Key {
     // --- System data (keys systemData...) ---
 
     // --- Duplicates ---
+    duplicatesScanFolders, // the folders a new duplicate finder searches
 
     // --- Large files ---
 

@@ -63,7 +63,7 @@ struct ScanHooks {
 // which `hooks` can hold after its first report. Destruction opens the gate
 // first, so no worker is left waiting.
 struct FinderRig {
-    explicit FinderRig(bool backgroundScan = false)
+    explicit FinderRig(bool backgroundScan = false, Places::Table table = Places::buildTable()) : fx(table)
     {
         fx.defaults().setBool(Defaults::backgroundScanOnLaunch, backgroundScan);
         auto h = hooks;
@@ -255,6 +255,37 @@ private slots:
         QVERIFY(done.wait());
         QCOMPARE(m.groups().size(), 1);
         QCOMPARE(m.groups().first().files.first().size, qint64(1 << 20));
+    }
+
+    // The folders of a new pane come from the places table: on Linux the XDG
+    // user folders as user-dirs.dirs names them, one set to the home folder
+    // itself left out.
+    void defaultFolders_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QByteArray>("userDirs");
+        QTest::addColumn<QStringList>("expected"); // home-relative
+        const int linuxTable = int(Places::Table::Linux);
+        QTest::addRow("Linux, English defaults") << linuxTable << QByteArray() << QStringList{"Documents", "Downloads", "Desktop"};
+        QTest::addRow("Linux, renamed and turned off")
+            << linuxTable
+            << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DOWNLOAD_DIR=\"$HOME/\"\n"
+                          "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n")
+            << QStringList{"Dokumente", "Schreibtisch"};
+        QTest::addRow("macOS") << int(Places::Table::macOS) << QByteArray() << QStringList{"Documents", "Downloads", "Desktop"};
+    }
+    void defaultFolders()
+    {
+        QFETCH(int, table);
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QStringList, expected);
+        FixtureHome fx{Places::Table(table)};
+        if (!userDirs.isEmpty())
+            fx.writeText(".config/user-dirs.dirs", userDirs);
+        QStringList folders;
+        for (const QString& folder : DuplicateFinderModel::defaultScanFolders())
+            folders.append(QString(folder).remove(fx.home() + QLatin1Char('/')));
+        QCOMPARE(folders, expected);
     }
 
     void texts_data()
@@ -604,7 +635,8 @@ private slots:
         QFETCH(bool, setting);
         QFETCH(bool, access);
         QFETCH(bool, scans);
-        FinderRig rig(setting);
+        // Only the macOS table has files that tell access is missing.
+        FinderRig rig(setting, access ? Places::buildTable() : Places::Table::macOS);
         if (!access) {
             rig.fx.writeText("Library/Application Support/com.apple.TCC/TCC.db", "x");
             PermissionsManager::setProbeOpener([](const QString&) { return false; });

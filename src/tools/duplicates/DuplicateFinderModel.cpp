@@ -5,6 +5,7 @@
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "platform/FolderPicker.h"
+#include "platform/Places.h"
 #include "tools/duplicates/DuplicateFinderTexts.h"
 #include "tools/duplicates/DuplicateRemoval.h"
 #include "ui/components/PaneKit.h"
@@ -72,9 +73,7 @@ DuplicateFinderModel::~DuplicateFinderModel()
 
 QStringList DuplicateFinderModel::defaultScanFolders()
 {
-    const QString home = QDir::homePath();
-    return {home + QStringLiteral("/Documents"), home + QStringLiteral("/Downloads"),
-            home + QStringLiteral("/Desktop")};
+    return Places::paths(Places::Key::duplicatesScanFolders);
 }
 
 void DuplicateFinderModel::track(const QFuture<void>& job)

@@ -110,7 +110,10 @@ public:
     qint64 minSizeBytes() const;
     DuplicateSelection::KeepRule keepRule() const { return findings().rule(); }
 
-    // The folders a new pane lists: the user's documents, downloads and desktop folders.
+    // The folders a new pane lists: the user's documents, downloads and
+    // desktop folders, from the places table (on Linux the XDG user folders;
+    // one set to the home folder itself is left out). Whether they exist is
+    // not checked: a missing folder gives nothing to a scan.
     static QStringList defaultScanFolders();
 
     // --- derived values ----------------------------------------------------------
