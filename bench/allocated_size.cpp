@@ -20,32 +20,19 @@
 // du counts the root folder's own blocks, the walk does not: the totals agree
 // up to that.
 
+#include "BenchTools.h"
+
 #include "core/AllocatedSizeWalk.h"
 #include "core/ScannerEngine.h"
 
-#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
-#include <QStringList>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include <fcntl.h>
-#include <sched.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
+
+using Bench::makeDir;
+using Bench::median;
+using Bench::writeFile;
 
 struct Result {
     double ms = 0;        // wall time of the process
@@ -53,101 +40,17 @@ struct Result {
     long long bytes = -1; // what the tool printed
 };
 
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+std::string g_errors; // the peers' standard error, in the benchmark's folder
 
-// Runs argv, captures its standard output, and measures time and peak memory.
 Result run(const std::vector<std::string>& args, std::string* output)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const double start = now();
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    Result r;
-    if (rc != 0) {
-        close(out[0]);
-        std::fprintf(stderr, "cannot run %s\n", argv[0]);
-        return r;
-    }
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0)
-            text.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.ms = now() - start;
-    r.bytes = std::strtoll(text.c_str(), nullptr, 10);
+    const Bench::Run r = Bench::run(args, g_errors);
     if (output)
-        *output = text;
-    return r;
-}
-
-// Peak memory (KB) of one run of argv. Measured through GNU time: a process
-// spawned straight from this one would report this one's memory as its own
-// (the maximum resident size is kept across the exec).
-long peakKb(const std::vector<std::string>& args, const std::string& scratch)
-{
-    std::vector<std::string> wrapped = {"/usr/bin/time", "-f", "%M", "-o", scratch};
-    wrapped.insert(wrapped.end(), args.begin(), args.end());
-    run(wrapped, nullptr);
-    FILE* f = std::fopen(scratch.c_str(), "r");
-    long kb = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld", &kb) != 1)
-            kb = 0;
-        std::fclose(f);
-    }
-    return kb;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-bool writeFile(int dir, const char* name, size_t bytes)
-{
-    const int fd = openat(dir, name, O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    static const std::string data(65536, 'x');
-    bool ok = true;
-    while (bytes > 0 && ok) {
-        const size_t n = std::min(bytes, data.size());
-        ok = write(fd, data.data(), n) == ssize_t(n);
-        bytes -= n;
-    }
-    close(fd);
-    return ok;
-}
-
-int makeDir(int parent, const char* name)
-{
-    mkdirat(parent, name, 0755);
-    return openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        *output = r.output;
+    Result result;
+    result.ms = r.ms;
+    result.bytes = std::strtoll(r.output.c_str(), nullptr, 10);
+    return result;
 }
 
 // A tree of about `entries` entries shaped like a home folder's caches:
@@ -225,13 +128,6 @@ int measureOnce(const char* path)
     return 0;
 }
 
-std::string selfPath()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
-}
-
 long long rootBlocks(const std::string& root)
 {
     struct stat st {};
@@ -251,51 +147,26 @@ int main(int argc, char** argv)
         return measureOnce(argv[2]);
     }
 
-    long long entries = 300'000;
-    int runs = 7;
-    std::string dir;
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--entries" && i + 1 < argc)
-            entries = std::atoll(argv[++i]);
-        else if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (a == "--keep")
-            keep = true;
-        else {
-            std::fprintf(stderr, "usage: %s [--entries N] [--runs R] [--dir PATH] [--keep]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (!dir.empty()) {
-        mkdir(dir.c_str(), 0755);
-    } else {
-        char templ[] = "/tmp/morvane-bench-XXXXXX";
-        if (!mkdtemp(templ))
-            return 1;
-        dir = templ;
-    }
+    const Bench::Options options = Bench::parseOptions(argc, argv, 7, 300'000);
+    const std::string& dir = options.dir;
+    const int runs = options.runs;
+    const long long entries = options.entries;
     const std::string root = dir + "/tree";
     const std::string marker = dir + "/entries-" + std::to_string(entries);
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    sched_getaffinity(0, sizeof cpus, &cpus);
-    std::printf("processors allowed: %d\n", CPU_COUNT(&cpus));
+    std::printf("processors allowed: %d\n", Bench::allowedProcessors());
 
     if (access(marker.c_str(), F_OK) == 0) {
         std::printf("tree: %s (%lld entries, reused)\n", root.c_str(), entries);
     } else {
-        const double t = now();
+        const double t = Bench::now();
         const long long made = generate(root, entries);
         close(open(marker.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-        std::printf("tree: %s (%lld entries, generated in %.1f s)\n", root.c_str(), made, (now() - t) / 1e3);
+        std::printf("tree: %s (%lld entries, generated in %.1f s)\n", root.c_str(), made, (Bench::now() - t) / 1e3);
     }
     std::fflush(stdout);
+    g_errors = dir + "/errors";
 
-    const std::string self = selfPath();
+    const std::string self = Bench::selfPath();
     const std::vector<std::string> ours = {self, "--measure", root};
     const std::vector<std::string> du = {"du", "-s", "-B1", root};
     const std::vector<std::string> gdu = {"gdu", "-n", "-s", "-p", "--no-prefix", root};
@@ -320,10 +191,9 @@ int main(int argc, char** argv)
         oursMs.push_back(oursLast.ms);
         oursCallMs.push_back(oursLast.callMs);
     }
-    const std::string scratch = dir + "/peak";
-    const long duPeak = peakKb(du, scratch);
-    const long gduPeak = peakKb(gdu, scratch);
-    const long oursPeak = peakKb(ours, scratch);
+    const long duPeak = Bench::peakKb(du, dir);
+    const long gduPeak = Bench::peakKb(gdu, dir);
+    const long oursPeak = Bench::peakKb(ours, dir);
 
     const double duMed = median(duMs);
     const double gduMed = median(gduMs);
@@ -343,11 +213,6 @@ int main(int argc, char** argv)
                 oursLast.bytes == expected ? "agrees with" : "DIFFERS FROM");
     std::printf("gdu %s du\n", gduLast.bytes == duLast.bytes ? "agrees with" : "differs from");
 
-    if (!keep) {
-        const std::vector<std::string> rm = {"rm", "-rf", dir};
-        run(rm, nullptr);
-    } else {
-        std::printf("kept: %s\n", dir.c_str());
-    }
+    Bench::finish(options);
     return oursLast.bytes == expected ? 0 : 1;
 }

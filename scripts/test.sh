@@ -1,9 +1,34 @@
 #!/usr/bin/env bash
 # Builds Morvane with its tests, lints the QML and runs every test.
 # Exits non-zero when the build, the lint or any test fails.
+#
+# MORVANE_SANITIZE=1 instead builds in its own folder (build-sanitize) with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the core and
+# platform tests there (MORVANE_SANITIZE_LABELS, a CTest label pattern, picks
+# others). Not part of the default run: it takes far longer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 "$top/scripts/setup.sh"
+
+if [ "${MORVANE_SANITIZE:-0}" = 1 ]; then
+  build="${MORVANE_SANITIZE_BUILD_DIR:-$top/build-sanitize}"
+  labels="${MORVANE_SANITIZE_LABELS:-^(core|platform)$}"
+  flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  fi
+  # Only the test programs of the chosen areas (their CTest names are area/name).
+  mapfile -t targets < <(ctest --test-dir "$build" -N -L "$labels" | sed -nE 's#^ *Test +\#[0-9]+: ([a-z]+)/([a-z_]+)$#tst_\1_\2#p' | sed -E 's/_as_user$//' | sort -u)
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+  export LSAN_OPTIONS="suppressions=$top/scripts/sanitize.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  cd "$build"
+  ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 1200 -L "$labels" -E '_as_user$'
+  exit $?
+fi
+
 configure
 cmake --build "$build" -j "$jobs"
 cmake --build "$build" --target all_qmllint

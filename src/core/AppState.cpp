@@ -5,6 +5,7 @@
 #include "core/ScanHistory.h"
 #include "core/ScanResultsModel.h"
 #include "core/ToolActivity.h"
+#include "core/TrashMonitor.h"
 #include "platform/Defaults.h"
 #include "platform/Texts.h"
 
@@ -14,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -37,12 +39,29 @@ qint64 totalSize(const QList<CleanCategory>& categories)
     return sum;
 }
 
+// The guard's refusal of each item that may never be removed. Any thread.
+QHash<QUuid, QString> refusalsOf(const SmartScanEngine& engine, const QList<CleanCategory>& categories)
+{
+    QHash<QUuid, QString> refusals;
+    for (const CleanCategory& c : categories) {
+        for (const JunkItem& item : c.items) {
+            if (std::optional<QString> reason = engine.refusalReason(item))
+                refusals.insert(item.id, *reason);
+        }
+    }
+    return refusals;
+}
+
 } // namespace
 
 AppState::AppState(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)),
-      m_results(new ScanResultsModel(m_selectedItems, m_expandedCategories, this))
+      m_results(new ScanResultsModel(m_selectedItems, m_expandedCategories, m_lockedItems, this)),
+      m_walkSampler(new QTimer(this))
 {
+    m_walkSampler->setInterval(std::chrono::milliseconds(100));
+    connect(m_walkSampler, &QTimer::timeout, this, &AppState::sampleWalk);
+    connect(&m_services.diskEvents, &DiskEvents::diskChanged, this, &AppState::diskChanged);
 }
 
 AppState::~AppState()
@@ -60,9 +79,12 @@ AppState& AppState::shared()
 {
     if (g_override)
         return *g_override;
-    static AppState* instance = new AppState(Services{nullptr, ToolActivity::shared(),
-                                                      ScanCoordinator::shared(), ScanHistory::shared(),
-                                                      DiskEvents::shared(), &makeScannerEngine});
+    static AppState* instance = [] {
+        auto* state = new AppState(Services{nullptr, ToolActivity::shared(), ScanCoordinator::shared(),
+                                            ScanHistory::shared(), DiskEvents::shared(), &makeScannerEngine});
+        state->setTrashMonitor(&TrashMonitor::shared());
+        return state;
+    }();
     return *instance;
 }
 
@@ -79,8 +101,12 @@ const QList<CleanCategory>& AppState::scanResults() const { return m_results->ca
 
 // --- scan ---------------------------------------------------------------------------
 
-void AppState::startSmartScan()
+void AppState::startSmartScan() { beginScan(false); }
+
+void AppState::beginScan(bool keepPutBackProblems)
 {
+    if (!canStartScan())
+        return;
     if (m_scanTask)
         m_scanTask->cancel();
     const quint64 run = m_scanRun.advance();
@@ -90,10 +116,16 @@ void AppState::startSmartScan()
     m_results->expansionUpdated();
     emit expandedCategoriesChanged();
     setSelectedItems({});
+    clearItemNotes();
     resultsChanged();
     setTotalSpaceFreeable(0);
     setScanActivity({});
     setLastClean(std::nullopt);
+    setNotRemovedCount(0);
+    if (!keepPutBackProblems)
+        setPutBackProblems({});
+    setScanStopped(false);
+    m_pruneAfterScan = false; // this scan measures afresh
     m_services.activity.markRunning(kTool);
 
     const CancelToken token;
@@ -105,17 +137,27 @@ QCoro::Task<> AppState::runSmartScan(quint64 run, CancelToken token)
 {
     QPointer<AppState> self(this);
     const std::shared_ptr<SmartScanEngine> engine = m_services.engineFactory();
-    // Called on the worker; each value crosses to the main thread on its own.
+    m_scanEngine = engine;
+    setWalkBytes(0);
+    m_walkSampler->start();
+    // Called on the worker; each value crosses to the main thread on its own,
+    // a category with the guard's verdict on its items.
+    const SmartScanEngine* judge = engine.get(); // alive while the job runs
     ScannerEngine::UpdateSink onUpdate = [this, run](const ScannerEngine::ScanUpdate& update) {
         postTo(this, [this, run, update] { applyScanUpdate(run, update); });
     };
-    ScannerEngine::CategorySink onCategory = [this, run](const CleanCategory& category) {
-        postTo(this, [this, run, category] { appendScannedCategory(run, category); });
+    ScannerEngine::CategorySink onCategory = [this, run, judge](const CleanCategory& category) {
+        const QHash<QUuid, QString> refusals = refusalsOf(*judge, {category});
+        postTo(this, [this, run, category, refusals] { appendScannedCategory(run, category, refusals); });
     };
-    QFuture<QList<CleanCategory>> job =
-        QtConcurrent::run([engine, token, onUpdate, onCategory] { return engine->scanAll(token, onUpdate, onCategory); });
+    QFuture<ScanOutcome> job = QtConcurrent::run([engine, token, onUpdate, onCategory] {
+        ScanOutcome outcome;
+        outcome.categories = engine->scanAll(token, onUpdate, onCategory);
+        outcome.refusals = refusalsOf(*engine, outcome.categories);
+        return outcome;
+    });
     track(QFuture<void>(job));
-    const QList<CleanCategory> found = co_await job;
+    const ScanOutcome found = co_await job;
     // Behind every value the engine posted before it returned.
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
@@ -128,28 +170,38 @@ void AppState::applyScanUpdate(quint64 run, const ScannerEngine::ScanUpdate& upd
 {
     if (!m_scanRun.isCurrent(run))
         return;
+    // Read the walk again with every report, so an item just reported is not
+    // also counted by the walk that measured it.
+    sampleWalk();
     setScanState(ScanState::scanning(update.fraction, update.categoryName));
     m_services.activity.writeProgress(kTool, update.fraction);
     setScanActivity({update.categoryName, update.currentPath, update.partialItems, update.partialBytes,
                      update.completedCategories, update.totalCategories});
 }
 
-void AppState::appendScannedCategory(quint64 run, const CleanCategory& category)
+void AppState::appendScannedCategory(quint64 run, const CleanCategory& category,
+                                     const QHash<QUuid, QString>& refusals)
 {
     if (!m_scanRun.isCurrent(run))
         return;
+    noteScannedItems({category}, refusals);
     m_results->append(category);
     resultsChanged();
     recomputeTotal();
     if (Category::safety(category.type) == SafetyLevel::safe) {
-        for (const JunkItem& item : category.items)
-            m_selectedItems.insert(item.id);
+        for (const JunkItem& item : category.items) {
+            if (preselectable(item))
+                m_selectedItems.insert(item.id);
+        }
         selectionEdited();
     }
 }
 
-void AppState::finishScan(const QList<CleanCategory>& categories)
+void AppState::finishScan(const ScanOutcome& outcome)
 {
+    const QList<CleanCategory>& categories = outcome.categories;
+    endScanJob();
+    noteScannedItems(categories, outcome.refusals);
     m_results->setCategories(categories);
     resultsChanged();
     setTotalSpaceFreeable(totalSize(categories));
@@ -158,6 +210,23 @@ void AppState::finishScan(const QList<CleanCategory>& categories)
     m_services.activity.finish(kTool, Texts::byteCount(m_totalSpaceFreeable));
     recordTotals();
     m_services.history.recordScan(categories);
+    if (m_pruneAfterScan) {
+        m_pruneAfterScan = false;
+        diskChanged();
+    }
+}
+
+void AppState::endScanJob()
+{
+    m_walkSampler->stop();
+    m_scanEngine.reset();
+    setWalkBytes(0);
+}
+
+void AppState::sampleWalk()
+{
+    if (m_scanEngine)
+        setWalkBytes(m_scanEngine->runningBytes());
 }
 
 void AppState::stopScan()
@@ -167,8 +236,12 @@ void AppState::stopScan()
         m_scanTask.reset();
     }
     m_scanRun.advance();
+    endScanJob();
     m_services.activity.markIdle(kTool);
     recomputeTotal();
+    // The sidebar shows what the pane shows: the partial total, or none.
+    recordTotals();
+    setScanStopped(true);
     setScanState(scanResults().isEmpty() ? ScanState::idle() : ScanState::done());
 }
 
@@ -210,19 +283,23 @@ void AppState::selectDefaults()
     for (const CleanCategory& c : scanResults()) {
         if (Category::safety(c.type) != SafetyLevel::safe)
             continue;
-        for (const JunkItem& item : c.items)
-            selection.insert(item.id);
+        for (const JunkItem& item : c.items) {
+            if (preselectable(item))
+                selection.insert(item.id);
+        }
     }
+    setNotRemovedCount(0);
     setSelectedItems(std::move(selection));
 }
 
 void AppState::toggleCategory(const CleanCategory& category, bool select)
 {
+    setNotRemovedCount(0);
     const qsizetype before = m_selectedItems.size();
     for (const JunkItem& item : category.items) {
-        if (select)
+        if (select && !isLocked(item.id))
             m_selectedItems.insert(item.id);
-        else
+        else if (!select)
             m_selectedItems.remove(item.id);
     }
     // Within one category a size change is the only change there can be.
@@ -252,7 +329,8 @@ void AppState::toggleExpanded(int type)
 
 void AppState::toggleItem(const JunkItem& item)
 {
-    if (!m_selectedItems.remove(item.id))
+    setNotRemovedCount(0);
+    if (!m_selectedItems.remove(item.id) && !isLocked(item.id))
         m_selectedItems.insert(item.id);
     selectionEdited();
 }
@@ -309,6 +387,19 @@ bool AppState::selectionIsAllSafe() const
     return true;
 }
 
+bool AppState::selectionHoldsTrashItems() const
+{
+    for (const CleanCategory& c : scanResults()) {
+        if (c.type != CategoryType::trashBin)
+            continue;
+        for (const JunkItem& item : c.items) {
+            if (m_selectedItems.contains(item.id))
+                return true;
+        }
+    }
+    return false;
+}
+
 // --- setters --------------------------------------------------------------------------
 
 void AppState::setScanState(const ScanState& state)
@@ -359,6 +450,36 @@ void AppState::setLastClean(std::optional<CleanSummary> summary)
     m_lastClean = std::move(summary);
     emit lastCleanChanged();
 }
+
+void AppState::setRestoring(bool restoring)
+{
+    if (m_restoring == restoring)
+        return;
+    m_restoring = restoring;
+    if (m_trash)
+        m_trash->setRestoring(restoring);
+    emit restoringChanged();
+}
+
+void AppState::setScanStopped(bool stopped)
+{
+    if (m_scanStopped == stopped)
+        return;
+    m_scanStopped = stopped;
+    emit scanStoppedChanged();
+}
+
+void AppState::setWalkBytes(qint64 bytes)
+{
+    if (m_walkBytes == bytes)
+        return;
+    m_walkBytes = bytes;
+    emit walkBytesChanged();
+}
+
+std::chrono::milliseconds AppState::walkSampleInterval() const { return m_walkSampler->intervalAsDuration(); }
+
+void AppState::setWalkSampleInterval(std::chrono::milliseconds interval) { m_walkSampler->setInterval(interval); }
 
 void AppState::setScanActivity(const ScanActivity& activity)
 {

@@ -13,10 +13,12 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QHash>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class Defaults;
@@ -26,6 +28,8 @@ class QQmlEngine;
 class ScanCoordinator;
 class ScanHistory;
 class ToolActivity;
+class TrashMonitor;
+class QTimer;
 
 // The smart scan's state: the categories the last scan found, the selection
 // among them, the live progress of a scan or clean, the scan-and-clean state
@@ -37,6 +41,14 @@ class ToolActivity;
 // nothing more: its late values and its result are dropped by run number.
 // The settings confirmDelete and useTrash are read at the moment of a clean.
 //
+// Results stay honest: an item the deletion guard refuses is shown locked
+// with the guard's reason; an item a clean could not remove leaves the
+// selection with its reason; a clean that removed nothing leaves the last
+// clean's summary and undo alone; what an undo could not put back is
+// reported and not offered again by default; after every removal event
+// (DiskEvents) findings whose path is gone leave the results; no scan starts
+// while a clean or a put-back runs.
+//
 // Main thread only.
 class AppState : public QObject {
     Q_OBJECT
@@ -46,38 +58,11 @@ class AppState : public QObject {
     Q_PROPERTY(ScanResultsModel* results READ results CONSTANT)
     Q_PROPERTY(ScanStateKind scanStateKind READ scanStateKind NOTIFY scanStateChanged)
     Q_PROPERTY(double scanProgress READ scanProgress NOTIFY scanStateChanged)
-    Q_PROPERTY(QString scanCurrentTask READ scanCurrentTask NOTIFY scanStateChanged)
-    Q_PROPERTY(qint64 cleanDoneFreed READ cleanDoneFreed NOTIFY scanStateChanged)
     Q_PROPERTY(qint64 totalSpaceFreeable READ totalSpaceFreeable NOTIFY totalSpaceFreeableChanged)
-    Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(bool selectionIsAllSafe READ selectionIsAllSafe NOTIFY selectionChanged)
-    Q_PROPERTY(QDateTime lastCleanDate READ lastCleanDateValue NOTIFY lastCleanDateChanged)
     Q_PROPERTY(bool pendingCleanConfirmation READ pendingCleanConfirmation WRITE setPendingCleanConfirmation
                    NOTIFY pendingCleanConfirmationChanged)
-    // The last clean's summary.
-    Q_PROPERTY(bool hasLastClean READ hasLastClean NOTIFY lastCleanChanged)
-    Q_PROPERTY(qint64 lastCleanFreed READ lastCleanFreed NOTIFY lastCleanChanged)
-    Q_PROPERTY(int lastCleanItemCount READ lastCleanItemCount NOTIFY lastCleanChanged)
-    Q_PROPERTY(int lastCleanRestorableCount READ lastCleanRestorableCount NOTIFY lastCleanChanged)
-    // What the running scan reported last.
-    Q_PROPERTY(QString activityCategoryName READ activityCategoryName NOTIFY scanActivityChanged)
-    Q_PROPERTY(QString activityCurrentPath READ activityCurrentPath NOTIFY scanActivityChanged)
-    Q_PROPERTY(bool activityHasCurrentPath READ activityHasCurrentPath NOTIFY scanActivityChanged)
-    Q_PROPERTY(qint64 activityPartialItems READ activityPartialItems NOTIFY scanActivityChanged)
-    Q_PROPERTY(qint64 activityPartialBytes READ activityPartialBytes NOTIFY scanActivityChanged)
-    Q_PROPERTY(qint64 activityCompletedCategories READ activityCompletedCategories NOTIFY scanActivityChanged)
-    Q_PROPERTY(qint64 activityTotalCategories READ activityTotalCategories NOTIFY scanActivityChanged)
-    // The running clean's progress.
-    Q_PROPERTY(bool hasCleanProgress READ hasCleanProgress NOTIFY cleanProgressChanged)
-    Q_PROPERTY(qint64 cleanCompleted READ cleanCompleted NOTIFY cleanProgressChanged)
-    Q_PROPERTY(qint64 cleanTotal READ cleanTotal NOTIFY cleanProgressChanged)
-    Q_PROPERTY(QString cleanCurrentName READ cleanCurrentName NOTIFY cleanProgressChanged)
-    Q_PROPERTY(qint64 cleanFreedSoFar READ cleanFreedSoFar NOTIFY cleanProgressChanged)
-    // A clean task is held (it can be stopped).
-    Q_PROPERTY(bool isCleanRunning READ isCleanRunning NOTIFY cleanTaskChanged)
-    // An undo is putting items back.
-    Q_PROPERTY(bool isRestoring READ isRestoring NOTIFY restoringChanged)
 
 public:
     static constexpr auto toolKey = "smartScan";
@@ -116,13 +101,26 @@ public:
         friend bool operator==(const RestorePair&, const RestorePair&) = default;
     };
 
-    // The result of one clean.
+    // The result of one clean. Items removed without going to the Trash (the
+    // Trash's own items, snapshots, every item with useTrash off) are counted
+    // in itemCount but have no pair in restorable.
     struct CleanSummary {
         qint64 freed = 0;
         int itemCount = 0;
         QList<RestorePair> restorable;             // items that went to the Trash, in finishing order
         QMap<CategoryType, qint64> cleanedCategories; // bytes freed per category (only those that freed some)
+        int movedToTrash() const { return int(restorable.size()); }
+        int deletedForGood() const { return itemCount - movedToTrash(); }
         friend bool operator==(const CleanSummary&, const CleanSummary&) = default;
+    };
+
+    // An item of the last clean that the undo could not put back.
+    struct PutBackProblem {
+        enum Kind { placeTaken, notInTrash, moveFailed };
+        QString original;
+        QString trashed;
+        Kind kind = moveFailed;
+        friend bool operator==(const PutBackProblem&, const PutBackProblem&) = default;
     };
 
     // Everything AppState works with; each must outlive it.
@@ -131,7 +129,7 @@ public:
         ToolActivity& activity;
         ScanCoordinator& coordinator;
         ScanHistory& history;
-        DiskEvents& diskEvents;
+        DiskEvents& diskEvents;       // posted after removals; a post makes vanished findings leave
         SmartScanEngineFactory engineFactory; // called on the main thread once per job
     };
 
@@ -145,6 +143,11 @@ public:
     // Replaces the shared instance (tests); nullptr restores the application's own.
     static void setShared(AppState* state);
     static AppState* create(QQmlEngine*, QJSEngine*);
+
+    // The Trash monitor told while items are put back (its Empty waits), and
+    // asked whether the Trash is being emptied (undo waits). Optional; must
+    // outlive this state. shared() sets the application's.
+    void setTrashMonitor(TrashMonitor* monitor) { m_trash = monitor; }
 
     // --- published state --------------------------------------------------------
     const QList<CleanCategory>& scanResults() const;
@@ -164,11 +167,37 @@ public:
     bool hasScanTask() const { return m_scanTask.has_value(); }
     bool isCleanRunning() const { return m_cleanTask.has_value(); }
     bool isRestoring() const { return m_restoring; }
+    // The results are those of a scan that was stopped (until the next scan).
+    bool scanWasStopped() const { return m_scanStopped; }
+    // A scan may start: no clean and no put-back runs (a scan during either
+    // would measure folders half gone or half back).
+    bool canStartScan() const { return !m_cleanTask && !m_restoring; }
+    // Bytes the folder walk under way has counted, sampled every
+    // walkSampleInterval() while a scan runs; 0 otherwise.
+    qint64 walkBytes() const { return m_walkBytes; }
+
+    // --- why an item cannot go --------------------------------------------------
+    // The reason shown with an item: the guard's refusal, why its last removal
+    // failed, or why it could not be put back; nothing for most items.
+    std::optional<QString> itemReason(const QUuid& id) const;
+    const QHash<QUuid, QString>& itemReasons() const { return m_itemReasons; }
+    // The guard refuses the item's removal: it is never selected and its box
+    // is disabled.
+    bool isLocked(const QUuid& id) const { return m_lockedItems.contains(id); }
+    const QSet<QUuid>& lockedItems() const { return m_lockedItems; }
+    // The last clean removed nothing: how many of its items could not be
+    // removed (0: no such clean, or the next action came since).
+    int notRemovedCount() const { return m_notRemovedCount; }
+    // What the last undo could not put back; empty once the banner is closed,
+    // a clean starts or the user starts a scan.
+    const QList<PutBackProblem>& putBackProblems() const { return m_putBackProblems; }
 
     // --- scan -------------------------------------------------------------------
     // Starts a fresh scan, replacing a running one. A running clean goes on.
+    // Does nothing while a clean or a put-back runs (canStartScan()).
     Q_INVOKABLE void startSmartScan();
-    // Stops the running scan; what arrived so far stays.
+    // Stops the running scan; what arrived so far stays, and becomes the smart
+    // scan's total for the sidebar (none when nothing arrived).
     Q_INVOKABLE void stopScan();
     // The launch's automatic scan: takes the coordinator's turn, scans, and
     // gives the turn up when the scan ends, is stopped, or after autoScanCap().
@@ -176,13 +205,16 @@ public:
     QCoro::Task<> autoScanOnLaunch(CancelToken cancel = {});
 
     // --- selection ----------------------------------------------------------------
-    // Selects exactly the items of the safe categories.
+    // Selects exactly the items of the safe categories, leaving out those that
+    // cannot go (locked) and those that could not be put back.
     Q_INVOKABLE void selectDefaults();
-    // Selects (true) or deselects (false) every item of `category`.
+    // Selects (true) or deselects (false) every item of `category`; a locked
+    // item is never selected.
     void toggleCategory(const CleanCategory& category, bool select);
     Q_INVOKABLE void toggleCategoryAt(int row, bool select);
     void toggleExpanded(CategoryType type);
     Q_INVOKABLE void toggleExpanded(int type);
+    // Selects or deselects the item; nothing for a locked item.
     void toggleItem(const JunkItem& item);
     Q_INVOKABLE void toggleItemById(const QString& itemId);
     Q_INVOKABLE bool isSelected(const QString& itemId) const;
@@ -192,13 +224,18 @@ public:
     int selectedCount() const;
     // False as soon as one selected item belongs to a caution category.
     bool selectionIsAllSafe() const;
+    // One selected item lies in the Trash (it is deleted for good, not moved).
+    bool selectionHoldsTrashItems() const;
 
     // --- clean ----------------------------------------------------------------------
     // Cleans at once when confirmDelete is stored as false or the selection is
     // all safe; otherwise raises pendingCleanConfirmation.
     Q_INVOKABLE void requestClean();
     // Removes the selected items (into the Trash unless useTrash is off). Does
-    // nothing while a clean runs.
+    // nothing while a clean or a put-back runs. Every item that is not removed
+    // leaves the selection and carries its reason; a clean that removes
+    // nothing keeps the last clean's summary (and its undo) and the state it
+    // started from, and sets notRemovedCount().
     Q_INVOKABLE void performClean();
     // Stops the running clean after the removals under way; it ends with a
     // summary of what was removed until then.
@@ -206,19 +243,23 @@ public:
     // Drops the items of `ids` from the results and the selection.
     void removeCleanedItems(const QSet<QUuid>& ids);
     // Puts the last clean's trashed items back; the number put back. Starts a
-    // new scan when at least one came back. 0 without a last clean, or while
-    // another undo runs.
+    // new scan when at least one came back; what could not come back is kept
+    // in putBackProblems() and left out of the next scan's defaults. 0 without
+    // a last clean, while another undo or a clean runs, or while the Trash is
+    // being emptied.
     QCoro::Task<int> undoLastClean();
     // undoLastClean() for the interface: restoreFinished(count) tells the result.
     Q_INVOKABLE void restoreLastClean();
-    // Closes the cleaned banner (the last clean is forgotten).
-    Q_INVOKABLE void clearLastClean() { setLastClean(std::nullopt); }
+    // Closes the cleaned banner: the last clean and the put-back problems are forgotten.
+    Q_INVOKABLE void clearLastClean();
 
     // --- waits; tests shorten them --------------------------------------------------
     std::chrono::milliseconds pollInterval() const { return m_pollInterval; }
     void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
     std::chrono::milliseconds autoScanCap() const { return m_autoScanCap; }
     void setAutoScanCap(std::chrono::milliseconds cap) { m_autoScanCap = cap; }
+    std::chrono::milliseconds walkSampleInterval() const;
+    void setWalkSampleInterval(std::chrono::milliseconds interval);
 
 signals:
     void scanResultsChanged();
@@ -236,16 +277,56 @@ signals:
     void cleanTaskChanged();
     void restoringChanged();
     void restoreFinished(int count);
+    // itemReasons() or lockedItems() changed.
+    void itemNotesChanged();
+    void notRemovedCountChanged();
+    void putBackProblemsChanged();
+    void scanStoppedChanged();
+    void walkBytesChanged();
 
 private:
+    // What a scan job hands back: the sorted categories and the guard's
+    // refusals of their items.
+    struct ScanOutcome {
+        QList<CleanCategory> categories;
+        QHash<QUuid, QString> refusals;
+    };
+    struct UndoOutcome {
+        int count = 0;
+        QList<PutBackProblem> problems;
+    };
+
+    void beginScan(bool keepPutBackProblems);
     QCoro::Task<> runSmartScan(quint64 run, CancelToken token);
     void applyScanUpdate(quint64 run, const ScannerEngine::ScanUpdate& update);
-    void appendScannedCategory(quint64 run, const CleanCategory& category);
-    void finishScan(const QList<CleanCategory>& categories);
-    QCoro::Task<> runClean(QList<JunkItem> items, CancelToken token);
+    void appendScannedCategory(quint64 run, const CleanCategory& category, const QHash<QUuid, QString>& refusals);
+    void finishScan(const ScanOutcome& outcome);
+    void endScanJob();
+    void sampleWalk();
+    QCoro::Task<> runClean(QList<JunkItem> items, CancelToken token, ScanState before);
     void applyDeletionProgress(const CancelToken& token, const ScannerEngine::DeletionProgress& progress);
     CleanSummary summarize(const QList<ScannerEngine::DeletionOutcome>& outcomes, const QList<JunkItem>& items,
                            const QHash<QUuid, CategoryType>& categoryOf, QSet<QUuid>& removed) const;
+    QHash<QUuid, QString> notRemoved(const QList<ScannerEngine::DeletionOutcome>& outcomes,
+                                     const QList<JunkItem>& items, const QSet<QUuid>& removed,
+                                     const SmartScanEngine& engine, bool useTrash,
+                                     const QHash<QUuid, CategoryType>& categoryOf) const;
+    void finishUndo(const UndoOutcome& outcome);
+
+    // --- item notes (AppStateNotes.cpp) ---
+    // The scanned items' notes: the guard's refusals lock their items; an
+    // item that could not be put back gets that reason.
+    void noteScannedItems(const QList<CleanCategory>& categories, const QHash<QUuid, QString>& refusals);
+    // Items a clean could not remove: each leaves the selection with its reason.
+    void noteNotRemoved(const QHash<QUuid, QString>& reasons);
+    // The item may be selected by default (not locked, not held back).
+    bool preselectable(const JunkItem& item) const;
+    void clearItemNotes();
+    void setNotRemovedCount(int count);
+    void setPutBackProblems(QList<PutBackProblem> problems);
+    // After a removal event: findings whose path is gone leave the review.
+    void diskChanged();
+    QCoro::Task<> pruneVanished();
 
     void setScanState(const ScanState& state);
     void setTotalSpaceFreeable(qint64 total);
@@ -256,6 +337,9 @@ private:
     void setScanActivity(const ScanActivity& activity);
     void setCleanProgress(std::optional<ScannerEngine::DeletionProgress> progress);
     void setCleanTask(std::optional<CancelToken> token);
+    void setRestoring(bool restoring);
+    void setScanStopped(bool stopped);
+    void setWalkBytes(qint64 bytes);
     void resultsChanged();
     void recordTotals();
     void track(QFuture<void> job);
@@ -264,30 +348,13 @@ private:
     // QML readers of the flattened values.
     ScanStateKind scanStateKind() const { return m_scanState.kind; }
     double scanProgress() const { return m_scanState.progress; }
-    QString scanCurrentTask() const { return m_scanState.currentTask; }
-    qint64 cleanDoneFreed() const { return m_scanState.freed; }
-    QDateTime lastCleanDateValue() const { return m_lastCleanDate.value_or(QDateTime()); }
-    bool hasLastClean() const { return m_lastClean.has_value(); }
-    qint64 lastCleanFreed() const { return m_lastClean ? m_lastClean->freed : 0; }
-    int lastCleanItemCount() const { return m_lastClean ? m_lastClean->itemCount : 0; }
-    int lastCleanRestorableCount() const { return m_lastClean ? int(m_lastClean->restorable.size()) : 0; }
-    QString activityCategoryName() const { return m_scanActivity.categoryName; }
-    QString activityCurrentPath() const { return m_scanActivity.currentPath.value_or(QString()); }
-    bool activityHasCurrentPath() const { return m_scanActivity.currentPath.has_value(); }
-    qint64 activityPartialItems() const { return m_scanActivity.partialItems; }
-    qint64 activityPartialBytes() const { return m_scanActivity.partialBytes; }
-    qint64 activityCompletedCategories() const { return m_scanActivity.completedCategories; }
-    qint64 activityTotalCategories() const { return m_scanActivity.totalCategories; }
-    bool hasCleanProgress() const { return m_cleanProgress.has_value(); }
-    qint64 cleanCompleted() const { return m_cleanProgress ? m_cleanProgress->completed : 0; }
-    qint64 cleanTotal() const { return m_cleanProgress ? m_cleanProgress->total : 0; }
-    QString cleanCurrentName() const { return m_cleanProgress ? m_cleanProgress->currentName : QString(); }
-    qint64 cleanFreedSoFar() const { return m_cleanProgress ? m_cleanProgress->freed : 0; }
 
     Services m_services;
+    TrashMonitor* m_trash = nullptr;
     // Declared before the model, which keeps references to them.
     QSet<QUuid> m_selectedItems;
     QSet<CategoryType> m_expandedCategories;
+    QSet<QUuid> m_lockedItems;
     ScanResultsModel* m_results;
     ScanState m_scanState;
     qint64 m_totalSpaceFreeable = 0;
@@ -296,13 +363,26 @@ private:
     std::optional<CleanSummary> m_lastClean;
     ScanActivity m_scanActivity;
     std::optional<ScannerEngine::DeletionProgress> m_cleanProgress;
+    QHash<QUuid, QString> m_itemReasons;
+    // Trash paths of items the undo could not put back, with the reason.
+    QHash<QString, QString> m_heldBack;
+    int m_notRemovedCount = 0;
+    QList<PutBackProblem> m_putBackProblems;
+    bool m_scanStopped = false;
 
     // The scan task: its token (cancelled by a stop or a new start) and the run
     // number its values carry.
     std::optional<CancelToken> m_scanTask;
     RunGeneration m_scanRun;
+    // The running scan's engine, sampled for the walk's byte count.
+    std::shared_ptr<SmartScanEngine> m_scanEngine;
+    QTimer* m_walkSampler;
+    qint64 m_walkBytes = 0;
     std::optional<CancelToken> m_cleanTask;
     bool m_restoring = false;
+    // A removal event came while a scan ran: prune once it has ended.
+    bool m_pruneAfterScan = false;
+    bool m_pruneQueued = false;
     QList<QFuture<void>> m_jobs; // workers still running, waited for on destruction
 
     std::chrono::milliseconds m_pollInterval{250};

@@ -4,7 +4,9 @@
 
 #include "core/DiskEvents.h"
 #include "core/ScanHistory.h"
+#include "core/AppStateNotes.h"
 #include "core/ScanResultsModel.h"
+#include "core/TrashMonitor.h"
 #include "platform/Defaults.h"
 
 #include <QCoreApplication>
@@ -24,9 +26,13 @@ void AppState::requestClean()
 void AppState::performClean()
 {
     // A second clean of the same selection while one runs would race it for
-    // the same items and overwrite its summary, losing what undo needs.
-    if (m_cleanTask)
+    // the same items and overwrite its summary, losing what undo needs; one
+    // during a put-back would lose the banner the put-back reports to.
+    if (m_cleanTask || m_restoring)
         return;
+    const ScanState before = m_scanState;
+    setNotRemovedCount(0);
+    setPutBackProblems({});
     setScanState(ScanState::cleaning());
     QList<JunkItem> items;
     for (const CleanCategory& c : scanResults()) {
@@ -38,7 +44,7 @@ void AppState::performClean()
     setCleanProgress(ScannerEngine::DeletionProgress{0, items.size(), QString(), 0});
     const CancelToken token;
     setCleanTask(token);
-    runClean(std::move(items), token);
+    runClean(std::move(items), token, before);
 }
 
 void AppState::stopClean()
@@ -47,7 +53,7 @@ void AppState::stopClean()
         m_cleanTask->cancel();
 }
 
-QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token)
+QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token, ScanState before)
 {
     QPointer<AppState> self(this);
     QHash<QUuid, CategoryType> categoryOf;
@@ -72,6 +78,18 @@ QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token)
     // A stopped clean ends here too, with the outcomes the batch collected.
     QSet<QUuid> removed;
     CleanSummary summary = summarize(outcomes, items, categoryOf, removed);
+    const QHash<QUuid, QString> failed = notRemoved(outcomes, items, removed, *engine, useTrash, categoryOf);
+    noteNotRemoved(failed);
+    if (removed.isEmpty()) {
+        // Nothing went: the last clean's summary and its undo stay, and so
+        // does the state the clean started from.
+        m_services.diskEvents.post(); // a failed removal may have taken part of a folder
+        setCleanProgress(std::nullopt);
+        setCleanTask(std::nullopt);
+        setScanState(before);
+        setNotRemovedCount(int(failed.size()));
+        co_return;
+    }
     const qint64 freed = summary.freed;
     const QMap<CategoryType, qint64> byCategory = summary.cleanedCategories;
     setLastClean(std::move(summary));
@@ -114,6 +132,31 @@ AppState::CleanSummary AppState::summarize(const QList<ScannerEngine::DeletionOu
     return summary;
 }
 
+QHash<QUuid, QString> AppState::notRemoved(const QList<ScannerEngine::DeletionOutcome>& outcomes,
+                                          const QList<JunkItem>& items, const QSet<QUuid>& removed,
+                                          const SmartScanEngine& engine, bool useTrash,
+                                          const QHash<QUuid, CategoryType>& categoryOf) const
+{
+    QSet<QString> failedPaths;
+    for (const ScannerEngine::DeletionOutcome& outcome : outcomes) {
+        if (outcome.reclaimed < 1)
+            failedPaths.insert(outcome.originalURL);
+    }
+    // Every item of a failed path that did not go (two items may share a path).
+    QHash<QUuid, QString> reasons;
+    for (const JunkItem& item : items) {
+        if (!failedPaths.contains(item.path) || removed.contains(item.id))
+            continue;
+        if (const std::optional<QString> refusal = engine.refusalReason(item)) {
+            reasons.insert(item.id, *refusal);
+            continue;
+        }
+        const bool intoTrash = useTrash && categoryOf.value(item.id) != CategoryType::trashBin;
+        reasons.insert(item.id, AppStateNotes::couldNotRemove(intoTrash, QString()));
+    }
+    return reasons;
+}
+
 void AppState::applyDeletionProgress(const CancelToken& token, const ScannerEngine::DeletionProgress& progress)
 {
     // Only the running clean's values; a report that arrives after its end is late.
@@ -148,33 +191,57 @@ void AppState::removeCleanedItems(const QSet<QUuid>& ids)
 
 QCoro::Task<int> AppState::undoLastClean()
 {
-    if (!m_lastClean || m_restoring)
+    if (!m_lastClean || m_restoring || m_cleanTask || (m_trash && m_trash->isEmptying()))
         co_return 0;
     QPointer<AppState> self(this);
     const std::shared_ptr<SmartScanEngine> engine = m_services.engineFactory();
     const QList<RestorePair> pairs = m_lastClean->restorable;
-    m_restoring = true;
-    emit restoringChanged();
+    setNotRemovedCount(0);
+    setRestoring(true);
     // One item after another, in the order of the clean.
-    QFuture<int> job = QtConcurrent::run([engine, pairs] {
-        int count = 0;
-        for (const RestorePair& pair : pairs)
-            count += engine->restore(pair.trashed, pair.original) ? 1 : 0;
-        return count;
+    QFuture<UndoOutcome> job = QtConcurrent::run([engine, pairs] {
+        UndoOutcome outcome;
+        for (const RestorePair& pair : pairs) {
+            if (engine->restore(pair.trashed, pair.original)) {
+                ++outcome.count;
+                continue;
+            }
+            const PutBackProblem::Kind kind = engine->exists(pair.original) ? PutBackProblem::placeTaken
+                                              : !engine->exists(pair.trashed) ? PutBackProblem::notInTrash
+                                                                               : PutBackProblem::moveFailed;
+            outcome.problems.append({pair.original, pair.trashed, kind});
+        }
+        return outcome;
     });
     track(QFuture<void>(job));
-    const int count = co_await job;
+    const UndoOutcome outcome = co_await job;
     QueuedResume behind(QCoreApplication::instance()); // never ends inside the call that started it
     co_await behind;
     if (!self)
-        co_return count;
-    m_restoring = false;
-    emit restoringChanged();
+        co_return outcome.count;
+    finishUndo(outcome);
+    co_return outcome.count;
+}
+
+void AppState::finishUndo(const UndoOutcome& outcome)
+{
+    setRestoring(false);
     setLastClean(std::nullopt);
+    // What stayed in the Trash is not offered again for deletion by default.
+    for (const PutBackProblem& problem : outcome.problems) {
+        if (problem.kind != PutBackProblem::notInTrash)
+            m_heldBack.insert(problem.trashed, AppStateNotes::couldNotPutBack(problem.kind));
+    }
+    setPutBackProblems(outcome.problems);
     m_services.diskEvents.post();
-    if (count >= 1)
-        startSmartScan();
-    co_return count;
+    if (outcome.count >= 1)
+        beginScan(true); // the banner keeps reporting what did not come back
+}
+
+void AppState::clearLastClean()
+{
+    setLastClean(std::nullopt);
+    setPutBackProblems({});
 }
 
 void AppState::restoreLastClean()

@@ -17,9 +17,10 @@ namespace {
 // once on threads of this call's own (so the bound is reached whatever the
 // global pool holds). Each result goes to finished(i, result) on the calling
 // thread as soon as it is in, in finishing order; the next element starts only
-// after that call. `finished` returns false to stop: nothing more starts, work
-// under way runs to its end and its results are dropped. Returns once no work
-// is running.
+// after that call. `finished` returns false to stop: nothing more starts, and
+// the work under way is waited for, its results still handed to `finished`
+// (what it moved or removed is then in the caller's answer). Returns once no
+// work is running.
 template <typename Result, typename Work, typename Finished>
 void runBounded(qsizetype count, int limit, const Work& work, const Finished& finished)
 {
@@ -46,6 +47,7 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
 
     while (next < count && running < limit)
         startNext();
+    bool stopped = false;
     while (running > 0) {
         std::unique_lock lock(done.mutex);
         done.ready.wait(lock, [&] { return !done.results.empty(); });
@@ -54,11 +56,10 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
         lock.unlock();
         --running;
         if (!finished(index, std::move(result)))
-            break;
-        if (next < count)
+            stopped = true;
+        if (!stopped && next < count)
             startNext();
     }
-    // Removals under way are not interrupted; `done` and `work` must outlive them.
     pool.waitForDone();
 }
 
@@ -101,13 +102,15 @@ QList<ScannerEngine::DeletionOutcome> ScannerEngine::deleteItems(const QList<Jun
     return outcomes;
 }
 
-QSet<QString> ScannerEngine::trashFiles(const QList<PickedFile>& files, const ProgressSink& progress,
-                                        const CancelToken& cancel)
+QList<ScannerEngine::PickedResult> ScannerEngine::trashFileResults(const QList<PickedFile>& files,
+                                                                    const ProgressSink& progress,
+                                                                    const CancelToken& cancel,
+                                                                    const DeletionGuard::Scope& scope)
 {
-    QSet<QString> trashed;
+    QList<PickedResult> results;
     if (files.isEmpty())
-        return trashed;
-    trashed.reserve(files.size());
+        return results;
+    results.reserve(files.size());
     const RemovalStartHook hook = m_removalStartHook;
     DeletionProgress report{0, files.size(), {}, 0};
     runBounded<PickedResult>(
@@ -115,25 +118,37 @@ QSet<QString> ScannerEngine::trashFiles(const QList<PickedFile>& files, const Pr
         [&](qsizetype i) {
             if (hook)
                 hook(i);
-            return trashURL(files.at(i));
+            return trashURL(files.at(i), scope);
         },
         [&](qsizetype i, PickedResult result) {
             ++report.completed;
-            if (result.moved) {
-                trashed.insert(result.url);
+            if (result.moved)
                 report.freed += result.size;
-            }
             report.currentName = lastComponent(files.at(i).url);
+            results.append(std::move(result));
             if (progress)
                 progress(report);
             return !cancel.isCancelled();
         });
+    return results;
+}
+
+QSet<QString> ScannerEngine::trashFiles(const QList<PickedFile>& files, const ProgressSink& progress,
+                                        const CancelToken& cancel, const DeletionGuard::Scope& scope)
+{
+    QSet<QString> trashed;
+    for (const PickedResult& result : trashFileResults(files, progress, cancel, scope)) {
+        if (result.moved)
+            trashed.insert(result.url);
+    }
     return trashed;
 }
 
 qint64 ScannerEngine::emptyTrash(const ProgressSink& progress, const CancelToken& cancel)
 {
-    const auto children = Trash::entries();
+    // What an earlier emptying could not finish (a crash midway) goes first.
+    Trash::clearExpunged();
+    const auto children = Trash::allEntries();
     if (!children)
         return 0;
     QList<JunkItem> items;

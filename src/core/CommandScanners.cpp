@@ -2,6 +2,7 @@
 #include "core/ScannerEngine.h"
 
 #include "platform/FileFacts.h"
+#include "platform/Places.h"
 #include "platform/Texts.h"
 
 #include <QJsonArray>
@@ -16,20 +17,10 @@
 // report, else its data folders) and Time Machine (the local snapshots).
 
 using namespace ScanLocations;
-
-const QStringList& ScannerEngine::dockerDataPaths()
-{
-    static const QStringList paths = {
-        QStringLiteral("Library/Containers/com.docker.docker/Data/cache"),
-        QStringLiteral("Library/Containers/com.docker.docker/Data/log"),
-    };
-    return paths;
-}
+using Places::Key;
 
 namespace {
 
-const QString kSimulatorCaches = QStringLiteral("Library/Developer/CoreSimulator/Caches");
-const QString kSimulatorDevices = QStringLiteral("Library/Developer/CoreSimulator/Devices");
 const QString kRuntimePrefix = QStringLiteral("com.apple.CoreSimulator.SimRuntime.");
 constexpr qint64 kDeviceThreshold = 1'000'000;      // kept when larger
 constexpr qint64 kDockerFolderThreshold = 100'000;  // kept when larger
@@ -145,11 +136,15 @@ std::optional<double> readDecimal(const QString& text)
 std::optional<CleanCategory> ScannerEngine::scanSimulators()
 {
     QList<JunkItem> items;
-    const QString caches = home(kSimulatorCaches);
-    if (FileFacts::exists(caches)) {
+    for (const QString& caches : Places::paths(Key::simulatorCaches)) {
+        if (!FileFacts::exists(caches) || !offers(caches))
+            continue;
         if (const qint64 size = measure(caches); size >= 1)
             items << JunkItem::make(QStringLiteral("CoreSimulator Caches"), caches, size);
     }
+    const QString devicesFolder = Places::paths(Key::simulatorDevices).value(0);
+    if (devicesFolder.isEmpty())
+        return CleanCategory::make(CategoryType::simulators, items);
 
     const std::optional<QJsonObject> groups = simulatorDevices(runShell(kSimulatorListing));
     if (groups) {
@@ -162,8 +157,8 @@ std::optional<CleanCategory> ScannerEngine::scanSimulators()
                 const QJsonValue udid = device.value(QLatin1String("udid"));
                 if (!udid.isString() || !isPlainComponent(udid.toString()))
                     continue;
-                const QString folder = home(kSimulatorDevices) + QLatin1Char('/') + udid.toString();
-                if (!FileFacts::exists(folder))
+                const QString folder = devicesFolder + QLatin1Char('/') + udid.toString();
+                if (!FileFacts::exists(folder) || !offers(folder))
                     continue;
                 const qint64 size = measure(folder);
                 if (size <= kDeviceThreshold)
@@ -187,13 +182,13 @@ std::optional<CleanCategory> ScannerEngine::scanDocker()
     if (!runShell(kDockerInfo).isEmpty()) {
         // The daemon answers: its own count of what it can reclaim is the item.
         const qint64 reclaimable = dockerReclaimableBytes(runShell(kDockerDiskUsage));
-        if (reclaimable >= 1)
-            items << JunkItem::make(QStringLiteral("Docker reclaimable (images, containers, volumes, cache)"),
-                                    QStringLiteral("/usr/local/bin/docker"), reclaimable);
+        const QString program = Places::texts(Key::dockerProgram).value(0);
+        if (reclaimable >= 1 && !program.isEmpty())
+            items << JunkItem::make(QStringLiteral("Docker reclaimable (images, containers, volumes, cache)"), program,
+                                    reclaimable);
     } else {
-        for (const QString& relative : dockerDataPaths()) {
-            const QString folder = home(relative);
-            if (!FileFacts::exists(folder))
+        for (const QString& folder : Places::paths(Key::dockerData)) {
+            if (!FileFacts::exists(folder) || !offers(folder))
                 continue;
             if (const qint64 size = measure(folder); size > kDockerFolderThreshold)
                 items << JunkItem::make(lastComponent(folder), folder, size);
@@ -205,6 +200,9 @@ std::optional<CleanCategory> ScannerEngine::scanDocker()
 std::optional<CleanCategory> ScannerEngine::scanTimeMachine()
 {
     QList<JunkItem> items;
+    const QString prefix = Places::texts(Key::localSnapshots).value(0);
+    if (prefix.isEmpty())
+        return CleanCategory::make(CategoryType::timeMachine, items);
     const QStringList lines = runShell(kSnapshotDates).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (!line.contains(QLatin1Char('-')) || line.size() <= 8)
@@ -219,8 +217,7 @@ std::optional<CleanCategory> ScannerEngine::scanTimeMachine()
         const qint64 size = readInteger(snapshotSizeText(listing, date).trimmed()).value_or(kUnknownSnapshotSize);
         const QDateTime when = QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd-HHmmss"));
         const QString shown = when.isValid() ? Texts::mediumDateShortTime(when) : date;
-        items << JunkItem::make(QStringLiteral("Snapshot \u2014 ") + shown, QStringLiteral("/.MobileBackups/") + date,
-                                size);
+        items << JunkItem::make(QStringLiteral("Snapshot \u2014 ") + shown, prefix + date, size);
     }
     return CleanCategory::make(CategoryType::timeMachine, items);
 }

@@ -1,55 +1,99 @@
 #include "core/DeletionGuard.h"
 
+#include "platform/Places.h"
+#include "platform/Trash.h"
+
+using Places::Key;
+
 namespace DeletionGuard {
 
-const QStringList& systemRoots()
+namespace {
+
+// The texts of a guard row; home-relative ones ("~/x") without their "~/".
+QStringList rowTexts(Key key)
 {
-    static const QStringList t = {"/", "/Applications", "/Library", "/System", "/Users", "/bin", "/sbin",
-                                  "/usr", "/etc", "/var", "/opt", "/private", "/Volumes"};
-    return t;
+    QStringList out;
+    for (const QString& text : Places::texts(key))
+        out << (text.startsWith(QLatin1String("~/")) ? text.mid(2) : text);
+    return out;
 }
 
-const QStringList& protectedPrefixes()
+QStringList pieces(const QString& rel) { return rel.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+
+// The personal entries relative to `home`: the row's home-relative texts,
+// and each user folder of the row ("xdg:NAME") that lies below `home`.
+QStringList personalFor(const QString& home)
 {
-    static const QStringList t = {"/System/", "/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/", "/usr/lib/",
-                                  "/Library/Keychains/", "/private/var/db/"};
-    return t;
+    QStringList out;
+    for (const QString& text : Places::texts(Key::guardPersonal)) {
+        if (text.startsWith(QLatin1String("~/"))) {
+            out << text.mid(2);
+            continue;
+        }
+        for (const QString& folder : Places::resolve(text)) {
+            const QString path = standardize(folder);
+            if (!home.isEmpty() && path.startsWith(home + QLatin1Char('/'))) {
+                const QString rel = path.mid(home.size() + 1);
+                if (!out.contains(rel))
+                    out << rel;
+            }
+        }
+    }
+    return out;
 }
 
-const QStringList& managedPaths()
+// How many leading pieces of `rel` an entry matches piece by piece ("*"
+// within one piece); 0 when it does not match. `exact`: all pieces.
+qsizetype matchedPieces(const QStringList& relPieces, const QString& entry, bool exact)
 {
-    static const QStringList t = {"/private/var/vm/", "/private/var/folders/", "/.Spotlight-V100",
-                                  "/Library/Apple/usr/libexec/oah"};
-    return t;
+    const QStringList want = pieces(entry);
+    if (want.isEmpty() || relPieces.size() < want.size() || (exact && relPieces.size() != want.size()))
+        return 0;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (!Places::matchesPiece(want[i], relPieces[i]))
+            return 0;
+    }
+    return want.size();
 }
 
-const QStringList& personalFolders()
+// The system's name in the guard's sentences.
+QString systemName()
 {
-    static const QStringList t = {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music",
-                                  "Library/Keychains", "Library/Mobile Documents", "Library/CloudStorage",
-                                  "Library/Preferences", "Library/Application Support/AddressBook",
-                                  "Library/Messages", "Library/Mail", "Library/Containers/com.apple.mail",
-                                  "Library/Calendars", "Library/Reminders", "Library/Safari",
-                                  "Library/Application Support/MobileSync", "Library/PersonalizationPortrait",
-                                  "Library/Photos", "Library/Sharing"};
-    return t;
+    return Places::selected() == Places::Table::macOS ? QStringLiteral("macOS") : QStringLiteral("the system");
 }
 
-const QStringList& residualParents()
+Refusal refuse(Rule rule, QString reason) { return Refusal{rule, std::move(reason)}; }
+
+std::optional<Refusal> judgeJunkInHome(const QString& rel, const QString& home)
 {
-    static const QStringList t = {"Library/Preferences", "Library/Caches", "Library/Application Support",
-                                  "Library/Containers", "Library/Group Containers",
-                                  "Library/Saved Application State", "Library/HTTPStorages", "Library/WebKit",
-                                  "Library/Logs", "Library/Cookies", "Library/Application Scripts"};
-    return t;
+    const QStringList relPieces = pieces(rel);
+    for (const QString& folder : personalFor(home)) {
+        if (const qsizetype n = matchedPieces(relPieces, folder, false)) {
+            // The refusal names the part of the path the entry matched.
+            const QString matched = relPieces.mid(0, n).join(QLatin1Char('/'));
+            return refuse(Rule::personal, QStringLiteral("~/") + matched + QStringLiteral(" holds your own files, not junk."));
+        }
+    }
+    const QStringList broad = rowTexts(Key::guardTooBroad);
+    const bool isWholePlace = std::any_of(broad.begin(), broad.end(), [&](const QString& entry) {
+        return matchedPieces(relPieces, entry, true) > 0;
+    });
+    if (isWholePlace || relPieces.size() <= 1)
+        return refuse(Rule::tooBroad, QStringLiteral("~/") + rel + QStringLiteral(" is too broad to delete safely."));
+    return std::nullopt;
 }
 
-const QStringList& cleanableRoots()
-{
-    static const QStringList t = {"/private/tmp/", "/tmp/", "/.MobileBackups/", "/Library/Caches/",
-                                  "/private/var/log/"};
-    return t;
-}
+} // namespace
+
+QStringList systemRoots() { return rowTexts(Key::guardSystemRoots); }
+QStringList protectedPrefixes() { return rowTexts(Key::guardProtected); }
+QStringList managedPaths() { return rowTexts(Key::guardManaged); }
+QStringList otherUserPrefixes() { return rowTexts(Key::guardOtherUsers); }
+QStringList personalFolders() { return personalFor(standardize(Places::home())); }
+QStringList tooBroad() { return rowTexts(Key::guardTooBroad); }
+QStringList residualParents() { return rowTexts(Key::guardResidualParents); }
+QStringList computerResidualRoots() { return rowTexts(Key::guardComputerResiduals); }
+QStringList cleanableRoots() { return rowTexts(Key::guardCleanableRoots); }
 
 QString standardize(const QString& path)
 {
@@ -67,12 +111,6 @@ QString standardize(const QString& path)
         return QLatin1Char('/') + joined;
     return joined;
 }
-
-namespace {
-
-int pieceCount(const QString& rel) { return int(rel.split(QLatin1Char('/'), Qt::SkipEmptyParts).size()); }
-
-} // namespace
 
 std::optional<QString> residualRefusalReason(const QString& rel, const QStringList& appTerms)
 {
@@ -96,8 +134,8 @@ std::optional<QString> residualRefusalReason(const QString& rel, const QStringLi
         return rel + QStringLiteral(" is not a place apps leave residual files.");
 
     const QString rest = rel.mid(parentFound.size() + 1);
-    const QStringList pieces = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const QString owner = pieces.isEmpty() ? rest : pieces.first();
+    const QStringList restPieces = pieces(rest);
+    const QString owner = restPieces.isEmpty() ? rest : restPieces.first();
     const QString lowerOwner = owner.toLower();
     for (const QString& term : kept) {
         if (lowerOwner.contains(term))
@@ -106,62 +144,82 @@ std::optional<QString> residualRefusalReason(const QString& rel, const QStringLi
     return owner + QStringLiteral(" does not belong to the app being removed.");
 }
 
-std::optional<QString> refusalReason(const QString& rawPath, const Scope& scope, const QString& rawHome)
+std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const QString& rawHome)
 {
     const QString path = standardize(rawPath);
     const QString home = standardize(rawHome);
 
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
-        return QStringLiteral("Path is not absolute.");
+        return refuse(Rule::notAbsolute, QStringLiteral("Path is not absolute."));
     if (path.contains(QLatin1String("..")))
-        return QStringLiteral("Path contains a parent-directory reference.");
-    if (systemRoots().contains(path))
-        return path + QStringLiteral(" is a system directory.");
+        return refuse(Rule::parentReference, QStringLiteral("Path contains a parent-directory reference."));
+    const QStringList roots = systemRoots();
+    if (roots.contains(path))
+        return refuse(Rule::systemRoot, path + QStringLiteral(" is a system directory."));
     for (const QString& prefix : protectedPrefixes()) {
         if (path.startsWith(prefix))
-            return prefix + QStringLiteral(" is protected by macOS and by Morvane.");
+            return refuse(Rule::protectedPrefix,
+                          prefix + QStringLiteral(" is protected by ") + systemName() + QStringLiteral(" and by Morvane."));
     }
     for (const QString& managed : managedPaths()) {
         if (path == managed || path.startsWith(managed))
-            return managed + QStringLiteral(" is managed by macOS while it is running.");
+            return refuse(Rule::managed, managed + QStringLiteral(" is managed by ") + systemName()
+                                             + QStringLiteral(" while it is running."));
     }
 
     // A home folder that is empty, relative, holds "..", or is "/" or another
     // system folder would make paths of the system or of other users look like
     // the user's own; such a home admits nothing of its own.
-    const bool homeUsable = home.startsWith(QLatin1Char('/')) && !home.contains(QLatin1String(".."))
-                            && !systemRoots().contains(home);
+    const bool homeUsable =
+        home.startsWith(QLatin1Char('/')) && !home.contains(QLatin1String("..")) && !roots.contains(home);
     if (homeUsable && path == home)
-        return QStringLiteral("Refusing to delete the home directory.");
+        return refuse(Rule::homeItself, QStringLiteral("Refusing to delete the home directory."));
     if (homeUsable && path.startsWith(home + QLatin1Char('/'))) {
         const QString rel = path.mid(home.size() + 1);
         switch (scope.kind) {
         case Scope::picked:
-            if (pieceCount(rel) < 2)
-                return QStringLiteral("~/") + rel + QStringLiteral(" is a whole folder, not a file you picked.");
+            if (pieces(rel).size() < 2)
+                return refuse(Rule::wholeFolder,
+                              QStringLiteral("~/") + rel + QStringLiteral(" is a whole folder, not a file you picked."));
             return std::nullopt;
         case Scope::residuals:
-            return residualRefusalReason(rel, scope.appTerms);
-        case Scope::junk:
-            for (const QString& folder : personalFolders()) {
-                if (rel == folder || rel.startsWith(folder + QLatin1Char('/')))
-                    return QStringLiteral("~/") + folder + QStringLiteral(" holds your own files, not junk.");
-            }
-            if (pieceCount(rel) <= 1)
-                return QStringLiteral("~/") + rel + QStringLiteral(" is too broad to delete safely.");
+            if (auto reason = residualRefusalReason(rel, scope.appTerms))
+                return refuse(Rule::residual, *reason);
             return std::nullopt;
+        case Scope::junk:
+            return judgeJunkInHome(rel, home);
         }
     }
 
-    if (path.startsWith(QLatin1String("/Users/")))
-        return QStringLiteral("Refusing to touch another user account.");
-    if (scope.kind == Scope::residuals && path.startsWith(QLatin1String("/Library/")))
-        return residualRefusalReason(path.mid(1), scope.appTerms);
+    for (const QString& prefix : otherUserPrefixes()) {
+        if (path.startsWith(prefix))
+            return refuse(Rule::otherUser, QStringLiteral("Refusing to touch another user account."));
+    }
+    // The user's own trash on another volume: what lies in it was thrown away already.
+    if (scope.kind == Scope::junk && Trash::liesInVolumeTrash(path))
+        return std::nullopt;
+    if (scope.kind == Scope::residuals) {
+        for (const QString& root : computerResidualRoots()) {
+            if (!path.startsWith(root))
+                continue;
+            // "/Library/Preferences/x" is judged as "Library/Preferences/x".
+            if (auto reason = residualRefusalReason(path.mid(1), scope.appTerms))
+                return refuse(Rule::residual, *reason);
+            return std::nullopt;
+        }
+    }
     for (const QString& root : cleanableRoots()) {
         if (path.startsWith(root))
             return std::nullopt;
     }
-    return path + QStringLiteral(" is outside the locations Morvane cleans.");
+    return refuse(Rule::outside, path + QStringLiteral(" is outside the locations Morvane cleans."));
+}
+
+std::optional<QString> refusalReason(const QString& path, const Scope& scope, const QString& home)
+{
+    if (auto refusal = judge(path, scope, home))
+        return refusal->reason;
+    return std::nullopt;
 }
 
 } // namespace DeletionGuard

@@ -6,8 +6,10 @@
 #include <optional>
 
 // Decides, from the text of a path alone, whether it may be removed. Every
-// removal asks first; a refusal is one English sentence saying why. Pure, never
-// touches the file system, safe from any thread.
+// removal asks first; a refusal is one English sentence saying why. Its
+// tables are the selected places table's guard rows (Places::Key::guard...);
+// the only file it reads is the user's list of folders (user-dirs.dirs), once
+// per home. Never touches the path itself; safe from any thread.
 namespace DeletionGuard {
 
 struct Scope {
@@ -20,6 +22,27 @@ struct Scope {
     static Scope makeResiduals(QStringList terms) { return {residuals, std::move(terms)}; }
 };
 
+// The rule that refused a path, in the order the rules are tried.
+enum class Rule {
+    notAbsolute,
+    parentReference,
+    systemRoot,
+    protectedPrefix,
+    managed,
+    homeItself,
+    wholeFolder,  // picked: a top-level entry of the home folder
+    residual,     // residuals: the residual rule refused it
+    personal,     // junk: the user's own files
+    tooBroad,     // junk: a whole place, not something in it
+    otherUser,
+    outside,      // under no place the guard admits
+};
+
+struct Refusal {
+    Rule rule;
+    QString reason;
+};
+
 // Nothing when `path` may be removed, else the reason. `home` is the current
 // user's home folder. Both are standardised first: repeated and trailing "/"
 // and "." components are dropped; ".." is kept, so that rule refuses it
@@ -27,6 +50,8 @@ struct Scope {
 // empty, relative, holds "..", or is "/" or another system folder admits
 // nothing of its own: paths under it are judged as paths outside a home.
 std::optional<QString> refusalReason(const QString& path, const Scope& scope, const QString& home);
+// The same judgement with the rule that decided it.
+std::optional<Refusal> judge(const QString& path, const Scope& scope, const QString& home);
 
 // The residual rule on a path relative to a home or root folder
 // (e.g. "Library/Caches/com.example.tool").
@@ -35,11 +60,18 @@ std::optional<QString> residualRefusalReason(const QString& relativePath, const 
 // The text standardisation applied to both inputs.
 QString standardize(const QString& path);
 
-const QStringList& systemRoots();
-const QStringList& protectedPrefixes();
-const QStringList& managedPaths();
-const QStringList& personalFolders();
-const QStringList& residualParents();
-const QStringList& cleanableRoots();
+// The selected table's lists as the rules read them: absolute texts, and
+// home-relative ones without "~/". personalFolders() holds the user's XDG
+// folders (as named in user-dirs.dirs) relative to the current home folder;
+// one equal to or outside it is left out.
+QStringList systemRoots();
+QStringList protectedPrefixes();
+QStringList managedPaths();
+QStringList otherUserPrefixes();
+QStringList personalFolders();
+QStringList tooBroad();
+QStringList residualParents();
+QStringList computerResidualRoots();
+QStringList cleanableRoots();
 
 } // namespace DeletionGuard

@@ -1,4 +1,3 @@
-#include "core/FolderWalk.h"
 #include "core/FolderWalkPool.h"
 
 #include "platform/FileFacts.h"
@@ -14,17 +13,62 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The sum is independent of the order of the walk, so a large folder is
-// shared out between a few threads: the time of a warm walk is the kernel's
-// stat calls, which scale with the threads. Memory stays flat: each thread
-// holds one read buffer, a bounded number of unread directory records and one
-// small record per level of the folder it is in.
+// The walk below one folder, as FolderWalk::measure() runs it.
+//
+// Each thread walks depth first with a stack of the folders it is in (one
+// Level each). A level reads its folder's directory records with getdents64
+// into the thread's buffer and looks at them one by one: one fstatat per
+// entry (no link followed, no automount), its size added to the thread's sum,
+// and a subfolder opened and pushed. Records still to look at when the walk
+// goes down are kept with their level ("pending"), up to a budget per thread;
+// past it the level only keeps its position and reads them again later.
+//
+// Work is shared with idle threads (FolderWalkPool.h) in two ways: a
+// subfolder just opened is handed over whole, and the records a level still
+// has to look at are handed over in batches (with a duplicate of the
+// folder's descriptor): equal parts from the end, one per waiting thread. A
+// level that hands out batches simply stops earlier; a thread that takes one
+// splits it again for the next idle one. A large folder is read in larger
+// pieces from its third read on, and each piece is queued ahead in parts. So
+// one flat folder of 40,000 files is stat'ed by every thread, and no record
+// is looked at twice or marked.
+//
+// Descriptors: a thread keeps at most `descriptorWindow` folders open. When it
+// needs more, it closes the shallowest of its levels, noting the position; it
+// goes back into it through ".." (checking that it is still the same folder)
+// and seeks to where it left off. Trees of any depth are walked this way.
+//
+// The sum does not depend on the order, so each thread keeps its own and the
+// pool adds them up at the end; the running count is fed every few hundred
+// entries. Every entry looks at the cancel token.
 
 using FolderWalkDetail::FolderWalkPool;
+using FolderWalkDetail::Plan;
+using FolderWalkDetail::Work;
 
 namespace {
 
-constexpr size_t kReadBuffer = 32 * 1024;
+constexpr size_t kReadBuffer = 32 * 1024; // one read of a folder's records
+constexpr size_t kLargeRead = 256 * 1024;  // from the third read of a folder on
+constexpr int kFlushEvery = 256; // entries between additions to the running count
+constexpr size_t kMinShare = 16; // records in a batch that holds no folder
+// A folder entered weighs as much as this many entries toward starting the
+// helpers: trees of many small folders cost their opens and reads.
+constexpr qint64 kFolderWeight = 16;
+
+const dirent64* recordAt(const char* p) { return reinterpret_cast<const dirent64*>(p); }
+
+size_t countRecords(const char* p, const char* end)
+{
+    size_t n = 0;
+    for (; p < end; p += recordAt(p)->d_reclen)
+        ++n;
+    return n;
+}
+
+bool isDotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+
+bool mayBeFolder(unsigned char type) { return type == DT_DIR || type == DT_UNKNOWN; }
 
 bool isPackage(const char* name)
 {
@@ -34,48 +78,51 @@ bool isPackage(const char* name)
     return FileFacts::isPackageName(FileFacts::decode(name));
 }
 
-// A depth-first walk on one thread. Each level of the folder stack keeps its
-// descriptor (or, beyond the descriptor window, only its identity and read
-// position), and the records of its last read batch not yet consumed.
 class Walker {
 public:
     explicit Walker(FolderWalkPool& pool, bool caller = false)
-        : m_pool(pool), m_buffer(new char[kReadBuffer]), m_caller(caller)
+        : m_pool(pool), m_plan(pool.plan()), m_buffer(kReadBuffer), m_caller(caller)
     {
     }
 
-    // Walks everything below the open folder `fd`, which it closes.
-    void walk(int fd)
+    // Walks one piece of work to its end, or until the walk is cancelled.
+    void walk(Work work)
     {
         struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            ::close(fd);
+        if (::fstat(work.fd, &st) != 0) {
+            closeDescriptor(work.fd);
             return;
         }
-        push(fd, st);
+        push(work.fd, st);
+        if (!work.records.empty()) {
+            Level& level = m_stack.back();
+            level.batchOnly = true;
+            level.pending = std::move(work.records);
+            m_pendingBytes += level.pending.size();
+        }
         while (!m_stack.empty())
             step();
-        // Folders opened to be handed out when no thread took them after all.
-        while (!m_deferred.empty()) {
-            const int next = m_deferred.back();
-            m_deferred.pop_back();
-            walk(next);
-        }
     }
 
-    qint64 sum() const { return m_sum; }
+    // Hands this thread's totals to the pool.
+    void finish()
+    {
+        flush();
+        m_pool.add(m_sum, m_entries);
+    }
 
 private:
     struct Level {
         int fd = -1; // -1 while closed to spare descriptors
         dev_t device = 0;
         ino_t inode = 0;
-        off_t resume = 0;   // position after the last record consumed
+        off_t resume = 0;   // position after the last record looked at
         off_t readFrom = 0; // where the next read starts when `seek` is set
         bool seek = false;
-        std::vector<char> pending; // records of the last batch not consumed yet
+        bool batchOnly = false;    // a batch: its pending records are all it has to look at
+        int reads = 0;             // of its records so far
+        std::vector<char> pending; // records of the last read still to look at, from `pos`
         size_t pos = 0;
-        size_t searched = 0; // pending records before this offset hold no folder to hand out
     };
 
     void push(int fd, const struct stat& st)
@@ -93,7 +140,6 @@ private:
         m_pendingBytes -= level.pending.size();
         std::vector<char>().swap(level.pending);
         level.pos = 0;
-        level.searched = 0;
     }
 
     void closeLevel(Level& level)
@@ -102,7 +148,7 @@ private:
             level.readFrom = ::lseek(level.fd, 0, SEEK_CUR);
             level.seek = true;
         }
-        ::close(level.fd);
+        closeDescriptor(level.fd);
         level.fd = -1;
         --m_open;
         ++m_firstOpen;
@@ -117,28 +163,35 @@ private:
         return true;
     }
 
-    bool hookRefuses(const char* name) const
+    int openDescriptor(int dirFd, const char* name, int flags)
     {
-        const auto& hook = m_pool.settings().openHook;
-        return hook && hook(name);
+        const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+        if (fd >= 0)
+            m_pool.opened();
+        return fd;
     }
 
-    static int openFolder(int parentFd, const char* name)
+    void closeDescriptor(int fd)
     {
-        return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        m_pool.closed();
     }
 
     // Opens a subfolder of the current folder, closing folders further up
-    // when this thread holds its share of descriptors (or the process has
-    // none left).
+    // when this thread holds its share of descriptors (or the walk or the
+    // process has none left).
     int openChild(int parentFd, const char* name)
     {
-        if (hookRefuses(name))
+        flush();
+        const auto& hook = m_plan.openHook;
+        if (hook && hook(name))
             return -1;
-        if (m_open >= m_pool.settings().descriptorWindow)
+        if (m_open >= m_plan.descriptorWindow)
             spareDescriptor();
+        while (!m_pool.mayOpen(m_open) && spareDescriptor()) {
+        }
         for (;;) {
-            const int fd = openFolder(parentFd, name);
+            const int fd = openDescriptor(parentFd, name, O_NOFOLLOW);
             if (fd >= 0)
                 return fd;
             if ((errno != EMFILE && errno != ENFILE) || !spareDescriptor())
@@ -146,12 +199,15 @@ private:
         }
     }
 
-    void keepRemainder(Level& level, const char* p, const char* end)
+    // Keeps the records [p, end) with their level for when the walk comes
+    // back, or only the position to read them again from. `mustKeep`: part of
+    // this read was handed out, so it cannot be read again from a position.
+    void keepRemainder(Level& level, const char* p, const char* end, bool mustKeep)
     {
         const size_t n = size_t(end - p);
         if (n == 0)
             return;
-        if (m_pendingBytes + n <= m_pool.settings().pendingBudget) {
+        if (mustKeep || m_pendingBytes + n <= m_plan.pendingBudget) {
             level.pending.assign(p, end);
             level.pos = 0;
             m_pendingBytes += n;
@@ -169,15 +225,15 @@ private:
         if (m_stack.size() >= 2 && m_stack[parent].fd < 0) {
             // The parent was closed to spare descriptors: open it again through
             // "..", and go on only if it is still the same folder.
-            const int fd = ::openat(top.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(top.fd);
+            const int fd = openDescriptor(top.fd, "..", 0);
+            closeDescriptor(top.fd);
             --m_open;
             m_stack.pop_back();
             Level& p = m_stack.back();
             struct stat st {};
             if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != p.device || st.st_ino != p.inode) {
                 if (fd >= 0)
-                    ::close(fd);
+                    closeDescriptor(fd);
                 abandon();
                 return;
             }
@@ -186,20 +242,20 @@ private:
             m_firstOpen = m_stack.size() - 1;
             return;
         }
-        ::close(top.fd);
+        closeDescriptor(top.fd);
         --m_open;
         m_stack.pop_back();
         if (m_firstOpen > m_stack.size())
             m_firstOpen = m_stack.size();
     }
 
-    // The way back up was lost (the tree changed under the walk): what was
-    // counted stays, the rest of this branch is not counted.
+    // Drops the rest of this thread's walk: the tree changed under it (the
+    // way back up was lost) or the walk is cancelled. What was counted stays.
     void abandon()
     {
         for (Level& level : m_stack) {
             if (level.fd >= 0)
-                ::close(level.fd);
+                closeDescriptor(level.fd);
             releasePending(level);
         }
         m_stack.clear();
@@ -207,67 +263,130 @@ private:
         m_firstOpen = 0;
     }
 
+    void count(qint64 bytes)
+    {
+        m_sum = FolderWalkDetail::saturatingAdd(m_sum, bytes);
+        m_unflushed += bytes;
+        if (++m_sinceFlush >= kFlushEvery)
+            flush();
+    }
+
+    // Adds what this thread counted since the last time to the running count.
+    void flush()
+    {
+        if (m_plan.runningBytes && m_unflushed != 0)
+            m_plan.runningBytes->fetch_add(m_unflushed, std::memory_order_relaxed);
+        m_unflushed = 0;
+        m_sinceFlush = 0;
+    }
+
     // Counts one entry of the open folder `dirFd`. Returns the entry opened
-    // when it is a folder to walk, else -1.
+    // when it is a folder to walk (its lstat in `st`), else -1.
     int visit(int dirFd, const char* name, unsigned char type, struct stat& st)
     {
-        if (name[0] == '.' || type == DT_LNK)
-            return -1; // hidden entries (and "." ".."), links: not counted
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+        if (name[0] == '.' && (!m_plan.countHidden || isDotOrDotDot(name)))
             return -1;
-        ++m_entries;
-        if (S_ISLNK(st.st_mode))
+        if (type == DT_LNK)
+            return -1;
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 || S_ISLNK(st.st_mode))
+            return -1;
+        if (m_plan.oneFileSystem && st.st_dev != m_plan.device)
             return -1;
         const bool folder = S_ISDIR(st.st_mode);
-        if (!folder && st.st_nlink > 1 && !m_pool.firstSight(st))
+        if (folder ? m_plan.skips(st.st_dev, st.st_ino)
+                   : st.st_nlink > 1 && !m_plan.hardLinks->firstSight({st.st_dev, st.st_ino}))
             return -1;
-        m_sum += qint64(st.st_blocks) * 512;
-        if (!folder || isPackage(name))
+        ++m_entries;
+        if (!m_plan.logical)
+            count(qint64(st.st_blocks) * 512);
+        else if (!folder)
+            count(qint64(st.st_size));
+        if (!folder || (!m_plan.enterPackages && isPackage(name)))
             return -1;
+        m_weight += kFolderWeight - 1;
         return openChild(dirFd, name);
     }
 
-    // While threads wait, hands them the folders still to come in the
-    // shallowest levels: the largest pieces of work this thread holds. A
-    // record dealt with here is marked hidden so that its level passes over
-    // it; one that cannot be opened for want of descriptors is left to the
-    // level.
-    void handOutShallow()
+    // Hands the records [p, end) of `level` out to the waiting threads as
+    // batches: equal parts from the end, one per waiting thread, this thread
+    // keeping the first. Returns where this thread's part now ends (`end`
+    // when nothing was handed out). A few records are handed out only when a
+    // folder is among them. `inPending`: the records are the end of the
+    // level's pending list, which is cut where the batches begin.
+    const char* shareTail(Level& level, const char* p, const char* end, bool inPending, bool ahead = false)
+    {
+        const size_t n = countRecords(p, end);
+        if (n < 2)
+            return end;
+        const size_t takers = ahead ? size_t(m_plan.threads) : size_t(std::max(m_pool.wanted(), 0)) + 1;
+        size_t parts = std::min(takers, n / kMinShare);
+        if (parts < 2) {
+            parts = 2;
+            bool folder = false;
+            const char* q = p;
+            for (size_t i = 0; i < n; q += recordAt(q)->d_reclen, ++i)
+                folder = folder || (i >= n / 2 && mayBeFolder(recordAt(q)->d_type));
+            if (!folder)
+                return end;
+        }
+        // Where each part begins: this thread keeps the first, the largest
+        // (ahead: it offers that one too, and keeps what the queue refuses).
+        const size_t each = n / parts;
+        const size_t first = n - each * (parts - 1);
+        std::vector<const char*> starts;
+        const char* q = p;
+        if (ahead)
+            starts.push_back(p);
+        for (size_t i = 0; i < n; q += recordAt(q)->d_reclen, ++i) {
+            if (i >= first && (i - first) % each == 0)
+                starts.push_back(q);
+        }
+        const char* kept = end;
+        while (!starts.empty() && m_pool.mayOpen(m_open + 2)) {
+            const char* from = starts.back();
+            Work work;
+            work.fd = ::fcntl(level.fd, F_DUPFD_CLOEXEC, 0);
+            if (work.fd < 0)
+                break;
+            m_pool.opened();
+            work.records.assign(from, kept);
+            if (!m_pool.donate(work, ahead)) {
+                closeDescriptor(work.fd);
+                break;
+            }
+            kept = from;
+            starts.pop_back();
+        }
+        if (inPending && kept != end) {
+            const size_t cut = size_t(kept - level.pending.data());
+            m_pendingBytes -= level.pending.size() - cut;
+            level.pending.resize(cut);
+        }
+        return kept;
+    }
+
+    // While threads wait, hands them records kept by the levels above the
+    // current one, shallowest first: the largest pieces of work this thread
+    // holds.
+    void shareShallow()
     {
         for (size_t i = m_firstOpen; i + 1 < m_stack.size() && m_pool.hungry(); ++i) {
             Level& level = m_stack[i];
-            size_t at = std::max(level.pos, level.searched);
-            while (at < level.pending.size() && m_pool.hungry()) {
-                auto* record = reinterpret_cast<dirent64*>(level.pending.data() + at);
-                at += record->d_reclen;
-                char* name = record->d_name;
-                if (record->d_type != DT_DIR || name[0] == '.')
-                    continue;
-                struct stat st {};
-                if (::fstatat(level.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0
-                    || !S_ISDIR(st.st_mode) || isPackage(name))
-                    continue; // the level deals with it as with any entry
-                int child = -1;
-                if (hookRefuses(name))
-                    errno = EACCES;
-                else
-                    child = openFolder(level.fd, name);
-                if (child < 0 && (errno == EMFILE || errno == ENFILE))
-                    continue;
-                ++m_entries;
-                m_sum += qint64(st.st_blocks) * 512;
-                name[0] = '.';
-                if (child >= 0 && !m_pool.donate(child))
-                    m_deferred.push_back(child);
+            while (m_pool.hungry() && level.pos < level.pending.size()) {
+                const char* begin = level.pending.data() + level.pos;
+                const char* end = level.pending.data() + level.pending.size();
+                if (shareTail(level, begin, end, true) == end)
+                    break;
             }
-            level.searched = at;
         }
     }
 
+    // Looks at the next records of the current folder until it goes down
+    // into a subfolder, or reaches the end of what it has read.
     void step()
     {
         if (m_pool.hungry())
-            handOutShallow();
+            shareShallow();
         Level* top = &m_stack.back();
         const char* p;
         const char* end;
@@ -277,6 +396,10 @@ private:
             end = top->pending.data() + top->pending.size();
         } else {
             releasePending(*top);
+            if (top->batchOnly) {
+                pop();
+                return;
+            }
             if (top->seek) {
                 top->seek = false;
                 if (::lseek(top->fd, top->readFrom, SEEK_SET) < 0) {
@@ -284,29 +407,59 @@ private:
                     return;
                 }
             }
-            const ssize_t n = ::getdents64(top->fd, m_buffer.get(), kReadBuffer);
+            // A large folder is read in larger pieces, which are shared out
+            // in parts large enough to be worth the handing over.
+            if (++top->reads > 2 && m_buffer.size() < kLargeRead)
+                m_buffer.resize(kLargeRead);
+            const size_t size = top->reads > 2 ? m_buffer.size() : kReadBuffer;
+            const ssize_t n = ::getdents64(top->fd, m_buffer.data(), size);
             if (n <= 0) { // the end, or an unreadable or vanished folder
                 pop();
                 return;
             }
-            p = m_buffer.get();
+            p = m_buffer.data();
             end = p + n;
         }
 
+        // Part of a fresh read is handed out only when the rest of it can be
+        // kept (the folder cannot be read again from a position once records
+        // in its middle have gone to another thread): within the budget and
+        // one large read more.
+        const bool mayShare = fromPending || m_pendingBytes + size_t(end - p) <= m_plan.pendingBudget + kLargeRead;
+        bool shared = false;
+        if (mayShare && !fromPending && top->reads > 2 && m_pool.helpersRunning()) {
+            // A large folder: most of this read goes to the queue at once, so
+            // that the helpers find the next part waiting when they finish one.
+            const char* kept = shareTail(*top, p, end, false, true);
+            shared = kept != end;
+            end = kept;
+        }
         while (p < end) {
-            const auto* record = reinterpret_cast<const dirent64*>(p);
+            if (m_plan.cancel.isCancelled()) {
+                abandon();
+                return;
+            }
+            if (mayShare && m_pool.hungry()) {
+                const char* kept = shareTail(*top, p, end, fromPending);
+                shared = shared || kept != end;
+                end = kept;
+            }
+            const dirent64* record = recordAt(p);
             p += record->d_reclen;
             top->resume = record->d_off;
             struct stat st {};
             const int child = visit(top->fd, record->d_name, record->d_type, st);
+            if (m_caller && (m_entries & 255) == 0)
+                maybeStartPool();
             if (child < 0)
                 continue;
-            if (m_pool.donate(child))
+            Work work{child, {}};
+            if (m_pool.donate(work))
                 continue;
             if (fromPending)
                 top->pos = size_t(p - top->pending.data());
             else
-                keepRemainder(*top, p, end);
+                keepRemainder(*top, p, end, shared);
             push(child, st);
             maybeStartPool();
             return;
@@ -318,47 +471,55 @@ private:
 
     void maybeStartPool()
     {
-        if (!m_caller || !m_pool.poolWanted(m_entries))
+        if (!m_caller || !m_pool.poolWanted(m_entries + m_weight))
             return;
         FolderWalkPool* pool = &m_pool;
         m_pool.startPool([pool] {
             Walker helper(*pool);
-            for (int fd = pool->take(); fd >= 0; fd = pool->take())
-                helper.walk(fd);
-            pool->add(helper.sum());
+            for (Work work; pool->take(work);)
+                helper.walk(std::move(work));
+            helper.finish();
         });
+        if (m_plan.helpersFirst)
+            m_pool.waitForHelpers();
     }
 
     FolderWalkPool& m_pool;
-    std::unique_ptr<char[]> m_buffer;
+    const Plan& m_plan;
+    std::vector<char> m_buffer;
     const bool m_caller;
     std::vector<Level> m_stack;
-    std::vector<int> m_deferred;
     size_t m_firstOpen = 0; // levels below this index are closed
     int m_open = 0;
     size_t m_pendingBytes = 0;
     qint64 m_sum = 0;
     qint64 m_entries = 0;
+    qint64 m_weight = 0; // what the folders entered add to m_entries toward the pool
+    qint64 m_unflushed = 0;
+    int m_sinceFlush = 0;
 };
 
 } // namespace
 
-namespace FolderWalk {
+namespace FolderWalkDetail {
 
-Result sumBelow(int fd, const Settings& settings)
+Outcome sumBelow(int fd, const Plan& plan)
 {
-    FolderWalkPool pool(settings);
+    FolderWalkPool pool(plan);
     Walker walker(pool, true);
-    walker.walk(fd);
-    Result result;
+    walker.walk(Work{fd, {}});
+    Outcome outcome;
     if (pool.poolStarted()) {
-        for (int next = pool.take(); next >= 0; next = pool.take())
-            walker.walk(next);
-        result.threads = pool.join();
+        for (Work work; pool.take(work);)
+            walker.walk(std::move(work));
+        outcome.threads = pool.join();
     }
-    pool.add(walker.sum());
-    result.bytes = pool.total();
-    return result;
+    walker.finish();
+    outcome.bytes = pool.total();
+    outcome.entries = pool.entries();
+    outcome.shares = pool.shares();
+    outcome.cancelled = plan.cancel.isCancelled();
+    return outcome;
 }
 
-} // namespace FolderWalk
+} // namespace FolderWalkDetail

@@ -1,58 +1,24 @@
 #include "core/ScanLocations.h"
+#include "core/ScanOffer.h"
 #include "core/ScannerEngine.h"
 
 #include "platform/FileFacts.h"
+#include "platform/Places.h"
 #include "platform/Texts.h"
-#include "platform/Trash.h"
 
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 // The scanners that measure fixed locations: the path lists (Xcode Cache,
 // Xcode Archives, System Logs, Browser Caches) and the folders whose entries
 // are the items (App Caches, iPhone Backups, Trash).
 
 using namespace ScanLocations;
-
-const QStringList& ScannerEngine::xcodeCachePaths()
-{
-    static const QStringList paths = {
-        QStringLiteral("Library/Developer/Xcode/DerivedData"),
-        QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport"),
-        QStringLiteral("Library/Developer/Xcode/watchOS DeviceSupport"),
-        QStringLiteral("Library/Developer/Xcode/tvOS DeviceSupport"),
-    };
-    return paths;
-}
-
-const QStringList& ScannerEngine::browserCachePaths()
-{
-    static const QStringList paths = {
-        QStringLiteral("Library/Caches/Google/Chrome"),   QStringLiteral("Library/Caches/com.google.Chrome"),
-        QStringLiteral("Library/Caches/com.apple.Safari"), QStringLiteral("Library/Caches/Firefox"),
-        QStringLiteral("Library/Caches/com.brave.Browser"), QStringLiteral("Library/Caches/com.microsoft.edgemac"),
-    };
-    return paths;
-}
-
-const QStringList& ScannerEngine::appCacheExclusions()
-{
-    static const QStringList prefixes = {
-        QStringLiteral("com.google.Chrome"), QStringLiteral("Google"),
-        QStringLiteral("com.apple.Safari"),  QStringLiteral("Firefox"),
-        QStringLiteral("com.brave.Browser"), QStringLiteral("com.microsoft.edgemac"),
-        QStringLiteral("com.apple.dt.Xcode"), QStringLiteral("org.llvm"),
-        QStringLiteral("com.docker.docker"),
-    };
-    return prefixes;
-}
+using Places::Key;
 
 namespace {
 
-const QString kArchivesPath = QStringLiteral("Library/Developer/Xcode/Archives");
-const QString kUserLogsPath = QStringLiteral("Library/Logs");
-const QString kSystemLogsPath = QStringLiteral("/var/log");
-const QString kAppCachesFolder = QStringLiteral("Library/Caches");
-const QString kBackupFolder = QStringLiteral("Library/Application Support/MobileSync/Backup");
 constexpr qint64 kAppCacheThreshold = 1'000'000; // kept when larger
 
 // The first `count` user-perceived characters of `text`.
@@ -69,20 +35,41 @@ QString leadingCharacters(const QString& text, int count)
     return text.left(end);
 }
 
+// The one location of a single-place key; empty when the table has none.
+QString onlyPath(Key key) { return Places::paths(key).value(0); }
+
+// The places other rows of the smart scan name (pip in the developer caches,
+// a browser's cache, the package manager's cache).
+QStringList placesNamedElsewhere()
+{
+    QStringList places;
+    for (const Key key : {Key::developerCaches, Key::userLogs, Key::trashFiles, Key::browserCaches,
+                          Key::packageManagerCaches, Key::diagnosticReports})
+        places << Places::paths(key);
+    return places;
+}
+
+// Whether `path` is, lies inside or holds one of `places`.
+bool overlapsAny(const QString& path, const QStringList& places)
+{
+    return std::any_of(places.begin(), places.end(), [&](const QString& place) {
+        return place == path || place.startsWith(path + QLatin1Char('/')) || path.startsWith(place + QLatin1Char('/'));
+    });
+}
+
 } // namespace
 
-QList<JunkItem> ScannerEngine::scanPaths(const QStringList& paths, bool absolute)
+QList<JunkItem> ScannerEngine::scanPaths(const QStringList& paths)
 {
     QList<JunkItem> items;
-    for (const QString& relative : paths) {
-        const QString location = absolute ? system(relative) : home(relative);
-        if (!FileFacts::exists(location))
+    for (const QString& location : paths) {
+        if (!FileFacts::exists(location) || !offers(location))
             continue;
         const qint64 size = measure(location);
         if (size < 1)
             continue;
         const JunkItem item =
-            JunkItem::make(lastComponent(location), location, size, FileFacts::modificationDate(location));
+            JunkItem::make(itemName(location), location, size, FileFacts::modificationDate(location));
         items << item;
         reportItem(item);
     }
@@ -91,43 +78,51 @@ QList<JunkItem> ScannerEngine::scanPaths(const QStringList& paths, bool absolute
 
 std::optional<CleanCategory> ScannerEngine::scanXcodeCache()
 {
-    return CleanCategory::make(CategoryType::xcodeCache, scanPaths(xcodeCachePaths(), false));
+    return CleanCategory::make(CategoryType::xcodeCache, scanPaths(Places::paths(Key::developerCaches)));
 }
 
 std::optional<CleanCategory> ScannerEngine::scanXcodeArchives()
 {
-    return CleanCategory::make(CategoryType::xcodeArchives, scanPaths({kArchivesPath}, false));
+    return CleanCategory::make(CategoryType::xcodeArchives, scanPaths(Places::paths(Key::xcodeArchives)));
 }
 
 std::optional<CleanCategory> ScannerEngine::scanSystemLogs()
 {
-    QList<JunkItem> items = scanPaths({kUserLogsPath}, false);
-    items << scanPaths({kSystemLogsPath}, true);
+    QList<JunkItem> items = scanPaths(Places::paths(Key::userLogs));
+    items << scanPaths(Places::paths(Key::systemLogs));
     return CleanCategory::make(CategoryType::systemLogs, items);
 }
 
 std::optional<CleanCategory> ScannerEngine::scanBrowserCaches()
 {
-    return CleanCategory::make(CategoryType::browserCaches, scanPaths(browserCachePaths(), false));
+    return CleanCategory::make(CategoryType::browserCaches, scanPaths(Places::paths(Key::browserCaches)));
 }
 
 std::optional<CleanCategory> ScannerEngine::scanAppCaches()
 {
-    const QString folder = home(kAppCachesFolder);
+    // Every entry of the caches folder is a candidate, and each place of
+    // appCachesEach (a sandboxed application's cache) is one.
+    QStringList candidates;
+    const AtLink atLink = ScanOffer::onlyRemovable() ? AtLink::listThrough : AtLink::stop;
+    for (const QString& folder : Places::paths(Key::appCachesFolder))
+        candidates << entries(folder, atLink);
+    candidates << Places::paths(Key::appCachesEach);
+    const QStringList leftOut = Places::paths(Key::appCachesLeftOut);
+    // Linux names some caches folder entries in other rows: they are left
+    // to those rows. The macOS table leaves them out by its own list.
+    const QStringList namedElsewhere = ScanOffer::onlyRemovable() ? placesNamedElsewhere() : QStringList();
+
     QList<JunkItem> items;
-    const std::optional<QStringList> names = list(folder);
-    for (const QString& name : names.value_or(QStringList())) {
-        const QString path = folder + QLatin1Char('/') + name;
+    for (const QString& path : std::as_const(candidates)) {
         const auto entry = FileFacts::stat(path);
-        if (entry && entry->isLink)
+        if (!entry || entry->isLink)
             continue;
-        const QStringList& excluded = appCacheExclusions();
-        if (std::any_of(excluded.begin(), excluded.end(), [&](const QString& p) { return name.startsWith(p); }))
+        if (leftOut.contains(path) || overlapsAny(path, namedElsewhere) || !offers(path))
             continue;
         const qint64 size = measure(path);
         if (size <= kAppCacheThreshold)
             continue;
-        const JunkItem item = JunkItem::make(name, path, size, FileFacts::modificationDate(path));
+        const JunkItem item = JunkItem::make(itemName(path), path, size, entry->modified);
         items << item;
         reportItem(item);
     }
@@ -137,12 +132,12 @@ std::optional<CleanCategory> ScannerEngine::scanAppCaches()
 
 std::optional<CleanCategory> ScannerEngine::scanIPhoneBackups()
 {
-    const QString folder = home(kBackupFolder);
+    const QString folder = onlyPath(Key::deviceBackups);
     QList<JunkItem> items;
-    if (FileFacts::exists(folder)) {
-        const std::optional<QStringList> names = list(folder);
-        for (const QString& name : names.value_or(QStringList())) {
-            const QString path = folder + QLatin1Char('/') + name;
+    if (!folder.isEmpty() && FileFacts::exists(folder)) {
+        for (const QString& path : entries(folder)) {
+            if (!offers(path))
+                continue;
             const qint64 size = measure(path);
             const std::optional<QDateTime> date = FileFacts::modificationDate(path);
             items << JunkItem::make(backupDisplayName(path, date), path, size, date);
@@ -155,10 +150,11 @@ std::optional<CleanCategory> ScannerEngine::scanIPhoneBackups()
 std::optional<CleanCategory> ScannerEngine::scanTrash()
 {
     QList<JunkItem> items;
-    const std::optional<QStringList> entries = Trash::entries();
-    for (const QString& path : entries.value_or(QStringList())) {
-        const qint64 size = measure(path);
-        items << JunkItem::make(lastComponent(path), path, size, FileFacts::modificationDate(path));
+    for (const QString& folder : Places::paths(Key::trashFiles)) {
+        for (const QString& path : entries(folder)) {
+            if (offers(path))
+                items << JunkItem::make(lastComponent(path), path, measure(path), FileFacts::modificationDate(path));
+        }
     }
     return CleanCategory::make(CategoryType::trashBin, items);
 }

@@ -2,10 +2,10 @@
 
 #include "platform/BuildInfo.h"
 #include "platform/FileFacts.h"
+#include "platform/Places.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QJSEngine>
 #include <QProcess>
 #include <QUrl>
@@ -15,9 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr auto kPermissionDatabase = "/Library/Application Support/com.apple.TCC/TCC.db";
-constexpr auto kBrowserFile = "/Library/Safari/CloudTabs.db";
 
 PermissionsManager::ProbeOpener g_opener;
 
@@ -72,12 +69,7 @@ PermissionsManager* PermissionsManager::create(QQmlEngine*, QJSEngine*)
     return instance;
 }
 
-QStringList PermissionsManager::probePaths()
-{
-    const QString home = QDir::homePath();
-    return {home + QLatin1String(kPermissionDatabase), home + QLatin1String(kBrowserFile),
-            FileFacts::systemPath(QLatin1String(kPermissionDatabase))};
-}
+QStringList PermissionsManager::probePaths() { return Places::paths(Places::Key::accessProbes); }
 
 bool PermissionsManager::probeFullDiskAccess()
 {

@@ -48,9 +48,10 @@ public:
     // The QML singleton: shared(), owned by C++.
     static PermissionsManager* create(QQmlEngine*, QJSEngine*);
 
-    // The files opened to test for access, in order: the user's permission
-    // database and a protected browser file in the home folder, then the
-    // computer-wide permission database joined to the system root.
+    // The files opened to test for access (Places::Key::accessProbes), in
+    // order: on macOS the user's permission database and a protected browser
+    // file in the home folder, then the computer-wide permission database
+    // joined to the system root; none on Linux.
     static QStringList probePaths();
     // True when an existing probe file opens for reading, or when none exists;
     // false when one exists and none opens. Changes no state.

@@ -3,16 +3,21 @@
 #include "core/ScannerEngine.h"
 
 #include "core/DeletionGuard.h"
+#include "platform/Beneath.h"
 #include "platform/FileOps.h"
+#include "platform/Places.h"
 #include "platform/Trash.h"
 
 #include <QDir>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
-// Local snapshots carry paths of this form, the last component being the
-// snapshot's date.
-constexpr auto kSnapshotPrefix = "/.MobileBackups/";
+// Local snapshots carry paths that begin with this text (none on Linux), the
+// last component being the snapshot's date.
+QString snapshotPrefix() { return Places::texts(Places::Key::localSnapshots).value(0); }
 
 // The snapshot date of a snapshot item, or an empty text when it has none that
 // can be handed over safely (an argument beginning with "-" would be taken for
@@ -21,51 +26,130 @@ QString snapshotDate(const QString& path)
 {
     const QString clean = DeletionGuard::standardize(path);
     const QString date = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
-    if (date.startsWith(QLatin1Char('-')) || clean == QLatin1String("/.MobileBackups"))
+    if (date.startsWith(QLatin1Char('-')) || clean + QLatin1Char('/') == snapshotPrefix())
         return {};
     return date;
+}
+
+// The system's reason for `error`, in words a user can act on for the two
+// refusals of the removal layer itself.
+QString errorText(int error)
+{
+    switch (error) {
+    case ELOOP:
+        return QStringLiteral("a folder on its path is a link");
+    case EXDEV:
+        return QStringLiteral("part of it lies on another volume");
+    default:
+        break;
+    }
+    return qt_error_string(error);
+}
+
+QString notMoved(int error) { return QStringLiteral("Could not be moved: ") + errorText(error); }
+QString notRemoved(int error) { return QStringLiteral("Could not be removed: ") + errorText(error); }
+
+bool matches(const struct stat& st, const ScannerEngine::ExpectedFacts& facts)
+{
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec);
+    return S_ISREG(st.st_mode) && st.st_dev == facts.id.device && st.st_ino == facts.id.inode
+           && qint64(st.st_size) == facts.size && modified == facts.modifiedNs;
+}
+
+std::optional<struct stat> lstatBeneath(const QString& path)
+{
+    const auto where = Beneath::locate(path);
+    struct stat st {};
+    if (!where || ::fstatat(where->parent.get(), where->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return st;
 }
 
 } // namespace
 
 ScannerEngine::DeletionOutcome ScannerEngine::deleteItem(const JunkItem& item, bool useTrash)
 {
-    const DeletionOutcome stayed{0, item.path, std::nullopt};
-    if (DeletionGuard::refusalReason(item.path, DeletionGuard::Scope::makeJunk(), QDir::homePath()))
+    DeletionOutcome stayed{0, item.path, std::nullopt, {}, Fate::kept};
+    if (const auto refusal =
+            DeletionGuard::refusalReason(item.path, DeletionGuard::Scope::makeJunk(), QDir::homePath())) {
+        stayed.reason = *refusal;
         return stayed;
+    }
 
-    if (item.path.startsWith(QLatin1String(kSnapshotPrefix))) {
+    if (const QString prefix = snapshotPrefix(); !prefix.isEmpty() && item.path.startsWith(prefix)) {
         const QString date = snapshotDate(item.path);
-        if (date.isEmpty())
+        const QString output = date.isEmpty() ? QString()
+                                              : runCommand(QStringLiteral("tmutil"),
+                                                           {QStringLiteral("deletelocalsnapshots"), date});
+        if (output.isEmpty()) {
+            stayed.reason = QStringLiteral("Could not be removed: the backup tool did not delete the snapshot");
             return stayed;
-        const QString output = runCommand(QStringLiteral("tmutil"), {QStringLiteral("deletelocalsnapshots"), date});
-        if (output.isEmpty())
-            return stayed;
-        return {item.size, item.path, std::nullopt};
+        }
+        return {item.size, item.path, std::nullopt, {}, Fate::deletedForGood};
     }
 
     // The guard judged the standardised text; remove exactly what it judged
     // (a final "/" or "." would otherwise reach another entry).
     const QString target = DeletionGuard::standardize(item.path);
     const bool inTrash = Trash::liesInTrash(item.path) || Trash::liesInTrash(target);
+    int error = 0;
     if (inTrash || !useTrash) {
-        const bool gone = inTrash ? Trash::removeForGood(target) : FileOps::removeForGood(target);
-        if (!gone)
+        const bool gone = inTrash ? Trash::removeForGood(target, &error) : FileOps::removeForGood(target, &error);
+        if (!gone) {
+            stayed.reason = notRemoved(error);
             return stayed;
-        return {item.size, item.path, std::nullopt};
+        }
+        return {item.size, item.path, std::nullopt, {}, Fate::deletedForGood};
     }
-    const auto trashed = Trash::moveToTrash(target);
-    if (!trashed)
+    const auto trashed = Trash::moveToTrash(target, &error);
+    if (!trashed) {
+        stayed.reason = notMoved(error);
         return stayed;
-    return {item.size, item.path, *trashed};
+    }
+    return {item.size, item.path, *trashed, {}, Fate::movedToTrash};
 }
 
-ScannerEngine::PickedResult ScannerEngine::trashURL(const PickedFile& file)
+ScannerEngine::PickedResult ScannerEngine::trashURL(const PickedFile& file, const DeletionGuard::Scope& scope)
 {
-    if (DeletionGuard::refusalReason(file.url, DeletionGuard::Scope::makePicked(), QDir::homePath()))
-        return {file.url, file.size, false};
-    const bool moved = Trash::moveToTrash(DeletionGuard::standardize(file.url)).has_value();
-    return {file.url, file.size, moved};
+    PickedResult result{file.url, file.size, false, {}};
+    if (const auto refusal = DeletionGuard::refusalReason(file.url, scope, QDir::homePath())) {
+        result.reason = *refusal;
+        return result;
+    }
+    QString why;
+    Trash::EntryCheck check;
+    if (file.expected || file.keeper) {
+        check = [&file, &why](const struct stat& st) {
+            if (file.expected && !matches(st, *file.expected)) {
+                why = QStringLiteral("Changed since it was found.");
+                return false;
+            }
+            if (file.keeper) {
+                const auto kept = lstatBeneath(file.keeper->path);
+                if (!kept || !matches(*kept, file.keeper->facts)
+                    || (kept->st_dev == st.st_dev && kept->st_ino == st.st_ino)) {
+                    why = QStringLiteral("The copy to keep has changed or is gone.");
+                    return false;
+                }
+            }
+            return true;
+        };
+    }
+    int error = 0;
+    result.moved = Trash::moveToTrash(DeletionGuard::standardize(file.url), &error, check).has_value();
+    if (!result.moved)
+        result.reason = why.isEmpty() ? notMoved(error) : why;
+    return result;
+}
+
+std::optional<ScannerEngine::ExpectedFacts> ScannerEngine::factsOf(const QString& path)
+{
+    const auto st = lstatBeneath(DeletionGuard::standardize(path));
+    if (!st || !S_ISREG(st->st_mode))
+        return std::nullopt;
+    return ExpectedFacts{{st->st_dev, st->st_ino},
+                         qint64(st->st_size),
+                         qint64(st->st_mtim.tv_sec) * 1'000'000'000 + qint64(st->st_mtim.tv_nsec)};
 }
 
 bool ScannerEngine::restore(const QString& trashedPath, const QString& originalPath)

@@ -15,14 +15,30 @@ public:
         m_coordinator.setBusy(true);
         return true;
     }
-    void await_suspend(std::coroutine_handle<> handle) { m_coordinator.m_waiting.push_back({m_key, handle}); }
-    // The turn was handed over with `busy` kept true.
-    void await_resume() const noexcept {}
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_turn = std::make_shared<Turn>();
+        m_turn->handle = handle;
+        m_coordinator.m_waiting.push_back({m_key, m_turn});
+    }
+    // True when the turn was handed over (with `busy` kept true); false when
+    // the coordinator went away first.
+    bool await_resume() const noexcept { return !m_turn || m_turn->granted; }
 
 private:
     ScanCoordinator& m_coordinator;
     QString m_key;
+    std::shared_ptr<Turn> m_turn;
 };
+
+void ScanCoordinator::Turn::resume(bool withTurn)
+{
+    if (resumed)
+        return;
+    resumed = true;
+    granted = withTurn;
+    handle.resume();
+}
 
 const QStringList& ScanCoordinator::toolPriority()
 {
@@ -42,7 +58,15 @@ int ScanCoordinator::rank(const QString& key)
 
 ScanCoordinator::ScanCoordinator(Defaults& defaults, QObject* parent) : QObject(parent), m_defaults(&defaults) {}
 
-ScanCoordinator::~ScanCoordinator() = default;
+ScanCoordinator::~ScanCoordinator()
+{
+    // Taken out first: a resumed caller must find nothing of this coordinator.
+    QList<std::shared_ptr<Turn>> pending = std::exchange(m_handingOver, {});
+    for (const Waiter& waiter : std::exchange(m_waiting, {}))
+        pending << waiter.turn;
+    for (const std::shared_ptr<Turn>& turn : pending)
+        turn->resume(false);
+}
 
 ScanCoordinator& ScanCoordinator::shared()
 {
@@ -79,8 +103,10 @@ QCoro::Task<bool> ScanCoordinator::beginAutoScan(QString key, CancelToken cancel
         co_return false;
     // Recorded before the wait, so a second request during it is refused.
     m_completedAutoScans.insert(key);
-    QCoro::Task<> turn = waitForTurn(key);
-    co_await turn;
+    QCoro::Task<bool> turn = waitForTurn(key);
+    const bool held = co_await turn;
+    if (!held)
+        co_return false; // the coordinator is gone
     if (cancel.isCancelled()) {
         finishTurn();
         co_return false;
@@ -88,10 +114,10 @@ QCoro::Task<bool> ScanCoordinator::beginAutoScan(QString key, CancelToken cancel
     co_return true;
 }
 
-QCoro::Task<> ScanCoordinator::waitForTurn(QString key)
+QCoro::Task<bool> ScanCoordinator::waitForTurn(QString key)
 {
     TurnAwaiter awaiter(*this, std::move(key));
-    co_await awaiter;
+    co_return co_await awaiter;
 }
 
 void ScanCoordinator::finishTurn()
@@ -111,11 +137,15 @@ void ScanCoordinator::finishTurn()
             chosen = it;
         }
     }
-    const std::coroutine_handle<> handle = chosen->resume;
+    const std::shared_ptr<Turn> turn = chosen->turn;
     m_waiting.erase(chosen);
     // The turn passes straight to the chosen waiter (busy stays true); it
     // continues from the event loop, not inside this call.
-    postTo(this, [handle] { handle.resume(); });
+    m_handingOver << turn;
+    postTo(this, [this, turn] {
+        m_handingOver.removeOne(turn);
+        turn->resume(true);
+    });
 }
 
 bool ScanCoordinator::isBackgroundScanOnLaunchEnabled() const

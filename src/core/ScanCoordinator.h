@@ -14,6 +14,7 @@
 
 #include <coroutine>
 #include <deque>
+#include <memory>
 
 class Defaults;
 class QQmlEngine;
@@ -50,6 +51,8 @@ public:
     // `defaults` is read at every beginAutoScan(); it must outlive the
     // coordinator. The shared instance reads the shared store of that moment.
     explicit ScanCoordinator(Defaults& defaults, QObject* parent = nullptr);
+    // Answers every automatic scan still waiting for the turn (or being handed
+    // it) with false at once, so no waiting coroutine is left suspended.
     ~ScanCoordinator() override;
 
     static ScanCoordinator& shared();
@@ -69,8 +72,10 @@ public:
     // was set while it waited still gets its turn in order, gives it on at once
     // and gets false.
     QCoro::Task<bool> beginAutoScan(QString key, CancelToken cancel = {});
-    // Returns when the caller holds the turn. Only beginAutoScan() calls it.
-    QCoro::Task<> waitForTurn(QString key);
+    // Returns true when the caller holds the turn; false when the coordinator
+    // was destroyed while the caller waited (it must not be touched then).
+    // Only beginAutoScan() calls it.
+    QCoro::Task<bool> waitForTurn(QString key);
     // Gives the turn up: the waiting tool of the best rank (the earliest queued
     // among equals) gets it, resumed from the event loop; nothing when the turn
     // is free.
@@ -89,9 +94,16 @@ signals:
     void busyChanged();
 
 private:
+    // One waiting coroutine: resumed exactly once, with or without the turn.
+    struct Turn {
+        std::coroutine_handle<> handle;
+        bool granted = false;
+        bool resumed = false;
+        void resume(bool withTurn);
+    };
     struct Waiter {
         QString key;
-        std::coroutine_handle<> resume;
+        std::shared_ptr<Turn> turn;
     };
     class TurnAwaiter;
 
@@ -105,5 +117,7 @@ private:
     QHash<QString, Total> m_totals;
     bool m_busy = false;
     std::deque<Waiter> m_waiting;
+    // Waiters handed the turn whose resumption is queued on the event loop.
+    QList<std::shared_ptr<Turn>> m_handingOver;
     QSet<QString> m_completedAutoScans;
 };

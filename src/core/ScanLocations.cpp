@@ -1,26 +1,9 @@
 #include "core/ScanLocations.h"
 
-#include "platform/FileFacts.h"
-
-#include <QDir>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/FolderListing.h"
+#include "platform/Places.h"
 
 namespace ScanLocations {
-
-QString home(const QString& relative) { return QDir::homePath() + QLatin1Char('/') + relative; }
-
-QString system(const QString& absolute)
-{
-    return FileFacts::systemPath(absolute.startsWith(QLatin1Char('/')) ? absolute : QLatin1Char('/') + absolute);
-}
-
-QString resolve(const QString& location)
-{
-    return location.startsWith(QLatin1Char('/')) ? system(location) : home(location);
-}
 
 QString lastComponent(const QString& path)
 {
@@ -30,25 +13,30 @@ QString lastComponent(const QString& path)
     return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-std::optional<QStringList> list(const QString& folder)
+QString itemName(const QString& path)
 {
-    const int fd = ::open(FileFacts::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QStringList names;
-    while (const dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+    for (const QString& apps : Places::paths(Places::Key::sandboxedApps)) {
+        if (!path.startsWith(apps + QLatin1Char('/')))
             continue;
-        names << FileFacts::decode(n);
+        const QString below = path.mid(apps.size() + 1);
+        const qsizetype slash = below.indexOf(QLatin1Char('/'));
+        if (slash > 0)
+            return below.left(slash);
     }
-    ::closedir(dir);
-    return names;
+    return lastComponent(path);
+}
+
+std::optional<QStringList> list(const QString& folder, AtLink atLink)
+{
+    return FolderListing::names(folder, atLink == AtLink::listThrough);
+}
+
+QStringList entries(const QString& folder, AtLink atLink)
+{
+    QStringList out;
+    for (const QString& name : list(folder, atLink).value_or(QStringList()))
+        out << folder + QLatin1Char('/') + name;
+    return out;
 }
 
 } // namespace ScanLocations

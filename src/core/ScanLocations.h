@@ -6,24 +6,29 @@
 #include <algorithm>
 #include <optional>
 
-// Helpers the smart-scan scanners share to find and list their locations.
-// Safe from any thread.
+// Helpers the smart-scan scanners share to list their places and name their
+// findings. The places themselves come from Places. Safe from any thread.
 namespace ScanLocations {
-
-// `relative` appended to the home folder.
-QString home(const QString& relative);
-// An absolute location ("/var/log") joined to the system root.
-QString system(const QString& absolute);
-// A location as the scanners' tables write it: absolute when it begins with
-// "/", else home-relative.
-QString resolve(const QString& location);
 
 // The last component of a path ("log" for ".../var/log").
 QString lastComponent(const QString& path);
 
+// What a finding at `path` is called: the application's folder for anything
+// below one of the per-application folders (Places::Key::sandboxedApps:
+// "org.mozilla.firefox" for ~/.var/app/org.mozilla.firefox/cache), else the
+// last component.
+QString itemName(const QString& path);
+
+// A folder's own link may be listed through only when the scan checks where
+// its findings really lie (ScanOffer::onlyRemovable()).
+enum class AtLink { stop, listThrough };
+
 // The names in a folder, one level, hidden ones included, in listing order;
-// nullopt when it cannot be listed. A link to a folder is not listed through.
-std::optional<QStringList> list(const QString& folder);
+// nullopt when it cannot be listed. A link at `folder` itself is listed
+// through only with AtLink::listThrough; nothing below it is ever followed.
+std::optional<QStringList> list(const QString& folder, AtLink atLink = AtLink::stop);
+// The paths of the entries list() gives; none when it gives nothing.
+QStringList entries(const QString& folder, AtLink atLink = AtLink::stop);
 
 // Orders items by size, largest first; equal sizes keep their order.
 template <typename List>

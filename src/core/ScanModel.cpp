@@ -1,5 +1,6 @@
 #include "core/ScanModel.h"
 
+#include "platform/Places.h"
 #include "platform/Texts.h"
 
 namespace Category {
@@ -41,6 +42,30 @@ const Row rows[count] = {
 
 const Row& row(CategoryType type) { return rows[int(type)]; }
 
+// Where the Linux places differ, their own name and description.
+struct LinuxText {
+    CategoryType type;
+    const char* title; // null: the stored key
+    const char* subtitle;
+};
+const LinuxText linuxTexts[] = {
+    {CategoryType::xcodeCache, "Developer Caches",
+     "Package and build caches of developer tools. Downloaded or rebuilt when needed."},
+    {CategoryType::systemLogs, nullptr, "Logs of your desktop session and of the system."},
+    {CategoryType::systemData, nullptr, "Large remains \u2014 the Homebrew download cache and crash reports."},
+};
+
+const LinuxText* linuxText(CategoryType type)
+{
+    if (Places::selected() != Places::Table::Linux)
+        return nullptr;
+    for (const LinuxText& t : linuxTexts) {
+        if (t.type == type)
+            return &t;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 const std::array<CategoryType, count>& allCases()
@@ -57,7 +82,24 @@ const std::array<CategoryType, count>& allCases()
 QString rawValue(CategoryType type) { return QString::fromUtf8(row(type).name); }
 QString symbol(CategoryType type) { return QString::fromLatin1(row(type).symbol); }
 QColor color(CategoryType type) { return QColor::fromRgba(row(type).color); }
-QString subtitle(CategoryType type) { return QString::fromUtf8(row(type).subtitle); }
+
+QString title(CategoryType type)
+{
+    const LinuxText* text = linuxText(type);
+    return text && text->title ? QString::fromUtf8(text->title) : rawValue(type);
+}
+
+QString subtitle(CategoryType type)
+{
+    const LinuxText* text = linuxText(type);
+    return QString::fromUtf8(text ? text->subtitle : row(type).subtitle);
+}
+
+QString titleOfStored(const QString& storedName)
+{
+    const std::optional<CategoryType> type = fromRawValue(storedName);
+    return type ? title(*type) : storedName;
+}
 SafetyLevel safety(CategoryType type) { return row(type).safety; }
 
 std::optional<CategoryType> fromRawValue(const QString& name)

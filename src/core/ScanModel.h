@@ -35,12 +35,20 @@ namespace Category {
 constexpr int count = 11;
 const std::array<CategoryType, count>& allCases();
 
-QString rawValue(CategoryType type); // the display name, e.g. "Xcode Cache"
+// The stored key of the category, e.g. "Xcode Cache": what the scan history
+// and the developer list keep, the same on every system.
+QString rawValue(CategoryType type);
+// What every view shows: the name and the one-line description for the
+// selected places table ("Developer Caches" on Linux for the key
+// "Xcode Cache").
+QString title(CategoryType type);
+QString subtitle(CategoryType type);
+// The title of a category stored by its key; any other text as it is.
+QString titleOfStored(const QString& storedName);
 QString symbol(CategoryType type);   // system symbol name, e.g. "hammer.fill"
 QColor color(CategoryType type);     // the standard system colour of the category
-QString subtitle(CategoryType type); // the one-line description
 SafetyLevel safety(CategoryType type);
-// The category whose display name is exactly `name` (case-sensitive).
+// The category whose stored key is exactly `name` (case-sensitive).
 std::optional<CategoryType> fromRawValue(const QString& name);
 
 } // namespace Category

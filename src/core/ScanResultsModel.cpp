@@ -1,8 +1,8 @@
 #include "core/ScanResultsModel.h"
 
 ScanResultsModel::ScanResultsModel(const QSet<QUuid>& selection, const QSet<CategoryType>& expanded,
-                                   QObject* parent)
-    : QAbstractListModel(parent), m_selection(selection), m_expanded(expanded)
+                                   const QSet<QUuid>& locked, QObject* parent)
+    : QAbstractListModel(parent), m_selection(selection), m_expanded(expanded), m_locked(locked)
 {
 }
 
@@ -19,7 +19,7 @@ QVariant ScanResultsModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
-        return Category::rawValue(c.type);
+        return Category::title(c.type);
     case CategoryIdRole:
         return c.id.toString(QUuid::WithoutBraces);
     case TypeRole:
@@ -44,10 +44,12 @@ QVariant ScanResultsModel::data(const QModelIndex& index, int role) const
         return m_selectedCounts.value(index.row());
     case SelectionStateRole: {
         const int selected = m_selectedCounts.value(index.row());
-        return selected == 0 ? 0 : selected < c.items.size() ? 1 : 2;
+        return selected == 0 ? 0 : selected < selectableCountOf(c) ? 1 : 2;
     }
     case ExpandedRole:
         return m_expanded.contains(c.type);
+    case SelectableRole:
+        return selectableCountOf(c) > 0;
     default:
         return {};
     }
@@ -63,6 +65,7 @@ QHash<int, QByteArray> ScanResultsModel::roleNames() const
         {ItemCountRole, "itemCount"},     {TotalSizeRole, "totalSize"},
         {FormattedSizeRole, "formattedSize"}, {SelectedCountRole, "selectedCount"},
         {SelectionStateRole, "selectionState"}, {ExpandedRole, "expanded"},
+        {SelectableRole, "selectable"},
     };
 }
 
@@ -176,6 +179,22 @@ void ScanResultsModel::expansionUpdated()
 {
     if (count() > 0)
         emit dataChanged(index(0), index(count() - 1), {ExpandedRole});
+}
+
+void ScanResultsModel::lockUpdated()
+{
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {SelectionStateRole, SelectableRole});
+}
+
+int ScanResultsModel::selectableCountOf(const CleanCategory& category) const
+{
+    if (m_locked.isEmpty())
+        return int(category.items.size());
+    int n = 0;
+    for (const JunkItem& item : category.items)
+        n += m_locked.contains(item.id) ? 0 : 1;
+    return n;
 }
 
 int ScanResultsModel::selectedCountOf(const CleanCategory& category) const

@@ -34,12 +34,14 @@ public:
         TotalSizeRole,      // bytes
         FormattedSizeRole,
         SelectedCountRole,  // items of the category that are selected
-        SelectionStateRole, // 0 none, 1 some, 2 all
+        SelectionStateRole, // 0 none, 1 some, 2 all (of the items that can be selected)
         ExpandedRole,
+        SelectableRole,     // at least one item can be selected
     };
     Q_ENUM(Role)
 
-    ScanResultsModel(const QSet<QUuid>& selection, const QSet<CategoryType>& expanded, QObject* parent = nullptr);
+    ScanResultsModel(const QSet<QUuid>& selection, const QSet<CategoryType>& expanded, const QSet<QUuid>& locked,
+                     QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -62,6 +64,8 @@ public:
     void selectionUpdated();
     // The set of expanded categories changed.
     void expansionUpdated();
+    // The set of locked items changed.
+    void lockUpdated();
 
 signals:
     void countChanged();
@@ -70,10 +74,12 @@ signals:
 
 private:
     int selectedCountOf(const CleanCategory& category) const;
+    int selectableCountOf(const CleanCategory& category) const;
     static bool typesUnique(const QList<CleanCategory>& list);
 
     const QSet<QUuid>& m_selection;
     const QSet<CategoryType>& m_expanded;
+    const QSet<QUuid>& m_locked;
     QList<CleanCategory> m_categories;
     QList<int> m_selectedCounts; // per row, as last announced
 };

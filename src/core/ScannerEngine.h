@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Async.h"
+#include "core/DeletionGuard.h"
 #include "core/ScanModel.h"
+#include "platform/FileFacts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -46,22 +49,55 @@ public:
         qint64 freed = 0;
         friend bool operator==(const DeletionProgress&, const DeletionProgress&) = default;
     };
+    // What became of one finding.
+    enum class Fate {
+        kept,           // refused or failed: the item is where it was
+        movedToTrash,   // restorable from trashedURL
+        deletedForGood, // removed for good (also every item that lay in a Trash, and a snapshot)
+    };
     struct DeletionOutcome {
         qint64 reclaimed = 0;                  // 0: refused or failed, the item stayed
         QString originalURL;                   // the item's path
         std::optional<QString> trashedURL;     // where the Trash put it
+        // Why the item stayed (fate kept): the guard's refusal, or "Could not
+        // be moved: " / "Could not be removed: " and the system's reason.
+        // Empty when it went.
+        QString reason {};
+        Fate fate = Fate::kept;
         friend bool operator==(const DeletionOutcome&, const DeletionOutcome&) = default;
     };
-    // A file the user picked in a file tool.
+    // What a caller saw of a regular file when it offered it: trashURL()
+    // moves the file only while it still is a regular file with these facts.
+    struct ExpectedFacts {
+        FileFacts::FileId id;
+        qint64 size = 0;       // st_size
+        qint64 modifiedNs = 0; // content modification time, ns since the epoch
+        friend bool operator==(const ExpectedFacts&, const ExpectedFacts&) = default;
+    };
+    // The copy that stays in place of a file that goes (a duplicate's kept copy).
+    struct Keeper {
+        QString path;
+        ExpectedFacts facts;
+    };
+    // A file the user picked in a file tool. `expected` and `keeper` are
+    // optional; existing callers build {url, name, size}.
     struct PickedFile {
         QString url; // absolute path
         QString name;
         qint64 size = 0;
+        std::optional<ExpectedFacts> expected {};
+        std::optional<Keeper> keeper {};
     };
+    // What became of one picked file.
     struct PickedResult {
         QString url;
         qint64 size = 0;
-        bool moved = false;
+        bool moved = false; // true: it is in the Trash now
+        // Why it stayed (moved false): the guard's refusal, "Changed since it
+        // was found.", "The copy to keep has changed or is gone.", or
+        // "Could not be moved: " and the system's reason. Empty when moved.
+        QString reason {};
+        friend bool operator==(const PickedResult&, const PickedResult&) = default;
     };
 
     using UpdateSink = std::function<void(const ScanUpdate&)>;
@@ -77,9 +113,20 @@ public:
     // Runs the category table in order, calling onUpdate with every progress
     // snapshot and onCategory with each non-empty category; returns the
     // categories sorted by total size, largest first (stable). `cancel` is looked
-    // at before each category; a category that has begun runs to its end.
+    // at before each category and by the walk of every location at each entry:
+    // once it is set, the walk under way returns within one entry, a category
+    // whose walk it cut short is dropped, and the scan ends ("Scan stopped").
     // Reads includeDeveloperJunk from Defaults::shared() once at the start.
+    // Categories without a place in the selected places table are not in the
+    // table. A finding is kept only when it is offered (ScanOffer) and neither
+    // equals, lies inside nor holds a finding kept before it in this scan.
     QList<CleanCategory> scanAll(const CancelToken& cancel, UpdateSink onUpdate, CategorySink onCategory);
+
+    // The bytes that the walk of the location being measured now has counted
+    // so far; 0 between walks. The running total of a category while it is
+    // scanned is the last update's partialBytes plus this. Any thread: the
+    // smart-scan state samples it from a timer (every 100 ms) while a scan runs.
+    qint64 walkedBytes() const;
 
     // Display names of the categories that includeDeveloperJunk = false drops.
     static const QStringList& developerCategoryNames();
@@ -100,10 +147,10 @@ public:
     std::optional<CleanCategory> scanTimeMachine();
     std::optional<CleanCategory> scanLeftovers();
 
-    // One item per location that exists and measures at least 1 byte, in the
-    // order given; `paths` are home-relative, or absolute ("/var/log", joined to
-    // FileFacts::systemPath()) when `absolute`. Reports each item added.
-    QList<JunkItem> scanPaths(const QStringList& paths, bool absolute);
+    // One item per location that exists, is offered (offers()) and measures
+    // at least 1 byte, in the order given, named by ScanLocations::itemName.
+    // `paths` are absolute (from Places). Reports each item added.
+    QList<JunkItem> scanPaths(const QStringList& paths);
 
     // Passes a snapshot of the progress fields to the update sink, if any.
     void emitUpdate();
@@ -117,15 +164,10 @@ public:
     using Measure = std::function<qint64(const QString& path)>;
     void setMeasure(Measure measure);
 
-    // The locations the scanners read (home-relative unless they begin with "/").
-    static const QStringList& xcodeCachePaths();
-    static const QStringList& browserCachePaths();
-    static const QStringList& appCacheExclusions();
-    static const QStringList& dockerDataPaths();
-    static const QStringList& firmwareFolders();
-    static const QStringList& homebrewCachePaths();
-    static const QStringList& diagnosticReportPaths();
-    static const QList<std::pair<QString, QString>>& webStoragePaths(); // (folder, item name)
+    // The categories the scan runs, in table order: those with at least one
+    // place in the selected places table, without the developer ones when
+    // `includeDeveloperJunk` is false.
+    static QList<CategoryType> scannedCategories(bool includeDeveloperJunk);
 
     // "iPhone Backup — " and the date (medium date, short time), or the first
     // eight characters of the folder's name when there is no date.
@@ -142,8 +184,8 @@ public:
     // The allocated size of a location: 0 for a link, a file's own allocated
     // size, a folder's walk (hidden entries and package contents left out, links
     // neither counted nor followed, a file with several hard links counted once).
-    // Never negative. Large folders are walked by a few threads inside the call.
-    // Any thread.
+    // Never negative. FolderWalk::measure() with its default settings (see
+    // FolderWalk.h, which other tools use with their own). Any thread.
     static qint64 allocatedSize(const QString& path);
 
     // Runs `commandLine` with /bin/zsh -c (/bin/sh when zsh is missing), in
@@ -172,13 +214,30 @@ private:
     qint64 m_totalCount = 0;
     UpdateSink m_updateSink;
     Measure m_measure;
+    CancelToken m_cancel;                          // the running scan's
+    mutable std::atomic<qint64> m_walkedBytes{0}; // see walkedBytes()
+    mutable bool m_measureCut = false;             // a walk of this category stopped on m_cancel
+
+    QStringList m_kept; // paths of the findings kept so far in this scan
 
     qint64 measure(const QString& path) const;
     // Raises the partial counts by `item`, sets the current path, emits.
     void reportItem(const JunkItem& item);
+    // Whether a scanner may offer a finding at `path`: ScanOffer admits it
+    // and it does not overlap a finding kept earlier in this scan.
+    bool offers(const QString& path) const;
+    // Whether `path` equals, lies inside or holds one of m_kept.
+    bool overlapsKept(const QString& path) const;
 
 public:
     // --- removal half ------------------------------------------------------------
+    // Every removal, move and put-back reaches its path below the home folder
+    // (the home Trash's folder for items in it, "/" outside the home folder)
+    // without following a link on the way: a link anywhere below that base
+    // refuses the item (Beneath). Removal for good stays on the item's own
+    // mount; an item lying in a Trash is taken into that Trash's private
+    // folder before it is cleared, so a put-back racing it never loses data.
+
     // Removes one finding after the deletion guard (scope junk, the current home
     // folder). A path beginning with "/.MobileBackups/" is a local snapshot,
     // deleted by `tmutil deletelocalsnapshots <date>` (an argument list, no
@@ -186,11 +245,23 @@ public:
     // removed for good (with its Trash record), as is every item when
     // `useTrash` is false; any other is moved to the Trash. `reclaimed` is the
     // item's size as scanned when it went, 0 when it was refused or the removal
-    // failed. Links are removed as links, never followed. Any thread.
+    // failed; `fate` says which way it went and `reason` why it stayed. Links
+    // are removed as links, never followed. Any thread.
     DeletionOutcome deleteItem(const JunkItem& item, bool useTrash);
-    // Moves one picked file to the Trash after the guard (scope picked); never
-    // removes for good. `moved` tells whether it went. Any thread.
-    PickedResult trashURL(const PickedFile& file);
+    // Moves one picked file to the Trash after the guard (`scope`, picked by
+    // default; System Data passes junk); never removes for good. With
+    // `expected` facts, the file is lstat-ed right before the move and moves
+    // only while it still is a regular file with that (device, inode, size,
+    // modification time); with a `keeper`, only while the keeper also still
+    // is a regular file with its facts (and not the file itself). Otherwise it
+    // stays where it is. `moved` tells whether it went, `reason` why not.
+    // Any thread.
+    PickedResult trashURL(const PickedFile& file,
+                          const DeletionGuard::Scope& scope = DeletionGuard::Scope::makePicked());
+    // The facts of the regular file at `path` (lstat, reached without
+    // following links, see above) for PickedFile::expected and Keeper::facts;
+    // nullopt for anything else or an unreadable path. Any thread.
+    static std::optional<ExpectedFacts> factsOf(const QString& path);
     // Puts a trashed item back at its former path and drops its Trash record:
     // false when nothing lies at `trashedPath`, something already lies at
     // `originalPath` (never overwritten) or the move fails. Missing parent
@@ -202,19 +273,28 @@ public:
     // maxRemovalsInFlight at once, started in input order. `progress` is called
     // on the calling thread once per finished item, in finishing order, and the
     // batch goes on when it returns; `cancel` is tested after each report. A
-    // cancelled batch starts nothing more, lets the removals under way finish
-    // without collecting them, and returns what it collected. An empty input
-    // returns at once without a report.
+    // cancelled batch starts nothing more and waits for the removals under
+    // way: they are reported and in the answer like the others, so the answer
+    // holds everything that was moved or removed. Elements never started stay
+    // untouched. An empty input returns at once without a report.
     // The outcomes, in finishing order.
     QList<DeletionOutcome> deleteItems(const QList<JunkItem>& items, bool useTrash, const ProgressSink& progress,
                                        const CancelToken& cancel = {});
-    // The urls of the picked files that moved to the Trash.
+    // Every finished picked file (moved, refused, changed or failed), in
+    // finishing order: a caller counts what did not move and shows why.
+    QList<PickedResult> trashFileResults(const QList<PickedFile>& files, const ProgressSink& progress,
+                                         const CancelToken& cancel = {},
+                                         const DeletionGuard::Scope& scope = DeletionGuard::Scope::makePicked());
+    // The urls of the picked files that moved to the Trash (the moved ones
+    // of trashFileResults()). Moves to the Trash only, never removes for good.
     QSet<QString> trashFiles(const QList<PickedFile>& files, const ProgressSink& progress,
-                             const CancelToken& cancel = {});
-    // Removes for good every entry of the Trash's files folder, hidden ones
-    // included, each with its record, then the records left without an item.
-    // Each entry is measured (allocatedSize) before the first removal. Returns
-    // the bytes freed; 0 without a report when the folder cannot be listed.
+                             const CancelToken& cancel = {},
+                             const DeletionGuard::Scope& scope = DeletionGuard::Scope::makePicked());
+    // Removes for good every entry of every trash of the user (the home trash
+    // and those on mounted volumes, Trash::trashRoots), hidden ones included,
+    // each with its record, then the records left without an item. Each entry
+    // is measured (allocatedSize) before the first removal. Returns the bytes
+    // freed; 0 without a report when no trash can be listed.
     qint64 emptyTrash(const ProgressSink& progress, const CancelToken& cancel = {});
     qint64 emptyTrash();
 

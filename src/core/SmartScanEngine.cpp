@@ -1,5 +1,10 @@
 #include "core/SmartScanEngine.h"
 
+#include "core/DeletionGuard.h"
+#include "platform/FileFacts.h"
+
+#include <QDir>
+
 namespace {
 
 class RealEngine final : public SmartScanEngine {
@@ -19,6 +24,7 @@ public:
     {
         return m_engine.restore(trashedPath, originalPath);
     }
+    qint64 runningBytes() const override { return m_engine.walkedBytes(); }
 
 private:
     ScannerEngine m_engine;
@@ -27,3 +33,18 @@ private:
 } // namespace
 
 std::unique_ptr<SmartScanEngine> makeScannerEngine() { return std::make_unique<RealEngine>(); }
+
+std::optional<QString> SmartScanEngine::refusalReason(const JunkItem& item) const
+{
+    return DeletionGuard::refusalReason(item.path, DeletionGuard::Scope::makeJunk(), QDir::homePath());
+}
+
+bool SmartScanEngine::exists(const QString& path) const { return FileFacts::exists(path); }
+
+bool SmartScanEngine::isGone(const JunkItem& item) const
+{
+    // Snapshots carry a path of their own making ("/.MobileBackups/<date>").
+    if (item.path.startsWith(QLatin1String("/.MobileBackups/")))
+        return false;
+    return !exists(item.path);
+}

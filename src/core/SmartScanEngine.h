@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the smart scan's state needs of an engine: the scan, the batch removal
 // and the put-back. The application uses a fresh ScannerEngine behind it for
@@ -27,6 +28,20 @@ public:
                                                               const ScannerEngine::ProgressSink& progress,
                                                               const CancelToken& cancel) = 0;
     virtual bool restore(const QString& trashedPath, const QString& originalPath) = 0;
+
+    // Why the removal of `item` would be refused (the deletion guard's reason
+    // for a finding, with the current home folder), or nothing when it may go.
+    // Pure; any thread.
+    virtual std::optional<QString> refusalReason(const JunkItem& item) const;
+    // Whether something lies at `path` (a link is not followed). Reads the file
+    // system: a worker thread.
+    virtual bool exists(const QString& path) const;
+    // The finding's location is gone. A local snapshot is no file and never
+    // counts as gone. Reads the file system: a worker thread.
+    bool isGone(const JunkItem& item) const;
+    // Bytes the folder walk under way has counted so far; 0 while none runs.
+    // Sampled by the main thread during a scan: any thread.
+    virtual qint64 runningBytes() const { return 0; }
 };
 
 // Makes the engine of one job. Called on the main thread.

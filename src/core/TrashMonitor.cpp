@@ -66,16 +66,16 @@ TrashMonitor* TrashMonitor::create(QQmlEngine*, QJSEngine*)
     return instance;
 }
 
-std::optional<QDateTime> TrashMonitor::trashStamp() { return Trash::modificationDate(); }
+QByteArray TrashMonitor::trashStamp() { return Trash::stamp(); }
 
 void TrashMonitor::refresh(bool force)
 {
     if (m_isMeasuring)
         return;
-    const std::optional<QDateTime> stamp = trashStamp();
+    const QByteArray stamp = trashStamp();
     if (!force && stamp == m_lastStamp)
         return;
-    std::optional<QStringList> listed = Trash::entries();
+    std::optional<QStringList> listed = Trash::allEntries();
     if (!listed && trashFolderMissing())
         listed = QStringList();
     setReadable(listed.has_value());
@@ -94,7 +94,7 @@ void TrashMonitor::refresh(bool force)
     measure(*listed, stamp);
 }
 
-QCoro::Task<> TrashMonitor::measure(QStringList entries, std::optional<QDateTime> stamp)
+QCoro::Task<> TrashMonitor::measure(QStringList entries, QByteArray stamp)
 {
     // Members are reached through `self` only: the monitor may be gone when
     // the sum comes back.
@@ -115,7 +115,7 @@ QCoro::Task<> TrashMonitor::measure(QStringList entries, std::optional<QDateTime
 
 QCoro::Task<qint64> TrashMonitor::empty()
 {
-    if (m_isEmptying)
+    if (m_isEmptying || m_isRestoring)
         co_return 0;
     QPointer<TrashMonitor> self(this);
     setEmptying(true);
@@ -194,6 +194,14 @@ void TrashMonitor::setMeasuring(bool value)
         return;
     m_isMeasuring = value;
     emit isMeasuringChanged();
+}
+
+void TrashMonitor::setRestoring(bool value)
+{
+    if (m_isRestoring == value)
+        return;
+    m_isRestoring = value;
+    emit isRestoringChanged();
 }
 
 void TrashMonitor::setEmptyProgress(std::optional<Progress> value)

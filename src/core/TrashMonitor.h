@@ -18,7 +18,8 @@
 class QJSEngine;
 class QQmlEngine;
 
-// Keeps the figures of the user's Trash current: its item count, the allocated
+// Keeps the figures of the user's Trash current (the home trash and the user's
+// trashes on mounted volumes, Trash::trashRoots): its item count, the allocated
 // size of everything in it, whether it can be read, and the progress of
 // emptying it. Re-reads every refresh interval (10 s), when the application
 // becomes active and after DiskEvents::diskChanged, each time only when the
@@ -35,6 +36,8 @@ class TrashMonitor : public QObject {
     Q_PROPERTY(bool isEmptying READ isEmptying NOTIFY isEmptyingChanged)
     Q_PROPERTY(bool isReadable READ isReadable NOTIFY isReadableChanged)
     Q_PROPERTY(bool isMeasuring READ isMeasuring NOTIFY isMeasuringChanged)
+    // Items of a clean are being put back from the Trash: emptying waits.
+    Q_PROPERTY(bool isRestoring READ isRestoring NOTIFY isRestoringChanged)
     // The progress of the running emptying, as its four fields; hasEmptyProgress
     // is false before the first report and when no emptying runs.
     Q_PROPERTY(bool hasEmptyProgress READ hasEmptyProgress NOTIFY emptyProgressChanged)
@@ -68,6 +71,9 @@ public:
     bool isEmptying() const { return m_isEmptying; }
     bool isReadable() const { return m_isReadable; }
     bool isMeasuring() const { return m_isMeasuring; }
+    bool isRestoring() const { return m_isRestoring; }
+    // Set by the smart scan's undo while it puts items back.
+    void setRestoring(bool value);
     std::optional<Progress> emptyProgress() const { return m_emptyProgress; }
     bool hasEmptyProgress() const { return m_emptyProgress.has_value(); }
     qint64 emptyCompleted() const { return m_emptyProgress ? m_emptyProgress->completed : 0; }
@@ -83,15 +89,17 @@ public:
 
     // Empties the Trash for good, publishing the progress; then posts
     // DiskEvents::diskChanged and refreshes (forced). Returns the bytes freed;
-    // 0 at once, changing nothing, while an emptying runs.
+    // 0 at once, changing nothing, while an emptying runs or items are being
+    // put back (emptying then would delete what the user asked back).
     QCoro::Task<qint64> empty();
     // empty() for QML: starts it and drops its result.
     Q_INVOKABLE void startEmptying();
     // Shows the Trash folder in the file manager.
     Q_INVOKABLE void openTrash();
 
-    // The Trash folder's content modification date; nullopt when unreadable.
-    static std::optional<QDateTime> trashStamp();
+    // Changes when the files folder of any trash of the user changes,
+    // appears or goes (Trash::stamp()).
+    static QByteArray trashStamp();
     // The allocated bytes of `entries`: a file, link or other entry counts
     // its own size; a folder counts everything below it (hidden entries and
     // package contents included, links neither followed nor descended into),
@@ -111,10 +119,11 @@ signals:
     void isEmptyingChanged();
     void isReadableChanged();
     void isMeasuringChanged();
+    void isRestoringChanged();
     void emptyProgressChanged();
 
 private:
-    QCoro::Task<> measure(QStringList entries, std::optional<QDateTime> stamp);
+    QCoro::Task<> measure(QStringList entries, QByteArray stamp);
     void reportEmptyProgress(const Progress& progress);
     void setBytes(qint64 value);
     void setItemCount(int value);
@@ -129,9 +138,10 @@ private:
     std::optional<Progress> m_emptyProgress;
     bool m_isReadable = true;
     bool m_isMeasuring = false;
+    bool m_isRestoring = false;
     QTimer m_timer;
-    // The Trash folder's modification date at the last listing.
-    std::optional<QDateTime> m_lastStamp;
+    // The trashes' stamp at the last listing.
+    std::optional<QByteArray> m_lastStamp;
     CancelToken m_measureCancel;
     CancelToken m_emptyCancel;
     EmptyJob m_emptyJob;

@@ -64,7 +64,7 @@ QVariantList MenuBarViewModel::topCategories() const
         const CleanCategory& category = m_categories.at(i);
         rows << QVariantMap{
             {QStringLiteral("id"), category.id.toString(QUuid::WithoutBraces)},
-            {QStringLiteral("name"), Category::rawValue(category.type)},
+            {QStringLiteral("name"), Category::title(category.type)},
             {QStringLiteral("symbol"), Category::symbol(category.type)},
             {QStringLiteral("color"), Category::color(category.type)},
             {QStringLiteral("size"), category.formattedSize()},

@@ -1,119 +1,316 @@
 #include "platform/FileOps.h"
 
+#include "platform/Beneath.h"
 #include "platform/FileFacts.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
+
+using Beneath::Fd;
 
 namespace FileOps {
 namespace {
 
-// Removes everything inside the open folder `dirFd` (which it closes). The walk
-// holds one descriptor per level; a level that cannot be opened fails the removal.
-bool clearFolder(int dirFd)
+std::atomic_int g_descriptorBudget{48};
+
+bool isDotName(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)); }
+
+// Gives the caller's own entry `name` of `dir` the mode `mode`, not following a link.
+bool chmodEntry(int dir, const char* name, mode_t mode)
 {
-    DIR* dir = ::fdopendir(dirFd);
+    return ::fchmodat(dir, name, mode, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The names in the open folder `fd` (read through a descriptor of its own).
+bool readNames(int fd, std::vector<QByteArray>* names)
+{
+    const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0)
+        return false;
+    DIR* dir = ::fdopendir(copy);
     if (!dir) {
-        ::close(dirFd);
+        ::close(copy);
         return false;
     }
-    bool ok = true;
     // Names are collected first: removing while reading a directory stream may skip entries.
-    std::vector<std::string> names;
     while (dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        names.emplace_back(n);
-    }
-    const int fd = ::dirfd(dir);
-    for (const std::string& name : names) {
-        struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ok = ok && errno == ENOENT;
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0 && errno == EACCES) {
-                ::fchmodat(fd, name.c_str(), (st.st_mode & 07777) | S_IRWXU, 0);
-                child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            }
-            if (child < 0) {
-                ok = false;
-                continue;
-            }
-            if ((st.st_mode & S_IWUSR) == 0)
-                ::fchmod(child, (st.st_mode & 07777) | S_IRWXU);
-            if (!clearFolder(child)) {
-                ok = false;
-                continue;
-            }
-            if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-                ok = false;
-        } else if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            ok = false;
-        }
+        if (!isDotName(e->d_name))
+            names->emplace_back(e->d_name);
     }
     ::closedir(dir);
-    return ok;
+    return true;
+}
+
+// Opens the folder `name` of `dir` to clear it: on the same mount only, with
+// the owner's permissions added when the caller owns it and they are missing.
+int openToClear(int dir, const char* name)
+{
+    int fd = Beneath::openChild(dir, name, O_RDONLY | O_DIRECTORY, true);
+    if (fd < 0 && errno == EACCES) {
+        // Reading needs permission that the owner may give: make sure it is
+        // the same folder on the same mount before changing its mode.
+        const Fd ref(Beneath::openChild(dir, name, Beneath::kFolderRef, true));
+        struct stat st {};
+        if (!ref || ::fstat(ref.get(), &st) != 0 || st.st_uid != ::geteuid()) {
+            errno = EACCES;
+            return -1;
+        }
+        if (!chmodEntry(dir, name, (st.st_mode & 07777) | S_IRWXU))
+            return -1;
+        fd = Beneath::openChild(dir, name, O_RDONLY | O_DIRECTORY, true);
+    }
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU && st.st_uid == ::geteuid())
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
+    return fd;
+}
+
+// One folder of the walk. Its descriptor may be closed while deeper levels
+// are open; it is opened again through ".." of its child and checked to be
+// the same folder.
+struct Level {
+    Fd fd;
+    QByteArray nameInParent;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<QByteArray> names;
+    size_t next = 0;
+    bool cleared = true;
+};
+
+class Walk {
+public:
+    // Removes everything inside the open folder `top`.
+    bool clear(Fd top, int* error)
+    {
+        if (!push(std::move(top), {}))
+            return fail(error);
+        while (!m_levels.empty()) {
+            Level& level = m_levels.back();
+            if (level.next < level.names.size()) {
+                const QByteArray& name = level.names[level.next++];
+                removeEntry(level, name);
+                continue;
+            }
+            Level done = std::move(m_levels.back());
+            m_levels.pop_back();
+            if (m_levels.empty()) {
+                --m_open;
+                if (!done.cleared)
+                    return fail(error);
+                return true;
+            }
+            Level& parent = m_levels.back();
+            if (!parent.fd && !reopenParent(done, parent))
+                return fail(error); // a folder moved away under the walk: stop
+            --m_open;
+            done.fd.reset();
+            if (!done.cleared)
+                parent.cleared = false;
+            else if (::unlinkat(parent.fd.get(), done.nameInParent.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                note(parent);
+        }
+        return true;
+    }
+
+private:
+    bool fail(int* error)
+    {
+        if (error)
+            *error = m_error ? m_error : EIO;
+        return false;
+    }
+
+    void note(Level& level)
+    {
+        if (!m_error)
+            m_error = errno;
+        level.cleared = false;
+    }
+
+    bool push(Fd fd, QByteArray nameInParent)
+    {
+        struct stat st {};
+        Level level;
+        if (::fstat(fd.get(), &st) != 0 || !readNames(fd.get(), &level.names)) {
+            m_error = errno;
+            return false;
+        }
+        level.fd = std::move(fd);
+        level.nameInParent = std::move(nameInParent);
+        level.device = st.st_dev;
+        level.inode = st.st_ino;
+        ++m_open;
+        // Keep the deepest levels open; the shallowest open one gives way.
+        for (size_t i = 0; m_open > std::max(2, g_descriptorBudget.load()) && i < m_levels.size(); ++i) {
+            if (m_levels[i].fd) {
+                m_levels[i].fd.reset();
+                --m_open;
+            }
+        }
+        m_levels.push_back(std::move(level));
+        return true;
+    }
+
+    bool reopenParent(const Level& child, Level& parent)
+    {
+        const int fd = ::openat(child.fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != parent.device || st.st_ino != parent.inode) {
+            if (fd >= 0)
+                ::close(fd);
+            if (!m_error)
+                m_error = ESTALE;
+            return false;
+        }
+        parent.fd.reset(fd);
+        ++m_open;
+        return true;
+    }
+
+    void removeEntry(Level& level, const QByteArray& name)
+    {
+        const int dir = level.fd.get();
+        struct stat st {};
+        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                note(level);
+            return;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT)
+                note(level);
+            return;
+        }
+        Fd child(openToClear(dir, name.constData()));
+        if (!child) {
+            note(level); // another mount (EXDEV) is never entered
+            return;
+        }
+        if (!push(std::move(child), name))
+            note(level);
+    }
+
+    std::vector<Level> m_levels;
+    int m_open = 0;
+    int m_error = 0;
+};
+
+int renameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to)
+{
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, fromDir, from, toDir, to, 1 /*RENAME_NOREPLACE*/) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+#endif
+    // The file system cannot refuse to replace: test first (a narrow race remains).
+    struct stat st {};
+    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromDir, from, toDir, to);
 }
 
 } // namespace
 
-bool removeForGood(const QString& path)
+bool removeAt(int dir, const QByteArray& name, int* error)
 {
-    // A final "/" would make the system follow a link to a folder, and a final
-    // "." or ".." names another entry than the last one written.
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    if (name.isEmpty() || name.contains('/') || isDotName(name.constData())) {
+        err = EINVAL;
+        return false;
+    }
+    struct stat st {};
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        err = errno;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlinkat(dir, name.constData(), 0) == 0)
+            return true;
+        err = errno;
+        return false;
+    }
+    Fd top(openToClear(dir, name.constData()));
+    if (!top) {
+        err = errno;
+        return false;
+    }
+    if (!Walk().clear(std::move(top), &err))
+        return false;
+    if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0)
+        return true;
+    err = errno;
+    return false;
+}
+
+bool removeForGood(const QString& path, int* error)
+{
+    // A final "." or ".." names another entry than the last one written.
     QStringView text(path);
     while (text.size() > 1 && text.endsWith(QLatin1Char('/')))
         text.chop(1);
     const QStringView last = text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
-    if (last == QLatin1String(".") || last == QLatin1String(".."))
+    if (last == QLatin1String(".") || last == QLatin1String("..")) {
+        if (error)
+            *error = EINVAL;
         return false;
-    const QByteArray p = FileFacts::encode(text.toString());
-    if (p.isEmpty() || p == "/")
-        return false;
-    struct stat st {};
-    if (::lstat(p.constData(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlink(p.constData()) == 0;
-    int fd = ::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) {
-        ::chmod(p.constData(), (st.st_mode & 07777) | S_IRWXU);
-        fd = ::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
-    if (fd < 0)
+    const QString clean = text.toString();
+    const auto where = Beneath::locate(clean, error);
+    if (!where)
         return false;
-    if ((st.st_mode & S_IWUSR) == 0)
-        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
-    clearFolder(fd);
-    return ::rmdir(p.constData()) == 0;
+    return removeAt(where->parent.get(), where->name, error);
+}
+
+bool moveAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to, int* error)
+{
+    if (renameNoReplaceAt(fromDir, from.constData(), toDir, to.constData()) == 0)
+        return true;
+    int err = errno;
+    struct stat st {};
+    if ((err == EACCES || err == EPERM) && ::fstatat(fromDir, from.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR) && st.st_uid == ::geteuid()) {
+        // Moving a folder to another parent rewrites its ".." entry, which
+        // needs write permission on the folder itself.
+        const mode_t mode = st.st_mode & 07777;
+        if (chmodEntry(fromDir, from.constData(), mode | S_IWUSR)) {
+            if (renameNoReplaceAt(fromDir, from.constData(), toDir, to.constData()) == 0) {
+                chmodEntry(toDir, to.constData(), mode);
+                return true;
+            }
+            err = errno;
+            chmodEntry(fromDir, from.constData(), mode);
+        }
+    }
+    if (error)
+        *error = err;
+    return false;
 }
 
 bool renameNoReplace(const QString& from, const QString& to)
 {
     const QByteArray f = FileFacts::encode(from);
     const QByteArray t = FileFacts::encode(to);
-#ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), 1 /*RENAME_NOREPLACE*/) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    // The file system cannot refuse to replace: test first (a narrow race remains).
-    struct stat st {};
-    if (::lstat(t.constData(), &st) == 0) {
-        errno = EEXIST; // callers tell "name taken" from other failures by errno
+    if (f.isEmpty() || t.isEmpty()) {
+        errno = ENOENT;
         return false;
     }
-    return ::rename(f.constData(), t.constData()) == 0;
+    return renameNoReplaceAt(AT_FDCWD, f.constData(), AT_FDCWD, t.constData()) == 0;
 }
 
 bool makePath(const QString& dir)
@@ -134,5 +331,8 @@ bool makePath(const QString& dir)
     }
     return FileFacts::isDir(dir);
 }
+
+int descriptorBudget() { return g_descriptorBudget.load(); }
+void setDescriptorBudget(int count) { g_descriptorBudget.store(count); }
 
 } // namespace FileOps

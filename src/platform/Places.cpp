@@ -1,6 +1,7 @@
 #include "platform/Places.h"
 
 #include "platform/FileFacts.h"
+#include "platform/FolderListing.h"
 #include "platform/places/PlaceRows.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <optional>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +66,12 @@ QString clean(const QString& path)
     }
     const QString joined = kept.join(QLatin1Char('/'));
     return path.startsWith(QLatin1Char('/')) ? QLatin1Char('/') + joined : joined;
+}
+
+// `folder` and a name below it ("/" and "x" give "/x").
+QString below(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 bool holdsParentPiece(const QString& path)
@@ -173,7 +179,7 @@ QHash<QString, QString> readUserDirs(const QString& home, const QString& configH
 {
     QHash<QString, QString> dirs;
     for (const UserDirDefault& d : kUserDirs)
-        dirs.insert(QLatin1String(d.name), home + QLatin1Char('/') + QLatin1String(d.folder));
+        dirs.insert(QLatin1String(d.name), below(home, QLatin1String(d.folder)));
     const QByteArray text = readSmallFile(configHome + QStringLiteral("/user-dirs.dirs"));
     for (const QByteArray& line : text.split('\n')) {
         const auto parsed = parseUserDirLine(line, home);
@@ -189,44 +195,23 @@ QMutex g_userDirsMutex;
 
 // --- "*" pieces ------------------------------------------------------------
 
-// The names in `folder` (a link at `folder` itself is listed through), or
-// nothing when it cannot be listed.
-QStringList listNames(const QString& folder)
-{
-    QStringList names;
-    const int fd = ::open(FileFacts::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return names;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return names;
-    }
-    while (const dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        names << FileFacts::decode(n);
-    }
-    ::closedir(dir);
-    return names;
-}
-
 void expand(const QString& prefix, const QStringList& pieces, qsizetype from, QStringList& out)
 {
     QString path = prefix;
     for (qsizetype i = from; i < pieces.size(); ++i) {
         const QString& piece = pieces[i];
         if (!piece.contains(QLatin1Char('*'))) {
-            path += QLatin1Char('/') + piece;
+            path = below(path, piece);
             continue;
         }
-        QStringList names = listNames(path);
+        // A link at the folder itself is listed through (~/.cache on
+        // another disk); the entries that are links are skipped below.
+        QStringList names = FolderListing::names(path, true).value_or(QStringList());
         std::sort(names.begin(), names.end());
         for (const QString& name : std::as_const(names)) {
             if (!matchesPiece(piece, name))
                 continue;
-            const QString entry = path + QLatin1Char('/') + name;
+            const QString entry = below(path, name);
             const auto facts = FileFacts::stat(entry);
             if (!facts || facts->isLink)
                 continue; // gone meanwhile, or a link: never followed
@@ -302,12 +287,12 @@ QString xdgHome(XdgBase base)
         for (const Base& other : kBases) {
             if (other.base == base)
                 continue;
-            if (value == h + QLatin1String(other.fallback) || value == clean(environment(other.variable)))
+            if (value == below(h, QLatin1String(other.fallback).mid(1)) || value == clean(environment(other.variable)))
                 return true;
         }
         return false;
     };
-    return isBogus() ? h + QLatin1String(b.fallback) : value;
+    return isBogus() ? below(h, QLatin1String(b.fallback).mid(1)) : value;
 }
 
 QString userDir(const QString& name)

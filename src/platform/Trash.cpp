@@ -1,7 +1,10 @@
 #include "platform/Trash.h"
 
+#include "platform/Beneath.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Places.h"
+#include "platform/TrashPlaces.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,39 +12,30 @@
 #include <QMutex>
 #include <QReadWriteLock>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
 
+using Beneath::Fd;
+
 namespace Trash {
 namespace {
 
 constexpr auto kInfoSuffix = ".trashinfo";
+// A trashed name leaves room for ".trashinfo" in its record's name.
+constexpr qsizetype kMaxTrashedName = 255 - 10;
+// An extension longer than this is taken for part of the stem.
+constexpr qsizetype kMaxExtension = 32;
 
-struct TrashDir {
-    QString root;   // folder holding files/ and info/
-    QString topDir; // top folder of a device trash; empty for the home trash
-};
-
-QString dataHome()
-{
-    const QByteArray env = qgetenv("XDG_DATA_HOME");
-    if (!env.isEmpty() && env.startsWith('/'))
-        return QFile::decodeName(env);
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
-// A real folder (not a link to one) owned by the current user.
-bool isOwnFolder(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
-}
+QString dataHome() { return Places::xdgHome(Places::XdgBase::data); }
 
 // Creates files/ and info/ in `root` (itself made by the caller). Neither may
 // be a link: a trash whose subfolders lead elsewhere is not used.
@@ -52,7 +46,7 @@ bool ensureTrashFolders(const QString& root)
         const QByteArray dir = FileFacts::encode(root + QLatin1String(sub));
         if (::mkdir(dir.constData(), 0700) == 0)
             made = true;
-        if (!isOwnFolder(dir))
+        if (!TrashPlaces::isOwnFolder(dir))
             return false;
     }
     if (made)
@@ -80,99 +74,186 @@ QString topFolderOf(const QString& path, dev_t device)
 // of the current user.
 std::optional<QString> deviceTrash(const QString& top)
 {
-    const QString uid = QString::number(::getuid());
-    const QString base = top == QLatin1String("/") ? QString() : top;
-    struct stat st {};
-    const QByteArray admin = FileFacts::encode(base + QStringLiteral("/.Trash"));
-    if (::lstat(admin.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        const QString root = base + QStringLiteral("/.Trash/") + uid;
-        const QByteArray r = FileFacts::encode(root);
-        ::mkdir(r.constData(), 0700);
-        if (isOwnFolder(r) && ensureTrashFolders(root))
-            return root;
+    if (const auto admin = TrashPlaces::adminTrash(top)) {
+        ::mkdir(FileFacts::encode(*admin).constData(), 0700);
+        if (TrashPlaces::isOwnFolder(FileFacts::encode(*admin)) && ensureTrashFolders(*admin))
+            return admin;
     }
-    const QString root = base + QStringLiteral("/.Trash-") + uid;
+    const QString root = TrashPlaces::userTrash(top);
     const QByteArray r = FileFacts::encode(root);
     ::mkdir(r.constData(), 0700);
-    if (!isOwnFolder(r) || !ensureTrashFolders(root))
+    if (!TrashPlaces::isOwnFolder(r) || !ensureTrashFolders(root))
         return std::nullopt;
     return root;
+}
+
+// A trash with its files/ and info/ folders open, kept for the moves that follow.
+struct OpenTrash {
+    QString root;   // folder holding files/ and info/
+    QString topDir; // top folder of a device trash; empty for the home trash
+    Fd files;
+    Fd info;
+};
+using TrashRef = std::shared_ptr<const OpenTrash>;
+
+// Opens a trash's own folder: the home trash's may be reached through links,
+// a volume's trash is reached below its base without following any.
+Fd openRoot(const QString& root, bool isHome, int* error)
+{
+    Fd fd;
+    if (isHome) {
+        fd.reset(::open(FileFacts::encode(root).constData(), Beneath::kFolderRef | O_CLOEXEC));
+    } else if (const auto where = Beneath::locate(root, error)) {
+        fd.reset(Beneath::openChild(where->parent.get(), where->name.constData(), Beneath::kFolderRef, false));
+    } else {
+        return fd;
+    }
+    if (!fd && error)
+        *error = errno;
+    return fd;
+}
+
+// One of a trash's own subfolders, never through a link.
+Fd openSub(int root, const char* name, int flags, int* error)
+{
+    Fd fd(Beneath::openChild(root, name, flags, false));
+    if (!fd && error)
+        *error = errno;
+    return fd;
+}
+
+TrashRef openTrash(const QString& root, const QString& topDir, int* error)
+{
+    const Fd rootFd = openRoot(root, topDir.isEmpty(), error);
+    if (!rootFd)
+        return nullptr;
+    auto trash = std::make_shared<OpenTrash>();
+    trash->root = root;
+    trash->topDir = topDir;
+    trash->files = openSub(rootFd.get(), "files", Beneath::kFolderRef, error);
+    trash->info = openSub(rootFd.get(), "info", Beneath::kFolderRef, error);
+    if (!trash->files || !trash->info)
+        return nullptr;
+    return trash;
 }
 
 // Where items go, remembered so that a batch of moves costs no look-up per
 // item. The entries are hints: a move that finds a folder gone looks again.
 QMutex g_mutex;
-QString g_homeRoot;                        // home trash the device below belongs to
+QString g_homeRoot; // home trash the device below belongs to
 dev_t g_homeDevice = 0;
-QHash<dev_t, TrashDir> g_deviceTrash;      // device -> its trash
+TrashRef g_homeTrash;
+QHash<dev_t, TrashRef> g_deviceTrash; // device -> its trash
 
 // Moves hold this for reading between writing a record and moving the item,
 // the orphan sweep for writing: a record whose item is on its way is not an orphan.
 QReadWriteLock g_recordLock;
+// Removals hold this for reading while they use the expunged folders; the
+// sweep of those folders holds it for writing.
+QReadWriteLock g_expungeLock;
+std::atomic<quint64> g_expungeCounter{0};
 
-std::optional<TrashDir> trashFor(const QString& path, dev_t device, bool lookAgain)
+QMutex g_hookMutex;
+RemovalHook g_removalHook;
+
+TrashRef trashFor(const QString& path, dev_t device, bool lookAgain, int* error)
 {
     const QString home = homeTrashPath();
     QMutexLocker lock(&g_mutex);
-    if (lookAgain || g_homeRoot != home) {
+    if (lookAgain || g_homeRoot != home || !g_homeTrash) {
         g_homeRoot.clear();
+        g_homeTrash.reset();
         g_deviceTrash.clear();
-        // The home trash is made on first use, with its parents.
-        if (!FileOps::makePath(home) || !ensureTrashFolders(home))
-            return std::nullopt;
-        const auto homeStat = FileFacts::stat(home + QStringLiteral("/files"));
-        if (!homeStat)
-            return std::nullopt;
+        // The home trash is made on first use, with its parents; it may be a
+        // link to a folder elsewhere.
+        struct stat root {};
+        const bool there = ::stat(FileFacts::encode(home).constData(), &root) == 0 && S_ISDIR(root.st_mode);
+        if ((!there && !FileOps::makePath(home)) || !ensureTrashFolders(home)) {
+            *error = errno ? errno : EACCES;
+            return nullptr;
+        }
+        TrashRef trash = openTrash(home, {}, error);
+        struct stat st {};
+        if (!trash || ::fstat(trash->files.get(), &st) != 0)
+            return nullptr;
+        g_homeTrash = std::move(trash);
         g_homeRoot = home;
-        g_homeDevice = homeStat->id.device;
+        g_homeDevice = st.st_dev;
     }
     if (device == g_homeDevice)
-        return TrashDir{g_homeRoot, {}};
+        return g_homeTrash;
     if (auto it = g_deviceTrash.constFind(device); it != g_deviceTrash.constEnd())
         return *it;
     const QString top = topFolderOf(path, device);
     const auto root = deviceTrash(top);
-    if (!root)
-        return std::nullopt;
-    const TrashDir dir{*root, top};
-    g_deviceTrash.insert(device, dir);
-    return dir;
+    if (!root) {
+        *error = EACCES;
+        return nullptr;
+    }
+    TrashRef trash = openTrash(*root, top, error);
+    if (!trash)
+        return nullptr;
+    g_deviceTrash.insert(device, trash);
+    return trash;
 }
 
-QString candidateName(const QString& name, int n)
+// `name` cut to at most `max` bytes, never inside a UTF-8 sequence.
+QByteArray cutName(const QByteArray& name, qsizetype max)
 {
-    if (n == 1)
-        return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0)
-        return name.left(dot) + QLatin1Char(' ') + QString::number(n) + name.mid(dot);
-    return name + QLatin1Char(' ') + QString::number(n);
+    qsizetype n = std::min(max, name.size());
+    for (int back = 0; back < 3 && n > 0 && n < name.size() && (uchar(name[n]) & 0xC0) == 0x80; ++back)
+        --n;
+    return name.left(n);
 }
 
-// The record of a trashed item when `trashedPath` is an entry of a trash's
-// files folder (the home trash, $top/.Trash-$uid or $top/.Trash/$uid), else
-// nothing: an item deeper inside a trashed folder, or in a folder that only
-// looks like a trash, has no record of its own.
-std::optional<QString> recordOf(QString trashedPath)
+// The n-th name tried for `name` in a trash: "name", "name 2.ext", ...;
+// shortened to leave room for the record's suffix.
+QByteArray candidateName(const QByteArray& name, int n)
 {
-    while (trashedPath.size() > 1 && trashedPath.endsWith(QLatin1Char('/')))
-        trashedPath.chop(1);
-    const qsizetype slash = trashedPath.lastIndexOf(QLatin1Char('/'));
-    if (slash <= 0 || slash == trashedPath.size() - 1)
+    QByteArray stem = name;
+    QByteArray extension;
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot > 0 && name.size() - dot <= kMaxExtension) {
+        stem = name.left(dot);
+        extension = name.mid(dot);
+    }
+    const QByteArray suffix = n == 1 ? QByteArray() : ' ' + QByteArray::number(n);
+    const qsizetype room = kMaxTrashedName - extension.size() - suffix.size();
+    if (stem.size() > room)
+        stem = cutName(stem, room);
+    return stem + suffix + extension;
+}
+
+struct Place {
+    QString root;        // the trash's own folder
+    bool isHome = false; // the home trash
+    QByteArray relative; // below its files folder
+};
+
+// The trash that `path` lies in, and where in its files folder; nothing for
+// a path outside every trash's files folder (or holding "..").
+std::optional<Place> placeOf(const QString& path)
+{
+    const QByteArray p = FileFacts::encode(path);
+    if (p.isEmpty())
         return std::nullopt;
-    const QString filesDir = trashedPath.left(slash);
-    const QString name = trashedPath.mid(slash + 1);
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    const QByteArray home = FileFacts::encode(homeTrashPath());
+    Place place;
+    if (p.startsWith(home + "/files/")) {
+        place.root = homeTrashPath();
+        place.isHome = true;
+        place.relative = p.mid(home.size() + 7);
+    } else if (const auto volume = TrashPlaces::volumeTrashOf(p)) {
+        place.root = FileFacts::decode(volume->first);
+        place.relative = volume->second;
+    } else {
         return std::nullopt;
-    if (!filesDir.endsWith(QLatin1String("/files")))
+    }
+    while (place.relative.startsWith('/'))
+        place.relative.remove(0, 1);
+    if (place.relative.isEmpty() || place.relative.split('/').contains(".."))
         return std::nullopt;
-    const QString root = filesDir.chopped(6);
-    const QString uid = QString::number(::getuid());
-    const bool known = root == homeTrashPath() || root.endsWith(QStringLiteral("/.Trash-") + uid)
-                       || root.endsWith(QStringLiteral("/.Trash/") + uid);
-    if (!known)
-        return std::nullopt;
-    return root + QStringLiteral("/info/") + name + QLatin1String(kInfoSuffix);
+    return place;
 }
 
 bool writeAll(int fd, const QByteArray& data)
@@ -208,44 +289,220 @@ QByteArray recordFor(const QString& recordPath)
            + QByteArrayLiteral("\nDeletionDate=") + deletionDate() + '\n';
 }
 
+// Removes the record of the entry `name` of a trash's files folder.
+void removeRecord(int rootFd, const QByteArray& name)
+{
+    const Fd info = openSub(rootFd, "info", Beneath::kFolderRef, nullptr);
+    if (info)
+        ::unlinkat(info.get(), (name + kInfoSuffix).constData(), 0);
+}
+
 enum class MoveResult { moved, failed, lookAgain };
 
-MoveResult moveInto(const TrashDir& trash, const QString& clean, QString* newPath)
+MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, const QString& clean,
+                    const EntryCheck& check, QString* newPath, int* error)
 {
     QString recordPath = clean;
     if (!trash.topDir.isEmpty() && trash.topDir != QLatin1String("/"))
         recordPath = clean.mid(trash.topDir.size() + 1);
     const QByteArray record = recordFor(recordPath);
+    const int parent = item.parent.get();
+    const char* name = item.name.constData();
 
-    const QString name = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
     QReadLocker lock(&g_recordLock);
     for (int n = 1; n < 10000; ++n) {
-        const QString candidate = candidateName(name, n);
-        const QByteArray info = FileFacts::encode(trash.root + QStringLiteral("/info/") + candidate
-                                                  + QLatin1String(kInfoSuffix));
-        const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const QByteArray candidate = candidateName(item.name, n);
+        const QByteArray infoName = candidate + kInfoSuffix;
+        const int fd = ::openat(trash.info.get(), infoName.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
+            *error = errno;
             return errno == ENOENT ? MoveResult::lookAgain : MoveResult::failed;
         }
         const bool written = writeAll(fd, record);
+        *error = errno;
         ::close(fd);
-        const QString target = trash.root + QStringLiteral("/files/") + candidate;
-        if (written && FileOps::renameNoReplace(clean, target)) {
-            *newPath = target;
+        const auto dropRecord = [&] { ::unlinkat(trash.info.get(), infoName.constData(), 0); };
+        if (!written) {
+            dropRecord();
+            return MoveResult::failed;
+        }
+        if (check) {
+            struct stat st {};
+            const bool there = ::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!there || !check(st)) {
+                *error = there ? ECANCELED : errno;
+                dropRecord();
+                return MoveResult::failed;
+            }
+        }
+        int err = 0;
+        if (FileOps::moveAt(parent, item.name, trash.files.get(), candidate, &err)) {
+            *newPath = trash.root + QStringLiteral("/files/") + FileFacts::decode(candidate);
             return MoveResult::moved;
         }
-        const int err = errno;
-        ::unlink(info.constData());
-        if (written && err == EEXIST)
+        dropRecord();
+        *error = err;
+        if (err == EEXIST)
             continue; // an item without a record holds this name: try the next one
         // The files folder vanished, or the device's trash changed.
-        if (written && (err == EXDEV || (err == ENOENT && FileFacts::exists(clean))))
+        struct stat st {};
+        if (err == EXDEV || (err == ENOENT && ::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0))
             return MoveResult::lookAgain;
         return MoveResult::failed;
     }
     return MoveResult::failed;
+}
+
+void runHook(RemovalStage stage, const QString& path)
+{
+    RemovalHook hook;
+    {
+        QMutexLocker lock(&g_hookMutex);
+        hook = g_removalHook;
+    }
+    if (hook)
+        hook(stage, path);
+}
+
+// This trash's private folder for removals, made when missing: a real folder
+// of the current user.
+Fd expungedFolder(int rootFd, int* error)
+{
+    ::mkdirat(rootFd, "expunged", 0700);
+    Fd fd = openSub(rootFd, "expunged", Beneath::kFolderRef, error);
+    struct stat st {};
+    if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())) {
+        *error = EPERM;
+        return Fd();
+    }
+    return fd;
+}
+
+// Takes the item into the trash's expunged folder, then clears it there.
+bool expunge(const Place& place, const QString& path, int* error)
+{
+    QReadLocker lock(&g_expungeLock);
+    const Fd root = openRoot(place.root, place.isHome, error);
+    if (!root)
+        return false;
+    const Fd files = openSub(root.get(), "files", Beneath::kFolderRef, error);
+    if (!files)
+        return false;
+    const qsizetype slash = place.relative.lastIndexOf('/');
+    const QByteArray name = place.relative.mid(slash + 1);
+    Fd inner;
+    if (slash > 0) {
+        inner.reset(Beneath::openBelow(files.get(), place.relative.left(slash), Beneath::kFolderRef));
+        if (!inner) {
+            *error = errno;
+            return false;
+        }
+    }
+    const int parent = inner ? inner.get() : files.get();
+    struct stat st {};
+    if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        *error = errno;
+        return false;
+    }
+    const Fd expunged = expungedFolder(root.get(), error);
+    if (!expunged)
+        return false;
+
+    runHook(RemovalStage::beforeTaking, path);
+    const QByteArray prefix = QByteArray::number(::getpid()) + '-';
+    QByteArray taken;
+    for (;;) {
+        taken = prefix + QByteArray::number(++g_expungeCounter);
+        if (FileOps::moveAt(parent, name, expunged.get(), taken, error))
+            break;
+        if (*error != EEXIST)
+            return false; // ENOENT: put back or removed meanwhile, skipped
+    }
+    runHook(RemovalStage::beforeClearing, path);
+    if (FileOps::removeAt(expunged.get(), taken, error)) {
+        if (slash < 0)
+            removeRecord(root.get(), name);
+        return true;
+    }
+    // Something inside could not go (another mount): the rest goes back in
+    // view, with its record, unless its place was taken meanwhile.
+    int ignored = 0;
+    FileOps::moveAt(expunged.get(), taken, parent, name, &ignored);
+    return false;
+}
+
+// The entries of the files folder of the trash at `root`.
+std::optional<QStringList> listTrash(const QString& root, bool isHome)
+{
+    const Fd rootFd = openRoot(root, isHome, nullptr);
+    if (!rootFd)
+        return std::nullopt;
+    const int fd = Beneath::openChild(rootFd.get(), "files", O_RDONLY | O_DIRECTORY, false);
+    if (fd < 0)
+        return std::nullopt;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QString dir = root + QStringLiteral("/files/");
+    QStringList out;
+    while (dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        out << dir + FileFacts::decode(n);
+    }
+    ::closedir(d);
+    return out;
+}
+
+void removeOrphansOf(const QString& root, bool isHome)
+{
+    // Works on the names' bytes: a name that is not valid text must not be
+    // mistaken for a missing item.
+    const Fd rootFd = openRoot(root, isHome, nullptr);
+    if (!rootFd)
+        return;
+    const int infoFd = Beneath::openChild(rootFd.get(), "info", O_RDONLY | O_DIRECTORY, false);
+    if (infoFd < 0)
+        return;
+    const Fd files = openSub(rootFd.get(), "files", Beneath::kFolderRef, nullptr);
+    DIR* d = files ? ::fdopendir(infoFd) : nullptr;
+    if (!d) {
+        ::close(infoFd);
+        return;
+    }
+    const qsizetype suffix = qsizetype(qstrlen(kInfoSuffix));
+    std::vector<QByteArray> orphans;
+    while (dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name.size() <= suffix || !name.endsWith(kInfoSuffix))
+            continue;
+        struct stat st {};
+        if (::fstatat(files.get(), name.chopped(suffix).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            orphans.push_back(name);
+    }
+    for (const QByteArray& name : orphans)
+        ::unlinkat(::dirfd(d), name.constData(), 0);
+    ::closedir(d);
+}
+
+// True when the expunged entry `name` may be cleared now: it was left by this
+// process (no removal of it runs: the sweep holds the lock) or by one that
+// is no longer running. Names of other programs are left alone.
+bool isLeftOver(const QByteArray& name)
+{
+    const qsizetype dash = name.indexOf('-');
+    bool pidOk = false, counterOk = false;
+    const qint64 pid = name.left(dash).toLongLong(&pidOk);
+    name.mid(dash + 1).toULongLong(&counterOk);
+    if (dash <= 0 || !pidOk || !counterOk || pid <= 0)
+        return false;
+    return pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
 }
 
 } // namespace
@@ -254,8 +511,11 @@ QString homeTrashPath() { return dataHome() + QStringLiteral("/Trash"); }
 QString filesPath() { return homeTrashPath() + QStringLiteral("/files"); }
 QString infoPath() { return homeTrashPath() + QStringLiteral("/info"); }
 
-std::optional<QString> moveToTrash(const QString& path)
+std::optional<QString> moveToTrash(const QString& path, int* error, const EntryCheck& check)
 {
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    err = EINVAL;
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     // ".." is not resolved by text: through a link it names another place.
@@ -264,19 +524,24 @@ std::optional<QString> moveToTrash(const QString& path)
     const QString clean = QDir::cleanPath(path);
     if (clean == QLatin1String("/"))
         return std::nullopt;
-    // A plain lstat: only the device is needed (FileFacts::stat also builds a
-    // local date, which costs time-zone look-ups on every call).
-    struct stat item {};
-    if (::lstat(FileFacts::encode(clean).constData(), &item) != 0)
+    const auto item = Beneath::locate(clean, &err);
+    if (!item)
         return std::nullopt;
+    struct stat st {};
+    if (::fstatat(item->parent.get(), item->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        err = errno;
+        return std::nullopt;
+    }
     for (const bool lookAgain : {false, true}) {
-        const auto trash = trashFor(clean, item.st_dev, lookAgain);
+        const TrashRef trash = trashFor(clean, st.st_dev, lookAgain, &err);
         if (!trash)
             return std::nullopt;
-        if (clean.startsWith(trash->root + QLatin1Char('/')) || clean == trash->root)
+        if (clean.startsWith(trash->root + QLatin1Char('/')) || clean == trash->root) {
+            err = EINVAL;
             return std::nullopt; // the trash itself, or something already in it
+        }
         QString target;
-        switch (moveInto(*trash, clean, &target)) {
+        switch (moveInto(*trash, *item, clean, check, &target, &err)) {
         case MoveResult::moved:
             return target;
         case MoveResult::failed:
@@ -288,47 +553,97 @@ std::optional<QString> moveToTrash(const QString& path)
     return std::nullopt;
 }
 
-bool putBack(const QString& trashedPath, const QString& originalPath)
+bool putBack(const QString& trashedPath, const QString& originalPath, int* error)
 {
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    err = EINVAL;
     if (trashedPath.isEmpty() || originalPath.isEmpty() || !originalPath.startsWith(QLatin1Char('/')))
         return false;
-    if (!FileFacts::exists(trashedPath) || FileFacts::exists(originalPath))
+    const auto from = Beneath::locate(trashedPath, &err);
+    if (!from)
         return false;
-    FileOps::makePath(QFileInfo(originalPath).absolutePath());
-    if (!FileOps::renameNoReplace(trashedPath, originalPath))
+    struct stat st {};
+    if (::fstatat(from->parent.get(), from->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        err = errno;
         return false;
-    if (const auto record = recordOf(trashedPath))
-        ::unlink(FileFacts::encode(*record).constData());
-    return true;
-}
-
-bool removeForGood(const QString& trashedPath)
-{
-    if (!FileOps::removeForGood(trashedPath))
-        return false;
-    if (const auto record = recordOf(trashedPath))
-        ::unlink(FileFacts::encode(*record).constData());
-    return true;
-}
-
-std::optional<QStringList> entries()
-{
-    const QString dir = filesPath();
-    DIR* d = ::opendir(FileFacts::encode(dir).constData());
-    if (!d)
-        return std::nullopt;
-    QStringList out;
-    while (dirent* e = ::readdir(d)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        out << dir + QLatin1Char('/') + FileFacts::decode(n);
     }
-    ::closedir(d);
-    return out;
+    const auto to = Beneath::locate(originalPath, &err, true);
+    if (!to)
+        return false;
+    if (::fstatat(to->parent.get(), to->name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        err = EEXIST;
+        return false;
+    }
+    if (!FileOps::moveAt(from->parent.get(), from->name, to->parent.get(), to->name, &err))
+        return false;
+    if (const auto place = placeOf(trashedPath); place && !place->relative.contains('/')) {
+        if (const Fd root = openRoot(place->root, place->isHome, nullptr))
+            removeRecord(root.get(), place->relative);
+    }
+    return true;
+}
+
+bool removeForGood(const QString& trashedPath, int* error)
+{
+    if (const auto place = placeOf(trashedPath)) {
+        int ignored = 0;
+        return expunge(*place, trashedPath, error ? error : &ignored);
+    }
+    return FileOps::removeForGood(trashedPath, error);
+}
+
+QStringList trashRoots()
+{
+    QStringList roots;
+    QSet<std::pair<quint64, quint64>> seen;
+    const auto add = [&](const QString& root) {
+        struct stat st {};
+        if (::stat(FileFacts::encode(root).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return;
+        if (seen.contains({quint64(st.st_dev), quint64(st.st_ino)}))
+            return;
+        seen.insert({quint64(st.st_dev), quint64(st.st_ino)});
+        roots << root;
+    };
+    add(homeTrashPath());
+    for (const QString& top : TrashPlaces::mountPoints()) {
+        for (const QString& root : TrashPlaces::volumeTrashes(top))
+            add(root);
+    }
+    return roots;
+}
+
+std::optional<QStringList> entries() { return listTrash(homeTrashPath(), true); }
+
+std::optional<QStringList> allEntries()
+{
+    std::optional<QStringList> all;
+    const QString home = homeTrashPath();
+    for (const QString& root : trashRoots()) {
+        if (const auto listed = listTrash(root, root == home)) {
+            if (!all)
+                all = QStringList();
+            *all += *listed;
+        }
+    }
+    return all;
 }
 
 std::optional<QDateTime> modificationDate() { return FileFacts::modificationDate(filesPath()); }
+
+QByteArray stamp()
+{
+    QByteArray out;
+    for (const QString& root : trashRoots()) {
+        struct stat st {};
+        if (::stat(FileFacts::encode(root + QStringLiteral("/files")).constData(), &st) != 0)
+            continue;
+        out += FileFacts::encode(root) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+               + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '\n';
+    }
+    return out;
+}
 
 bool liesInTrash(const QString& path)
 {
@@ -336,43 +651,49 @@ bool liesInTrash(const QString& path)
         return true;
     if (path.startsWith(filesPath() + QLatin1Char('/')))
         return true;
-    const QString uid = QString::number(::getuid());
-    return path.contains(QStringLiteral("/.Trash-") + uid + QStringLiteral("/files/"));
+    return liesInVolumeTrash(path);
 }
+
+bool liesInVolumeTrash(const QString& path) { return TrashPlaces::volumeTrashOf(FileFacts::encode(path)).has_value(); }
 
 void removeOrphanedRecords()
 {
-    // Works on the names' bytes: a name that is not valid text must not be
-    // mistaken for a missing item.
-    const int infoFd = ::open(FileFacts::encode(infoPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (infoFd < 0)
-        return;
-    const int filesFd = ::open(FileFacts::encode(filesPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (filesFd < 0) {
-        ::close(infoFd);
-        return;
-    }
     QWriteLocker lock(&g_recordLock);
-    DIR* d = ::fdopendir(infoFd);
-    if (!d) {
-        ::close(infoFd);
-        ::close(filesFd);
-        return;
-    }
-    const qsizetype suffix = qsizetype(qstrlen(kInfoSuffix));
-    std::vector<QByteArray> orphans;
-    while (dirent* e = ::readdir(d)) {
-        const QByteArray name(e->d_name);
-        if (name.size() <= suffix || !name.endsWith(kInfoSuffix))
-            continue;
-        struct stat st {};
-        if (::fstatat(filesFd, name.chopped(suffix).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-            orphans.push_back(name);
-    }
-    for (const QByteArray& name : orphans)
-        ::unlinkat(::dirfd(d), name.constData(), 0);
-    ::closedir(d);
-    ::close(filesFd);
+    const QString home = homeTrashPath();
+    for (const QString& root : trashRoots())
+        removeOrphansOf(root, root == home);
 }
+
+void clearExpunged()
+{
+    QWriteLocker lock(&g_expungeLock);
+    const QString home = homeTrashPath();
+    for (const QString& root : trashRoots()) {
+        const Fd rootFd = openRoot(root, root == home, nullptr);
+        if (!rootFd)
+            continue;
+        const Fd expunged = openSub(rootFd.get(), "expunged", O_RDONLY | O_DIRECTORY, nullptr);
+        if (!expunged)
+            continue;
+        std::vector<QByteArray> names;
+        if (DIR* d = ::fdopendir(::dup(expunged.get()))) {
+            while (dirent* e = ::readdir(d))
+                names.emplace_back(e->d_name);
+            ::closedir(d);
+        }
+        for (const QByteArray& name : names) {
+            if (isLeftOver(name))
+                FileOps::removeAt(expunged.get(), name);
+        }
+    }
+}
+
+void setRemovalHook(RemovalHook hook)
+{
+    QMutexLocker lock(&g_hookMutex);
+    g_removalHook = std::move(hook);
+}
+
+void setMountTable(const QString& path) { TrashPlaces::setMountTable(path); }
 
 } // namespace Trash

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+struct stat;
 
 // The freedesktop Trash (trash-spec 1.0): the home trash in
 // $XDG_DATA_HOME/Trash (~/.local/share/Trash), and for items on another file
@@ -13,26 +17,43 @@
 // Each device's trash is found once per process and remembered; a move that
 // finds a remembered folder gone looks again.
 //
-// Every call absorbs failures and reports them in its result; none follows a
-// symbolic link. Safe from any thread.
+// A trash's own folder may be a link (a Trash moved to another disk is a
+// normal setup); its files/ and info/ folders may not: a trash whose
+// subfolders are links is neither moved into nor emptied. Items are reached
+// without following links (Beneath). Every call absorbs failures and reports
+// them in its result; where a call takes `error`, a failure stores the errno
+// value that says why. Safe from any thread.
 namespace Trash {
+
+// Called on the item's own fstatat right before it is renamed into the
+// trash: false leaves the item where it is (moveToTrash fails with ECANCELED).
+using EntryCheck = std::function<bool(const struct stat& item)>;
 
 // Moves the item at `path` into the trash of its file system. Writes the
 // .trashinfo record first with an exclusive create, then renames the item; a
-// clashing name gets a number ("name 2.ext"). Returns the item's new path, or
-// nullopt when it was not moved (nothing is left behind then).
-std::optional<QString> moveToTrash(const QString& path);
+// clashing name gets a number ("name 2.ext"), and a name too long to carry
+// ".trashinfo" is shortened (the extension kept, the stem cut; the record
+// keeps the full original path). A folder its owner may not write is moved
+// all the same and keeps its mode. Returns the item's new path, or nullopt
+// when it was not moved (nothing is left behind then).
+std::optional<QString> moveToTrash(const QString& path, int* error = nullptr, const EntryCheck& check = {});
 
 // Puts the trashed item at `trashedPath` back at `originalPath`: false when no
 // item is at `trashedPath` or something already lies at `originalPath` (never
-// overwritten). Missing parent folders are recreated. On success the item's
-// .trashinfo record is removed. Only a direct entry of a trash's files folder
-// has a record: for any other path no other file is touched.
-bool putBack(const QString& trashedPath, const QString& originalPath);
+// overwritten). Missing parent folders are recreated, never through a link.
+// On success the item's .trashinfo record is removed. Only a direct entry of
+// a trash's files folder has a record: for any other path no other file is
+// touched.
+bool putBack(const QString& trashedPath, const QString& originalPath, int* error = nullptr);
 
-// Removes a trashed item for good (FileOps::removeForGood: links are never
-// followed) together with its .trashinfo record, under the same rule.
-bool removeForGood(const QString& trashedPath);
+// Removes a trashed item for good, with its .trashinfo record when it has
+// one. An item inside a trash's files folder is first renamed into that
+// trash's private "expunged" folder and cleared there, so that a put-back
+// racing the removal either wins (the item is skipped, ENOENT) or fails; it
+// never has the removal follow the item back to its former place. An item
+// that cannot be cleared whole (another mount inside) goes back where it was.
+// Other paths are removed with FileOps::removeForGood.
+bool removeForGood(const QString& trashedPath, int* error = nullptr);
 
 // The home trash's folders ($XDG_DATA_HOME/Trash/files and .../info). They are
 // created on first use of moveToTrash(), not by these getters.
@@ -40,20 +61,49 @@ QString homeTrashPath();
 QString filesPath();
 QString infoPath();
 
+// Every trash of the current user: the home trash, then the trashes of the
+// mounted volumes ($top/.Trash/$uid below a sticky, real $top/.Trash, and
+// $top/.Trash-$uid; each a real folder of this user with real files/ and
+// info/ folders), each once. Volumes are read from /proc/self/mountinfo;
+// while the system root (FileFacts) is a test folder, only mounts at or below
+// it count.
+QStringList trashRoots();
+
 // Absolute paths of the entries of the home trash's files folder, hidden ones
 // included, in listing order; nullopt when the folder cannot be listed.
 std::optional<QStringList> entries();
+// The entries of every trash (trashRoots()); nullopt when none can be listed.
+std::optional<QStringList> allEntries();
 
-// Content modification date of the files folder; nullopt when unreadable.
+// Content modification date of the home trash's files folder; nullopt when unreadable.
 std::optional<QDateTime> modificationDate();
+// A value that changes when any trash's files folder changes, appears or goes.
+QByteArray stamp();
 
 // True when `path` lies inside a trash files folder (the home trash or a top
 // folder's trash), or contains "/.Trash/".
 bool liesInTrash(const QString& path);
+// True when `path` lies inside the files folder of the current user's trash
+// on a volume ("/.Trash-$uid/files/" or "/.Trash/$uid/files/" in its text).
+bool liesInVolumeTrash(const QString& path);
 
-// Orphaned .trashinfo records (no matching item) of the home trash, removed.
+// Orphaned .trashinfo records (no matching item) of every trash, removed.
 // A record written by a move of this process that is still under way is not
 // an orphan.
 void removeOrphanedRecords();
+// Clears what earlier removals left in the trashes' "expunged" folders (a
+// crash in the middle of one); entries of removals still under way in this
+// or another running process are left alone.
+void clearExpunged();
+
+// Test hooks.
+enum class RemovalStage { beforeTaking, beforeClearing };
+// Called by removeForGood() for an item of a trash's files folder, before it
+// is taken into the expunged folder and again before that is cleared.
+using RemovalHook = std::function<void(RemovalStage stage, const QString& trashedPath)>;
+void setRemovalHook(RemovalHook hook);
+// The mount table read instead of /proc/self/mountinfo (every mount in it
+// counts); empty restores the system's.
+void setMountTable(const QString& path);
 
 } // namespace Trash

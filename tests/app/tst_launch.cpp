@@ -49,8 +49,11 @@ class LaunchTest : public QObject {
     int m_probes = 0;
 
     // Makes a probe file exist in the fixture home and answers its opening.
+    // Only the macOS places have the permission's probe files; the rig's
+    // fixture home restores the table.
     void injectAccess(StateRig& rig, bool granted)
     {
+        Places::select(Places::Table::macOS);
         rig.fx.writeText(PermissionsManager::probePaths().first().mid(rig.fx.home().size() + 1), "db");
         PermissionsManager::setProbeOpener([this, granted](const QString&) {
             ++m_probes;

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "WalkTestTools.h"
 
 #include "core/AllocatedSizeWalk.h"
 #include "core/ScannerEngine.h"
@@ -8,56 +9,21 @@
 #include "platform/FileOps.h"
 
 #include <fcntl.h>
-#include <ftw.h>
-#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using WalkTest::openDescriptors;
+using WalkTest::writeRaw;
+
 namespace {
 
-// An independent measure to compare the walk with: nftw over the tree, by the
-// same rules (hidden entries and package contents left out, links not
-// counted, a file with several links once, the location's own entry not).
-std::set<std::pair<dev_t, ino_t>> g_seen;
-qint64 g_sum = 0;
-
-int oracleVisit(const char* path, const struct stat* st, int type, FTW* ftw)
-{
-    if (ftw->level == 0)
-        return FTW_CONTINUE;
-    const char* name = path + ftw->base;
-    const bool folder = type == FTW_D || type == FTW_DNR;
-    if (name[0] == '.')
-        return folder ? FTW_SKIP_SUBTREE : FTW_CONTINUE;
-    if (type == FTW_SL || type == FTW_SLN || type == FTW_NS)
-        return FTW_CONTINUE;
-    if (!folder && st->st_nlink > 1 && !g_seen.insert({st->st_dev, st->st_ino}).second)
-        return FTW_CONTINUE;
-    g_sum += qint64(st->st_blocks) * 512;
-    if (folder && FileFacts::isPackageName(FileFacts::decode(name)))
-        return FTW_SKIP_SUBTREE;
-    return FTW_CONTINUE;
-}
-
-qint64 oracle(const QString& root)
-{
-    g_seen.clear();
-    g_sum = 0;
-    ::nftw(FileFacts::encode(root).constData(), oracleVisit, 16, FTW_PHYS | FTW_ACTIONRETVAL);
-    return g_sum;
-}
+// The independent walk by the smart scan's rules (hidden entries and package
+// contents left out, links not counted, a file with several links once, the
+// location's own entry not).
+qint64 oracle(const QString& root) { return WalkTest::oracle(root, {}).first; }
 
 qint64 own(const QString& path) { return FileFacts::allocatedSize(path); }
-
-void writeRaw(const QByteArray& path, qint64 bytes)
-{
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
-    const QByteArray chunk(int(bytes), 'x');
-    QCOMPARE(::write(fd, chunk.constData(), size_t(chunk.size())), ssize_t(chunk.size()));
-    ::close(fd);
-}
 
 // Restores the walk's tuning, its hook and the open-file limit.
 struct WalkGuard {
@@ -70,8 +36,6 @@ struct WalkGuard {
         AllocatedSizeWalk::setOpenHook({});
     }
 };
-
-int openDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()); }
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(CategoryType)
+
 // The clean half of the smart scan's state (confirmation, clean, summary,
 // pruning, undo), over a scripted engine.
 class AppStateCleanTest : public QObject {
@@ -140,8 +142,6 @@ private slots:
         QCOMPARE(rig.coordinator.total("smartScan")->items, 2);
         QCOMPARE(diskChanged.count(), 1);
         QVERIFY(s.lastCleanDate() && *s.lastCleanDate() >= before.addMSecs(-1));
-        QCOMPARE(s.property("cleanDoneFreed").toLongLong(), 2300);
-        QCOMPARE(s.property("lastCleanRestorableCount").toInt(), 3);
     }
 
     // With useTrash off nothing can be put back.
@@ -188,23 +188,115 @@ private slots:
         QCOMPARE(rig.state->lastClean()->restorable.size(), 1);
     }
 
+    // A clean that removes nothing changes nothing of the last clean: no
+    // zero summary, no history, no new date; its items leave the selection
+    // with their reason and a warning count stands until the next action.
     void everyRemovalFails()
     {
         StateRig rig;
         scan(rig, {fakeCategory(CategoryType::appCaches, {10, 20})});
         AppState& s = *rig.state;
         const QList<CleanCategory> results = s.scanResults();
-        const QSet<QUuid> selection = s.selectedItems();
         rig.script->failingPaths = {"/fake/App-Caches/App-Caches-0", "/fake/App-Caches/App-Caches-1"};
         QSignalSpy diskChanged(&rig.events, &DiskEvents::diskChanged);
+        QSignalSpy lastCleanChanged(&s, &AppState::lastCleanChanged);
         s.requestClean();
-        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(0));
-        QCOMPARE(*s.lastClean(), (AppState::CleanSummary{0, 0, {}, {}}));
+        QCOMPARE(s.scanState().kind, AppState::Cleaning);
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::done()); // where it started
+        QVERIFY(!s.lastClean());
+        QCOMPARE(lastCleanChanged.count(), 0);
+        QVERIFY(!s.lastCleanDate());
         QVERIFY(rig.history.cleans().isEmpty());
         QVERIFY(rig.fx.defaults().data("clean_history").isEmpty());
         QCOMPARE(s.scanResults(), results); // not even new ids
-        QCOMPARE(s.selectedItems(), selection);
+        QVERIFY(s.selectedItems().isEmpty());
+        QCOMPARE(s.notRemovedCount(), 2);
+        for (const JunkItem& item : results.first().items)
+            QCOMPARE(s.itemReason(item.id), QString("Could not be moved."));
         QCOMPARE(diskChanged.count(), 1);
+        QVERIFY(!s.isCleanRunning());
+        QVERIFY(!s.cleanProgress());
+
+        // The next action clears the warning.
+        s.toggleItem(results.first().items.first());
+        QCOMPARE(s.notRemovedCount(), 0);
+    }
+
+    // The double Clean: a first clean removes one item and fails on another;
+    // a second clean of the failed item removes nothing and keeps the first
+    // clean's banner and undo.
+    void secondCleanKeepsTheFirstOnesUndo()
+    {
+        StateRig rig;
+        scan(rig, {fakeCategory(CategoryType::browserCaches, {100, 200})});
+        AppState& s = *rig.state;
+        const JunkItem kept = s.scanResults().first().items.at(1);
+        rig.script->failingPaths = {kept.path};
+        s.requestClean();
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(100));
+        const AppState::CleanSummary first = *s.lastClean();
+        QCOMPARE(first.restorable.size(), 1);
+        QVERIFY(!s.selectedItems().contains(kept.id)); // left the selection
+        QCOMPARE(s.itemReason(kept.id), QString("Could not be moved."));
+        QCOMPARE(s.notRemovedCount(), 0); // something was removed
+        QCOMPARE(s.selectedCount(), 0);
+
+        // Nothing selected: a second Clean cleans nothing and changes nothing.
+        s.requestClean();
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(100));
+        QCOMPARE(*s.lastClean(), first);
+        QCOMPARE(s.notRemovedCount(), 0);
+
+        // The failed item chosen again fails again: the first clean stays.
+        s.toggleItem(kept);
+        s.requestClean();
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(100));
+        QVERIFY(!s.isCleanRunning());
+        QCOMPARE(*s.lastClean(), first);
+        QCOMPARE(s.notRemovedCount(), 1);
+        QCOMPARE(rig.history.cleans().size(), 1);
+        QCOMPARE(QCoro::waitFor(s.undoLastClean()), 1);
+    }
+
+    // Why each item that did not go stays: the guard's refusal, or the
+    // failed move or deletion.
+    void reasonsOfItemsNotRemoved_data()
+    {
+        QTest::addColumn<CategoryType>("type");
+        QTest::addColumn<bool>("useTrash");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("refused by the guard") << CategoryType::appCaches << true << true
+                                              << "/fake is outside the places Morvane cleans.";
+        QTest::addRow("move into the Trash failed") << CategoryType::appCaches << true << false << "Could not be moved.";
+        QTest::addRow("deletion failed, Trash off") << CategoryType::appCaches << false << false
+                                                    << "Could not be removed.";
+        QTest::addRow("Trash item's deletion failed") << CategoryType::trashBin << true << false
+                                                      << "Could not be removed.";
+    }
+    void reasonsOfItemsNotRemoved()
+    {
+        QFETCH(CategoryType, type);
+        QFETCH(bool, useTrash);
+        QFETCH(bool, refused);
+        QFETCH(QString, reason);
+        StateRig rig;
+        rig.fx.defaults().setBool(Defaults::useTrash, useTrash);
+        scan(rig, {fakeCategory(type, {10, 20})});
+        AppState& s = *rig.state;
+        const JunkItem stays = s.scanResults().first().items.at(1);
+        const JunkItem goes = s.scanResults().first().items.at(0);
+        if (refused)
+            rig.script->refusedPaths.insert(stays.path, reason); // refused only now: it was selected
+        else
+            rig.script->failingPaths = {stays.path};
+        s.requestClean();
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(10));
+        QCOMPARE(s.itemReason(stays.id), reason);
+        QVERIFY(!s.itemReason(goes.id));
+        QVERIFY(s.selectedItems().isEmpty());
+        QCOMPARE(s.scanResults().first().items, QList<JunkItem>{stays});
+        QVERIFY(!s.isLocked(stays.id)); // it may be tried again
     }
 
     // Stopping the clean after 3 of 10 removals.
@@ -229,7 +321,9 @@ private slots:
         QCOMPARE(rig.history.cleans().first().totalJunk, 300);
     }
 
-    // Two items with the same path: the first frees the bytes, the second stays.
+    // Two items with the same path: the first frees the bytes; the second
+    // frees nothing, leaves the selection, and the review once its path is
+    // found gone.
     void twoItemsWithOnePath()
     {
         StateRig rig;
@@ -240,8 +334,10 @@ private slots:
         s.requestClean();
         QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(100));
         QCOMPARE(s.lastClean()->itemCount, 1);
-        QCOMPARE(s.scanResults().first().items, QList<JunkItem>{b});
-        QCOMPARE(s.selectedItems(), QSet<QUuid>{b.id});
+        QVERIFY(s.selectedItems().isEmpty());
+        QVERIFY(s.itemReason(b.id));
+        QTRY_VERIFY(s.scanResults().isEmpty());
+        QCOMPARE(s.totalSpaceFreeable(), 0);
     }
 
     // Undo of 4 trashed items, one of which left the Trash meanwhile.
@@ -258,10 +354,9 @@ private slots:
         }
         QSignalSpy diskChanged(&rig.events, &DiskEvents::diskChanged);
         rig.script->scans = {FakeScanPlan{}};
-        const int enginesBefore = rig.script->enginesMade;
         QCOMPARE(QCoro::waitFor(s.undoLastClean()), 3);
         QCOMPARE(rig.script->restoreCalls.load(), 4);
-        QCOMPARE(rig.script->enginesMade.load(), enginesBefore + 2); // one for the undo, one for the new scan
+        QCOMPARE(rig.script->scanCalls.load(), 2); // the new scan
         QVERIFY(!s.lastClean());
         QCOMPARE(diskChanged.count(), 1);
         QCOMPARE(s.scanState().kind, AppState::Scanning);
@@ -283,8 +378,149 @@ private slots:
         QCOMPARE(s.scanState(), AppState::ScanState::cleanDone(3));
         QCOMPARE(rig.script->scanCalls.load(), 1);
         QCOMPARE(*s.lastCleanDate(), cleanDate);
+        QCOMPARE(s.putBackProblems().size(), 2);
         QCOMPARE(QCoro::waitFor(s.undoLastClean()), 0); // nothing left to undo
         QCOMPARE(rig.script->restoreCalls.load(), 2);
+    }
+
+    // What an undo could not put back is reported with its reason, kept
+    // through the undo's own scan, and never selected by that scan's
+    // defaults; a scan the user starts, a clean or closing the banner ends
+    // the report.
+    void putBackProblems_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("stillInTrash");
+        QTest::addColumn<QString>("note");
+        QTest::addRow("place taken") << int(AppState::PutBackProblem::placeTaken) << true
+                                     << "Could not be put back: its place is taken.";
+        QTest::addRow("no longer in the Trash") << int(AppState::PutBackProblem::notInTrash) << false << "";
+        QTest::addRow("move failed") << int(AppState::PutBackProblem::moveFailed) << true
+                                     << "Could not be put back.";
+    }
+    void putBackProblems()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, stillInTrash);
+        QFETCH(QString, note);
+        StateRig rig;
+        scan(rig, {fakeCategory(CategoryType::browserCaches, {1, 2})});
+        AppState& s = *rig.state;
+        s.requestClean();
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(3));
+        const QString original = "/fake/Browser-Caches/Browser-Caches-1";
+        const QString trashed = "/fake-trash/Browser-Caches-1";
+        {
+            QMutexLocker lock(&rig.script->mutex);
+            if (kind == AppState::PutBackProblem::placeTaken)
+                rig.script->takenPlaces.insert(original);
+            else if (kind == AppState::PutBackProblem::notInTrash)
+                rig.script->trashed.remove(trashed);
+            else
+                rig.script->restoreFails.insert(trashed);
+        }
+        // The scan after the undo finds the cache that came back and, in the
+        // Trash, the one that did not.
+        FakeScanPlan after;
+        after.categories = {fakeCategory(CategoryType::browserCaches, {1}),
+                            CleanCategory::make(CategoryType::trashBin, {JunkItem::make("Browser-Caches-1", trashed, 2)})};
+        after.holdBefore = 2;
+        rig.script->scans = {after};
+        QSignalSpy problemsChanged(&s, &AppState::putBackProblemsChanged);
+        QCOMPARE(QCoro::waitFor(s.undoLastClean()), 1);
+        const QList<AppState::PutBackProblem> expected{
+            {original, trashed, AppState::PutBackProblem::Kind(kind)}};
+        QCOMPARE(s.putBackProblems(), expected);
+        QCOMPARE(s.scanState().kind, AppState::Scanning);
+        QTRY_VERIFY(after.gate->isWaiting());
+        after.gate->open();
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+        QCOMPARE(s.putBackProblems(), expected); // kept through the undo's scan
+        const CleanCategory* trash = find(s, CategoryType::trashBin);
+        QVERIFY(trash);
+        const JunkItem left = trash->items.first();
+        QCOMPARE(s.selectedItems().contains(left.id), !stillInTrash); // the Trash is Safe
+        QCOMPARE(s.itemReason(left.id).value_or(QString()), note);
+        QVERIFY(!s.isLocked(left.id));
+
+        // A scan the user starts ends the report; the item stays out of the defaults.
+        s.startSmartScan();
+        QVERIFY(s.putBackProblems().isEmpty());
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+        QCOMPARE(s.selectedItems().contains(find(s, CategoryType::trashBin)->items.first().id), !stillInTrash);
+        QCOMPARE(problemsChanged.count(), 2);
+    }
+
+    // Scan and Rescan wait while a clean or a put-back runs.
+    void noScanDuringACleanOrAPutBack()
+    {
+        StateRig rig;
+        scan(rig, {fakeCategory(CategoryType::systemLogs, {100, 100, 100})});
+        AppState& s = *rig.state;
+        rig.script->holdAfterReports = 1;
+        s.requestClean();
+        QTRY_VERIFY(rig.script->deleteGate->isWaiting());
+        QVERIFY(!s.canStartScan());
+        s.startSmartScan();
+        QCOMPARE(s.scanState().kind, AppState::Cleaning);
+        QCOMPARE(rig.script->scanCalls.load(), 1);
+        rig.script->deleteGate->open();
+        QTRY_COMPARE(s.scanState().kind, AppState::CleanDone);
+        QVERIFY(s.canStartScan());
+
+        // The put-back holds the scan back too, and a clean.
+        rig.script->scans = {FakeScanPlan{}};
+        s.restoreLastClean();
+        QVERIFY(s.isRestoring());
+        QVERIFY(!s.canStartScan());
+        s.startSmartScan();
+        s.performClean();
+        QCOMPARE(s.scanState().kind, AppState::CleanDone);
+        QSignalSpy finished(&s, &AppState::restoreFinished);
+        QVERIFY(finished.wait());
+        QTRY_COMPARE(s.scanState().kind, AppState::Done); // the undo's own scan
+        QCOMPARE(rig.script->scanCalls.load(), 2);
+        QCOMPARE(rig.script->deleteCalls.load(), 1);
+    }
+
+    // After a removal event of the application, findings whose path is gone
+    // leave the review; a snapshot is no file and stays. An event during a
+    // scan is looked at once the scan has ended.
+    void vanishedFindingsLeave()
+    {
+        StateRig rig;
+        const JunkItem snapshot = JunkItem::make("Snapshot", "/.MobileBackups/2024-01-01-000000", 50);
+        scan(rig, {fakeCategory(CategoryType::trashBin, {10, 20}), CleanCategory::make(CategoryType::timeMachine, {snapshot})});
+        AppState& s = *rig.state;
+        const QList<JunkItem> trashItems = find(s, CategoryType::trashBin)->items;
+        {
+            QMutexLocker lock(&rig.script->mutex);
+            rig.script->vanishedPaths = {trashItems.at(0).path, trashItems.at(1).path, snapshot.path};
+        }
+        rig.events.post();
+        rig.events.post(); // several events are looked at once
+        QTRY_VERIFY(!find(s, CategoryType::trashBin));
+        QCOMPARE(s.scanResults().size(), 1);
+        QCOMPARE(s.totalSpaceFreeable(), 50);
+        QCOMPARE(rig.coordinator.total("smartScan")->bytes, 50);
+        QVERIFY(s.selectedItems().isEmpty());
+
+        // During a scan: the scan's list stands until it has ended.
+        FakeScanPlan plan;
+        plan.categories = {fakeCategory(CategoryType::appCaches, {5, 6}), fakeCategory(CategoryType::systemLogs, {7})};
+        plan.holdBefore = 1;
+        rig.script->scans = {plan};
+        s.startSmartScan();
+        QTRY_VERIFY(plan.gate->isWaiting());
+        {
+            QMutexLocker lock(&rig.script->mutex);
+            rig.script->vanishedPaths.insert(plan.categories.at(0).items.at(0).path);
+        }
+        rig.events.post();
+        plan.gate->open();
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+        QTRY_COMPARE(find(s, CategoryType::appCaches)->items.size(), 1);
+        QCOMPARE(s.totalSpaceFreeable(), 13);
     }
 
     // The interface's form of undo tells its result by a signal.
@@ -332,9 +568,11 @@ private slots:
         AppState& s = *rig.state;
         QVERIFY(s.selectedItems().isEmpty());
         s.performClean();
-        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(0));
+        QCOMPARE(s.scanState().kind, AppState::Cleaning);
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::done());
         QCOMPARE(s.scanResults().size(), 1);
-        QCOMPARE(s.lastClean()->itemCount, 0);
+        QVERIFY(!s.lastClean());
+        QCOMPARE(s.notRemovedCount(), 0); // nothing failed: nothing to say
     }
 };
 

@@ -16,7 +16,7 @@ class AppStateEngineTest : public QObject {
 
     struct Rig {
         std::shared_ptr<EngineHooks> hooks = std::make_shared<EngineHooks>();
-        StateRig state{[h = hooks] { return std::make_unique<HeldEngine>(h); }};
+        StateRig state{[h = hooks] { return std::make_unique<HeldEngine>(h); }, Places::Table::macOS};
         ~Rig() { hooks->gate->open(); }
         AppState& s() { return *state.state; }
         FixtureHome& fx() { return state.fx; }

@@ -136,8 +136,6 @@ private slots:
         // The interface reads the same through its properties.
         QCOMPARE(s.property("scanStateKind").toInt(), int(AppState::Scanning));
         QCOMPARE(s.property("scanProgress").toDouble(), 1.2);
-        QCOMPARE(s.property("activityCategoryName").toString(), "App Caches");
-        QCOMPARE(s.property("activityCurrentPath").toString(), "/fake/App-Caches/App-Caches-0");
         QCOMPARE(s.property("totalSpaceFreeable").toLongLong(), 5300);
         plan.gate->open();
         QTRY_COMPARE(s.scanState().kind, AppState::Done);
@@ -161,8 +159,9 @@ private slots:
         QVERIFY(s.selectionIsAllSafe());
     }
 
-    // Stop before any category, and after two: what arrived stays; nothing
-    // the stopped engine still sends shows.
+    // Stop before any category, and after two: what arrived stays, and is
+    // the total the sidebar shows (none without a category); nothing the
+    // stopped engine still sends shows.
     void stop_data()
     {
         QTest::addColumn<int>("holdBefore");
@@ -198,8 +197,90 @@ private slots:
         QCOMPARE(s.totalSpaceFreeable(), kept ? 5300 : 0);
         QCOMPARE(s.scanActivity(), activity);
         QCOMPARE(rig.activity.state("smartScan"), State::idle());
-        QVERIFY(!rig.coordinator.total("smartScan"));
+        QVERIFY(s.scanWasStopped());
+        QCOMPARE(rig.coordinator.total("smartScan")->bytes, kept ? 5300 : 0);
+        QCOMPARE(rig.coordinator.total("smartScan")->items, kept ? 3 : 0);
         QVERIFY(rig.history.scans().isEmpty());
+
+        // The next scan is a whole one again.
+        s.startSmartScan();
+        QVERIFY(!s.scanWasStopped());
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+        QVERIFY(!s.scanWasStopped());
+    }
+
+    // An item whose removal the guard refuses is shown with the reason,
+    // locked: never selected, by the defaults, a category's box or its own.
+    void refusedItemsAreLocked()
+    {
+        StateRig rig;
+        FakeScanPlan plan;
+        plan.categories = {fakeCategory(CategoryType::systemLogs, {10, 20, 30}),
+                           fakeCategory(CategoryType::dockerData, {40})};
+        plan.holdBefore = 1;
+        rig.script->scans = {plan};
+        const JunkItem locked = plan.categories.at(0).items.at(1);
+        const JunkItem docker = plan.categories.at(1).items.at(0);
+        rig.script->refusedPaths = {{locked.path, "/fake/System-Logs is outside the places Morvane cleans."},
+                                    {docker.path, "/fake/Docker is outside the places Morvane cleans."}};
+        AppState& s = *rig.state;
+        ScanResultsModel* results = s.results();
+        s.startSmartScan();
+        QTRY_VERIFY(plan.gate->isWaiting());
+        // Not selected as the category arrived.
+        QTRY_COMPARE(s.scanResults().size(), 1);
+        QVERIFY(s.isLocked(locked.id));
+        QCOMPARE(s.selectedCount(), 2);
+        QCOMPARE(results->data(results->index(0), ScanResultsModel::SelectionStateRole).toInt(), 2);
+        plan.gate->open();
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+        QCOMPARE(s.itemReason(locked.id), QString("/fake/System-Logs is outside the places Morvane cleans."));
+        QVERIFY(!s.selectedItems().contains(locked.id));
+        QCOMPARE(s.selectedCount(), 2);
+
+        s.toggleItem(locked);
+        QVERIFY(!s.selectedItems().contains(locked.id));
+        const int logsRow = results->rowOf(int(CategoryType::systemLogs));
+        s.toggleCategoryAt(logsRow, false);
+        QCOMPARE(s.selectedCount(), 0);
+        s.toggleCategoryAt(logsRow, true);
+        QCOMPARE(s.selectedCount(), 2);
+        // "All" means every item that can be selected.
+        QCOMPARE(results->data(results->index(logsRow), ScanResultsModel::SelectionStateRole).toInt(), 2);
+        QVERIFY(results->data(results->index(logsRow), ScanResultsModel::SelectableRole).toBool());
+        // A category of locked items only can select nothing.
+        const int dockerRow = results->rowOf(int(CategoryType::dockerData));
+        QVERIFY(!results->data(results->index(dockerRow), ScanResultsModel::SelectableRole).toBool());
+        s.toggleCategoryAt(dockerRow, true);
+        QCOMPARE(s.selectedCount(), 2);
+        QVERIFY(s.selectionIsAllSafe());
+
+        // A new scan starts without notes.
+        rig.script->refusedPaths.clear();
+        s.startSmartScan();
+        QVERIFY(!s.isLocked(locked.id) && !s.itemReason(locked.id));
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+    }
+
+    // While a scan runs the walk's running byte count is sampled; it reads 0
+    // once the scan has ended.
+    void walkBytesAreSampled()
+    {
+        StateRig rig;
+        FakeScanPlan plan = threeCategories();
+        plan.holdBefore = 1;
+        rig.script->scans = {plan};
+        AppState& s = *rig.state;
+        s.setWalkSampleInterval(5ms);
+        s.startSmartScan();
+        QTRY_VERIFY(plan.gate->isWaiting());
+        rig.script->runningBytes = 123'456;
+        QTRY_COMPARE(s.walkBytes(), 123'456);
+        rig.script->runningBytes = 200'000;
+        QTRY_COMPARE(s.walkBytes(), 200'000);
+        plan.gate->open();
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+        QCOMPARE(s.walkBytes(), 0);
     }
 
     // A new scan while one runs: none of the first scan's values shows.

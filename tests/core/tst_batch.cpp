@@ -176,8 +176,9 @@ private slots:
     }
 
     // Cancelled between the first and the second report: the second is still
-    // made, then the batch stops with two outcomes. Seven removals were started;
-    // the five uncollected ones still finish on disk, items 8 to 10 stay.
+    // made, then nothing more starts. Seven removals were started; the five
+    // still under way are waited for, reported and in the answer (so undo can
+    // bring them back); items 8 to 10 stay untouched.
     void cancelBetweenFirstAndSecondReport()
     {
         FixtureHome fx;
@@ -203,17 +204,70 @@ private slots:
         future.waitForFinished();
         const auto outcomes = future.result();
 
-        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(gate.started(), (QList<qsizetype>{0, 1, 2, 3, 4, 5, 6}));
+        QCOMPARE(outcomes.size(), 7);
         QCOMPARE(outcomes.at(0).originalURL, items.at(0).path);
         QCOMPARE(outcomes.at(1).originalURL, items.at(1).path);
-        QCOMPARE(reports.all().size(), 2);
-        QCOMPARE(reports.all().last(), (Progress{2, 10, "f1", 3000}));
-        QCOMPARE(gate.started(), (QList<qsizetype>{0, 1, 2, 3, 4, 5, 6}));
-        for (int i = 0; i < 7; ++i)
-            QVERIFY2(!present(items.at(i).path), qPrintable(items.at(i).name)); // finished on disk
+        QSet<QString> answered;
+        qint64 freed = 0;
+        for (const auto& outcome : outcomes) {
+            answered << outcome.originalURL;
+            QVERIFY(outcome.trashedURL);
+            QVERIFY(present(*outcome.trashedURL));
+            freed += outcome.reclaimed;
+        }
+        for (int i = 0; i < 7; ++i) {
+            QVERIFY2(answered.contains(items.at(i).path), qPrintable(items.at(i).name));
+            QVERIFY2(!present(items.at(i).path), qPrintable(items.at(i).name)); // moved, and in the answer
+        }
         for (int i = 7; i < 10; ++i)
             QCOMPARE(QFileInfo(items.at(i).path).size(), qint64(1000 * (i + 1))); // never started
+        QCOMPARE(reports.all().size(), 7);
+        QCOMPARE(reports.all().at(1), (Progress{2, 10, "f1", 3000}));
+        QCOMPARE(reports.all().last().completed, qint64(7));
+        QCOMPARE(reports.all().last().freed, freed);
         QCOMPARE(namesIn(fx.trashFiles()).size(), 7);
+    }
+
+    // The answer of a batch of picked files lists every finished file: moved
+    // or not, and why not; a cancelled one includes the moves under way.
+    void pickedFilesAnswer()
+    {
+        FixtureHome fx;
+        const QString moved = fx.writeText("Library/Caches/a.mov", "a");
+        const QString refused = fx.writeText("b.mov", "b");
+        const QString vanished = fx.path("Library/Caches/c.mov");
+        const QString changed = fx.writeText("Library/Caches/d.iso", "d");
+        const auto facts = ScannerEngine::factsOf(changed);
+        QVERIFY(facts);
+        fx.writeText("Library/Caches/d.iso", "d, grown since");
+        const QString personal = fx.writeText("Documents/e.txt", "e");
+        QList<ScannerEngine::PickedFile> files = {{moved, "a", 10}, {refused, "b", 20}, {vanished, "c", 40},
+                                                  {changed, "d", 80}, {personal, "e", 160}};
+        files[3].expected = facts;
+
+        ScannerEngine engine;
+        Reports reports;
+        // System Data passes the junk scope: the file in Documents is then refused too.
+        const auto results = engine.trashFileResults(files, reports.sink(), {}, DeletionGuard::Scope::makeJunk());
+        QMap<QString, ScannerEngine::PickedResult> byUrl;
+        for (const auto& r : results)
+            byUrl.insert(r.url, r);
+        QCOMPARE(byUrl.size(), 5);
+        QCOMPARE(byUrl.value(moved), (ScannerEngine::PickedResult{moved, 10, true, {}}));
+        QCOMPARE(byUrl.value(refused).reason, QStringLiteral("~/b.mov is too broad to delete safely."));
+        QCOMPARE(byUrl.value(vanished).reason, "Could not be moved: " + qt_error_string(ENOENT));
+        QCOMPARE(byUrl.value(changed).reason, QStringLiteral("Changed since it was found."));
+        QCOMPARE(byUrl.value(personal).reason, QStringLiteral("~/Documents holds your own files, not junk."));
+        for (const QString& url : {refused, vanished, changed, personal}) {
+            QVERIFY(!byUrl.value(url).moved);
+            QCOMPARE(present(url), url != vanished);
+        }
+        QCOMPARE(reports.all().last(), (Progress{5, 5, reports.all().last().currentName, 10}));
+
+        // The same picks through trashFiles(): the set of what moved.
+        const QString again = fx.writeText("Movies/f.mov", "f");
+        QCOMPARE(engine.trashFiles({{again, "f", 1}, {refused, "b", 20}}, {}), QSet<QString>{again});
     }
 
     void emptyInput()
@@ -326,6 +380,91 @@ private slots:
         QCOMPARE(namesIn(fx.trashInfo()), QStringList());
         QCOMPARE(contentOf(outside), QByteArray("keep me"));
         QCOMPARE(contentOf(outsideInner), QByteArray("keep me too"));
+    }
+
+    // Emptying while the same item is put back: the put-back either wins
+    // (the item is back whole and the emptying skips it) or fails (the item
+    // was already taken out of the Trash's files folder); the emptying never
+    // follows it back to its former place.
+    void emptyingRacesPutBack_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<bool>("putBackWins");
+        QTest::addRow("put back before the item is taken") << int(Trash::RemovalStage::beforeTaking) << true;
+        QTest::addRow("put back while it is cleared") << int(Trash::RemovalStage::beforeClearing) << false;
+    }
+    void emptyingRacesPutBack()
+    {
+        QFETCH(int, stage);
+        QFETCH(bool, putBackWins);
+        FixtureHome fx;
+        const QString project = fx.makeDir("Documents/project");
+        for (int i = 0; i < 200; ++i)
+            fx.writeText(QStringLiteral("Documents/project/sub%1/file%2.txt").arg(i % 7).arg(i), QByteArray::number(i));
+        const auto trashed = Trash::moveToTrash(project);
+        QVERIFY(trashed);
+        const qint64 size = ScannerEngine::allocatedSize(*trashed);
+
+        std::atomic_bool putBack = false;
+        Trash::setRemovalHook([&](Trash::RemovalStage at, const QString& path) {
+            if (int(at) == stage && path == *trashed)
+                putBack = ScannerEngine().restore(*trashed, project);
+        });
+        const auto unhook = qScopeGuard([] { Trash::setRemovalHook({}); });
+
+        const qint64 freed = ScannerEngine().emptyTrash();
+        QCOMPARE(bool(putBack), putBackWins);
+        QCOMPARE(freed, putBackWins ? qint64(0) : size);
+        if (putBackWins) {
+            for (int i = 0; i < 200; ++i)
+                QCOMPARE(contentOf(fx.path(QStringLiteral("Documents/project/sub%1/file%2.txt").arg(i % 7).arg(i))),
+                         QByteArray::number(i));
+        } else {
+            QVERIFY(!present(project));
+        }
+        QCOMPARE(namesIn(fx.trashFiles()), QStringList());
+        QCOMPARE(namesIn(fx.trashInfo()), QStringList());
+        QCOMPARE(namesIn(Trash::homeTrashPath() + "/expunged"), QStringList());
+    }
+
+    // The user's trash on another mounted volume (from the mount table) is
+    // emptied too, records and all.
+    void emptyingReachesEveryVolume()
+    {
+        FixtureHome fx;
+        const QString volume = fx.makeDir("/media/usb");
+        const QString uid = QString::number(::getuid());
+        const QString root = volume + "/.Trash-" + uid;
+        QVERIFY(QDir().mkpath(root + "/files/folder"));
+        QVERIFY(QDir().mkpath(root + "/info"));
+        for (const QString& p : {root + "/files/a.bin", root + "/files/folder/b.bin"}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(5000, 'v'));
+        }
+        for (const char* record : {"/info/a.bin.trashinfo", "/info/folder.trashinfo", "/info/orphan.trashinfo"}) {
+            QFile f(root + record);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Trash Info]\nPath=x\n");
+        }
+        const auto home = Trash::moveToTrash(fx.writeFile("Library/Caches/c.bin", 3000));
+        QVERIFY(home);
+        const QString table = fx.writeText("/mountinfo", "50 1 8:17 / " + QFile::encodeName(volume)
+                                                             + " rw,nosuid - ext4 /dev/sdb1 rw\n");
+        Trash::setMountTable(table);
+        const auto restore = qScopeGuard([] { Trash::setMountTable({}); });
+
+        const qint64 expected = ScannerEngine::allocatedSize(root + "/files/a.bin")
+                                + ScannerEngine::allocatedSize(root + "/files/folder")
+                                + ScannerEngine::allocatedSize(*home);
+        Reports reports;
+        const qint64 freed = ScannerEngine().emptyTrash(reports.sink());
+        QCOMPARE(freed, expected);
+        QCOMPARE(reports.all().size(), 3);
+        QCOMPARE(reports.all().last().total, qint64(3));
+        QCOMPARE(namesIn(root + "/files"), QStringList());
+        QCOMPARE(namesIn(root + "/info"), QStringList());
+        QCOMPARE(namesIn(fx.trashFiles()), QStringList());
     }
 
     void emptyTrashThatIsEmptyOrMissing()

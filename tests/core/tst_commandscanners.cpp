@@ -2,23 +2,14 @@
 
 #include "FakeTools.h"
 #include "FixtureHome.h"
+#include "ScanTestTools.h"
 
 #include "core/ScannerEngine.h"
 
 namespace {
 
-ScannerEngine::Measure table(const QHash<QString, qint64>& sizes)
-{
-    return [sizes](const QString& path) { return sizes.value(path, 0); };
-}
-
-QStringList names(const std::optional<CleanCategory>& category)
-{
-    QStringList out;
-    for (const JunkItem& i : category->items)
-        out << i.name;
-    return out;
-}
+using ScanTest::names;
+using ScanTest::sizeTable;
 
 const QString kDevices = "Library/Developer/CoreSimulator/Devices/";
 
@@ -66,7 +57,7 @@ private slots:
     // runtime; the caches folder first.
     void simulators()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         FakeTools tools;
         const QString caches = fx.makeDir("Library/Developer/CoreSimulator/Caches");
         QHash<QString, qint64> sizes{{caches, 7000}};
@@ -90,7 +81,7 @@ private slots:
                        + "\"watchOS-9\":[" + device("\"D4\"", "7", "\"com.apple.CoreSimulator.SimRuntime.watchOS-9-1\"")
                        + "]}}");
         ScannerEngine engine;
-        engine.setMeasure(table(sizes));
+        engine.setMeasure(sizeTable(sizes));
         const auto category = engine.scanSimulators();
         QCOMPARE(category->type, CategoryType::simulators);
         QCOMPARE(names(category), QStringList({"CoreSimulator Caches", "iPhone 14 (iOS-16-4) \u2014 unavailable",
@@ -119,21 +110,21 @@ private slots:
     void simulatorListingUnusable()
     {
         QFETCH(QByteArray, script);
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         FakeTools tools;
         tools.add("xcrun", script);
         const QString caches = fx.makeDir("Library/Developer/CoreSimulator/Caches");
         const QString a1 = fx.makeDir(kDevices + "A1");
         ScannerEngine::setShellTimeout(std::chrono::milliseconds(300));
         ScannerEngine engine;
-        engine.setMeasure(table({{caches, 4096}, {a1, 5'000'000}}));
+        engine.setMeasure(sizeTable({{caches, 4096}, {a1, 5'000'000}}));
         QCOMPARE(names(engine.scanSimulators()), QStringList({"CoreSimulator Caches"}));
     }
 
     // A listing larger than a pipe holds is read whole.
     void simulatorListingLargerThanAPipe()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         FakeTools tools;
         QByteArray list;
         for (int i = 0; i < 3000; ++i)
@@ -144,7 +135,7 @@ private slots:
         QVERIFY(json.size() > 300'000);
         tools.printing("xcrun", json);
         ScannerEngine engine;
-        engine.setMeasure(table({{fx.makeDir(kDevices + "LAST"), 2'000'000}}));
+        engine.setMeasure(sizeTable({{fx.makeDir(kDevices + "LAST"), 2'000'000}}));
         QCOMPARE(names(engine.scanSimulators()), QStringList({"Last (r) \u2014 unavailable"}));
     }
 
@@ -167,7 +158,7 @@ private slots:
         QFETCH(QByteArray, table);
         QFETCH(QStringList, names);
         QFETCH(qint64, size);
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         FakeTools tools;
         tools.add("docker", "case \"$1\" in info) echo 3f2a-daemon-id;; system) cat <<'EOF'\n" + table + "\nEOF\n;; esac");
         QStringList measured;
@@ -191,7 +182,7 @@ private slots:
     // Without the daemon: each data folder of more than 100,000 bytes.
     void dockerDataFolders()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         FakeTools tools;
         tools.silent("docker");
         const QString cache = fx.makeDir("Library/Containers/com.docker.docker/Data/cache");
@@ -200,7 +191,7 @@ private slots:
              {std::tuple{100'001, 100'000, QStringList{"cache"}}, std::tuple{100'000, 5'000'000, QStringList{"log"}},
               std::tuple{200'000, 300'000, QStringList{"cache", "log"}}}) {
             ScannerEngine engine;
-            engine.setMeasure(table({{cache, cacheSize}, {log, logSize}}));
+            engine.setMeasure(sizeTable({{cache, cacheSize}, {log, logSize}}));
             QCOMPARE(names(engine.scanDocker()), expected);
         }
         QCOMPARE(tools.runs("docker"), 3); // only the probe
@@ -260,7 +251,7 @@ private slots:
     // by the date; the date never reaches a shell.
     void timeMachine()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         FakeTools tools;
         QTemporaryDir scratch;
         const QByteArray marker = QFile::encodeName(scratch.filePath("injected"));
@@ -297,7 +288,7 @@ private slots:
 
     void timeMachineWithoutSnapshots()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         FakeTools tools;
         tools.printing("tmutil", "Snapshot dates for all disks:\n");
         tools.silent("diskutil");

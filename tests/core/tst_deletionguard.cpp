@@ -1,8 +1,13 @@
 #include "TestMain.h"
 
+#include "FixtureHome.h"
+
 #include "core/DeletionGuard.h"
+#include "platform/Places.h"
 
 #include <QRandomGenerator>
+
+#include <memory>
 
 using DeletionGuard::Scope;
 
@@ -58,14 +63,75 @@ const QStringList kResidualParents = {"Library/Preferences",     "Library/Caches
                                       "Library/Application Scripts"};
 const QStringList kCleanable = {"/private/tmp/", "/tmp/", "/.MobileBackups/", "/Library/Caches/", "/private/var/log/"};
 
+// The Linux tables.
+const QStringList kLinuxRoots = {"/",     "/bin",  "/boot", "/dev",  "/etc", "/home", "/lib", "/lib32",
+                                 "/lib64", "/libx32", "/media", "/mnt", "/opt", "/proc", "/root", "/run",
+                                 "/sbin",  "/snap", "/srv",  "/sys",  "/tmp", "/usr",  "/var"};
+const QStringList kLinuxProtected = {"/bin/",   "/boot/",  "/dev/",  "/etc/",  "/lib/", "/lib32/", "/lib64/", "/libx32/",
+                                     "/proc/",  "/run/",   "/sbin/", "/snap/", "/sys/", "/usr/",   "/var/lib/"};
+const QStringList kLinuxManaged = {"/swapfile",      "/swap.img",           "/var/swap",
+                                   "/tmp/.X11-unix", "/tmp/.ICE-unix",      "/tmp/systemd-private-",
+                                   "/var/tmp/systemd-private-"};
+const QStringList kLinuxOtherUsers = {"/home/", "/var/home/", "/root/"};
+const QStringList kLinuxSecrets = {".ssh", ".gnupg", ".pki", ".password-store", ".local/share/keyrings",
+                                   ".local/share/kwalletd", ".thunderbird", ".local/share/evolution"};
+const QStringList kFirefoxRoots = {".mozilla/firefox", ".config/mozilla/firefox", "snap/firefox/common/.mozilla/firefox",
+                                   ".var/app/org.mozilla.firefox/.mozilla/firefox"};
+const QStringList kChromiumRoots = {".config/google-chrome", ".config/chromium", ".config/BraveSoftware/Brave-Browser",
+                                    ".config/microsoft-edge", "snap/chromium/common/chromium",
+                                    ".var/app/com.google.Chrome/config/google-chrome"};
+const QStringList kUserFolders = {"Desktop", "Documents", "Downloads", "Music", "Pictures", "Videos", "Templates", "Public"};
+QStringList linuxPersonal()
+{
+    QStringList out = kUserFolders + kLinuxSecrets;
+    for (const QString& root : kFirefoxRoots)
+        out << root + "/*/key4.db*" << root + "/*/logins.json*" << root + "/*/places.sqlite*";
+    for (const QString& root : kChromiumRoots)
+        out << root + "/*/Login Data*" << root + "/*/Bookmarks*";
+    return out;
+}
+const QStringList kLinuxTooBroad = {".local/share", ".local/state", ".local/share/Trash", ".local/share/Trash/files",
+                                    ".local/share/Trash/info", ".var/app", ".var/app/*", "snap/*", "snap/*/*"};
+const QStringList kLinuxResidualParents = {".config/autostart", ".config",      ".cache",    ".local/share/applications",
+                                           ".local/share",      ".local/state", ".var/app", "snap"};
+const QStringList kLinuxCleanable = {"/tmp/", "/var/crash/"};
+
+// One system's tables as the property test's model reads them.
+struct Tables {
+    QStringList roots, protectedPrefixes, managed, otherUsers, personal, tooBroad, residualParents, computerResiduals,
+        cleanable;
+};
+Tables macTables()
+{
+    return {kSystemRoots, kProtected, kManaged, {"/Users/"}, kPersonal, {}, kResidualParents, {"/Library/"}, kCleanable};
+}
+Tables linuxTables()
+{
+    return {kLinuxRoots, kLinuxProtected, kLinuxManaged, kLinuxOtherUsers, linuxPersonal(), kLinuxTooBroad,
+            kLinuxResidualParents, {}, kLinuxCleanable};
+}
+
+// The user folders the Linux fixture's user-dirs.dirs gives besides the
+// English names: one renamed, one outside the home (not personal there), one
+// turned off.
+const QByteArray kUserDirsFile = "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                 "XDG_MUSIC_DIR=\"/srv/music\"\n"
+                                 "XDG_DOWNLOAD_DIR=\"$HOME\"\n";
+
 const QString kNotAbsolute = QStringLiteral("Path is not absolute.");
 const QString kParentRef = QStringLiteral("Path contains a parent-directory reference.");
 const QString kHomeItself = QStringLiteral("Refusing to delete the home directory.");
 const QString kOtherUser = QStringLiteral("Refusing to touch another user account.");
 const QString kTooShort = QStringLiteral("App identifier is too short to match residuals safely.");
 QString systemDir(const QString& p) { return p + " is a system directory."; }
-QString protectedBy(const QString& e) { return e + " is protected by macOS and by Morvane."; }
-QString managedBy(const QString& e) { return e + " is managed by macOS while it is running."; }
+QString protectedBy(const QString& e, const QString& system = "macOS")
+{
+    return e + " is protected by " + system + " and by Morvane.";
+}
+QString managedBy(const QString& e, const QString& system = "macOS")
+{
+    return e + " is managed by " + system + " while it is running.";
+}
 QString wholeFolder(const QString& rel) { return "~/" + rel + " is a whole folder, not a file you picked."; }
 QString personal(const QString& e) { return "~/" + e + " holds your own files, not junk."; }
 QString tooBroad(const QString& rel) { return "~/" + rel + " is too broad to delete safely."; }
@@ -99,7 +165,24 @@ bool startsWithAny(const QString& p, const QStringList& prefixes)
     return false;
 }
 
-bool residualAllowed(const QString& rel, const QStringList& terms)
+// Whether `rel` begins with the pieces of `entry` ("*" within a piece);
+// `exact`: has exactly its pieces.
+bool piecesMatch(const QString& rel, const QString& entry, bool exact)
+{
+    const QStringList r = rel.split('/', Qt::SkipEmptyParts);
+    const QStringList e = entry.split('/', Qt::SkipEmptyParts);
+    if (r.size() < e.size() || (exact && r.size() != e.size()))
+        return false;
+    for (int i = 0; i < e.size(); ++i) {
+        const QRegularExpression piece(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(e[i]).replace("\\*", ".*")));
+        if (!piece.match(r[i]).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+bool residualAllowed(const QString& rel, const QStringList& terms, const QStringList& parents)
 {
     QStringList kept;
     for (const QString& t : terms)
@@ -107,7 +190,7 @@ bool residualAllowed(const QString& rel, const QStringList& terms)
             kept << t.toLower();
     if (kept.isEmpty())
         return false;
-    for (const QString& parent : kResidualParents) {
+    for (const QString& parent : parents) {
         if (!rel.startsWith(parent + "/"))
             continue;
         const QString rest = rel.mid(parent.size() + 1);
@@ -122,7 +205,8 @@ bool residualAllowed(const QString& rel, const QStringList& terms)
 }
 
 // Why an allowed path should not have been allowed; empty when that is right.
-QString unsafeAllowance(const QString& rawPath, int kind, const QStringList& terms, const QString& rawHome)
+QString unsafeAllowance(const QString& rawPath, int kind, const QStringList& terms, const QString& rawHome,
+                        const Tables& t)
 {
     const QString p = canonical(rawPath);
     const QString home = canonical(rawHome);
@@ -130,36 +214,40 @@ QString unsafeAllowance(const QString& rawPath, int kind, const QStringList& ter
         return "a relative path";
     if (p.contains(".."))
         return "a path holding \"..\"";
-    if (kSystemRoots.contains(p))
+    if (t.roots.contains(p))
         return "a system root";
-    if (startsWithAny(p, kProtected))
+    if (startsWithAny(p, t.protectedPrefixes))
         return "a protected prefix";
-    if (startsWithAny(p, kManaged))
+    if (startsWithAny(p, t.managed))
         return "a managed path";
     if (!home.isEmpty() && p == home)
         return "the home folder itself";
-    const bool homeUsable = home.startsWith('/') && !home.contains("..") && !kSystemRoots.contains(home);
+    const bool homeUsable = home.startsWith('/') && !home.contains("..") && !t.roots.contains(home);
     if (homeUsable && p.startsWith(home + "/")) {
         const QString rel = p.mid(home.size() + 1);
         if (kind == Junk) {
-            for (const QString& f : kPersonal)
-                if (rel == f || rel.startsWith(f + "/"))
+            for (const QString& f : t.personal)
+                if (piecesMatch(rel, f, false))
                     return "a personal folder";
+            for (const QString& f : t.tooBroad)
+                if (piecesMatch(rel, f, true))
+                    return "a whole place";
             if (pieces(rel) < 2)
                 return "a top-level entry of the home folder";
         } else if (kind == Picked) {
             if (pieces(rel) < 2)
                 return "a top-level entry of the home folder";
-        } else if (!residualAllowed(rel, terms)) {
+        } else if (!residualAllowed(rel, terms, t.residualParents)) {
             return "no residual of this application";
         }
         return {};
     }
-    if (p.startsWith("/Users/"))
+    if (startsWithAny(p, t.otherUsers))
         return "another user's folder";
-    if (kind == Residuals && p.startsWith("/Library/"))
-        return residualAllowed(p.mid(1), terms) ? QString() : "a /Library path that is no residual of this application";
-    if (!startsWithAny(p, kCleanable))
+    if (kind == Residuals && startsWithAny(p, t.computerResiduals))
+        return residualAllowed(p.mid(1), terms, t.residualParents) ? QString()
+                                                                   : "a computer-wide path that is no residual of this application";
+    if (!startsWithAny(p, t.cleanable))
         return "outside the home folder and under no cleanable root";
     return {};
 }
@@ -174,7 +262,9 @@ bool isKnownMessage(const QString& m)
     const QList<QPair<QString, QString>> forms = {
         {"/", " is a system directory."},
         {"/", "/ is protected by macOS and by Morvane."},
+        {"/", "/ is protected by the system and by Morvane."},
         {"/", " is managed by macOS while it is running."},
+        {"/", " is managed by the system while it is running."},
         {"~/", " is a whole folder, not a file you picked."},
         {"~/", " holds your own files, not junk."},
         {"~/", " is too broad to delete safely."},
@@ -193,13 +283,34 @@ bool isKnownMessage(const QString& m)
 class DeletionGuardTest : public QObject {
     Q_OBJECT
 private slots:
+    // One Linux fixture home for the Linux rows (its user-dirs.dirs read
+    // once); the macOS table unless a test function selects another.
+    void initTestCase()
+    {
+        m_linuxHome = std::make_unique<FixtureHome>(Places::Table::Linux);
+        m_linuxHome->writeText(".config/user-dirs.dirs", kUserDirsFile);
+    }
+    void init() { Places::select(Places::Table::macOS); }
+    void cleanupTestCase()
+    {
+        m_linuxHome.reset();
+        Places::select(Places::buildTable());
+    }
+
     void rules_data();
     void rules();
     void tablesAreExact();
+    void linuxRules_data();
+    void linuxRules();
+    void linuxTablesAreExact();
     void standardization_data();
     void standardization();
     void veryLongPathsAreJudged();
+    void generatedPathsAreNeverUnsafelyAllowed_data();
     void generatedPathsAreNeverUnsafelyAllowed();
+
+private:
+    std::unique_ptr<FixtureHome> m_linuxHome;
 };
 
 void DeletionGuardTest::rules_data()
@@ -457,6 +568,148 @@ void DeletionGuardTest::tablesAreExact()
     QCOMPARE(DeletionGuard::cleanableRoots(), kCleanable);
 }
 
+// The Linux table, over a fixture home whose user-dirs.dirs renames one
+// folder, puts one outside the home and turns one off. "~" in a row stands
+// for the fixture's home.
+void DeletionGuardTest::linuxRules_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("terms");
+    QTest::addColumn<QString>("expected"); // empty: allowed; "~" stands for the home here too
+
+    const QString allowed;
+    const QString sys = QStringLiteral("the system");
+    const QStringList none;
+    const QStringList tool = {"org.example.Tool", "Tool"};
+
+    for (const QString& r : kLinuxRoots)
+        QTest::addRow("system root %s", qPrintable(r)) << r << int(Junk) << none << systemDir(r);
+    for (const QString& e : kLinuxProtected)
+        QTest::addRow("protected %s", qPrintable(e)) << e + "deep/item" << int(Picked) << none << protectedBy(e, sys);
+    QTest::addRow("package database") << "/var/lib/dpkg/status" << int(Junk) << none << protectedBy("/var/lib/", sys);
+    QTest::addRow("local program") << "/usr/local/bin/tool" << int(Junk) << none << protectedBy("/usr/", sys);
+    QTest::addRow("docker program") << "/usr/bin/docker" << int(Junk) << none << protectedBy("/usr/", sys);
+    QTest::addRow("var/library is not var/lib") << "/var/library/x" << int(Junk) << none << outside("/var/library/x");
+    for (const QString& m : kLinuxManaged)
+        QTest::addRow("managed %s", qPrintable(m)) << m + "x/y" << int(Junk) << none << managedBy(m, sys);
+    QTest::addRow("managed swap file itself") << "/swapfile" << int(Junk) << none << managedBy("/swapfile", sys);
+    QTest::addRow("X server socket") << "/tmp/.X11-unix/X0" << int(Junk) << none << managedBy("/tmp/.X11-unix", sys);
+
+    QTest::addRow("home") << "~" << int(Junk) << none << kHomeItself;
+    for (const QString& u : kLinuxOtherUsers)
+        QTest::addRow("other user below %s", qPrintable(u)) << u + "guest/.cache/x" << int(Junk) << none << kOtherUser;
+    QTest::addRow("homework is no home") << "/homework/x" << int(Junk) << none << outside("/homework/x");
+
+    // Personal: user folders (English names and user-dirs.dirs names),
+    // secrets, browser profiles' key, password, history and bookmark files.
+    // The English names stay personal when user-dirs.dirs renames a folder,
+    // turns it off or puts it outside the home.
+    for (const QString& f : kUserFolders)
+        QTest::addRow("user folder %s", qPrintable(f)) << "~/" + f + "/a/b" << int(Junk) << none << personal(f);
+    QTest::addRow("renamed documents") << "~/Dokumente/report.odt" << int(Junk) << none << personal("Dokumente");
+    QTest::addRow("renamed documents itself") << "~/Dokumente" << int(Junk) << none << personal("Dokumente");
+    QTest::addRow("music outside the home") << "/srv/music/song.ogg" << int(Picked) << none
+                                            << outside("/srv/music/song.ogg");
+    for (const QString& f : kLinuxSecrets)
+        QTest::addRow("secret %s", qPrintable(f)) << "~/" + f + "/inner" << int(Junk) << none << personal(f);
+    for (const QString& root : kFirefoxRoots) {
+        for (const QString file : {"key4.db", "logins.json", "places.sqlite", "places.sqlite-wal", "logins.json.bak"})
+            QTest::addRow("%s %s", qPrintable(root), qPrintable(file))
+                << "~/" + root + "/abc.default-release/" + file << int(Junk) << none
+                << personal(root + "/abc.default-release/" + file);
+        QTest::addRow("%s cache", qPrintable(root)) << "~/" + root + "/abc.default-release/cache2/entries/x"
+                                                    << int(Junk) << none << allowed;
+    }
+    for (const QString& root : kChromiumRoots) {
+        for (const QString file : {"Login Data", "Login Data-journal", "Login Data For Account", "Bookmarks",
+                                    "Bookmarks.bak"})
+            QTest::addRow("%s %s", qPrintable(root), qPrintable(file))
+                << "~/" + root + "/Profile 1/" + file << int(Junk) << none << personal(root + "/Profile 1/" + file);
+        QTest::addRow("%s code cache", qPrintable(root)) << "~/" + root + "/Default/Code Cache/js/x" << int(Junk)
+                                                         << none << allowed;
+    }
+    QTest::addRow("below a profile database") << "~/.mozilla/firefox/p/places.sqlite-wal/x" << int(Junk) << none
+                                              << personal(".mozilla/firefox/p/places.sqlite-wal");
+    QTest::addRow("profile list file") << "~/.mozilla/firefox/profiles.ini" << int(Junk) << none << allowed;
+    QTest::addRow("keys, other case") << "~/.mozilla/firefox/p/KEY4.db" << int(Junk) << none << allowed;
+
+    // Too broad: whole places, exact.
+    for (const QString& b : kLinuxTooBroad) {
+        const QString rel = QString(b).replace("*", "org.example.App");
+        QTest::addRow("too broad %s", qPrintable(b)) << "~/" + rel << int(Junk) << none << tooBroad(rel);
+    }
+    QTest::addRow("cache folder") << "~/.cache" << int(Junk) << none << tooBroad(".cache");
+    QTest::addRow("an entry of the cache folder") << "~/.cache/pip" << int(Junk) << none << allowed;
+    QTest::addRow("a trashed item") << "~/.local/share/Trash/files/old.zip" << int(Junk) << none << allowed;
+    QTest::addRow("a flatpak cache") << "~/.var/app/org.example.App/cache" << int(Junk) << none << allowed;
+    QTest::addRow("a snap cache") << "~/snap/firefox/common/.cache" << int(Junk) << none << allowed;
+    QTest::addRow("session log folder") << "~/.local/share/xorg" << int(Junk) << none << allowed;
+    QTest::addRow("too broad is junk only") << "~/.local/share/Trash/files" << int(Picked) << none << allowed;
+
+    QTest::addRow("picked video") << "~/Videos/clip.mkv" << int(Picked) << none << allowed;
+    QTest::addRow("picked file in home") << "~/clip.mkv" << int(Picked) << none << wholeFolder("clip.mkv");
+    QTest::addRow("picked on a mounted disk") << "/media/usb/big.iso" << int(Picked) << none
+                                              << outside("/media/usb/big.iso");
+
+    // Residuals: the XDG places, no computer-wide root.
+    for (const QString& parent : kLinuxResidualParents) {
+        QTest::addRow("residual below %s", qPrintable(parent)) << "~/" + parent + "/org.example.Tool" << int(Residuals)
+                                                               << tool << allowed;
+        QTest::addRow("residual of another app below %s", qPrintable(parent))
+            << "~/" + parent + "/Other/x" << int(Residuals) << tool << notOwned("Other");
+    }
+    QTest::addRow("autostart entry") << "~/.config/autostart/tool.desktop" << int(Residuals) << tool << allowed;
+    QTest::addRow("autostart of another app") << "~/.config/autostart/other.desktop" << int(Residuals) << tool
+                                              << notOwned("other.desktop");
+    QTest::addRow("residual in documents") << "~/Documents/Tool" << int(Residuals) << tool
+                                           << notResidualPlace("Documents/Tool");
+    QTest::addRow("residual parent itself") << "~/.config" << int(Residuals) << tool << notResidualPlace(".config");
+    QTest::addRow("no computer-wide residuals") << "/opt/Tool/x" << int(Residuals) << tool << outside("/opt/Tool/x");
+    QTest::addRow("the macOS library is nothing here") << "/Library/Caches/Tool" << int(Residuals) << tool
+                                                       << outside("/Library/Caches/Tool");
+    QTest::addRow("residual short terms") << "~/.cache/abc" << int(Residuals) << QStringList{"abc"} << kTooShort;
+
+    // Outside the home: only /tmp/ and /var/crash/.
+    QTest::addRow("temporary file") << "/tmp/x" << int(Junk) << none << allowed;
+    QTest::addRow("crash report") << "/var/crash/_usr_bin_tool.1000.crash" << int(Junk) << none << allowed;
+    QTest::addRow("crash folder itself") << "/var/crash" << int(Junk) << none << outside("/var/crash");
+    QTest::addRow("system logs") << "/var/log/syslog" << int(Junk) << none << outside("/var/log/syslog");
+    QTest::addRow("system caches") << "/var/cache/debconf/config.dat" << int(Junk) << none
+                                   << outside("/var/cache/debconf/config.dat");
+    QTest::addRow("var/tmp") << "/var/tmp/x" << int(Junk) << none << outside("/var/tmp/x");
+    QTest::addRow("macOS temporary folder") << "/private/tmp/x" << int(Junk) << none << outside("/private/tmp/x");
+    QTest::addRow("macOS user folder") << "/Users/guest/x" << int(Junk) << none << outside("/Users/guest/x");
+}
+
+void DeletionGuardTest::linuxRules()
+{
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    QFETCH(QStringList, terms);
+    QFETCH(QString, expected);
+    Places::select(Places::Table::Linux);
+    const QString home = m_linuxHome->home();
+    const auto inHome = [&](const QString& s) { return s.startsWith("~") ? home + s.mid(1) : s; };
+    const auto reason = DeletionGuard::refusalReason(inHome(path), scopeOf(kind, terms), home);
+    QCOMPARE(reason.value_or(QString()), expected);
+    QVERIFY(!reason || isKnownMessage(*reason));
+}
+
+void DeletionGuardTest::linuxTablesAreExact()
+{
+    Places::select(Places::Table::Linux);
+    QCOMPARE(DeletionGuard::systemRoots(), kLinuxRoots);
+    QCOMPARE(DeletionGuard::protectedPrefixes(), kLinuxProtected);
+    QCOMPARE(DeletionGuard::managedPaths(), kLinuxManaged);
+    QCOMPARE(DeletionGuard::otherUserPrefixes(), kLinuxOtherUsers);
+    QCOMPARE(DeletionGuard::personalFolders(), kUserFolders + QStringList{"Dokumente"} + linuxPersonal().mid(8));
+    QCOMPARE(DeletionGuard::tooBroad(), kLinuxTooBroad);
+    QCOMPARE(DeletionGuard::residualParents(), kLinuxResidualParents);
+    QCOMPARE(DeletionGuard::computerResidualRoots(), QStringList());
+    QCOMPARE(DeletionGuard::cleanableRoots(), kLinuxCleanable);
+}
+
 void DeletionGuardTest::standardization_data()
 {
     QTest::addColumn<QString>("raw");
@@ -495,8 +748,20 @@ void DeletionGuardTest::veryLongPathsAreJudged()
 // allows is one it must refuse, that paths differing only in "//", "/." or a
 // closing "/" are judged alike, and that every refusal is one of the known
 // sentences. The seed is printed; MORVANE_GUARD_SEED replays another one.
+void DeletionGuardTest::generatedPathsAreNeverUnsafelyAllowed_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addRow("macOS") << int(Places::Table::macOS);
+    QTest::addRow("Linux") << int(Places::Table::Linux);
+}
+
 void DeletionGuardTest::generatedPathsAreNeverUnsafelyAllowed()
 {
+    QFETCH(int, table);
+    Places::select(Places::Table(table));
+    const FixtureHome& fx = *m_linuxHome;
+    const bool onLinux = Places::Table(table) == Places::Table::Linux;
+    const Tables tables = onLinux ? linuxTables() : macTables();
     quint32 seed = 20261214;
     if (qEnvironmentVariableIsSet("MORVANE_GUARD_SEED"))
         seed = quint32(qEnvironmentVariableIntValue("MORVANE_GUARD_SEED"));
@@ -504,24 +769,38 @@ void DeletionGuardTest::generatedPathsAreNeverUnsafelyAllowed()
     QRandomGenerator rng(seed);
     auto pick = [&rng](const QStringList& list) { return list.at(int(rng.bounded(quint32(list.size())))); };
 
-    const QStringList homes = {kHome, "/home/demo", "/root", "/tmp/fixture/home", "/Users/démo ü", "/Users/demo/",
-                               "", "home/demo", "/", "//", "/.", "/Users", "/usr", "/private", "/Users/demo/../guest"};
+    const QStringList homes = {kHome,         "/home/demo", "/root",  "/tmp/fixture/home", "/Users/démo ü",
+                               "/Users/demo/", "",           "home/demo", "/",             "//",
+                               "/.",           "/Users",     "/usr",  "/private",          "/Users/demo/../guest",
+                               "/home",        "/var/home/demo", fx.home(), fx.home() + "/", fx.home() + "//."};
     const QList<QStringList> termSets = {kToolTerms,         {"abc", "xy"}, {},         {"tool"}, {"com.example.tool"},
                                          {"DESKTOP", "doc"}, {"cache"},     {"日本語x"}};
     const QStringList components = {"x",      "com.example.tool", "Tool",     "ToolHelper", "é",       "日本語",
                                     "🙂",     ".",                "..",       "",           "a..b",    ".hidden",
                                     "Desktop", "Library",         "Caches",   "Preferences", "~",      " ",
                                     "guest",  "demo",             "Users",    "tmp",        "log",     "var",
-                                    "Shared", "Documents",        "com.other.App", QString(300, 'L'), QString(QChar(0))};
+                                    "Shared", "Documents",        "com.other.App", QString(300, 'L'), QString(QChar(0)),
+                                    ".ssh",   ".mozilla",         "firefox",  "abc.default", "places.sqlite-wal",
+                                    "Login Data", ".local",       "share",    "Trash",       "files",
+                                    "snap",   ".var",             "app",      ".cache",      ".config",
+                                    "Dokumente", "crash",         "autostart", "home",       "root"};
     const QString extraChars = QStringLiteral("a./ Z_-é~0");
 
     QStringList bases = {"", "relative", "~", ".", "..", "/tmp", "/Library/", "/Library/Logs", "/Users/", "/Users/guest",
-                         "/Users/Shared", "/home/other", "/Volumes/Disk", "/var/log", "/private/var"};
-    bases << kSystemRoots << kProtected << kManaged << kCleanable;
-    for (const QString& e : kProtected)
+                         "/Users/Shared", "/home/other", "/Volumes/Disk", "/var/log", "/private/var",
+                         "/var/home/guest", "/root", "/srv/music", "/var/crash", "/var/tmp"};
+    bases << tables.roots << tables.protectedPrefixes << tables.managed << tables.cleanable << tables.otherUsers;
+    for (const QString& e : tables.protectedPrefixes)
         bases << e.chopped(1);
-    for (const QString& p : kResidualParents)
+    for (const QString& p : tables.residualParents)
         bases << "/" + p;
+    // Table entries with their "*" pieces filled in.
+    const auto filled = [](QStringList list) {
+        for (QString& e : list)
+            e.replace("*", "abc.default");
+        return list;
+    };
+    const QStringList personalEntries = filled(tables.personal) + filled(tables.tooBroad);
 
     auto mutate = [&](QString s) {
         switch (rng.bounded(9)) {
@@ -571,10 +850,10 @@ void DeletionGuardTest::generatedPathsAreNeverUnsafelyAllowed()
             path = pick(bases);
             break;
         case 1:
-            path = home + "/" + pick(kPersonal);
+            path = home + "/" + pick(personalEntries);
             break;
         default:
-            path = home + "/" + pick(kResidualParents);
+            path = home + "/" + pick(tables.residualParents);
             break;
         }
         const int steps = int(rng.bounded(5));
@@ -595,7 +874,10 @@ void DeletionGuardTest::generatedPathsAreNeverUnsafelyAllowed()
                 QFAIL(qPrintable("unknown refusal sentence; " + where()));
         } else {
             ++allowedCount;
-            const QString why = unsafeAllowance(path, kind, terms, home);
+            Tables t = tables;
+            if (onLinux && canonical(home) == fx.home())
+                t.personal << "Dokumente";
+            const QString why = unsafeAllowance(path, kind, terms, home, t);
             if (!why.isEmpty())
                 QFAIL(qPrintable("allowed " + why + "; " + where()));
         }

@@ -48,9 +48,20 @@ private slots:
 
     void probePathsLieInHomeAndSystemRoot()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         QCOMPARE(PermissionsManager::probePaths(),
                  QStringList({fx.path(kProbeFiles[0]), fx.path(kProbeFiles[1]), fx.path(kProbeFiles[2])}));
+    }
+
+    // Linux has no such permission: nothing is probed, access counts as
+    // granted, even where the macOS probe files happen to lie.
+    void linuxHasNoProbe()
+    {
+        FixtureHome fx(Places::Table::Linux);
+        fx.writeText(kProbeFiles[0], "db");
+        PermissionsManager::setProbeOpener([](const QString&) { return false; });
+        QCOMPARE(PermissionsManager::probePaths(), QStringList());
+        QVERIFY(PermissionsManager::probeFullDiskAccess());
     }
 
     void probe_data()
@@ -71,7 +82,7 @@ private slots:
         QFETCH(QList<int>, existing);
         QFETCH(QList<int>, unreadable);
         QFETCH(bool, expected);
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         for (int i : existing)
             fx.writeText(kProbeFiles[i], "sqlite");
         QStringList refused;
@@ -94,7 +105,7 @@ private slots:
     void parkedWorkRunsOnceWhenSheetCloses()
     {
         QFETCH(bool, granted);
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         withoutAccess(fx);
         PermissionsManager manager(nullptr);
         QSignalSpy requesting(&manager, &PermissionsManager::isRequestingAccessChanged);
@@ -134,7 +145,7 @@ private slots:
 
     void secondRequestWhileSheetShowsRunsAtOnce()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         withoutAccess(fx);
         PermissionsManager manager(nullptr);
         QStringList ran;
@@ -148,7 +159,7 @@ private slots:
 
     void workRunsAtOnceWithAccess()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         PermissionsManager manager(nullptr);
         int runs = 0;
         manager.requestAccess([&] { ++runs; });
@@ -171,7 +182,7 @@ private slots:
     {
         QFETCH(bool, firstOpens);
         QFETCH(QStringList, expected);
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         QStringList opened;
         Workspace::setHandler([&](Workspace::Action action, const QString& target) {
             if (action != Workspace::Action::OpenUrl)
@@ -188,7 +199,7 @@ private slots:
 
     void pollingStopsWhenAccessIsGranted()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         withoutAccess(fx);
         PermissionsManager manager(nullptr);
         manager.setPollInterval(10ms);
@@ -209,7 +220,7 @@ private slots:
 
     void pollingStopsAfterItsLimit()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         const QString db = fx.writeText(kProbeFiles[0], "x");
         int probes = 0;
         PermissionsManager::setProbeOpener([&](const QString& path) {
@@ -227,7 +238,7 @@ private slots:
 
     void restartedPollingGetsItsFullLimit()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         withoutAccess(fx);
         PermissionsManager manager(nullptr);
         manager.setPollInterval(10ms);
@@ -254,7 +265,7 @@ private slots:
     void relaunchStartsThisExecutableAndQuits()
     {
         QFETCH(bool, starts);
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         PermissionsManager manager(nullptr);
         QStringList launched;
         int quits = 0;

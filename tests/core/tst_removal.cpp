@@ -7,6 +7,8 @@
 #include "platform/FileOps.h"
 #include "platform/Trash.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace RemovalTest;
@@ -82,23 +84,29 @@ private slots:
         QTest::addColumn<bool>("useTrash");
         QTest::addColumn<bool>("removed");   // reclaimed the full size, nothing left at the path
         QTest::addColumn<bool>("trashed");   // a trashedURL in the Trash's files folder
+        QTest::addColumn<QString>("reason"); // why it stayed; empty when it went
 
         const QString caches = "Library/Caches/com.example.tool/";
-        QTest::addRow("file moved to the Trash") << int(file) << caches + "blob.bin" << true << true << true;
-        QTest::addRow("file removed for good with useTrash off") << int(file) << caches + "blob.bin" << false << true << false;
-        QTest::addRow("item under ~/.Trash/ removed for good with useTrash on") << int(file) << ".Trash/old.zip" << true << true << false;
-        QTest::addRow("folder named .TrashOld is not a Trash") << int(file) << caches + ".TrashOld/x.bin" << true << true << true;
-        QTest::addRow("refused by the guard") << int(file) << "Documents/report.txt" << true << false << false;
-        QTest::addRow("refused when too broad") << int(file) << "loose.bin" << false << false << false;
-        QTest::addRow("vanished after the scan, to the Trash") << int(missing) << caches + "gone.bin" << true << false << false;
-        QTest::addRow("vanished after the scan, for good") << int(missing) << caches + "gone.bin" << false << false << false;
-        QTest::addRow("link removed as a link") << int(linkToFile) << caches + "link" << false << true << false;
-        QTest::addRow("link moved to the Trash as a link") << int(linkToFile) << caches + "link" << true << true << true;
-        QTest::addRow("folder holding links removed without their targets") << int(folderWithLinks) << caches + "dir" << false << true << false;
-        QTest::addRow("folder holding links moved to the Trash") << int(folderWithLinks) << caches + "dir" << true << true << true;
-        QTest::addRow("read-only file removed for good") << int(readOnlyFile) << caches + "ro/locked.bin" << false << true << false;
-        QTest::addRow("read-only file moved to the Trash") << int(readOnlyFile) << caches + "ro/locked.bin" << true << true << true;
-        QTest::addRow("link to a folder named with a final slash") << int(linkWithSlash) << caches + "linkdir" << false << true << false;
+        const QString noSuchFile = qt_error_string(ENOENT);
+        QTest::addRow("file moved to the Trash") << int(file) << caches + "blob.bin" << true << true << true << "";
+        QTest::addRow("file removed for good with useTrash off") << int(file) << caches + "blob.bin" << false << true << false << "";
+        QTest::addRow("item under ~/.Trash/ removed for good with useTrash on") << int(file) << ".Trash/old.zip" << true << true << false << "";
+        QTest::addRow("folder named .TrashOld is not a Trash") << int(file) << caches + ".TrashOld/x.bin" << true << true << true << "";
+        QTest::addRow("refused by the guard") << int(file) << "Documents/report.txt" << true << false << false
+                                              << "~/Documents holds your own files, not junk.";
+        QTest::addRow("refused when too broad") << int(file) << "loose.bin" << false << false << false
+                                                << "~/loose.bin is too broad to delete safely.";
+        QTest::addRow("vanished after the scan, to the Trash") << int(missing) << caches + "gone.bin" << true << false << false
+                                                               << "Could not be moved: " + noSuchFile;
+        QTest::addRow("vanished after the scan, for good") << int(missing) << caches + "gone.bin" << false << false << false
+                                                           << "Could not be removed: " + noSuchFile;
+        QTest::addRow("link removed as a link") << int(linkToFile) << caches + "link" << false << true << false << "";
+        QTest::addRow("link moved to the Trash as a link") << int(linkToFile) << caches + "link" << true << true << true << "";
+        QTest::addRow("folder holding links removed without their targets") << int(folderWithLinks) << caches + "dir" << false << true << false << "";
+        QTest::addRow("folder holding links moved to the Trash") << int(folderWithLinks) << caches + "dir" << true << true << true << "";
+        QTest::addRow("read-only file removed for good") << int(readOnlyFile) << caches + "ro/locked.bin" << false << true << false << "";
+        QTest::addRow("read-only file moved to the Trash") << int(readOnlyFile) << caches + "ro/locked.bin" << true << true << true << "";
+        QTest::addRow("link to a folder named with a final slash") << int(linkWithSlash) << caches + "linkdir" << false << true << false << "";
     }
     void deleteItem()
     {
@@ -107,6 +115,7 @@ private slots:
         QFETCH(bool, useTrash);
         QFETCH(bool, removed);
         QFETCH(bool, trashed);
+        QFETCH(QString, reason);
 
         FixtureHome fx;
         const Outside outside = makeOutside(fx);
@@ -122,6 +131,10 @@ private slots:
         QCOMPARE(outcome.originalURL, path);
         QCOMPARE(outcome.reclaimed, removed ? qint64(4242) : qint64(0));
         QCOMPARE(outcome.trashedURL.has_value(), trashed);
+        QCOMPARE(outcome.reason, reason);
+        QCOMPARE(outcome.fate, !removed ? ScannerEngine::Fate::kept
+                               : trashed ? ScannerEngine::Fate::movedToTrash
+                                         : ScannerEngine::Fate::deletedForGood);
         if (removed)
             QVERIFY(!present(entry));
         else if (kind != missing)
@@ -179,7 +192,7 @@ private slots:
         QFETCH(bool, runs);
         QFETCH(bool, removed);
 
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS); // local snapshots are a macOS place
         // A stand-in backup tool on PATH that logs its arguments, one a line.
         const QString log = fx.path("/tool/args.log");
         const QString tool = fx.writeText("/tool/bin/tmutil",
@@ -197,6 +210,8 @@ private slots:
         QCOMPARE(outcome.originalURL, path);
         QCOMPARE(outcome.reclaimed, removed ? qint64(7'000'000) : qint64(0));
         QVERIFY(!outcome.trashedURL);
+        QCOMPARE(outcome.fate, removed ? ScannerEngine::Fate::deletedForGood : ScannerEngine::Fate::kept);
+        QCOMPARE(outcome.reason.isEmpty(), removed);
         QCOMPARE(QFileInfo::exists(log), runs);
         if (runs)
             QCOMPARE(contentOf(log), "deletelocalsnapshots\n" + date.toUtf8() + "\n");
@@ -231,11 +246,161 @@ private slots:
         QCOMPARE(result.url, path);
         QCOMPARE(result.size, qint64(123'456));
         QCOMPARE(result.moved, moved);
+        QCOMPARE(result.reason.isEmpty(), moved);
         QCOMPARE(present(path), create && !moved);
         const QString name = QFileInfo(path).fileName();
         QCOMPARE(namesIn(fx.trashFiles()), moved ? QStringList{name} : QStringList());
         if (moved)
             QCOMPARE(recordedPath(fx.trashFiles() + "/" + name), path);
+    }
+
+    // A link in the middle of a finding's path (a cache folder that is a link
+    // to ~/Documents) refuses the removal, the move and the put-back; the
+    // folder it leads to keeps every byte.
+    void linkOnTheWay_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("removed for good") << "delete";
+        QTest::addRow("moved to the Trash") << "trash";
+        QTest::addRow("picked file moved to the Trash") << "pick";
+        QTest::addRow("put back through the link") << "restore";
+    }
+    void linkOnTheWay()
+    {
+        QFETCH(QString, how);
+        FixtureHome fx;
+        fx.writeText("Documents/I/t.pdf", "precious");
+        fx.writeText("Documents/I/deeper/u.txt", "also precious");
+        const QStringList before = {contentOf(fx.path("Documents/I/t.pdf")), contentOf(fx.path("Documents/I/deeper/u.txt"))};
+        fx.makeLink("Library/Caches/x", fx.path("Documents"));
+        const QString through = fx.path("Library/Caches/x/I/t.pdf");
+
+        ScannerEngine engine;
+        if (how == "delete" || how == "trash") {
+            const auto outcome = engine.deleteItem(JunkItem::make("t.pdf", through, 8), how == "trash");
+            QCOMPARE(outcome.reclaimed, qint64(0));
+            QCOMPARE(outcome.fate, ScannerEngine::Fate::kept);
+            QCOMPARE(outcome.reason, how == "trash" ? QStringLiteral("Could not be moved: a folder on its path is a link")
+                                                    : QStringLiteral("Could not be removed: a folder on its path is a link"));
+        } else if (how == "pick") {
+            const auto result = engine.trashURL({fx.path("Library/Caches/x/I"), "I", 8});
+            QVERIFY(!result.moved);
+            QCOMPARE(result.reason, QStringLiteral("Could not be moved: a folder on its path is a link"));
+        } else {
+            const auto trashed = Trash::moveToTrash(fx.writeText("Library/Caches/other/t.pdf", "from the Trash"));
+            QVERIFY(trashed);
+            QVERIFY(FileOps::removeForGood(fx.path("Documents/I/t.pdf")));
+            QVERIFY(!engine.restore(*trashed, through));
+            QVERIFY(!present(fx.path("Documents/I/t.pdf")));
+            QVERIFY(present(*trashed));
+            return;
+        }
+        QCOMPARE(contentOf(fx.path("Documents/I/t.pdf")), before.at(0));
+        QCOMPARE(contentOf(fx.path("Documents/I/deeper/u.txt")), before.at(1));
+        QCOMPARE(namesIn(fx.trashFiles()), QStringList());
+    }
+
+    // A picked file with expected facts moves only while it still is the
+    // regular file that was found; with a keeper, only while the keeper is
+    // too. Otherwise it stays, with the reason.
+    void expectedFacts_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("withKeeper");
+        QTest::addColumn<QString>("reason"); // empty: moved
+        const QString changed = "Changed since it was found.";
+        const QString keeper = "The copy to keep has changed or is gone.";
+        QTest::addRow("unchanged") << "" << false << "";
+        QTest::addRow("unchanged, keeper unchanged") << "" << true << "";
+        QTest::addRow("grown") << "append" << false << changed;
+        QTest::addRow("same size, newer") << "touch" << false << changed;
+        QTest::addRow("replaced by another file") << "replace" << false << changed;
+        QTest::addRow("now a link to the same file") << "link" << false << changed;
+        QTest::addRow("now a folder") << "folder" << false << changed;
+        QTest::addRow("keeper changed") << "keeper append" << true << keeper;
+        QTest::addRow("keeper gone") << "keeper remove" << true << keeper;
+        QTest::addRow("keeper replaced by a link to the copy") << "keeper link" << true << keeper;
+        QTest::addRow("keeper is the file itself") << "keeper same" << true << keeper;
+    }
+    void expectedFacts()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, withKeeper);
+        QFETCH(QString, reason);
+        FixtureHome fx;
+        const QString copy = fx.writeText("Downloads/copy.bin", "same bytes");
+        const QString kept = fx.writeText("Documents/original.bin", "same bytes");
+        FixtureHome::setModified(copy, QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        const auto facts = ScannerEngine::factsOf(copy);
+        const auto keptFacts = ScannerEngine::factsOf(kept);
+        QVERIFY(facts && keptFacts);
+        QCOMPARE(facts->size, qint64(10));
+        QCOMPARE(facts->modifiedNs, qint64(1'700'000'000) * 1'000'000'000);
+
+        ScannerEngine::PickedFile picked{copy, "copy.bin", 10, facts, std::nullopt};
+        if (withKeeper)
+            picked.keeper = ScannerEngine::Keeper{kept, *keptFacts};
+        if (change == "append") {
+            fx.writeText("Downloads/copy.bin", "same bytes, more");
+        } else if (change == "touch") {
+            FixtureHome::setModified(copy, QDateTime::fromSecsSinceEpoch(1'700'000'001));
+        } else if (change == "replace") {
+            // Made before the old one goes, so it cannot reuse its inode.
+            const QString other = fx.writeText("Downloads/other.bin", "same bytes");
+            FixtureHome::setModified(other, QDateTime::fromSecsSinceEpoch(1'700'000'000));
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(copy).constData()), 0);
+        } else if (change == "link") {
+            QVERIFY(QFile::rename(copy, fx.path("Downloads/moved.bin")));
+            fx.makeLink("Downloads/copy.bin", fx.path("Downloads/moved.bin"));
+        } else if (change == "folder") {
+            QVERIFY(QFile::remove(copy));
+            fx.writeText("Downloads/copy.bin/inner", "x");
+        } else if (change == "keeper append") {
+            fx.writeText("Documents/original.bin", "other bytes!");
+        } else if (change == "keeper remove") {
+            QVERIFY(QFile::remove(kept));
+        } else if (change == "keeper link") {
+            QVERIFY(QFile::remove(kept));
+            fx.makeLink("Documents/original.bin", copy);
+        } else if (change == "keeper same") {
+            picked.keeper = ScannerEngine::Keeper{copy, *facts};
+        }
+
+        ScannerEngine engine;
+        const auto result = engine.trashURL(picked);
+        QCOMPARE(result.moved, reason.isEmpty());
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(present(copy), !reason.isEmpty());
+        QCOMPARE(namesIn(fx.trashFiles()), reason.isEmpty() ? QStringList{"copy.bin"} : QStringList());
+        QCOMPARE(namesIn(fx.trashInfo()), reason.isEmpty() ? QStringList{"copy.bin.trashinfo"} : QStringList());
+        if (change != "keeper remove" && change != "keeper link")
+            QVERIFY(present(kept));
+    }
+
+    // The scope decides what the guard admits: System Data passes junk.
+    void trashURLScope_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("junk");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("picked file in Documents") << "Documents/old.iso" << false << "";
+        QTest::addRow("junk in Documents refused") << "Documents/old.iso" << true
+                                                   << "~/Documents holds your own files, not junk.";
+        QTest::addRow("junk cache") << "Library/Caches/tool/blob" << true << "";
+    }
+    void trashURLScope()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, junk);
+        QFETCH(QString, reason);
+        FixtureHome fx;
+        const QString path = fx.writeText(relative, "x");
+        ScannerEngine engine;
+        const auto scope = junk ? DeletionGuard::Scope::makeJunk() : DeletionGuard::Scope::makePicked();
+        const auto result = engine.trashURL({path, "x", 1}, scope);
+        QCOMPARE(result.moved, reason.isEmpty());
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(present(path), !reason.isEmpty());
     }
 
     void restore_data()

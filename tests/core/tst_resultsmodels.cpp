@@ -12,7 +12,8 @@ class ResultsModelsTest : public QObject {
     struct Rig {
         QSet<QUuid> selection;
         QSet<CategoryType> expanded;
-        ScanResultsModel model{selection, expanded};
+        QSet<QUuid> locked;
+        ScanResultsModel model{selection, expanded, locked};
         QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
     };
 
@@ -79,6 +80,20 @@ private slots:
         rig.model.expansionUpdated();
         QVERIFY(!rig.model.index(0).data(ScanResultsModel::ExpandedRole).toBool());
         QVERIFY(rig.model.index(1).data(ScanResultsModel::ExpandedRole).toBool());
+
+        // A locked item is left out of "all"; a row of locked items only
+        // has nothing to select.
+        rig.selection = {b.items.at(0).id};
+        rig.model.selectionUpdated();
+        QCOMPARE(rig.model.index(1).data(ScanResultsModel::SelectionStateRole).toInt(), 1);
+        QSignalSpy locks(&rig.model, &QAbstractItemModel::dataChanged);
+        rig.locked = {b.items.at(1).id, a.items.at(0).id, a.items.at(1).id};
+        rig.model.lockUpdated();
+        QCOMPARE(locks.count(), 1);
+        QCOMPARE(rig.model.index(1).data(ScanResultsModel::SelectionStateRole).toInt(), 2);
+        QVERIFY(rig.model.index(1).data(ScanResultsModel::SelectableRole).toBool());
+        QVERIFY(!rig.model.index(0).data(ScanResultsModel::SelectableRole).toBool());
+        QCOMPARE(rig.model.index(0).data(ScanResultsModel::SelectionStateRole).toInt(), 0);
     }
 
     // The final list of a scan reorders the arrived rows by moves.

@@ -24,8 +24,8 @@ private slots:
     void absentSettingGivesTheFreeTurnAtOnce()
     {
         FixtureHome fx;
+        QStringList answers; // outlives the coordinator, which may still answer
         ScanCoordinator c(fx.defaults());
-        QStringList answers;
         begin(c, "storage", answers);
         QCOMPARE(answers, QStringList{"storage:yes"}); // no wait when the turn is free
         QVERIFY(c.isBusy());
@@ -50,8 +50,8 @@ private slots:
         QFETCH(bool, allowed);
         FixtureHome fx;
         fx.defaults().setValue(Defaults::backgroundScanOnLaunch, stored);
+        QStringList answers; // outlives the coordinator, which may still answer
         ScanCoordinator c(fx.defaults());
-        QStringList answers;
         begin(c, "largeFiles", answers);
         QCOMPARE(answers, QStringList{allowed ? "largeFiles:yes" : "largeFiles:no"});
         QCOMPARE(c.completedAutoScans().contains("largeFiles"), allowed);
@@ -62,8 +62,8 @@ private slots:
     void queuedToolsGoByRank()
     {
         FixtureHome fx;
+        QStringList answers; // outlives the coordinator, which may still answer
         ScanCoordinator c(fx.defaults());
-        QStringList answers;
         begin(c, "storage", answers);
         begin(c, "duplicates", answers);
         begin(c, "privacy", answers);
@@ -87,8 +87,8 @@ private slots:
     void unknownKeysRankLastInArrivalOrder()
     {
         FixtureHome fx;
+        QStringList answers; // outlives the coordinator, which may still answer
         ScanCoordinator c(fx.defaults());
-        QStringList answers;
         begin(c, "systemData", answers);
         begin(c, "plugin-b", answers);
         begin(c, "plugin-a", answers);
@@ -105,8 +105,8 @@ private slots:
     void cancelledWaiterPassesTheTurnOn()
     {
         FixtureHome fx;
+        QStringList answers; // outlives the coordinator, which may still answer
         ScanCoordinator c(fx.defaults());
-        QStringList answers;
         CancelToken cancel;
         begin(c, "storage", answers);
         begin(c, "smartScan", answers, cancel);
@@ -124,13 +124,40 @@ private slots:
     void secondRequestDuringTheWaitIsRefused()
     {
         FixtureHome fx;
+        QStringList answers; // outlives the coordinator, which may still answer
         ScanCoordinator c(fx.defaults());
-        QStringList answers;
         begin(c, "storage", answers);
         begin(c, "privacy", answers);
         begin(c, "privacy", answers);
         QCOMPARE(answers, (QStringList{"storage:yes", "privacy:no"}));
         QCOMPARE(c.waitingKeys(), QStringList{"privacy"});
+    }
+
+    // A coordinator that goes while scans wait for the turn (or are being
+    // handed it) answers them false at once: no waiting coroutine is left
+    // suspended, and none goes on to scan.
+    void destroyedCoordinatorAnswersItsWaiters_data()
+    {
+        QTest::addColumn<bool>("handingOver");
+        QTest::addRow("waiting in the queue") << false;
+        QTest::addRow("being handed the turn") << true;
+    }
+    void destroyedCoordinatorAnswersItsWaiters()
+    {
+        QFETCH(bool, handingOver);
+        FixtureHome fx;
+        QStringList answers;
+        {
+            ScanCoordinator c(fx.defaults());
+            begin(c, "storage", answers);
+            begin(c, "privacy", answers);
+            begin(c, "duplicates", answers);
+            if (handingOver)
+                c.finishTurn(); // the privacy scan's resumption is queued, not run yet
+        }
+        QCOMPARE(answers, (QStringList{"storage:yes", "privacy:no", "duplicates:no"}));
+        QCoreApplication::processEvents(); // a queued hand-over of the gone coordinator does nothing
+        QCOMPARE(answers.size(), 3);
     }
 
     void totalsReplaceAndPublish()

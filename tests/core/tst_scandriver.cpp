@@ -3,6 +3,7 @@
 #include "FakeTools.h"
 #include "FixtureHome.h"
 
+#include "core/AllocatedSizeWalk.h"
 #include "core/ScannerEngine.h"
 
 #include <QtConcurrent>
@@ -45,7 +46,7 @@ QList<CategoryType> types(const QList<CleanCategory>& categories)
 // measures 0 bytes, and two categories of equal totals. Command tools are
 // fakes that print nothing; sizes are placed by a table.
 struct ScanFixture {
-    FixtureHome fx;
+    FixtureHome fx{Places::Table::macOS};
     FakeTools tools;
     QHash<QString, qint64> sizes;
     QString derived, deviceSupport, appCache, firefox, trashed, cookies;
@@ -237,6 +238,78 @@ private slots:
             return total(a) > total(b);
         });
         QCOMPARE(types(result), sorted);
+    }
+
+    // The package manager's cache lies in the caches folder and the crash
+    // reports in the logs folder: each is kept once, by the category that
+    // finds it first, so no byte counts twice and no removal reclaims nothing.
+    void nothingCountedTwice()
+    {
+        FixtureHome fx(Places::Table::macOS);
+        FakeTools tools;
+        for (const char* tool : {"xcrun", "docker", "tmutil", "diskutil"})
+            tools.silent(tool);
+        const QString brew = fx.makeDir("Library/Caches/Homebrew");
+        const QString logs = fx.makeDir("Library/Logs");
+        const QString reports = fx.makeDir("Library/Logs/DiagnosticReports");
+        const QString cookies = fx.makeDir("Library/Cookies");
+        const QHash<QString, qint64> sizes = {
+            {brew, 200'000'000}, {logs, 300'000'000}, {reports, 200'000'000}, {cookies, 30'000'000}};
+        ScannerEngine engine;
+        engine.setMeasure([sizes](const QString& p) { return sizes.value(p, 0); });
+        QHash<CategoryType, QStringList> found;
+        for (const CleanCategory& c : engine.scanAll(CancelToken(), {}, {})) {
+            for (const JunkItem& i : c.items)
+                found[c.type] << i.path;
+        }
+        QCOMPARE(found.value(CategoryType::appCaches), QStringList{brew});
+        QCOMPARE(found.value(CategoryType::systemLogs), QStringList{logs});
+        QCOMPARE(found.value(CategoryType::systemData), QStringList{cookies});
+    }
+
+    // With the real walk: Stop while a location is walked ends that walk at
+    // its next entry (no folder is opened after it) and drops the category it
+    // belonged to. Meanwhile walkedBytes() is the walk's running count; 0 once
+    // the walk is over.
+    void stopDuringAWalk()
+    {
+        FixtureHome fx(Places::Table::macOS);
+        FakeTools tools;
+        for (const char* tool : {"xcrun", "docker", "tmutil", "diskutil"})
+            tools.silent(tool);
+        for (const QString base : {"Library/Caches/big.cache", ".cache/big.cache"}) {
+            for (int i = 0; i < 30; ++i)
+                fx.writeFile(QString("%1/d%2/file.bin").arg(base).arg(i), 100000);
+        }
+        AllocatedSizeWalk::Tuning alone;
+        alone.threads = 1;
+        AllocatedSizeWalk::setTuning(alone);
+        ScannerEngine engine;
+        CancelToken cancel;
+        QList<qint64> sampled;
+        AllocatedSizeWalk::setOpenHook([&](const char* name) {
+            if (name[0] == 'd') {
+                sampled << engine.walkedBytes();
+                if (sampled.size() == 3)
+                    cancel.cancel();
+            }
+            return false;
+        });
+        QList<Update> updates;
+        QList<CleanCategory> categories;
+        const QList<CleanCategory> result = engine.scanAll(
+            cancel, [&](const Update& u) { updates << u; }, [&](const CleanCategory& c) { categories << c; });
+        AllocatedSizeWalk::setOpenHook({});
+        AllocatedSizeWalk::setTuning({});
+
+        QCOMPARE(updates.last().categoryName, QString("Scan stopped"));
+        QCOMPARE(updates[updates.size() - 2].categoryName, QString("App Caches"));
+        QVERIFY(categories.isEmpty());
+        QVERIFY(result.isEmpty());
+        QCOMPARE(sampled.size(), 3);
+        QVERIFY(sampled[1] >= 100000); // the first folder and its file
+        QVERIFY(sampled[2] > sampled[1]);
+        QCOMPARE(engine.walkedBytes(), qint64(0));
     }
 
     // The scan runs on a worker; its receivers are called there.

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "core/ScanModel.h"
+#include "platform/Places.h"
 #include "platform/Texts.h"
 
 #include <QSet>
@@ -11,6 +12,8 @@ Q_DECLARE_METATYPE(SafetyLevel)
 class ScanModelTest : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { Places::select(Places::buildTable()); }
+
     void categoryTable_data()
     {
         QTest::addColumn<CategoryType>("type");
@@ -54,6 +57,7 @@ private slots:
         QFETCH(QString, symbol);
         QFETCH(SafetyLevel, safety);
         QFETCH(QString, subtitle);
+        Places::select(Places::Table::macOS); // the descriptions as macOS has them
         QCOMPARE(Category::allCases().at(size_t(index)), type);
         QCOMPARE(Category::rawValue(type), name);
         QCOMPARE(Category::symbol(type), symbol);

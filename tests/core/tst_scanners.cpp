@@ -44,7 +44,7 @@ private slots:
     // named by its last component, dated, and reported as it is added.
     void scanPathsMeasuresAndReports()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         const QString derived = fx.writeFile("Library/Developer/Xcode/DerivedData/App-abc/Build/x.o", 30000);
         fx.writeFile("Library/Developer/Xcode/tvOS DeviceSupport/17.0/Symbols/lib", 9000);
         fx.writeFile("Library/Developer/Xcode/iOS DeviceSupport/.hidden-only", 50000);
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QStringList, present);
         QFETCH(int, scanner);
         QFETCH(QStringList, expected);
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         for (const QString& p : present)
             fx.writeFile(p + "/data.bin", 5000);
         ScannerEngine engine;
@@ -110,7 +110,7 @@ private slots:
     // bytes kept, hidden entries included, largest first.
     void appCaches()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         const QString caches = fx.makeDir("Library/Caches");
         QHash<QString, qint64> sizes;
         const auto entry = [&](const QString& name, qint64 size) {
@@ -144,7 +144,7 @@ private slots:
 
     void appCachesEqualSizesKeepListingOrder()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         QHash<QString, qint64> sizes;
         for (int i = 0; i < 6; ++i) {
             const QString p = fx.makeDir(QString("Library/Caches/c%1").arg(i));
@@ -159,13 +159,20 @@ private slots:
     }
 
     // Every backup folder is an item, measured whole, largest first, named
-    // by its date; no progress per item.
+    // by its date; no progress per item. The folder listed first is given
+    // the smaller size, so only the sort puts the larger one first.
     void iPhoneBackups()
     {
-        FixtureHome fx;
-        fx.writeFile("Library/Application Support/MobileSync/Backup/00008101-small/Manifest.db", 20000);
-        fx.writeFile("Library/Application Support/MobileSync/Backup/00008101-large/a/b/c.db", 90000);
-        const QString small = fx.path("Library/Application Support/MobileSync/Backup/00008101-small");
+        FixtureHome fx(Places::Table::macOS);
+        const QString folder = fx.makeDir("Library/Application Support/MobileSync/Backup");
+        fx.makeDir("Library/Application Support/MobileSync/Backup/00008101-aaaa");
+        fx.makeDir("Library/Application Support/MobileSync/Backup/00008101-bbbb");
+        const QStringList listed = *ScanLocations::list(folder);
+        QCOMPARE(listed.size(), 2);
+        const QString small = folder + "/" + listed[0];
+        const QString large = folder + "/" + listed[1];
+        fx.writeFile(small.mid(fx.home().size() + 1) + "/Manifest.db", 20000);
+        fx.writeFile(large.mid(fx.home().size() + 1) + "/a/b/c.db", 90000);
         FixtureHome::setModified(small, kDate);
         ScannerEngine engine;
         QList<Update> updates;
@@ -173,7 +180,9 @@ private slots:
         const auto category = engine.scanIPhoneBackups();
         QCOMPARE(category->type, CategoryType::iosBackups);
         QCOMPARE(category->items.size(), 2);
-        QVERIFY(category->items[0].path.endsWith("00008101-large"));
+        QCOMPARE(category->items[0].path, large);
+        QCOMPARE(category->items[1].path, small);
+        QVERIFY(category->items[0].size > category->items[1].size);
         QCOMPARE(category->items[1].name, QString("iPhone Backup \u2014 Mar 4, 2026 at 10:20 AM"));
         QCOMPARE(category->items[1].size, ScannerEngine::allocatedSize(small));
         QVERIFY(updates.isEmpty());
@@ -203,7 +212,7 @@ private slots:
     // order, measured whole; none when it cannot be listed.
     void trash()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         const QString big = fx.writeFile(".local/share/Trash/files/big.bin", 2'000'000);
         fx.writeFile(".local/share/Trash/files/.DS_Store", 6000);
         fx.writeFile(".local/share/Trash/files/folder/inner.txt", 100);
@@ -222,11 +231,12 @@ private slots:
         QVERIFY(engine.scanTrash()->items.isEmpty());
     }
 
-    // Entries whose names are not UTF-8 cannot be named as paths: they give
-    // no item instead of a wrong one.
-    void namesNotUtf8GiveNoItem()
+    // An entry whose name is not UTF-8 is listed by its own bytes: its item's
+    // path reaches the same entry, its name shows the bytes it can, and the
+    // item is removed by the same bytes.
+    void namesNotUtf8AreListedByTheirBytes()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         const QByteArray raw = FileFacts::encode(fx.makeDir("Library/Caches")) + "/caf\xe9";
         QCOMPARE(::mkdir(raw.constData(), 0755), 0);
         QByteArray file = raw + "/data.bin";
@@ -237,11 +247,16 @@ private slots:
         ::close(fd);
         ScannerEngine engine;
         const auto category = engine.scanAppCaches();
-        for (const JunkItem& item : category->items)
-            QVERIFY(FileFacts::exists(item.path));
-        QVERIFY(ScannerEngine::allocatedSize(fx.path("Library/Caches")) >= 3'000'000);
-        ::unlink(file.constData());
-        ::rmdir(raw.constData());
+        QCOMPARE(category->items.size(), 1);
+        const JunkItem& item = category->items[0];
+        QCOMPARE(FileFacts::encode(item.path), raw);
+        QVERIFY(item.name.startsWith("caf"));
+        QVERIFY(item.size >= 3'000'000);
+
+        const ScannerEngine::DeletionOutcome outcome = engine.deleteItem(item, false);
+        QCOMPARE(outcome.reclaimed, item.size);
+        struct stat st {};
+        QCOMPARE(::lstat(raw.constData(), &st), -1);
     }
 
     void leftoversThresholds_data()
@@ -270,7 +285,7 @@ private slots:
         QFETCH(QString, location);
         QFETCH(qint64, threshold);
         QFETCH(QString, name);
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         const QString path = fx.path(location);
         if (location.endsWith(".ipsw") || location.endsWith(".ipa"))
             fx.writeFile(location, 10);
@@ -299,7 +314,7 @@ private slots:
     // all sources together come out largest first.
     void leftoversSelectionAndOrder()
     {
-        FixtureHome fx;
+        FixtureHome fx(Places::Table::macOS);
         const QString updates = fx.makeDir("Library/iTunes/iPad Software Updates");
         QHash<QString, qint64> sizes;
         const auto put = [&](const QString& rel, qint64 size, bool folder = false) {

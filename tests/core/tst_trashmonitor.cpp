@@ -140,6 +140,41 @@ private slots:
         QTRY_VERIFY(!monitor.isMeasuring());
     }
 
+    // Every trash of the user counts: the home trash and those on mounted
+    // volumes. A volume's trash changing, or the volume going, is seen by an
+    // unforced refresh.
+    void countsTheTrashOfEveryVolume()
+    {
+        FixtureHome fx;
+        stampTrash(fx, 0);
+        const QString volume = fx.makeDir("/media/usb");
+        const QString files = fx.makeDir("/media/usb/.Trash-" + QString::number(::getuid()) + "/files");
+        fx.makeDir("/media/usb/.Trash-" + QString::number(::getuid()) + "/info");
+        const QString onVolume = fx.writeFile(files.mid(fx.root().size()) + "/v.bin", 30'000);
+        const QString atHome = fx.writeFile(inTrash("h.bin"), 10'000);
+        const QString table = fx.writeText("/mountinfo", "50 1 8:17 / " + QFile::encodeName(volume)
+                                                             + " rw - ext4 /dev/sdb1 rw\n");
+        Trash::setMountTable(table);
+        const auto restore = qScopeGuard([] { Trash::setMountTable({}); });
+
+        TrashMonitor monitor(nullptr);
+        QCOMPARE(monitor.itemCount(), 2);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        QCOMPARE(monitor.bytes(), allocated(onVolume) + allocated(atHome));
+
+        fx.writeFile(files.mid(fx.root().size()) + "/w.bin", 1000);
+        FixtureHome::setModified(files, QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
+        monitor.refresh(false);
+        QCOMPARE(monitor.itemCount(), 3);
+        QTRY_VERIFY(!monitor.isMeasuring());
+
+        fx.writeText("/mountinfo", ""); // the volume was unmounted
+        monitor.refresh(false);
+        QCOMPARE(monitor.itemCount(), 1);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        QCOMPARE(monitor.bytes(), allocated(atHome));
+    }
+
     void refreshTriggers_data()
     {
         QTest::addColumn<int>("trigger");

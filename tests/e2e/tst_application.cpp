@@ -142,9 +142,9 @@ private slots:
         m_home = std::make_unique<FixtureHome>();
         FixtureHome& fx = *m_home;
         const QStringList junk = {
-            fx.writeFile("Library/Caches/org.example.editor/cache.db", 3'000'000),
-            fx.writeFile("Library/Caches/org.example.player/blobs.bin", 2'000'000),
-            fx.writeFile("Library/Logs/editor/editor.log", 600'000),
+            fx.writeFile(".cache/org.example.editor/cache.db", 3'000'000),
+            fx.writeFile(".cache/org.example.player/blobs.bin", 2'000'000),
+            fx.writeFile(".local/share/xorg/Xorg.0.log", 600'000),
         };
         fx.writeFile("Documents/keep.txt", 1000);
 

@@ -192,7 +192,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             // The state orders its results largest first, as they were made.
             const CleanCategory& c = rig.state.state->scanResults().at(i);
-            QCOMPARE(names.at(i)->property("text").toString(), Category::rawValue(c.type));
+            QCOMPARE(names.at(i)->property("text").toString(), Category::title(c.type));
             QCOMPARE(sizes.at(i)->property("text").toString(), c.formattedSize());
             QCOMPARE(sizes.at(i)->property("color").value<QColor>(), Category::color(c.type));
         }

@@ -2,7 +2,9 @@
 
 #include "FixtureHome.h"
 
+#include "core/ScannerEngine.h"
 #include "platform/FileFacts.h"
+#include "platform/FileOps.h"
 #include "platform/Trash.h"
 
 #include <dirent.h>
@@ -93,7 +95,14 @@ private slots:
     void nameThatIsNotUtf8();
     void itemsThatAreNotMoved_data();
     void itemsThatAreNotMoved();
-    void nameTooLongForItsRecord();
+    void longNamesAreShortened_data();
+    void longNamesAreShortened();
+    void readOnlyFolderMovesAndComesBack();
+    void linkedSubfolderIsNeverUsed_data();
+    void linkedSubfolderIsNeverUsed();
+    void trashFolderMayBeALink();
+    void volumeTrashes_data();
+    void volumeTrashes();
     void liesInTrash_data();
     void liesInTrash();
     void orphanedRecordsAreRemoved();
@@ -354,42 +363,249 @@ void TrashTest::itemsThatAreNotMoved()
     QVERIFY(!Trash::removeForGood(path.isEmpty() ? path : path + "-missing"));
 }
 
-void TrashTest::nameTooLongForItsRecord()
+void TrashTest::longNamesAreShortened_data()
 {
+    QTest::addColumn<QStringList>("given"); // moved in this order, each from its own folder
+    QTest::addColumn<QStringList>("trashed");
+    const QString a246 = QString(242, 'a');
+    QTest::addRow("246 bytes with an extension") << QStringList{a246 + ".txt"} << QStringList{QString(241, 'a') + ".txt"};
+    QTest::addRow("250 bytes without one") << QStringList{QString(250, 'b')} << QStringList{QString(245, 'b')};
+    QTest::addRow("two names alike in their first 241 bytes")
+        << QStringList{QString(241, 'c') + "1.txt", QString(241, 'c') + "2.txt"}
+        << QStringList{QString(241, 'c') + ".txt", QString(239, 'c') + " 2.txt"};
+    // 125 two-byte letters: the cut never splits one.
+    QTest::addRow("not cut inside a letter") << QStringList{QString(125, QChar(0xE9)) + ".txt"}
+                                             << QStringList{QString(120, QChar(0xE9)) + ".txt"};
+    QTest::addRow("an extension too long to keep") << QStringList{"x." + QString(248, 'e')}
+                                                   << QStringList{"x." + QString(243, 'e')};
+    QTest::addRow("a short name stays") << QStringList{"short.txt"} << QStringList{"short.txt"};
+}
+
+void TrashTest::longNamesAreShortened()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, trashed);
     FixtureHome fx;
-    // 250 bytes fit a name, but not with ".trashinfo" added: not moved, left in place.
-    const QString p = fx.writeText("Documents/" + QString(250, 'n'), "x");
-    QVERIFY(FileFacts::exists(p));
-    QCOMPARE(Trash::moveToTrash(p), std::nullopt);
-    QCOMPARE(readAll(p), QByteArray("x"));
+    QStringList originals;
+    for (int i = 0; i < given.size(); ++i) {
+        const QString p = fx.writeText(QStringLiteral("Documents/%1/").arg(i) + given.at(i), given.at(i).toUtf8());
+        QVERIFY2(FileFacts::exists(p), "the fixture cannot hold the name");
+        const auto t = Trash::moveToTrash(p);
+        QVERIFY(t);
+        QCOMPARE(QFileInfo(*t).fileName(), trashed.at(i));
+        QVERIFY(FileFacts::encode(trashed.at(i)).size() + 10 <= 255);
+        QCOMPARE(recordedPath(infoOf(*t)), FileFacts::encode(p)); // the full original path
+        QVERIFY(!FileFacts::exists(p));
+        originals << p;
+    }
+    QVERIFY(trashIsConsistent(fx));
+    for (int i = 0; i < given.size(); ++i) {
+        QVERIFY(Trash::putBack(fx.trashFiles() + "/" + trashed.at(i), originals.at(i)));
+        QCOMPARE(readAll(originals.at(i)), given.at(i).toUtf8());
+    }
     QCOMPARE(names(fx.trashFiles()), QStringList());
     QCOMPARE(names(fx.trashInfo()), QStringList());
+}
+
+// A folder its owner may not write (a module cache of mode 0555) cannot be
+// renamed to another parent without that right: it is given it for the move
+// and keeps its mode in the Trash and when it comes back.
+void TrashTest::readOnlyFolderMovesAndComesBack()
+{
+    FixtureHome fx;
+    fx.writeText("go/pkg/mod/cache/module@v1/go.mod", "module x");
+    const QString folder = fx.path("go/pkg/mod/cache/module@v1");
+    QCOMPARE(::chmod(FileFacts::encode(folder).constData(), 0555), 0);
+    const auto modeOf = [](const QString& p) {
+        struct stat st {};
+        return ::lstat(FileFacts::encode(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+
+    const auto t = Trash::moveToTrash(folder);
+    QVERIFY(t);
+    QCOMPARE(modeOf(*t), 0555);
+    QCOMPARE(readAll(*t + "/go.mod"), QByteArray("module x"));
+    QVERIFY(Trash::putBack(*t, folder));
+    QCOMPARE(modeOf(folder), 0555);
+    QCOMPARE(readAll(folder + "/go.mod"), QByteArray("module x"));
+    QVERIFY(trashIsConsistent(fx));
+    QCOMPARE(names(fx.trashFiles()), QStringList());
+
+    // And removed for good from the Trash.
+    const auto again = Trash::moveToTrash(folder);
+    QVERIFY(again);
+    QVERIFY(Trash::removeForGood(*again));
+    QCOMPARE(names(fx.trashFiles()), QStringList());
+    QCOMPARE(names(fx.trashInfo()), QStringList());
+}
+
+void TrashTest::linkedSubfolderIsNeverUsed_data()
+{
+    QTest::addColumn<QString>("sub");
+    QTest::addRow("files/ a link") << "files";
+    QTest::addRow("info/ a link") << "info";
+}
+
+// A Trash whose files/ or info/ is a link to another folder is neither moved
+// into nor emptied, and the folder it leads to keeps everything.
+void TrashTest::linkedSubfolderIsNeverUsed()
+{
+    QFETCH(QString, sub);
+    FixtureHome fx;
+    const QString target = fx.makeDir("Documents");
+    fx.writeText("Documents/report.txt", "mine");
+    fx.writeText("Documents/report.txt.trashinfo", "[Trash Info]\nPath=/nowhere\n");
+    fx.writeText("Documents/folder/inner.txt", "mine too");
+    const QString linkPath = (sub == "files" ? fx.trashFiles() : fx.trashInfo());
+    QVERIFY(FileOps::removeForGood(linkPath));
+    fx.makeLink(linkPath.mid(fx.home().size() + 1), target);
+    const QStringList before = names(target);
+
+    const QString item = fx.writeText("Library/Caches/a.bin", "a");
+    int error = 0;
+    QCOMPARE(Trash::moveToTrash(item, &error), std::nullopt);
+    QCOMPARE(readAll(item), QByteArray("a"));
+    if (sub == "files")
+        QCOMPARE(Trash::entries(), std::nullopt);
+    QVERIFY(!Trash::removeForGood(fx.trashFiles() + "/report.txt"));
+    QVERIFY(!Trash::removeForGood(fx.trashFiles() + "/folder"));
+    QVERIFY(!Trash::putBack(fx.trashFiles() + "/report.txt", fx.path("Downloads/report.txt")));
+    ScannerEngine().emptyTrash();
+    Trash::removeOrphanedRecords();
+    QCOMPARE(names(target), before);
+    QCOMPARE(readAll(fx.path("Documents/report.txt")), QByteArray("mine"));
+    QCOMPARE(readAll(fx.path("Documents/folder/inner.txt")), QByteArray("mine too"));
+}
+
+// The Trash's own folder may be a link (moved to another disk): moving into
+// it, listing, putting back and removing for good work through it.
+void TrashTest::trashFolderMayBeALink()
+{
+    FixtureHome fx;
+    const QString elsewhere = fx.makeDir("/otherdisk/Trash");
+    QVERIFY(FileOps::removeForGood(Trash::homeTrashPath()));
+    fx.makeLink(".local/share/Trash", elsewhere);
+
+    const QString a = fx.writeText("Library/Caches/a.bin", "a");
+    const QString b = fx.writeText("Library/Caches/sub/b.bin", "b");
+    const auto ta = Trash::moveToTrash(a);
+    const auto tb = Trash::moveToTrash(QFileInfo(b).absolutePath());
+    QVERIFY(ta && tb);
+    QCOMPARE(names(elsewhere + "/files"), (QStringList{"a.bin", "sub"}));
+    QCOMPARE(Trash::entries()->size(), 2);
+    QVERIFY(Trash::putBack(*ta, a));
+    QCOMPARE(readAll(a), QByteArray("a"));
+    QVERIFY(Trash::removeForGood(*tb));
+    QCOMPARE(names(elsewhere + "/files"), QStringList());
+    QCOMPARE(names(elsewhere + "/info"), QStringList());
+}
+
+void TrashTest::volumeTrashes_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("found"); // below the volume's top folder
+    const QString uid = QString::number(::getuid());
+    QTest::addRow(".Trash-$uid") << "user" << QStringList{".Trash-" + uid};
+    QTest::addRow("sticky .Trash with $uid") << "admin" << QStringList{".Trash/" + uid};
+    QTest::addRow("both") << "admin user" << QStringList{".Trash/" + uid, ".Trash-" + uid};
+    QTest::addRow(".Trash without the sticky bit") << "admin not-sticky" << QStringList();
+    QTest::addRow(".Trash a link to a sticky folder") << "admin-link" << QStringList();
+    QTest::addRow(".Trash/$uid a link") << "admin uid-link" << QStringList();
+    QTest::addRow(".Trash-$uid a link") << "user-link" << QStringList();
+    QTest::addRow(".Trash-$uid with files/ a link") << "user files-link" << QStringList();
+    QTest::addRow(".Trash-$uid of another user") << "user foreign" << QStringList();
+    QTest::addRow("no trash") << "" << QStringList();
+}
+
+// The trashes of the mounted volumes: each one the trash rules allow, from
+// the mount table, after the home trash.
+void TrashTest::volumeTrashes()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, found);
+    FixtureHome fx;
+    if (setup.contains("foreign") && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    const QString uid = QString::number(::getuid());
+    const QString top = fx.makeDir("/media/usb stick");
+    const QString elsewhere = fx.makeDir("/elsewhere/sticky");
+    ::chmod(FileFacts::encode(elsewhere).constData(), 01777);
+    const auto makeTrash = [&](const QString& root) {
+        fx.makeDir(root.mid(fx.root().size()) + "/files");
+        fx.makeDir(root.mid(fx.root().size()) + "/info");
+    };
+    const QStringList parts = setup.split(' ', Qt::SkipEmptyParts);
+    if (parts.contains("admin")) {
+        fx.makeDir("/media/usb stick/.Trash");
+        ::chmod(FileFacts::encode(top + "/.Trash").constData(), parts.contains("not-sticky") ? 0777 : 01777);
+        if (parts.contains("uid-link"))
+            fx.makeLink("/media/usb stick/.Trash/" + uid, elsewhere);
+        else
+            makeTrash(top + "/.Trash/" + uid);
+    }
+    if (parts.contains("admin-link")) {
+        makeTrash(elsewhere + "/" + uid);
+        fx.makeLink("/media/usb stick/.Trash", elsewhere);
+    }
+    if (parts.contains("user")) {
+        makeTrash(top + "/.Trash-" + uid);
+        if (parts.contains("files-link")) {
+            QVERIFY(FileOps::removeForGood(top + "/.Trash-" + uid + "/files"));
+            fx.makeLink("/media/usb stick/.Trash-" + uid + "/files", elsewhere);
+        }
+        if (parts.contains("foreign"))
+            QCOMPARE(::chown(FileFacts::encode(top + "/.Trash-" + uid).constData(), 65534, 65534), 0);
+    }
+    if (parts.contains("user-link")) {
+        makeTrash(elsewhere + "/mine");
+        fx.makeLink("/media/usb stick/.Trash-" + uid, elsewhere + "/mine");
+    }
+    // The top folder's name holds a space, escaped in the table as the kernel does.
+    const QString table = fx.writeText("/mountinfo",
+                                       "22 1 0:21 / /proc rw - proc proc rw\n"
+                                       "40 1 8:1 / " + QFile::encodeName(top).replace(" ", "\\040")
+                                           + " rw,relatime shared:1 - ext4 /dev/sdb1 rw\n");
+    Trash::setMountTable(table);
+    const auto restore = qScopeGuard([] { Trash::setMountTable({}); });
+
+    QStringList expected{Trash::homeTrashPath()};
+    for (const QString& f : found)
+        expected << top + "/" + f;
+    QCOMPARE(Trash::trashRoots(), expected);
 }
 
 void TrashTest::liesInTrash_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("inside");
-    QTest::addRow("home trash item") << "@/.local/share/Trash/files/a" << true;
-    QTest::addRow("deep in home trash") << "@/.local/share/Trash/files/a/b/c" << true;
-    QTest::addRow("home trash files folder itself") << "@/.local/share/Trash/files" << false;
-    QTest::addRow("home trash record") << "@/.local/share/Trash/info/a.trashinfo" << false;
-    QTest::addRow("device trash item") << QString("/media/usb/.Trash-%1/files/a").arg(::getuid()) << true;
-    QTest::addRow("other user's device trash") << QString("/media/usb/.Trash-%1/files/a").arg(::getuid() + 1) << false;
-    QTest::addRow("admin trash") << "/media/usb/.Trash/1000/files/a" << true;
-    QTest::addRow("mac-style trash") << "@/.Trash/old.zip" << true;
-    QTest::addRow("ordinary file") << "@/Documents/Trash/files/a" << false;
-    QTest::addRow("name beside the trash") << "@/.local/share/Trash/filesx/a" << false;
-    QTest::addRow("empty") << "" << false;
+    QTest::addColumn<bool>("onVolume"); // in the user's trash on a volume
+    const QString uid = QString::number(::getuid());
+    QTest::addRow("home trash item") << "@/.local/share/Trash/files/a" << true << false;
+    QTest::addRow("deep in home trash") << "@/.local/share/Trash/files/a/b/c" << true << false;
+    QTest::addRow("home trash files folder itself") << "@/.local/share/Trash/files" << false << false;
+    QTest::addRow("home trash record") << "@/.local/share/Trash/info/a.trashinfo" << false << false;
+    QTest::addRow("device trash item") << "/media/usb/.Trash-" + uid + "/files/a" << true << true;
+    QTest::addRow("deep in a device trash") << "/media/usb/.Trash-" + uid + "/files/a/b" << true << true;
+    QTest::addRow("device trash files folder itself") << "/media/usb/.Trash-" + uid + "/files/" << false << false;
+    QTest::addRow("trash of the root volume") << "/.Trash-" + uid + "/files/a" << true << true;
+    QTest::addRow("other user's device trash") << QString("/media/usb/.Trash-%1/files/a").arg(::getuid() + 1) << false << false;
+    QTest::addRow("admin trash of this user") << "/media/usb/.Trash/" + uid + "/files/a" << true << true;
+    QTest::addRow("admin trash of another user") << QString("/media/usb/.Trash/%1/files/a").arg(::getuid() + 1) << true << false;
+    QTest::addRow("mac-style trash") << "@/.Trash/old.zip" << true << false;
+    QTest::addRow("ordinary file") << "@/Documents/Trash/files/a" << false << false;
+    QTest::addRow("name beside the trash") << "@/.local/share/Trash/filesx/a" << false << false;
+    QTest::addRow("empty") << "" << false << false;
 }
 
 void TrashTest::liesInTrash()
 {
     QFETCH(QString, path);
     QFETCH(bool, inside);
+    QFETCH(bool, onVolume);
     FixtureHome fx;
     path.replace("@", fx.home());
     QCOMPARE(Trash::liesInTrash(path), inside);
+    QCOMPARE(Trash::liesInVolumeTrash(path), onVolume);
 }
 
 void TrashTest::orphanedRecordsAreRemoved()

@@ -261,7 +261,7 @@ private slots:
         rig.state->removeCleanedItems({logs.items.at(0).id, logs.items.at(1).id});
         QCOMPARE(rows.groupTotal(), 1);
         QCOMPARE(rows.count(), 1 + 7);
-        QCOMPARE(roleAt(rows, 0, ReviewTableModel::NameRole).toString(), Category::rawValue(CategoryType::appCaches));
+        QCOMPARE(roleAt(rows, 0, ReviewTableModel::NameRole).toString(), Category::title(CategoryType::appCaches));
 
         // A new scan empties the table and forgets what was expanded.
         FakeScanPlan plan;
@@ -287,7 +287,7 @@ private slots:
         QList<QQuickItem*> categories = itemsNamed(list, "categoryRow");
         std::sort(categories.begin(), categories.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
         QQuickItem* backups = categories.first(); // the larger category comes first
-        QCOMPARE(backups->property("name").toString(), Category::rawValue(CategoryType::iosBackups));
+        QCOMPARE(backups->property("name").toString(), Category::title(CategoryType::iosBackups));
 
         QQuickItem* box = itemsNamed(backups, "selectionBox").first();
         click(qml.window(), box, {box->width() / 2, box->height() / 2});
@@ -320,6 +320,68 @@ private slots:
         rig.state->toggleExpanded(CategoryType::appCaches);
         QTRY_COMPARE(itemsNamed(list, "itemRow").size(), 12);
         qml.savePng(QStringLiteral("smartscan-review-table"));
+    }
+
+    // Items that cannot go: a refused one has its box disabled, both carry
+    // the warning mark and their reason; a category of refused items only
+    // draws its box dimmed.
+    void notesInTheRows()
+    {
+        StateRig rig;
+        const CleanCategory caches = fakeCategory(CategoryType::appCaches, {300, 200, 100});
+        const CleanCategory docker = fakeCategory(CategoryType::dockerData, {50});
+        const JunkItem refused = caches.items.at(0);
+        const JunkItem failing = caches.items.at(1);
+        rig.script->refusedPaths = {{refused.path, "Refused for this test."},
+                                    {docker.items.first().path, "Refused as well."}};
+        rig.script->failingPaths = {failing.path};
+        QVERIFY(scan(rig, {caches, docker}));
+        QmlHarness qml;
+        QQuickItem* table = qml.loadSource(kTable, {{"appState", QVariant::fromValue(rig.state.get())}});
+        QVERIFY(table);
+        auto* rows = table->property("model").value<ReviewTableModel*>();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rig.state->toggleExpanded(CategoryType::appCaches);
+        const int group = rig.state->results()->rowOf(int(CategoryType::appCaches));
+        const int first = rows->rowOfGroup(group) + 1;
+        QVERIFY(!roleAt(*rows, first, ReviewTableModel::SelectableRole).toBool());
+        QCOMPARE(roleAt(*rows, first, ReviewTableModel::ReasonRole).toString(), "Refused for this test.");
+        QCOMPARE(roleAt(*rows, first, ReviewTableModel::SymbolRole).toString(), "exclamationmark.triangle.fill");
+        QCOMPARE(roleAt(*rows, first + 1, ReviewTableModel::ReasonRole).toString(), "");
+        QCOMPARE(roleAt(*rows, first + 1, ReviewTableModel::SymbolRole).toString(), "folder");
+        QCOMPARE(roleAt(*rows, rows->rowOfGroup(group), ReviewTableModel::SelectionStateRole).toInt(),
+                 int(SelectionState::All));
+        const int dockerRow = rows->rowOfGroup(rig.state->results()->rowOf(int(CategoryType::dockerData)));
+        QVERIFY(!roleAt(*rows, dockerRow, ReviewTableModel::SelectableRole).toBool());
+        QVERIFY(roleAt(*rows, rows->rowOfGroup(group), ReviewTableModel::SelectableRole).toBool());
+
+        // A clean: the failing item gets its mark in place.
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        rig.state->requestClean();
+        QTRY_COMPARE(rig.state->scanState().kind, AppState::CleanDone);
+        QVERIFY(changed.count() > 0);
+        const int now = rows->rowOfGroup(rig.state->results()->rowOf(int(CategoryType::appCaches))) + 1;
+        QCOMPARE(roleAt(*rows, now + 1, ReviewTableModel::NameRole).toString(), failing.name);
+        QCOMPARE(roleAt(*rows, now + 1, ReviewTableModel::ReasonRole).toString(), "Could not be moved.");
+        QVERIFY(roleAt(*rows, now + 1, ReviewTableModel::SelectableRole).toBool());
+
+        // In the drawn table: the refused item's box takes no press.
+        QQuickItem* list = qml.find("rows");
+        QTRY_COMPARE(itemsNamed(list, "itemRow").size(), 2);
+        QList<QQuickItem*> items = itemsNamed(list, "itemRow");
+        std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        QQuickItem* box = itemsNamed(items.first(), "itemBox").first();
+        QVERIFY(!box->isEnabled());
+        QVERIFY(box->opacity() < 1);
+        click(qml.window(), box, {box->width() / 2, box->height() / 2});
+        QVERIFY(!rig.state->selectedItems().contains(refused.id));
+        QCOMPARE(itemsNamed(items.first(), "itemSymbol").first()->property("name").toString(),
+                 "exclamationmark.triangle.fill");
+        QQuickItem* other = itemsNamed(items.last(), "itemBox").first();
+        QVERIFY(other->isEnabled());
+        click(qml.window(), other, {other->width() / 2, other->height() / 2});
+        QVERIFY(rig.state->selectedItems().contains(failing.id));
+        qml.savePng(QStringLiteral("smartscan-review-notes"));
     }
 
     // 50,000 items in one category: opened, listed in full and scrolled to

@@ -4,6 +4,7 @@
 #include "StateRig.h"
 
 #include "tools/smartscan/ScanningTableKit.h"
+#include "tools/smartscan/ScanningTableModel.h"
 #include "ui/components/AnimationClock.h"
 #include "ui/components/Palette.h"
 
@@ -175,10 +176,78 @@ private slots:
         // long as the seventh.
         QList<QQuickItem*> ordered = itemsNamed(list, "foundRow");
         std::sort(ordered.begin(), ordered.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
-        QCOMPARE(textOf(ordered.first(), "name"), QStringLiteral("Xcode Cache"));
-        QCOMPARE(textOf(ordered.last(), "name"), Category::rawValue(CategoryType::simulators));
+        QCOMPARE(textOf(ordered.first(), "name"), Category::title(CategoryType::xcodeCache));
+        QCOMPARE(textOf(ordered.last(), "name"), Category::title(CategoryType::simulators));
         QCOMPARE(textOf(ordered.first(), "items"), QStringLiteral("2"));
         QCOMPARE(textOf(ordered.first(), "size"), QStringLiteral("105 bytes"));
+    }
+
+    // The row under way shows only a real category not handed out yet.
+    void rowUnderWay_data()
+    {
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<QList<int>>("handedOut");
+        QTest::addColumn<QString>("row");
+        QTest::addRow("a category under way") << "App Caches" << QList<int>{int(CategoryType::xcodeCache)}
+                                              << "App Caches";
+        QTest::addRow("just handed out") << "App Caches" << QList<int>{int(CategoryType::appCaches)} << "";
+        QTest::addRow("the final report") << "Scan complete" << QList<int>{} << "";
+        QTest::addRow("a stopped scan's final report") << "Scan stopped" << QList<int>{} << "";
+        QTest::addRow("before the first report") << "" << QList<int>{} << "";
+        QTest::addRow("the start") << "Starting scan" << QList<int>{} << "";
+    }
+    void rowUnderWay()
+    {
+        QFETCH(QString, activity);
+        QFETCH(QList<int>, handedOut);
+        QFETCH(QString, row);
+        QList<CategoryType> types;
+        for (int t : handedOut)
+            types << CategoryType(t);
+        QCOMPARE(ScanningTableModel::rowUnderWay(activity, types), row);
+    }
+
+    // The row under way waits for the finished rows to enter, and shows the
+    // bytes the walk under way has counted.
+    void rowUnderWayFollowsTheRows()
+    {
+        StateRig rig;
+        FakeScanPlan plan;
+        plan.categories = {fakeCategory(CategoryType::xcodeCache, {1500, 500}),
+                           fakeCategory(CategoryType::appCaches, {2'000'000})};
+        plan.holdBefore = 1;
+        rig.script->scans = {plan};
+        rig.state->setWalkSampleInterval(std::chrono::milliseconds(5));
+        QmlHarness qml;
+        QQuickItem* table = qml.loadSource(R"qml(
+import QtQuick
+import Morvane
+ScanningTable {
+    arrivalStep: 0
+    arrivalDuration: 2000
+}
+)qml", {{"appState", QVariant::fromValue(rig.state.get())}});
+        QVERIFY(table);
+        auto* model = table->findChild<ScanningTableModel*>();
+        QVERIFY(model);
+        QQuickItem* inProgress = qml.find("inProgressRow");
+        rig.state->startSmartScan();
+        QTRY_VERIFY(plan.gate->isWaiting());
+        QTRY_COMPARE(table->property("arrivals").toInt(), 1);
+        // The first row is still entering: the row under way waits below it.
+        QVERIFY(model->arrivalsPending());
+        QVERIFY(!inProgress->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->arrivalsPending(), 10000);
+        QVERIFY(inProgress->isVisible());
+        QCOMPARE(textOf(inProgress, "name"), Category::rawValue(CategoryType::appCaches));
+        QCOMPARE(textOf(inProgress, "size"), QStringLiteral("Zero KB"));
+        rig.script->runningBytes = 7'300'000;
+        QTRY_COMPARE(textOf(inProgress, "size"), QStringLiteral("7.3 MB"));
+        qml.savePng(QStringLiteral("smartscan-scanning-walk"));
+        plan.gate->open();
+        // The category handed out and the final report: no row under way.
+        QTRY_VERIFY(rig.state->scanState().kind != AppState::Scanning);
+        QVERIFY(!model->showsInProgressRow());
     }
 
     // A real scan through the state: the row under way, the foot line and
@@ -208,7 +277,7 @@ private slots:
         QTRY_VERIFY(plan.gate->isWaiting());
         QTRY_COMPARE(itemsNamed(qml.find("rows"), "foundRow").size(), 2);
         QTRY_VERIFY(inProgress->isVisible());
-        QCOMPARE(textOf(inProgress, "name"), Category::rawValue(CategoryType::iosBackups));
+        QCOMPARE(textOf(inProgress, "name"), Category::title(CategoryType::iosBackups));
         QCOMPARE(textOf(inProgress, "scanningText"), QStringLiteral("scanning…"));
         QVERIFY(!itemsNamed(inProgress, "safety").first()->isVisible());
         QCOMPARE(textOf(inProgress, "items"), QStringLiteral("0"));

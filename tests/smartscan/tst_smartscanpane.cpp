@@ -10,6 +10,8 @@
 #include "ui/components/Palette.h"
 #include "ui/shell/Navigator.h"
 
+#include <QCoroTask>
+
 namespace {
 
 QPoint centreOf(QQuickItem* item)
@@ -52,7 +54,9 @@ private:
 struct PaneRig {
     std::shared_ptr<FakeEngineScript> script = std::make_shared<FakeEngineScript>();
     std::shared_ptr<Gate> restoreGate = std::make_shared<Gate>();
-    StateRig rig{[s = script, g = restoreGate] { return std::make_unique<HeldRestoreEngine>(s, g); }};
+    // The macOS places: the preview and the alert name its categories.
+    StateRig rig{[s = script, g = restoreGate] { return std::make_unique<HeldRestoreEngine>(s, g); },
+                 Places::Table::macOS};
     QmlHarness qml;
     QQuickItem* pane = nullptr;
 
@@ -187,8 +191,14 @@ private slots:
         p.click("dismiss");
         QVERIFY(!p.shown("banner"));
         QCOMPARE(p.script->restoreCalls.load(), 0);
+        FakeScanPlan again = p.script->scans[0];
+        again.holdBefore = 0;
+        again.gate = std::make_shared<Gate>();
+        p.script->scans = {again};
         p.click("scan");
         QCOMPARE(p.state().scanState().kind, AppState::Scanning);
+        again.gate->open();
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
     }
 
     void footerStopCancelsTheClean()
@@ -228,8 +238,10 @@ private slots:
         QCOMPARE(p.shown("selectSafeOnly"), review);
         QCOMPARE(p.text("scan"), review ? "Rescan" : "Scan");
         QCOMPARE(p.text("title"), review ? "1.5 MB found" : "Smart Scan");
-        if (!review)
-            QCOMPARE(p.text("statusLine"), "Nothing scanned yet");
+        QCOMPARE(p.text("statusLine"),
+                 review ? QString::fromUtf8("Scan stopped · 1 categories · 2 items") : QString("Nothing scanned yet"));
+        // The sidebar's figure is the pane's: the partial total, or none.
+        QCOMPARE(p.rig.coordinator.total("smartScan")->bytes, review ? 1'500'000 : 0);
         p.script->scans[0].gate->open();
     }
 
@@ -252,7 +264,7 @@ private slots:
             << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
                                  "snapshots. Moving to the Trash is off in Settings, so they cannot be restored."
                                  "\n\nTurn this warning off in Settings → General.")
-            << QString::fromUtf8("3.5 MB freed · 3 items removed");
+            << QString::fromUtf8("3.5 MB freed · 3 items deleted for good");
     }
     void reviewAlert()
     {
@@ -398,8 +410,14 @@ private slots:
         p.click("clean");
         QTRY_VERIFY(p.shown("banner"));
         const int scans = p.script->scanCalls.load();
+        p.state().setTrashMonitor(&trash);
+        auto detach = qScopeGuard([&] { p.state().setTrashMonitor(nullptr); });
         p.click("restore");
         QVERIFY(p.state().isRestoring());
+        // The sidebar's Empty waits too, and so do Scan and Clean.
+        QVERIFY(trash.isRestoring());
+        QCOMPARE(QCoro::waitFor(trash.empty()), 0);
+        QVERIFY(!p.qml.find("scan")->isEnabled());
         QCOMPARE(p.text("restore"), QString::fromUtf8("Restoring…"));
         QVERIFY(!p.qml.find("restore")->isEnabled());
         QVERIFY(!p.qml.find("emptyTrash")->isEnabled());
@@ -411,6 +429,7 @@ private slots:
         QTRY_COMPARE(p.script->scanCalls.load(), scans + 1);
         QCOMPARE(p.script->restoreCalls.load(), 2);
         QCOMPARE(emptied.load(), 1);
+        QVERIFY(!trash.isRestoring());
     }
 };
 

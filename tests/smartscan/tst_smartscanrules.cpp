@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "core/AppStateNotes.h"
+#include "platform/Places.h"
 #include "platform/Texts.h"
 #include "tools/smartscan/CleanRules.h"
 #include "tools/smartscan/ElsewhereStripModel.h"
@@ -9,12 +11,17 @@
 
 using Kind = AppState::ScanStateKind;
 
+Q_DECLARE_METATYPE(AppState::PutBackProblem)
+
 // The smart-scan screen's texts and choices, as pure functions of the state
 // they are given: header, content, alert, preview, footer, banner and the
 // strip of the other tools' findings.
 class SmartScanRulesTest : public QObject {
     Q_OBJECT
 private slots:
+    // The build's places table unless a test selects another.
+    void cleanup() { Places::select(Places::buildTable()); }
+
     void headerTitle_data()
     {
         QTest::addColumn<int>("kind");
@@ -48,29 +55,38 @@ private slots:
         QTest::addColumn<int>("categories");
         QTest::addColumn<qint64>("items");
         QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("stopped");
         QTest::addRow("scanning, before the first report")
-            << int(AppState::Scanning) << "" << QVariant() << QDateTime() << 0 << qint64(0) << "";
+            << int(AppState::Scanning) << "" << QVariant() << QDateTime() << 0 << qint64(0) << "" << false;
         QTest::addRow("scanning, category without a path")
-            << int(AppState::Scanning) << "App Caches" << QVariant() << QDateTime() << 0 << qint64(0) << "App Caches";
+            << int(AppState::Scanning) << "App Caches" << QVariant() << QDateTime() << 0 << qint64(0) << "App Caches" << false;
         QTest::addRow("scanning inside the home folder")
             << int(AppState::Scanning) << "App Caches" << QVariant(home + "/Library/Caches/x") << QDateTime() << 0
-            << qint64(0) << QString::fromUtf8("App Caches · ~/Library/Caches/x");
+            << qint64(0) << QString::fromUtf8("App Caches · ~/Library/Caches/x") << false;
         QTest::addRow("scanning outside the home folder")
             << int(AppState::Scanning) << "System Logs" << QVariant(QString("/var/log")) << QDateTime() << 0
-            << qint64(0) << QString::fromUtf8("System Logs · /var/log");
+            << qint64(0) << QString::fromUtf8("System Logs · /var/log") << false;
         QTest::addRow("idle, nothing cleaned in this run")
-            << int(AppState::Idle) << "" << QVariant() << QDateTime() << 0 << qint64(0) << "Nothing scanned yet";
+            << int(AppState::Idle) << "" << QVariant() << QDateTime() << 0 << qint64(0) << "Nothing scanned yet" << false;
         QTest::addRow("idle after a clean")
             << int(AppState::Idle) << "" << QVariant() << now.addSecs(-300) << 0 << qint64(0)
-            << "Last clean " + Texts::relativeDate(now.addSecs(-300), now);
+            << "Last clean " + Texts::relativeDate(now.addSecs(-300), now) << false;
         QTest::addRow("done") << int(AppState::Done) << "" << QVariant() << QDateTime() << 3 << qint64(1234)
-                              << QString::fromUtf8("3 categories · 1234 items");
+                              << QString::fromUtf8("3 categories · 1234 items") << false;
         QTest::addRow("one of each, no singular") << int(AppState::CleanDone) << "" << QVariant() << now << 1
-                                                  << qint64(1) << QString::fromUtf8("1 categories · 1 items");
+                                                  << qint64(1) << QString::fromUtf8("1 categories · 1 items") << false;
         QTest::addRow("found nothing") << int(AppState::Done) << "" << QVariant() << QDateTime() << 0 << qint64(0)
-                                       << QString::fromUtf8("0 categories · 0 items");
+                                       << QString::fromUtf8("0 categories · 0 items") << false;
         QTest::addRow("cleaning") << int(AppState::Cleaning) << "Docker" << QVariant() << QDateTime() << 2
-                                  << qint64(7) << QString::fromUtf8("2 categories · 7 items");
+                                  << qint64(7) << QString::fromUtf8("2 categories · 7 items") << false;
+        QTest::addRow("stopped with results") << int(AppState::Done) << "" << QVariant() << QDateTime() << 2
+                                              << qint64(5) << QString::fromUtf8("Scan stopped · 2 categories · 5 items")
+                                              << true;
+        QTest::addRow("stopped, then cleaned") << int(AppState::CleanDone) << "" << QVariant() << QDateTime() << 1
+                                               << qint64(1) << QString::fromUtf8("Scan stopped · 1 categories · 1 items")
+                                               << true;
+        QTest::addRow("stopped before any category")
+            << int(AppState::Idle) << "" << QVariant() << QDateTime() << 0 << qint64(0) << "Nothing scanned yet" << true;
     }
     void statusLine()
     {
@@ -81,13 +97,14 @@ private slots:
         QFETCH(int, categories);
         QFETCH(qint64, items);
         QFETCH(QString, line);
+        QFETCH(bool, stopped);
         AppState::ScanActivity activity;
         activity.categoryName = category;
         if (path.isValid())
             activity.currentPath = path.toString();
         const std::optional<QDateTime> cleaned = lastClean.isValid() ? std::optional(lastClean) : std::nullopt;
         const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
-        QCOMPARE(SmartScanRules::headerStatusLine(Kind(kind), activity, cleaned, now, categories, items), line);
+        QCOMPARE(SmartScanRules::headerStatusLine(Kind(kind), activity, cleaned, now, categories, items, stopped), line);
     }
 
     void headerActionsAndContent_data()
@@ -119,6 +136,9 @@ private slots:
         QCOMPARE(SmartScanRules::showsSelectSafeOnly(Kind(kind), categories), selectSafeOnly);
         QCOMPARE(SmartScanRules::mainActionTitle(Kind(kind), categories), mainAction);
         QCOMPARE(SmartScanRules::mainActionStops(Kind(kind)), mainAction == "Stop");
+        // Scan and Rescan wait for a clean or a put-back; Stop never waits.
+        QVERIFY(SmartScanRules::mainActionEnabled(Kind(kind), true));
+        QCOMPARE(SmartScanRules::mainActionEnabled(Kind(kind), false), mainAction == "Stop");
         QCOMPARE(int(SmartScanRules::content(Kind(kind), categories)), content);
     }
 
@@ -126,12 +146,15 @@ private slots:
     // may promise the Trash then.
     void trashPromises_data()
     {
+        QTest::addColumn<int>("table");
         QTest::addColumn<bool>("useTrash");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("caption");
+        const int mac = int(Places::Table::macOS);
+        const int linux_ = int(Places::Table::Linux);
         QTest::addRow("Trash on")
-            << true
+            << mac << true
             << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
                                  "snapshots. Everything goes to the Trash, so it can be restored until you empty "
                                  "it.\n\nTurn this warning off in Settings → General.")
@@ -139,9 +162,25 @@ private slots:
                "system folders are refused outright."
             << "Your selection includes Review items. Items move to the Trash.";
         QTest::addRow("Trash off")
-            << false
+            << mac << false
             << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
                                  "snapshots. Moving to the Trash is off in Settings, so they cannot be restored."
+                                 "\n\nTurn this warning off in Settings → General.")
+            << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
+               "permanently; system folders are refused outright."
+            << "Your selection includes Review items. Items are deleted permanently.";
+        QTest::addRow("Linux, Trash on")
+            << linux_ << true
+            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
+                                 "caches. Everything goes to the Trash, so it can be restored until you empty "
+                                 "it.\n\nTurn this warning off in Settings → General.")
+            << "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
+               "system folders are refused outright."
+            << "Your selection includes Review items. Items move to the Trash.";
+        QTest::addRow("Linux, Trash off")
+            << linux_ << false
+            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
+                                 "caches. Moving to the Trash is off in Settings, so they cannot be restored."
                                  "\n\nTurn this warning off in Settings → General.")
             << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
                "permanently; system folders are refused outright."
@@ -149,10 +188,12 @@ private slots:
     }
     void trashPromises()
     {
+        QFETCH(int, table);
         QFETCH(bool, useTrash);
         QFETCH(QString, alert);
         QFETCH(QString, note);
         QFETCH(QString, caption);
+        Places::select(Places::Table(table));
         QCOMPARE(SmartScanRules::alertMessage(useTrash), alert);
         QCOMPARE(SmartScanRules::previewNote(useTrash), note);
         QCOMPARE(CleanRules::footerCaption(3, false, useTrash), caption);
@@ -161,13 +202,27 @@ private slots:
         QCOMPARE(SmartScanRules::alertConfirmTitle(), "Clean anyway");
     }
 
+    // Every category the scan looks at, developer ones included, by the
+    // names of the selected places table.
+    void previewColumns_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QStringList>("names");
+        QTest::addRow("macOS") << int(Places::Table::macOS)
+                               << QStringList{"Xcode Cache", "iOS Simulators", "Xcode Archives", "App Caches",
+                                              "System Logs", "iPhone Backups", "Trash", "Browser Caches",
+                                              "Docker", "Time Machine", "Leftovers"};
+        QTest::addRow("Linux") << int(Places::Table::Linux)
+                               << QStringList{"Developer Caches", "App Caches", "System Logs", "Trash",
+                                              "Browser Caches", "Docker", "Leftovers"};
+    }
     void previewColumns()
     {
+        QFETCH(int, table);
+        QFETCH(QStringList, names);
+        Places::select(Places::Table(table));
         const QList<SmartScanRules::PreviewRow> rows = SmartScanRules::previewRows();
-        QCOMPARE(rows.size(), 11);
-        const QStringList names = {"Xcode Cache", "iOS Simulators", "Xcode Archives", "App Caches",
-                                   "System Logs", "iPhone Backups", "Trash", "Browser Caches",
-                                   "Docker", "Time Machine", "Leftovers"};
+        QCOMPARE(rows.size(), names.size());
         const QStringList review = {"Xcode Archives", "iPhone Backups", "Docker", "Time Machine", "Leftovers"};
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(rows[i].name, names[i]);
@@ -185,97 +240,193 @@ private slots:
     void footer_data()
     {
         QTest::addColumn<bool>("cleaning");
+        QTest::addColumn<bool>("restoring");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("allSafe");
+        QTest::addColumn<bool>("trashItems");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("warns");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("enabled");
         QTest::addRow("nothing selected")
-            << false << qint64(0) << 0 << true << QString::fromUtf8("Zero KB selected · 0 items")
+            << false << false << qint64(0) << 0 << true << false << QString::fromUtf8("Zero KB selected · 0 items")
             << "Select something to clean." << false << "Clean Zero KB" << false;
         QTest::addRow("only Safe items")
-            << false << qint64(3'500'000) << 2 << true << QString::fromUtf8("3.5 MB selected · 2 items")
+            << false << false << qint64(3'500'000) << 2 << true << false
+            << QString::fromUtf8("3.5 MB selected · 2 items")
             << "Everything selected is marked Safe. Items move to the Trash." << false << "Clean 3.5 MB" << true;
         QTest::addRow("with a Review item")
-            << false << qint64(2'000) << 1 << false << QString::fromUtf8("2 KB selected · 1 items")
+            << false << false << qint64(2'000) << 1 << false << false << QString::fromUtf8("2 KB selected · 1 items")
             << "Your selection includes Review items. Items move to the Trash." << true << "Clean 2 KB" << true;
+        QTest::addRow("with items already in the Trash")
+            << false << false << qint64(2'000) << 2 << true << true << QString::fromUtf8("2 KB selected · 2 items")
+            << "Everything selected is marked Safe. Items move to the Trash. Items already in the Trash are deleted "
+               "for good."
+            << false << "Clean 2 KB" << true;
         QTest::addRow("while cleaning")
-            << true << qint64(2'000) << 1 << true << QString::fromUtf8("2 KB selected · 1 items")
+            << true << false << qint64(2'000) << 1 << true << false << QString::fromUtf8("2 KB selected · 1 items")
             << "Everything selected is marked Safe. Items move to the Trash." << false
             << QString::fromUtf8("Cleaning…") << false;
+        QTest::addRow("while putting back")
+            << false << true << qint64(2'000) << 1 << true << false << QString::fromUtf8("2 KB selected · 1 items")
+            << "Everything selected is marked Safe. Items move to the Trash." << false << "Clean 2 KB" << false;
     }
     void footer()
     {
         QFETCH(bool, cleaning);
+        QFETCH(bool, restoring);
         QFETCH(qint64, size);
         QFETCH(int, count);
         QFETCH(bool, allSafe);
+        QFETCH(bool, trashItems);
         QFETCH(QString, summary);
         QFETCH(QString, caption);
         QFETCH(bool, warns);
         QFETCH(QString, button);
         QFETCH(bool, enabled);
         QCOMPARE(CleanRules::footerSummary(size, count), summary);
-        QCOMPARE(CleanRules::footerCaption(count, allSafe, true), caption);
+        QCOMPARE(CleanRules::footerCaption(count, allSafe, true, trashItems), caption);
         QCOMPARE(CleanRules::footerCaptionWarns(allSafe), warns);
         QCOMPARE(CleanRules::footerButtonTitle(cleaning, size), button);
-        QCOMPARE(CleanRules::footerButtonEnabled(cleaning, count), enabled);
+        QCOMPARE(CleanRules::footerButtonEnabled(cleaning, count, restoring), enabled);
         QCOMPARE(CleanRules::footerShowsStop(cleaning), cleaning);
         QCOMPARE(CleanRules::footerShowsProgress(cleaning, true), cleaning);
         QVERIFY(!CleanRules::footerShowsProgress(cleaning, false));
     }
 
+    void nothingRemovedLine_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("line");
+        QTest::addRow("no such clean") << 0 << "";
+        QTest::addRow("one item") << 1 << "Nothing was removed: 1 items could not be removed.";
+        QTest::addRow("several") << 12 << "Nothing was removed: 12 items could not be removed.";
+    }
+    void nothingRemovedLine()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, line);
+        QCOMPARE(CleanRules::footerNothingRemovedLine(count), line);
+    }
+
+    // Why an item did not go.
+    void itemNotes_data()
+    {
+        QTest::addColumn<int>("kind"); // -1: a removal, else a put-back problem
+        QTest::addColumn<bool>("intoTrash");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("note");
+        QTest::addRow("move with the system's text") << -1 << true << "Permission denied"
+                                                     << "Could not be moved: Permission denied";
+        QTest::addRow("move without a text") << -1 << true << "" << "Could not be moved.";
+        QTest::addRow("deletion with the system's text") << -1 << false << " Operation not permitted\n"
+                                                         << "Could not be removed: Operation not permitted";
+        QTest::addRow("deletion without a text") << -1 << false << "" << "Could not be removed.";
+        QTest::addRow("place taken") << int(AppState::PutBackProblem::placeTaken) << false << ""
+                                     << "Could not be put back: its place is taken.";
+        QTest::addRow("no longer in the Trash") << int(AppState::PutBackProblem::notInTrash) << false << ""
+                                                << "Could not be put back: it is no longer in the Trash.";
+        QTest::addRow("move failed") << int(AppState::PutBackProblem::moveFailed) << false << ""
+                                     << "Could not be put back.";
+    }
+    void itemNotes()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, intoTrash);
+        QFETCH(QString, error);
+        QFETCH(QString, note);
+        if (kind < 0)
+            QCOMPARE(AppStateNotes::couldNotRemove(intoTrash, error), note);
+        else
+            QCOMPARE(AppStateNotes::couldNotPutBack(AppState::PutBackProblem::Kind(kind)), note);
+    }
+
     void banner_data()
     {
         QTest::addColumn<qint64>("freed");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<bool>("moved");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<int>("deleted");
         QTest::addColumn<QString>("freedLine");
         QTest::addColumn<QString>("diskLine");
+        const QString remark = QString::fromUtf8("120 GB free on disk — the Trash still holds this space until you empty it");
         QTest::addRow("moved to the Trash")
-            << qint64(3'500'000) << 3 << true << QString::fromUtf8("3.5 MB freed · 3 items moved to Trash")
-            << QString::fromUtf8("120 GB free on disk — the Trash still holds this space until you empty it");
-        QTest::addRow("deleted for good") << qint64(3'500'000) << 3 << false
-                                          << QString::fromUtf8("3.5 MB freed · 3 items removed")
+            << qint64(3'500'000) << 3 << 0 << QString::fromUtf8("3.5 MB freed · 3 items moved to Trash") << remark;
+        QTest::addRow("deleted for good") << qint64(3'500'000) << 0 << 3
+                                          << QString::fromUtf8("3.5 MB freed · 3 items deleted for good")
                                           << "120 GB free on disk";
+        QTest::addRow("both") << qint64(3'500'000) << 2 << 1
+                              << QString::fromUtf8("3.5 MB freed · 2 items moved to Trash · 1 deleted for good")
+                              << remark;
         QTest::addRow("one item keeps the plural")
-            << qint64(1'000) << 1 << true << QString::fromUtf8("1 KB freed · 1 items moved to Trash")
-            << QString::fromUtf8("120 GB free on disk — the Trash still holds this space until you empty it");
+            << qint64(1'000) << 1 << 0 << QString::fromUtf8("1 KB freed · 1 items moved to Trash") << remark;
+        QTest::addRow("no item") << qint64(0) << 0 << 0 << QString::fromUtf8("Zero KB freed · 0 items removed")
+                                 << "120 GB free on disk";
     }
     void banner()
     {
         QFETCH(qint64, freed);
-        QFETCH(int, count);
-        QFETCH(bool, moved);
+        QFETCH(int, moved);
+        QFETCH(int, deleted);
         QFETCH(QString, freedLine);
         QFETCH(QString, diskLine);
-        QCOMPARE(CleanRules::bannerFreedLine(freed, count, moved), freedLine);
-        QCOMPARE(CleanRules::bannerDiskLine(120'000'000'000, moved), diskLine);
+        QCOMPARE(CleanRules::bannerFreedLine(freed, moved, deleted), freedLine);
+        QCOMPARE(CleanRules::bannerDiskLine(120'000'000'000, moved > 0), diskLine);
         QCOMPARE(CleanRules::bannerDiskLine(0, false), "Zero KB free on disk");
+    }
+
+    // After an undo that could not put everything back.
+    void bannerPutBack_data()
+    {
+        using P = AppState::PutBackProblem;
+        const QString home = QDir::homePath();
+        QTest::addColumn<QList<AppState::PutBackProblem>>("problems");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("detail");
+        QTest::addRow("nothing") << QList<P>{} << "" << "";
+        QTest::addRow("places taken")
+            << QList<P>{{home + "/.cache/a", "/t/a", P::placeTaken}, {"/var/tmp/b", "/t/b", P::placeTaken}}
+            << "2 items could not be put back: their place is taken." << "~/.cache/a\n/var/tmp/b";
+        QTest::addRow("gone from the Trash") << QList<P>{{home + "/.cache/a", "/t/a", P::notInTrash}}
+                                             << "1 items could not be put back: they are no longer in the Trash."
+                                             << "~/.cache/a";
+        QTest::addRow("different reasons")
+            << QList<P>{{home + "/.cache/a", "/t/a", P::placeTaken}, {home + "/.cache/b", "/t/b", P::moveFailed}}
+            << "2 items could not be put back."
+            << "~/.cache/a: its place is taken\n~/.cache/b: the move failed";
+    }
+    void bannerPutBack()
+    {
+        QFETCH(QList<AppState::PutBackProblem>, problems);
+        QFETCH(QString, line);
+        QFETCH(QString, detail);
+        QCOMPARE(CleanRules::bannerPutBackLine(problems), line);
+        QCOMPARE(CleanRules::bannerPutBackDetail(problems), detail);
     }
 
     void bannerActionsExcludeEachOther_data()
     {
         QTest::addColumn<bool>("restoring");
         QTest::addColumn<bool>("emptying");
+        QTest::addColumn<bool>("cleaning");
         QTest::addColumn<bool>("canRestore");
         QTest::addColumn<bool>("canEmpty");
         QTest::addColumn<QString>("restoreTitle");
-        QTest::addRow("neither runs") << false << false << true << true << "Restore";
-        QTest::addRow("restoring") << true << false << false << false << QString::fromUtf8("Restoring…");
-        QTest::addRow("emptying") << false << true << false << false << "Restore";
+        QTest::addRow("neither runs") << false << false << false << true << true << "Restore";
+        QTest::addRow("restoring") << true << false << false << false << false << QString::fromUtf8("Restoring…");
+        QTest::addRow("emptying") << false << true << false << false << false << "Restore";
+        QTest::addRow("cleaning") << false << false << true << false << true << "Restore";
     }
     void bannerActionsExcludeEachOther()
     {
         QFETCH(bool, restoring);
         QFETCH(bool, emptying);
+        QFETCH(bool, cleaning);
         QFETCH(bool, canRestore);
         QFETCH(bool, canEmpty);
         QFETCH(QString, restoreTitle);
-        QCOMPARE(CleanRules::bannerCanRestore(restoring, emptying), canRestore);
+        QCOMPARE(CleanRules::bannerCanRestore(restoring, emptying, cleaning), canRestore);
         QCOMPARE(CleanRules::bannerCanEmptyTrash(restoring, emptying), canEmpty);
         QCOMPARE(CleanRules::bannerRestoreTitle(restoring), restoreTitle);
     }

@@ -58,7 +58,7 @@ QList<CleanCategory> FakeScanEngine::scanAll(const CancelToken& cancel, ScannerE
         }
         const CleanCategory& c = plan.categories.at(i);
         const double fraction = i < plan.fractions.size() ? plan.fractions.at(i) : 0.1 * (i + 1);
-        const QString name = Category::rawValue(c.type);
+        const QString name = Category::title(c.type);
         const std::optional<QString> path = c.items.isEmpty() ? std::nullopt : std::optional(c.items.first().path);
         onUpdate({fraction, name, path, 0, 0, i, n});
         if (i == plan.holdBefore)
@@ -91,7 +91,8 @@ QList<ScannerEngine::DeletionOutcome> FakeScanEngine::deleteItems(const QList<Ju
         ScannerEngine::DeletionOutcome outcome{0, item.path, std::nullopt};
         {
             QMutexLocker lock(&m_script->mutex);
-            if (!m_script->failingPaths.contains(item.path) && !m_script->removedPaths.contains(item.path)) {
+            if (!m_script->failingPaths.contains(item.path) && !m_script->removedPaths.contains(item.path)
+                && !m_script->refusedPaths.contains(item.path)) {
                 m_script->removedPaths.insert(item.path);
                 outcome.reclaimed = item.size;
                 if (useTrash && !m_script->deletedForGood.contains(item.path)) {
@@ -115,11 +116,30 @@ bool FakeScanEngine::restore(const QString& trashedPath, const QString& original
 {
     ++m_script->restoreCalls;
     QMutexLocker lock(&m_script->mutex);
-    if (m_script->restoreFails.contains(trashedPath) || m_script->trashed.value(trashedPath) != originalPath)
+    if (m_script->restoreFails.contains(trashedPath) || m_script->trashed.value(trashedPath) != originalPath
+        || m_script->takenPlaces.contains(originalPath))
         return false;
     m_script->trashed.remove(trashedPath);
     m_script->removedPaths.remove(originalPath);
     return true;
+}
+
+std::optional<QString> FakeScanEngine::refusalReason(const JunkItem& item) const
+{
+    const auto found = m_script->refusedPaths.constFind(item.path);
+    if (found == m_script->refusedPaths.cend())
+        return std::nullopt;
+    return *found;
+}
+
+bool FakeScanEngine::exists(const QString& path) const
+{
+    QMutexLocker lock(&m_script->mutex);
+    if (m_script->trashed.contains(path) || m_script->takenPlaces.contains(path))
+        return true;
+    if (path.startsWith(m_script->trashFolder + QLatin1Char('/')))
+        return false;
+    return !m_script->removedPaths.contains(path) && !m_script->vanishedPaths.contains(path);
 }
 
 CleanCategory fakeCategory(CategoryType type, const QList<qint64>& sizes)

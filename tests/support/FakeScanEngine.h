@@ -61,8 +61,18 @@ struct FakeEngineScript {
     int holdAfterReports = -1;
     std::shared_ptr<Gate> deleteGate = std::make_shared<Gate>();
 
+    // The guard's verdict: paths refused, with the reason; their removal gives 0 bytes.
+    QHash<QString, QString> refusedPaths;
+    // The walk under way, as runningBytes() reports it.
+    std::atomic<qint64> runningBytes{0};
+
+    // The fake disk: a path exists unless it was removed, moved to the fake
+    // Trash or listed in vanishedPaths; a Trash location exists while it
+    // holds an item; a place in takenPlaces exists and refuses a put-back.
     QMutex mutex; // guards the sets below
     QSet<QString> removedPaths;
+    QSet<QString> vanishedPaths;
+    QSet<QString> takenPlaces;
     QHash<QString, QString> trashed; // Trash location -> original path
     QSet<QString> restoreFails;      // Trash locations whose put-back fails
 
@@ -87,6 +97,9 @@ public:
                                                       const ScannerEngine::ProgressSink& progress,
                                                       const CancelToken& cancel) override;
     bool restore(const QString& trashedPath, const QString& originalPath) override;
+    std::optional<QString> refusalReason(const JunkItem& item) const override;
+    bool exists(const QString& path) const override;
+    qint64 runningBytes() const override { return m_script->runningBytes; }
 
 private:
     std::shared_ptr<FakeEngineScript> m_script;

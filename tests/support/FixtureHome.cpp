@@ -56,8 +56,15 @@ FixtureHome::~FixtureHome()
     }
     // Removed with the layer's own removal: it never follows links, reaches
     // names that are not UTF-8 and makes read-only folders writable first.
+    // The temporary folder is opened as the system gives it (its path may
+    // hold links), the fixture below it without following any.
     m_dir.setAutoRemove(false);
-    if (!FileOps::removeForGood(m_dir.path()))
+    const QFileInfo dir(m_dir.path());
+    const int parent = ::open(QFile::encodeName(dir.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool removed = parent >= 0 && FileOps::removeAt(parent, QFile::encodeName(dir.fileName()));
+    if (parent >= 0)
+        ::close(parent);
+    if (!removed)
         qWarning("FixtureHome: could not remove %s", qPrintable(m_dir.path()));
 }
 

@@ -1,6 +1,6 @@
 #include "StateRig.h"
 
-StateRig::StateRig(SmartScanEngineFactory factory)
+StateRig::StateRig(SmartScanEngineFactory factory, Places::Table table) : fx(table)
 {
     if (!factory)
         factory = FakeScanEngine::factory(script);

@@ -13,12 +13,12 @@
 
 #include <memory>
 
-// An AppState over a fixture home with its own services and a given engine
-// factory (a fake one by default), and a model tester on its results.
-// Destruction opens every gate of the fake script first, so no worker is
-// left waiting.
+// An AppState over a fixture home (with the given places table) with its own
+// services and a given engine factory (a fake one by default), and a model
+// tester on its results. Destruction opens every gate of the fake script
+// first, so no worker is left waiting.
 struct StateRig {
-    explicit StateRig(SmartScanEngineFactory factory = {});
+    explicit StateRig(SmartScanEngineFactory factory = {}, Places::Table table = Places::buildTable());
     ~StateRig();
 
     FixtureHome fx;

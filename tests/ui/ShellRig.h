@@ -34,9 +34,11 @@ struct ShellRig {
     }
 
     // Makes the probe answer "no access": the home folder's permission
-    // database exists and refuses to open.
+    // database exists and refuses to open. Only the macOS places have the
+    // probe; the fixture home restores the table.
     void withoutAccess()
     {
+        Places::select(Places::Table::macOS);
         const QString db = home.writeText(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"), "x");
         PermissionsManager::setProbeOpener([db](const QString& path) { return path != db; });
         permissions->updateAccess();

@@ -14,11 +14,14 @@
 #include <memory>
 
 // Full Disk Access injected through the probe seam: the home folder's
-// permission database exists, and opens only while access is granted.
+// permission database exists, and opens only while access is granted. Only
+// the macOS places have the probe: they are selected (the fixture home
+// restores the table).
 class InjectedAccess {
 public:
     InjectedAccess(const FixtureHome& home, bool granted) : m_granted(std::make_shared<bool>(granted))
     {
+        Places::select(Places::Table::macOS);
         const QString db = home.writeText(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"), "x");
         PermissionsManager::setProbeOpener(
             [db, granted = m_granted](const QString& path) { return path != db || *granted; });

@@ -40,9 +40,9 @@ bool lacksIdentity() { return true; }
 bool hasIdentity() { return false; }
 
 // A permission manager whose probe the test switches: the database exists
-// and opens only while `readable`.
+// and opens only while `readable` (the macOS places: Linux has no probe).
 struct Access {
-    FixtureHome home;
+    FixtureHome home{Places::Table::macOS};
     bool readable = false;
     std::unique_ptr<PermissionsManager> manager;
     explicit Access(bool startReadable)

@@ -10,6 +10,7 @@
 #include "ui/shell/TrashRowRules.h"
 
 #include <QDir>
+#include <QCoroTask>
 #include <QSemaphore>
 
 using TrashRowRules::Control;
@@ -187,6 +188,37 @@ private slots:
         QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("Empty"));
         QVERIFY(!empty->isVisible());
         QVERIFY(opened.calls.isEmpty());
+    }
+
+    // While a clean's items are put back from the Trash, Empty waits: it is
+    // disabled, asks nothing, and the monitor empties nothing.
+    void emptyWaitsForAPutBack()
+    {
+        ShellRig rig;
+        rig.home.writeFile(inTrash("report.pdf"), 2'000'000);
+        rig.trash->refresh(true);
+        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
+        QQuickItem* empty = qml.find("emptyButton");
+        QVERIFY(empty->isVisible() && empty->isEnabled());
+        QVERIFY(TrashRowRules::emptyEnabled(rig.model->trashFacts()));
+
+        rig.trash->setRestoring(true);
+        QVERIFY(!TrashRowRules::emptyEnabled(rig.model->trashFacts()));
+        QTRY_VERIFY(!empty->isEnabled());
+        QVERIFY(empty->isVisible() && empty->opacity() < 1);
+        qml.savePng("trashrow-putting-back");
+        OpenedLog opened; // a press there reaches the row, which shows the Trash
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(empty));
+        rig.model->requestEmptyTrash();
+        QVERIFY(!rig.model->confirmEmptyTrash());
+        QCOMPARE(QCoro::waitFor(rig.trash->empty()), 0);
+        QVERIFY(QFileInfo::exists(rig.home.path(inTrash("report.pdf"))));
+
+        rig.trash->setRestoring(false);
+        QTRY_VERIFY(empty->isEnabled());
+        QCOMPARE(empty->opacity(), 1.0);
     }
 
     void emptyingShowsTheSpinnerAndTheCount()

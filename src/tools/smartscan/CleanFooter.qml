@@ -6,7 +6,9 @@ import QtQuick.Layouts
 // the selection, says what a clean of it means (in the warning colour when
 // it holds Review items) and offers "Clean <bytes>"; while a clean runs it
 // shows "Removing <k> of <n> · <bytes> so far", a bar and the current item,
-// with Stop beside the disabled "Cleaning…". Draws no divider of its own.
+// with Stop beside the disabled "Cleaning…". After a clean that removed
+// nothing, a warning line under the bar says so until the next action.
+// Draws no divider of its own.
 //
 //   appState  the AppState
 //
@@ -16,7 +18,7 @@ Rectangle {
 
     required property AppState appState
 
-    implicitHeight: row.implicitHeight + 24
+    implicitHeight: row.implicitHeight + 24 + (warning.visible ? warning.implicitHeight + 8 : 0)
     color: Theme.panelFill
 
     CleanFooterModel {
@@ -28,7 +30,8 @@ Rectangle {
         id: row
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 12
         anchors.leftMargin: 24
         anchors.rightMargin: 24
         spacing: 16
@@ -110,5 +113,22 @@ Rectangle {
             enabled: footerModel.buttonEnabled
             onClicked: footerModel.clean()
         }
+    }
+
+    Text {
+        id: warning
+        objectName: "nothingRemoved"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: row.bottom
+        anchors.topMargin: 8
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        visible: footerModel.nothingRemovedLine !== ""
+        text: footerModel.nothingRemovedLine
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Fonts.text(11, Font.Medium)
+        color: Theme.warning
     }
 }

@@ -22,7 +22,8 @@ void CleanFooterModel::setAppState(AppState* state)
     m_state = state;
     if (state) {
         for (auto signal : {&AppState::scanStateChanged, &AppState::selectionChanged, &AppState::cleanProgressChanged,
-                            &AppState::cleanTaskChanged, &AppState::scanResultsChanged})
+                            &AppState::cleanTaskChanged, &AppState::scanResultsChanged, &AppState::restoringChanged,
+                            &AppState::notRemovedCountChanged})
             connect(state, signal, this, &CleanFooterModel::changed);
     }
     emit appStateChanged();
@@ -39,7 +40,8 @@ QString CleanFooterModel::summary() const
 QString CleanFooterModel::caption() const
 {
     return CleanRules::footerCaption(m_state ? m_state->selectedCount() : 0, m_state ? m_state->selectionIsAllSafe() : true,
-                                     Defaults::shared().boolValue(Defaults::useTrash, true));
+                                     Defaults::shared().boolValue(Defaults::useTrash, true),
+                                     m_state && m_state->selectionHoldsTrashItems());
 }
 
 bool CleanFooterModel::captionWarns() const
@@ -54,7 +56,8 @@ QString CleanFooterModel::buttonTitle() const
 
 bool CleanFooterModel::buttonEnabled() const
 {
-    return CleanRules::footerButtonEnabled(isCleaning(), m_state ? m_state->selectedCount() : 0);
+    return CleanRules::footerButtonEnabled(isCleaning(), m_state ? m_state->selectedCount() : 0,
+                                           m_state && m_state->isRestoring());
 }
 
 bool CleanFooterModel::showsProgress() const
@@ -77,6 +80,11 @@ qreal CleanFooterModel::barValue() const
 QString CleanFooterModel::nameLine() const
 {
     return m_state && m_state->cleanProgress() ? PaneKit::footerNameLine(*m_state->cleanProgress()) : QString();
+}
+
+QString CleanFooterModel::nothingRemovedLine() const
+{
+    return CleanRules::footerNothingRemovedLine(m_state ? m_state->notRemovedCount() : 0);
 }
 
 void CleanFooterModel::clean()

@@ -8,8 +8,10 @@
 #include <QtQml/qqmlregistration.h>
 
 // The clean footer over one AppState: the selection's summary and caption
-// (the caption follows the Trash setting), the Clean button, and while a
-// clean runs its progress line, bar value and current item, and Stop.
+// (the caption follows the Trash setting), the Clean button (waiting while a
+// clean or a put-back runs), while a clean runs its progress line, bar value
+// and current item, and Stop, and after a clean that removed nothing the
+// warning line under it.
 // Main thread only.
 class CleanFooterModel : public QObject {
     Q_OBJECT
@@ -26,6 +28,8 @@ class CleanFooterModel : public QObject {
     Q_PROPERTY(QString progressLine READ progressLine NOTIFY changed)
     Q_PROPERTY(qreal barValue READ barValue NOTIFY changed)
     Q_PROPERTY(QString nameLine READ nameLine NOTIFY changed)
+    // Under the footer after a clean that removed nothing; empty otherwise.
+    Q_PROPERTY(QString nothingRemovedLine READ nothingRemovedLine NOTIFY changed)
 
 public:
     explicit CleanFooterModel(QObject* parent = nullptr);
@@ -43,6 +47,7 @@ public:
     QString progressLine() const;
     qreal barValue() const;
     QString nameLine() const;
+    QString nothingRemovedLine() const;
 
     // The Clean button: asks AppState to clean (which may raise the alert);
     // nothing while the button is disabled.

@@ -2,6 +2,8 @@
 
 #include "platform/Texts.h"
 
+#include <QStringList>
+
 namespace CleanRules {
 
 namespace {
@@ -14,14 +16,18 @@ QString footerSummary(qint64 selectedSize, int selectedCount)
         + QStringLiteral(" items");
 }
 
-QString footerCaption(int selectedCount, bool selectionIsAllSafe, bool useTrash)
+QString footerCaption(int selectedCount, bool selectionIsAllSafe, bool useTrash, bool holdsTrashItems)
 {
     if (selectedCount <= 0)
         return QStringLiteral("Select something to clean.");
     const QString first = selectionIsAllSafe ? QStringLiteral("Everything selected is marked Safe.")
                                              : QStringLiteral("Your selection includes Review items.");
-    return first
-        + (useTrash ? QStringLiteral(" Items move to the Trash.") : QStringLiteral(" Items are deleted permanently."));
+    if (!useTrash)
+        return first + QStringLiteral(" Items are deleted permanently.");
+    QString caption = first + QStringLiteral(" Items move to the Trash.");
+    if (holdsTrashItems)
+        caption += QStringLiteral(" Items already in the Trash are deleted for good.");
+    return caption;
 }
 
 bool footerCaptionWarns(bool selectionIsAllSafe) { return !selectionIsAllSafe; }
@@ -33,16 +39,33 @@ QString footerButtonTitle(bool isCleaning, qint64 selectedSize)
     return QStringLiteral("Clean ") + Texts::byteCount(selectedSize);
 }
 
-bool footerButtonEnabled(bool isCleaning, int selectedCount) { return !isCleaning && selectedCount > 0; }
+bool footerButtonEnabled(bool isCleaning, int selectedCount, bool isRestoring)
+{
+    return !isCleaning && !isRestoring && selectedCount > 0;
+}
 
 bool footerShowsProgress(bool isCleaning, bool hasProgress) { return isCleaning && hasProgress; }
 
 bool footerShowsStop(bool isCleaning) { return isCleaning; }
 
-QString bannerFreedLine(qint64 freed, int itemCount, bool movedToTrash)
+QString footerNothingRemovedLine(int notRemovedCount)
 {
-    return Texts::byteCount(freed) + QStringLiteral(" freed") + kDot + QString::number(itemCount)
-        + (movedToTrash ? QStringLiteral(" items moved to Trash") : QStringLiteral(" items removed"));
+    if (notRemovedCount < 1)
+        return {};
+    return QStringLiteral("Nothing was removed: %1 items could not be removed.").arg(notRemovedCount);
+}
+
+QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood)
+{
+    QString line = Texts::byteCount(freed) + QStringLiteral(" freed");
+    if (movedToTrash < 1 && deletedForGood < 1)
+        return line + kDot + QStringLiteral("0 items removed");
+    if (movedToTrash >= 1)
+        line += kDot + QString::number(movedToTrash) + QStringLiteral(" items moved to Trash");
+    if (deletedForGood >= 1)
+        line += kDot + QString::number(deletedForGood)
+            + (movedToTrash >= 1 ? QStringLiteral(" deleted for good") : QStringLiteral(" items deleted for good"));
+    return line;
 }
 
 QString bannerDiskLine(qint64 freeBytes, bool movedToTrash)
@@ -58,9 +81,62 @@ QString bannerRestoreTitle(bool isRestoring)
     return isRestoring ? QStringLiteral("Restoring\u2026") : QStringLiteral("Restore");
 }
 
+namespace {
+
+// The shared reason of all problems, or none when they differ.
+std::optional<AppState::PutBackProblem::Kind> sharedKind(const QList<AppState::PutBackProblem>& problems)
+{
+    if (problems.isEmpty())
+        return std::nullopt;
+    const AppState::PutBackProblem::Kind kind = problems.first().kind;
+    for (const AppState::PutBackProblem& problem : problems) {
+        if (problem.kind != kind)
+            return std::nullopt;
+    }
+    return kind;
+}
+
+QString reasonOf(AppState::PutBackProblem::Kind kind, bool many)
+{
+    switch (kind) {
+    case AppState::PutBackProblem::placeTaken:
+        return many ? QStringLiteral("their place is taken") : QStringLiteral("its place is taken");
+    case AppState::PutBackProblem::notInTrash:
+        return many ? QStringLiteral("they are no longer in the Trash") : QStringLiteral("it is no longer in the Trash");
+    case AppState::PutBackProblem::moveFailed:
+        break;
+    }
+    return QStringLiteral("the move failed");
+}
+
+} // namespace
+
+QString bannerPutBackLine(const QList<AppState::PutBackProblem>& problems)
+{
+    if (problems.isEmpty())
+        return {};
+    const QString start = QStringLiteral("%1 items could not be put back").arg(problems.size());
+    const std::optional<AppState::PutBackProblem::Kind> kind = sharedKind(problems);
+    return kind ? start + QStringLiteral(": ") + reasonOf(*kind, true) + QLatin1Char('.') : start + QLatin1Char('.');
+}
+
+QString bannerPutBackDetail(const QList<AppState::PutBackProblem>& problems)
+{
+    const bool sameReason = sharedKind(problems).has_value();
+    QStringList lines;
+    for (const AppState::PutBackProblem& problem : problems) {
+        const QString path = Texts::tildePath(problem.original);
+        lines << (sameReason ? path : path + QStringLiteral(": ") + reasonOf(problem.kind, false));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString bannerEmptyTrashTitle() { return QStringLiteral("Empty Trash"); }
 
-bool bannerCanRestore(bool isRestoring, bool isEmptying) { return !isRestoring && !isEmptying; }
+bool bannerCanRestore(bool isRestoring, bool isEmptying, bool isCleaning)
+{
+    return !isRestoring && !isEmptying && !isCleaning;
+}
 
 bool bannerCanEmptyTrash(bool isRestoring, bool isEmptying) { return !isRestoring && !isEmptying; }
 

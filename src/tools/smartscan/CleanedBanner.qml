@@ -5,7 +5,9 @@ import QtQuick.Layouts
 // CleanedBanner: the strip under the smart-scan header after a clean: what
 // was freed and where it went, the disk's free space, and Restore, Empty
 // Trash (only when the clean moved items to the Trash; never both at once)
-// and close. Reads the disk again each time it is made.
+// and close. After an undo that could not put everything back it says so,
+// with the paths as the line's tooltip. Reads the disk again each time it
+// is made.
 //
 //   appState  the AppState whose last clean it reports
 //
@@ -37,9 +39,10 @@ Rectangle {
         spacing: 12
 
         SymbolIcon {
-            name: "checkmark.circle.fill"
+            objectName: "bannerSymbol"
+            name: bannerModel.symbol
             size: 18
-            color: Theme.success
+            color: bannerModel.symbolColor
         }
 
         ColumnLayout {
@@ -54,6 +57,15 @@ Rectangle {
                 font: Fonts.text(13, Font.DemiBold)
                 color: Theme.textPrimary
                 elide: Text.ElideRight
+
+                HoverHandler {
+                    id: freedHover
+                }
+                ShellToolTip {
+                    objectName: "freedLineTip"
+                    text: bannerModel.freedLineHelp
+                    visible: freedHover.hovered && bannerModel.freedLineHelp !== ""
+                }
             }
             Text {
                 objectName: "diskLine"

@@ -20,6 +20,8 @@ void CleanedBannerModel::setAppState(AppState* state)
     if (state) {
         connect(state, &AppState::lastCleanChanged, this, &CleanedBannerModel::changed);
         connect(state, &AppState::restoringChanged, this, &CleanedBannerModel::changed);
+        connect(state, &AppState::cleanTaskChanged, this, &CleanedBannerModel::changed);
+        connect(state, &AppState::putBackProblemsChanged, this, &CleanedBannerModel::changed);
     }
     emit servicesChanged();
     emit changed();
@@ -51,7 +53,12 @@ void CleanedBannerModel::setDiskMonitor(DiskMonitor* monitor)
     emit changed();
 }
 
-bool CleanedBannerModel::isShown() const { return m_state && m_state->lastClean().has_value(); }
+bool CleanedBannerModel::isShown() const { return m_state && (m_state->lastClean() || reportsPutBack()); }
+
+bool CleanedBannerModel::reportsPutBack() const
+{
+    return m_state && !m_state->lastClean() && !m_state->putBackProblems().isEmpty();
+}
 
 bool CleanedBannerModel::movedToTrash() const
 {
@@ -60,11 +67,25 @@ bool CleanedBannerModel::movedToTrash() const
 
 QString CleanedBannerModel::freedLine() const
 {
+    if (reportsPutBack())
+        return CleanRules::bannerPutBackLine(m_state->putBackProblems());
     if (!isShown())
         return {};
     const AppState::CleanSummary& summary = *m_state->lastClean();
-    return CleanRules::bannerFreedLine(summary.freed, summary.itemCount, movedToTrash());
+    return CleanRules::bannerFreedLine(summary.freed, summary.movedToTrash(), summary.deletedForGood());
 }
+
+QString CleanedBannerModel::freedLineHelp() const
+{
+    return reportsPutBack() ? CleanRules::bannerPutBackDetail(m_state->putBackProblems()) : QString();
+}
+
+QString CleanedBannerModel::symbol() const
+{
+    return reportsPutBack() ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill");
+}
+
+QColor CleanedBannerModel::symbolColor() const { return reportsPutBack() ? Palette::warning() : Palette::success(); }
 
 QString CleanedBannerModel::diskLine() const
 {
@@ -83,7 +104,8 @@ bool CleanedBannerModel::isEmptying() const { return m_trash && m_trash->isEmpty
 
 bool CleanedBannerModel::canRestore() const
 {
-    return movedToTrash() && CleanRules::bannerCanRestore(isRestoring(), isEmptying());
+    return movedToTrash()
+        && CleanRules::bannerCanRestore(isRestoring(), isEmptying(), m_state && m_state->isCleanRunning());
 }
 
 bool CleanedBannerModel::canEmptyTrash() const
@@ -123,16 +145,16 @@ void CleanedBannerModel::appeared()
         m_disk->refresh();
 }
 
-QColor CleanedBannerModel::fillColor()
+QColor CleanedBannerModel::fillColor() const
 {
-    QColor color = Palette::success();
+    QColor color = symbolColor();
     color.setAlphaF(0.12f);
     return color;
 }
 
-QColor CleanedBannerModel::edgeColor()
+QColor CleanedBannerModel::edgeColor() const
 {
-    QColor color = Palette::success();
+    QColor color = symbolColor();
     color.setAlphaF(0.3f);
     return color;
 }

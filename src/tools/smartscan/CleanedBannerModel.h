@@ -11,10 +11,13 @@
 #include <QtQml/qqmlregistration.h>
 
 // The banner after a clean, over AppState's last clean: what was freed and
-// where it went, the disk's free space (from the disk monitor), and the
-// actions Restore (put everything back), Empty Trash and close. Restore and
-// Empty Trash are never offered at the same time: while one runs the other
-// does nothing and reads as disabled. Main thread only.
+// where it went (moved to the Trash, deleted for good), the disk's free
+// space (from the disk monitor), and the actions Restore (put everything
+// back), Empty Trash and close. Restore and Empty Trash are never offered at
+// the same time: while one runs the other does nothing and reads as
+// disabled; Restore also waits while a clean runs. After an undo that could
+// not put everything back, the banner says so instead (the paths in its
+// tooltip), with only close. Main thread only.
 class CleanedBannerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,13 +29,19 @@ class CleanedBannerModel : public QObject {
     Q_PROPERTY(bool movedToTrash READ movedToTrash NOTIFY changed)
     Q_PROPERTY(QString freedLine READ freedLine NOTIFY changed)
     Q_PROPERTY(QString diskLine READ diskLine NOTIFY changed)
+    // The banner reports items an undo could not put back.
+    Q_PROPERTY(bool reportsPutBack READ reportsPutBack NOTIFY changed)
+    // The first line's tooltip: the paths that could not be put back; empty otherwise.
+    Q_PROPERTY(QString freedLineHelp READ freedLineHelp NOTIFY changed)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
+    Q_PROPERTY(QColor symbolColor READ symbolColor NOTIFY changed)
     Q_PROPERTY(QString restoreTitle READ restoreTitle NOTIFY changed)
     Q_PROPERTY(QString emptyTrashTitle READ emptyTrashTitle CONSTANT)
     Q_PROPERTY(bool canRestore READ canRestore NOTIFY changed)
     Q_PROPERTY(bool canEmptyTrash READ canEmptyTrash NOTIFY changed)
     // The banner's fill (Palette.success at 0.12) and bottom line (at 0.3).
-    Q_PROPERTY(QColor fillColor READ fillColor CONSTANT)
-    Q_PROPERTY(QColor edgeColor READ edgeColor CONSTANT)
+    Q_PROPERTY(QColor fillColor READ fillColor NOTIFY changed)
+    Q_PROPERTY(QColor edgeColor READ edgeColor NOTIFY changed)
     // A button that cannot be pressed now is drawn at this opacity.
     Q_PROPERTY(qreal disabledOpacity READ disabledOpacity CONSTANT)
 
@@ -50,12 +59,17 @@ public:
     bool movedToTrash() const;
     QString freedLine() const;
     QString diskLine() const;
+    bool reportsPutBack() const;
+    QString freedLineHelp() const;
+    QString symbol() const;
+    QColor symbolColor() const;
     QString restoreTitle() const;
     static QString emptyTrashTitle();
     bool canRestore() const;
     bool canEmptyTrash() const;
-    static QColor fillColor();
-    static QColor edgeColor();
+    // Palette.success at 0.12 and 0.3; Palette.warning when reporting a put-back.
+    QColor fillColor() const;
+    QColor edgeColor() const;
     static qreal disabledOpacity() { return 0.5; }
 
     // Puts the last clean's items back (AppState starts a new scan when one

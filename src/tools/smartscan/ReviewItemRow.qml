@@ -3,12 +3,17 @@ import QtQuick.Layouts
 import Morvane
 
 // ReviewItemRow: one item of an expanded category in the review table: its
-// selection box, a folder symbol, its name over its path (home folder as
-// "~", shortened in the middle), its date, a reveal button and its size. The
-// row itself takes no press; only the box and the reveal button do.
+// selection box, a folder symbol (a warning mark when the item cannot go),
+// its name over its path (home folder as "~", shortened in the middle), its
+// date, a reveal button and its size. The row itself takes no press; only
+// the box and the reveal button do. Its tooltip is the reason the item
+// cannot go.
 //
 //   name, path, displayPath, dateText, bytes, selected  the item's values
-//   toggled()  the box was pressed
+//   selectable  false: the box is disabled (the item can never go)
+//   reason      why the item cannot go; "" for none
+//   symbol, symbolColor  the symbol before the name and its colour
+//   toggled()   the box was pressed
 //
 // 52 points in from the left, 24 at the right, 8 above and below; white at
 // 0.02 behind; a Theme.rowSeparator rule along the bottom.
@@ -23,6 +28,10 @@ Item {
     property string dateText
     property double bytes
     property bool selected: false
+    property bool selectable: true
+    property string reason
+    property string symbol: "folder"
+    property color symbolColor: Theme.textTertiary
 
     signal toggled()
 
@@ -31,6 +40,10 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: PaneKit.detailRowFill
+    }
+
+    HoverHandler {
+        id: hover
     }
 
     RowLayout {
@@ -46,13 +59,16 @@ Item {
             objectName: "itemBox"
             size: 15
             selection: root.selected ? SelectionState.All : SelectionState.None
+            enabled: root.selectable
+            opacity: ButtonStyle.secondaryOpacity(enabled, false)
             onClicked: root.toggled()
         }
 
         SymbolIcon {
-            name: "folder"
+            objectName: "itemSymbol"
+            name: root.symbol
             size: 12
-            color: Theme.textTertiary
+            color: root.symbolColor
         }
 
         ColumnLayout {
@@ -113,5 +129,11 @@ Item {
         height: 1
         anchors.bottom: parent.bottom
         color: Theme.rowSeparator
+    }
+
+    ShellToolTip {
+        objectName: "reasonTip"
+        text: root.reason
+        visible: hover.hovered && root.reason !== ""
     }
 }

@@ -12,7 +12,8 @@ import Morvane
 // box selects all of its items (none when all were selected) and never
 // expands; a press anywhere else on the row expands or collapses it. Shows
 // the selection and the expanded categories of appState and changes them
-// only through its operations. Rows are built only while on screen, however
+// only through its operations. An item that cannot go shows a warning mark
+// and its reason as tooltip; a box that cannot be ticked is dimmed. Rows are built only while on screen, however
 // many items a category holds. Fills its parent.
 //
 //   appState  the AppState to show
@@ -75,6 +76,7 @@ Item {
                         required property int itemCount
                         required property double totalSize
                         required property int selectionState
+                        required property bool selectable
 
                         objectName: "categoryRow"
                         width: ListView.view.width
@@ -88,6 +90,7 @@ Item {
                             id: group
                             anchors.fill: parent
                             selection: categoryRow.selectionState
+                            selectable: categoryRow.selectable
                             isExpanded: categoryRow.isExpanded
                             title: categoryRow.name
                             selectionAction: () => rows.toggleCategorySelection(categoryRow.groupIndex)
@@ -144,6 +147,10 @@ Item {
                         required displayPath
                         required dateText
                         required selected
+                        required selectable
+                        required reason
+                        required symbol
+                        required symbolColor
 
                         objectName: "itemRow"
                         width: ListView.view.width

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/ScanResultsModel.h"
 #include "platform/Texts.h"
+#include "ui/components/Palette.h"
 
 #include <QVariantMap>
 
@@ -36,13 +37,14 @@ void ReviewTableModel::setAppState(AppState* state)
                 [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
                     using R = ScanResultsModel::Role;
                     const bool contentChanged = roles.isEmpty() || std::any_of(roles.begin(), roles.end(), [](int role) {
-                        return role != R::SelectedCountRole && role != R::SelectionStateRole && role != R::ExpandedRole;
+                        return role != R::SelectedCountRole && role != R::SelectionStateRole && role != R::ExpandedRole
+                               && role != R::SelectableRole;
                     });
                     for (int row = from.row(); row <= to.row(); ++row) {
                         if (contentChanged)
                             refreshGroup(row);
-                        else if (roles.contains(R::SelectionStateRole))
-                            groupChanged(row, false, {SelectionStateRole});
+                        else if (roles.contains(R::SelectionStateRole) || roles.contains(R::SelectableRole))
+                            groupChanged(row, false, {SelectionStateRole, SelectableRole});
                     }
                 });
         connect(r, &ScanResultsModel::selectionChanged, this, &ReviewTableModel::followSelection);
@@ -50,6 +52,7 @@ void ReviewTableModel::setAppState(AppState* state)
     if (m_state) {
         connect(m_state, &AppState::expandedCategoriesChanged, this,
                 [this] { followExpansion(0, groupCount() - 1); });
+        connect(m_state, &AppState::itemNotesChanged, this, &ReviewTableModel::followNotes);
         connect(m_state, &QObject::destroyed, this, [this] { setAppState(nullptr); });
     }
     resetFromResults();
@@ -90,6 +93,16 @@ QString ReviewTableModel::showMoreTitle(int hidden) { return QStringLiteral("Sho
 QString ReviewTableModel::dateText(const std::optional<QDateTime>& date)
 {
     return date ? Texts::mediumDate(*date) : QString();
+}
+
+QString ReviewTableModel::itemSymbol(bool hasReason)
+{
+    return hasReason ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("folder");
+}
+
+QColor ReviewTableModel::itemSymbolColor(bool hasReason)
+{
+    return hasReason ? Palette::warning() : Palette::textTertiary();
 }
 
 // --- actions -------------------------------------------------------------------------
@@ -181,7 +194,7 @@ QVariant ReviewTableModel::groupData(int group, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
-        return Category::rawValue(c.type);
+        return Category::title(c.type);
     case RowKindRole:
         return CategoryRow;
     case CategoryIdRole:
@@ -198,6 +211,9 @@ QVariant ReviewTableModel::groupData(int group, int role) const
         return e.totalSize;
     case SelectionStateRole:
         return int(selectionOf(group));
+    case SelectableRole:
+        return m_results && group < m_results->rowCount()
+               && m_results->data(m_results->index(group), ScanResultsModel::SelectableRole).toBool();
     default:
         return {};
     }
@@ -233,6 +249,14 @@ QVariant ReviewTableModel::detailData(int group, int detail, int role) const
         return dateText(item->modifiedDate);
     case SelectedRole:
         return m_state && m_state->selectedItems().contains(item->id);
+    case SelectableRole:
+        return !m_state || !m_state->isLocked(item->id);
+    case ReasonRole:
+        return m_state ? m_state->itemReason(item->id).value_or(QString()) : QString();
+    case SymbolRole:
+        return itemSymbol(m_state && m_state->itemReason(item->id));
+    case SymbolColorRole:
+        return itemSymbolColor(m_state && m_state->itemReason(item->id));
     default:
         return {};
     }
@@ -248,6 +272,8 @@ QHash<int, QByteArray> ReviewTableModel::customRoleNames() const
         {ItemIdRole, "itemId"},         {PathRole, "path"},
         {DisplayPathRole, "displayPath"}, {SizeRole, "size"},
         {DateTextRole, "dateText"},     {SelectedRole, "selected"},
+        {SelectableRole, "selectable"}, {ReasonRole, "reason"},
+        {SymbolRole, "symbol"},         {SymbolColorRole, "symbolColor"},
         {NameRole, "name"},
     };
 }
@@ -351,5 +377,15 @@ void ReviewTableModel::followSelection()
     for (int group = 0; group < groupCount(); ++group) {
         if (isExpanded(group) && m_groups[size_t(group)].detailRows > 0)
             groupChanged(group, true, {SelectedRole});
+    }
+}
+
+void ReviewTableModel::followNotes()
+{
+    // The category rows follow the results model's lock changes; the shown
+    // item rows are told here.
+    for (int group = 0; group < groupCount(); ++group) {
+        if (isExpanded(group) && m_groups[size_t(group)].detailRows > 0)
+            groupChanged(group, true, {SelectableRole, ReasonRole, SymbolRole, SymbolColorRole});
     }
 }

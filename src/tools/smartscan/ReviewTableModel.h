@@ -4,6 +4,7 @@
 #include "ui/components/PaneKit.h"
 #include "ui/components/TwoLevelModel.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSet>
@@ -18,8 +19,10 @@ class ScanResultsModel;
 // The rows of the review table: every category of the smart scan's results
 // is a group row; an expanded category (AppState's expandedCategories) lists
 // its items below it, largest first, the first eight until the user asks for
-// the rest through a "Show <n> more" row. The model keeps no selection and no
-// expansion of its own: it shows AppState's and changes them only through
+// the rest through a "Show <n> more" row. An item that cannot go carries its
+// reason (a warning mark and the row's tooltip); one the guard refuses has
+// its box disabled, and so has a category with no such item left. The model
+// keeps no selection and no expansion of its own: it shows AppState's and changes them only through
 // AppState's operations. It follows the results model row by row (inserts,
 // removes, moves, changes), so the view keeps its rows and only the rows on
 // screen are ever built, however many items a category holds.
@@ -49,6 +52,7 @@ public:
         ItemCountRole,
         TotalSizeRole,      // bytes
         SelectionStateRole, // a SelectionState: none, some or all of its items selected
+        SelectableRole,     // category: one item can be selected; item: it can be selected
         // item rows
         ItemIdRole,         // text
         PathRole,
@@ -56,6 +60,9 @@ public:
         SizeRole,           // bytes
         DateTextRole,       // "" when the item has no date
         SelectedRole,
+        ReasonRole,         // why the item cannot go; "" for most items
+        SymbolRole,         // "folder", or the warning mark when there is a reason
+        SymbolColorRole,
         // both, and the more-row's title
         NameRole,
     };
@@ -83,6 +90,10 @@ public:
     static bool selectsOnPress(SelectionState::State state) { return state != SelectionState::All; }
     // The date column: the modification date as "Mar 12, 2024"; empty without one.
     static QString dateText(const std::optional<QDateTime>& date);
+    // An item's symbol: a folder, or a warning mark (in the warning colour)
+    // when it carries a reason it cannot go.
+    static QString itemSymbol(bool hasReason);
+    static QColor itemSymbolColor(bool hasReason);
 
     // --- actions (through AppState) -------------------------------------------------------
     // The category's box was pressed.
@@ -125,6 +136,7 @@ private:
     void refreshGroup(int group);
     void followExpansion(int first, int last);
     void followSelection();
+    void followNotes();
     SelectionState::State selectionOf(int group) const;
 
     QPointer<AppState> m_state;

@@ -7,9 +7,10 @@ import Morvane
 // ScanningTable: what the smart-scan screen shows while a scan runs: the
 // progress bar, the column titles, one row per category found so far (each
 // enters once, fading up, 80 ms after the one before it, from the seventh
-// on all after 480 ms), the highlighted row of the category under way, and a
-// foot line counting categories with the bytes found so far. It only reads
-// the state; it has no controls. Fills its parent.
+// on all after 480 ms), the highlighted row of the category under way (once
+// the finished rows have entered, with the bytes its walk has counted so
+// far), and a foot line counting categories with the bytes found so far. It
+// only reads the state; it has no controls. Fills its parent.
 //
 //   appState        the AppState to show
 //   progress        the scan's fraction (default: appState.scanProgress)
@@ -28,32 +29,15 @@ Item {
     property real progress: appState ? appState.scanProgress : 0
     property int arrivalStep: ScanningTableKit.arrivalStep
     property int arrivalDuration: ScanningTableKit.arrivalDuration
-    readonly property int arrivals: arrivedCount
+    readonly property int arrivals: table.arrivals
     readonly property alias listView: list
-
-    // The categories whose row has entered (by id): a row that is made again
-    // (scrolled away and back) does not enter a second time.
-    property var arrived: ({})
-    property int arrivedCount: 0
-
-    function hasArrived(categoryId) {
-        return root.arrived[categoryId] === true;
-    }
-    function noteArrival(categoryId) {
-        root.arrived[categoryId] = true;
-        root.arrivedCount += 1;
-    }
 
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
 
-    Connections {
-        target: root.appState ? root.appState.results : null
-        // A new scan starts with an empty list: its rows enter afresh.
-        function onCountChanged() {
-            if (root.appState.results.count === 0)
-                root.arrived = {};
-        }
+    ScanningTableModel {
+        id: table
+        appState: root.appState
     }
 
     ColumnLayout {
@@ -68,7 +52,7 @@ Item {
             Layout.rightMargin: PaneKit.sidePadding
             Layout.bottomMargin: 14
             progress: root.progress
-            isMeasuring: ScanningTableKit.isMeasuring(root.appState ? root.appState.activityPartialItems : 0)
+            isMeasuring: table.isMeasuring
         }
 
         ColumnHeader {
@@ -102,7 +86,7 @@ Item {
                 required property double totalSize
 
                 // 0 before the row has entered, 1 once it has.
-                property real shown: root.hasArrived(categoryId) ? 1 : 0
+                property real shown: table.hasArrived(categoryId) ? 1 : 0
 
                 objectName: "foundRow"
                 width: ListView.view.width
@@ -131,17 +115,23 @@ Item {
                         duration: root.arrivalDuration
                         easing.type: Easing.OutCubic
                     }
+                    ScriptAction {
+                        script: table.endArrival(row.categoryId)
+                    }
                 }
 
                 Component.onCompleted: {
-                    if (root.hasArrived(categoryId))
+                    if (!table.beginArrival(categoryId))
                         return;
-                    root.noteArrival(categoryId);
-                    if (AnimationClock.reduceMotion)
+                    if (AnimationClock.reduceMotion) {
                         row.shown = 1;
-                    else
+                        table.endArrival(categoryId);
+                    } else {
                         arrival.start();
+                    }
                 }
+                // A row that goes before its entry ends holds back nothing.
+                Component.onDestruction: table.endArrival(categoryId)
             }
         }
 
@@ -149,11 +139,11 @@ Item {
         ScanningFoundRow {
             objectName: "inProgressRow"
             Layout.fillWidth: true
-            visible: root.appState !== null && root.appState.activityCategoryName !== ""
+            visible: table.showsInProgressRow
             inProgress: true
-            name: root.appState ? root.appState.activityCategoryName : ""
-            items: root.appState ? root.appState.activityPartialItems : 0
-            bytes: root.appState ? root.appState.activityPartialBytes : 0
+            name: table.inProgressName
+            items: table.inProgressItems
+            bytes: table.inProgressBytes
 
             Rectangle {
                 z: -1
@@ -187,10 +177,7 @@ Item {
 
                 Text {
                     objectName: "progressLabel"
-                    text: root.appState
-                          ? ScanningTableKit.progressLabel(root.appState.activityCompletedCategories,
-                                                           root.appState.activityTotalCategories)
-                          : ScanningTableKit.progressLabel(0, 0)
+                    text: table.progressLabel
                     textFormat: Text.PlainText
                     font: Fonts.text(13, Font.Normal)
                     color: Theme.textSubtitle
@@ -202,7 +189,7 @@ Item {
 
                 ByteText {
                     objectName: "foundBytes"
-                    bytes: root.appState ? root.appState.totalSpaceFreeable : 0
+                    bytes: table.foundBytes
                     size: 13
                     weight: Font.DemiBold
                     color: Theme.textPrimary

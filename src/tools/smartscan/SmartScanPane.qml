@@ -78,6 +78,7 @@ Rectangle {
             PrimaryButton {
                 objectName: "scan"
                 visible: !paneModel.mainActionStops
+                enabled: paneModel.mainActionEnabled
                 title: paneModel.mainActionTitle
                 onClicked: paneModel.rescan()
             }

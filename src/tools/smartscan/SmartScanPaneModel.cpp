@@ -23,7 +23,8 @@ void SmartScanPaneModel::setAppState(AppState* state)
         for (auto signal : {&AppState::scanStateChanged, &AppState::scanResultsChanged,
                             &AppState::totalSpaceFreeableChanged, &AppState::scanActivityChanged,
                             &AppState::lastCleanDateChanged, &AppState::lastCleanChanged,
-                            &AppState::pendingCleanConfirmationChanged})
+                            &AppState::pendingCleanConfirmationChanged, &AppState::putBackProblemsChanged,
+                            &AppState::cleanTaskChanged, &AppState::restoringChanged, &AppState::scanStoppedChanged})
             connect(state, signal, this, &SmartScanPaneModel::changed);
     }
     emit appStateChanged();
@@ -57,7 +58,8 @@ QString SmartScanPaneModel::statusLine() const
     if (!m_state)
         return SmartScanRules::headerStatusLine(AppState::Idle, {}, std::nullopt, QDateTime::currentDateTime(), 0, 0);
     return SmartScanRules::headerStatusLine(kindOf(m_state), m_state->scanActivity(), m_state->lastCleanDate(),
-                                            QDateTime::currentDateTime(), categoryCount(), itemCount());
+                                            QDateTime::currentDateTime(), categoryCount(), itemCount(),
+                                            m_state->scanWasStopped());
 }
 
 bool SmartScanPaneModel::showsSelectSafeOnly() const
@@ -71,6 +73,11 @@ QString SmartScanPaneModel::mainActionTitle() const
 }
 
 bool SmartScanPaneModel::mainActionStops() const { return SmartScanRules::mainActionStops(kindOf(m_state)); }
+
+bool SmartScanPaneModel::mainActionEnabled() const
+{
+    return SmartScanRules::mainActionEnabled(kindOf(m_state), m_state && m_state->canStartScan());
+}
 
 SmartScanPaneModel::Content SmartScanPaneModel::content() const
 {
@@ -87,7 +94,10 @@ SmartScanPaneModel::Content SmartScanPaneModel::content() const
     return NothingFound;
 }
 
-bool SmartScanPaneModel::showsBanner() const { return m_state && m_state->lastClean().has_value(); }
+bool SmartScanPaneModel::showsBanner() const
+{
+    return m_state && (m_state->lastClean().has_value() || !m_state->putBackProblems().isEmpty());
+}
 
 bool SmartScanPaneModel::showsAlert() const { return m_state && m_state->pendingCleanConfirmation(); }
 
@@ -111,7 +121,7 @@ void SmartScanPaneModel::mainAction()
 
 void SmartScanPaneModel::rescan()
 {
-    if (!m_state)
+    if (!m_state || !m_state->canStartScan())
         return;
     m_state->clearLastClean();
     m_state->startSmartScan();

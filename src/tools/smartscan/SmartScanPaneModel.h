@@ -23,6 +23,8 @@ class SmartScanPaneModel : public QObject {
     Q_PROPERTY(QString mainActionTitle READ mainActionTitle NOTIFY changed)
     // The main button is "Stop" (a SecondaryButton) rather than Scan/Rescan.
     Q_PROPERTY(bool mainActionStops READ mainActionStops NOTIFY changed)
+    // Scan and Rescan wait while a clean or a put-back runs.
+    Q_PROPERTY(bool mainActionEnabled READ mainActionEnabled NOTIFY changed)
     Q_PROPERTY(Content content READ content NOTIFY changed)
     Q_PROPERTY(bool showsBanner READ showsBanner NOTIFY changed)
     Q_PROPERTY(bool showsAlert READ showsAlert NOTIFY changed)
@@ -46,6 +48,7 @@ public:
     bool showsSelectSafeOnly() const;
     QString mainActionTitle() const;
     bool mainActionStops() const;
+    bool mainActionEnabled() const;
     Content content() const;
     bool showsBanner() const;
     bool showsAlert() const;
@@ -60,7 +63,8 @@ public:
 
     // The header's main button: stopScan() while scanning, else rescan().
     Q_INVOKABLE void mainAction();
-    // Scan / Rescan: forgets the last clean (the banner goes at once) and starts a scan.
+    // Scan / Rescan: forgets the last clean (the banner goes at once) and starts
+    // a scan; nothing while a clean or a put-back runs.
     Q_INVOKABLE void rescan();
     Q_INVOKABLE void stopScan();
     Q_INVOKABLE void selectSafeOnly();

@@ -1,5 +1,7 @@
 #include "tools/smartscan/SmartScanRules.h"
 
+#include "core/ScannerEngine.h"
+#include "platform/Places.h"
 #include "platform/Texts.h"
 
 #include <cmath>
@@ -30,7 +32,7 @@ QString headerTitle(AppState::ScanStateKind kind, qint64 totalSpaceFreeable)
 
 QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActivity& activity,
                          const std::optional<QDateTime>& lastCleanDate, const QDateTime& now, int categoryCount,
-                         qint64 itemCount)
+                         qint64 itemCount, bool scanWasStopped)
 {
     switch (kind) {
     case AppState::Scanning:
@@ -46,8 +48,9 @@ QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActiv
     case AppState::CleanDone:
         break;
     }
-    return QString::number(categoryCount) + QStringLiteral(" categories") + kDot + QString::number(itemCount)
-        + QStringLiteral(" items");
+    const QString counts = QString::number(categoryCount) + QStringLiteral(" categories") + kDot
+        + QString::number(itemCount) + QStringLiteral(" items");
+    return scanWasStopped ? QStringLiteral("Scan stopped") + kDot + counts : counts;
 }
 
 bool showsSelectSafeOnly(AppState::ScanStateKind kind, int categoryCount)
@@ -63,6 +66,11 @@ QString mainActionTitle(AppState::ScanStateKind kind, int categoryCount)
 }
 
 bool mainActionStops(AppState::ScanStateKind kind) { return kind == AppState::Scanning; }
+
+bool mainActionEnabled(AppState::ScanStateKind kind, bool canStartScan)
+{
+    return mainActionStops(kind) || canStartScan;
+}
 
 Content content(AppState::ScanStateKind kind, int categoryCount)
 {
@@ -83,11 +91,14 @@ QString alertTitle() { return QStringLiteral("Your selection includes Review ite
 
 QString alertMessage(bool useTrash)
 {
-    const QString first = useTrash
-        ? QStringLiteral("Review items are things you might want back \u2014 iPhone backups, Xcode archives, local "
-                         "snapshots. Everything goes to the Trash, so it can be restored until you empty it.")
-        : QStringLiteral("Review items are things you might want back \u2014 iPhone backups, Xcode archives, local "
-                         "snapshots. Moving to the Trash is off in Settings, so they cannot be restored.");
+    const QString examples = Places::selected() == Places::Table::macOS
+                                 ? QStringLiteral("iPhone backups, Xcode archives, local snapshots")
+                                 : QStringLiteral("Docker data, crash reports, download caches");
+    const QString first = QStringLiteral("Review items are things you might want back \u2014 ") + examples
+                          + (useTrash ? QStringLiteral(". Everything goes to the Trash, so it can be restored until "
+                                                       "you empty it.")
+                                      : QStringLiteral(". Moving to the Trash is off in Settings, so they cannot be "
+                                                       "restored."));
     return first + QStringLiteral("\n\nTurn this warning off in Settings \u2192 General.");
 }
 
@@ -97,8 +108,8 @@ QString alertConfirmTitle() { return QStringLiteral("Clean anyway"); }
 QList<PreviewRow> previewRows()
 {
     QList<PreviewRow> rows;
-    for (CategoryType type : Category::allCases())
-        rows.append({Category::rawValue(type), Category::safety(type)});
+    for (CategoryType type : ScannerEngine::scannedCategories(true))
+        rows.append({Category::title(type), Category::safety(type)});
     return rows;
 }
 

@@ -25,10 +25,11 @@ QString headerTitle(AppState::ScanStateKind kind, qint64 totalSpaceFreeable);
 //   scanning   the category alone, or "<category> · <path>" with the home
 //              folder shown as "~" once the scanner reported a path
 //   idle       "Nothing scanned yet", or "Last clean <relative phrase>"
-//   otherwise  "<c> categories · <n> items" (no singular forms)
+//   otherwise  "<c> categories · <n> items" (no singular forms), after
+//              "Scan stopped · " when the results are those of a stopped scan
 QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActivity& activity,
                          const std::optional<QDateTime>& lastCleanDate, const QDateTime& now, int categoryCount,
-                         qint64 itemCount);
+                         qint64 itemCount, bool scanWasStopped = false);
 
 // "Select safe only" is offered after a scan that found something, not during
 // or after a clean.
@@ -37,6 +38,8 @@ bool showsSelectSafeOnly(AppState::ScanStateKind kind, int categoryCount);
 // and "Scan" without.
 QString mainActionTitle(AppState::ScanStateKind kind, int categoryCount);
 bool mainActionStops(AppState::ScanStateKind kind);
+// Scan and Rescan wait while a clean or a put-back runs; Stop is always there.
+bool mainActionEnabled(AppState::ScanStateKind kind, bool canStartScan);
 
 Content content(AppState::ScanStateKind kind, int categoryCount);
 
@@ -53,7 +56,8 @@ struct PreviewRow {
     SafetyLevel level;
     friend bool operator==(const PreviewRow&, const PreviewRow&) = default;
 };
-// One row per category, in the categories' fixed order.
+// One row per category the scan looks at (those with a place in the selected
+// places table), in the categories' fixed order.
 QList<PreviewRow> previewRows();
 // The rows of the left column: the first half, rounded up; the right column
 // holds the rest.

@@ -6,6 +6,7 @@ import Morvane
 // chevron, title and the pane's own content at the right.
 //
 //   selection        SelectionState of the group's members
+//   selectable       false: no member can be selected; the box is drawn dimmed
 //   isExpanded       the group's members are shown below it (chevron down)
 //   title            shown verbatim in Theme.rowTitleFont, one line,
 //                    shortened in the middle
@@ -30,6 +31,7 @@ Item {
     id: root
 
     property int selection: SelectionState.None
+    property bool selectable: true
     property bool isExpanded: false
     property string title
     property var selectionAction: null
@@ -68,6 +70,7 @@ Item {
             objectName: "selectionBox"
             size: 16
             selection: root.selection
+            opacity: ButtonStyle.secondaryOpacity(root.selectable, false)
             onClicked: PaneKit.run(root.selectionAction)
         }
 

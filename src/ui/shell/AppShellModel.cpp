@@ -62,7 +62,8 @@ AppShellModel::AppShellModel(Services services, QObject* parent) : QObject(paren
     TrashMonitor* trash = &m_services.trash;
     for (auto signal : {&TrashMonitor::bytesChanged, &TrashMonitor::itemCountChanged,
                         &TrashMonitor::isEmptyingChanged, &TrashMonitor::isReadableChanged,
-                        &TrashMonitor::isMeasuringChanged, &TrashMonitor::emptyProgressChanged})
+                        &TrashMonitor::isMeasuringChanged, &TrashMonitor::emptyProgressChanged,
+                        &TrashMonitor::isRestoringChanged})
         connect(trash, signal, this, &AppShellModel::trashChanged);
 
     connect(&m_services.permissions, &PermissionsManager::isRequestingAccessChanged, this,
@@ -126,8 +127,8 @@ QString AppShellModel::freeLine() const { return SidebarRules::freeLine(m_servic
 TrashRowRules::Facts AppShellModel::trashFacts() const
 {
     const TrashMonitor& trash = m_services.trash;
-    return {trash.itemCount(), trash.bytes(),      trash.isEmptying(),
-            trash.emptyProgress(), trash.isReadable(), trash.isMeasuring()};
+    return {trash.itemCount(),     trash.bytes(),      trash.isEmptying(),
+            trash.emptyProgress(), trash.isReadable(), trash.isMeasuring(), trash.isRestoring()};
 }
 
 QString AppShellModel::trashSymbol() const { return TrashRowRules::symbol(m_services.trash.itemCount()); }
@@ -170,7 +171,11 @@ void AppShellModel::openTrashInFinder() { m_services.trash.openTrash(); }
 
 void AppShellModel::grantTrashAccess() { m_services.permissions.openFullDiskAccessSettings(); }
 
-void AppShellModel::requestEmptyTrash() { setConfirmEmptyTrash(true); }
+void AppShellModel::requestEmptyTrash()
+{
+    if (trashEmptyEnabled())
+        setConfirmEmptyTrash(true);
+}
 
 void AppShellModel::emptyTrash()
 {

@@ -50,6 +50,7 @@ class AppShellModel : public QObject {
     Q_PROPERTY(QColor trashIconColor READ trashIconColor NOTIFY trashChanged)
     Q_PROPERTY(QString trashDetail READ trashDetail NOTIFY trashChanged)
     Q_PROPERTY(TrashControl trashControl READ trashControl NOTIFY trashChanged)
+    Q_PROPERTY(bool trashEmptyEnabled READ trashEmptyEnabled NOTIFY trashChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
     Q_PROPERTY(QString emptyHelp READ emptyHelp NOTIFY trashChanged)
     Q_PROPERTY(QString grantTitle READ grantTitle CONSTANT)
@@ -120,6 +121,7 @@ public:
     QColor trashIconColor() const;
     QString trashDetail() const;
     TrashControl trashControl() const;
+    bool trashEmptyEnabled() const { return TrashRowRules::emptyEnabled(trashFacts()); }
     QString emptyHelp() const;
     QString emptyTrashMessage() const;
     bool confirmEmptyTrash() const { return m_confirmEmptyTrash; }

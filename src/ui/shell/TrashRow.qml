@@ -5,8 +5,9 @@ import QtQuick.Templates as T
 
 // TrashRow: what the Trash holds, near the bottom of the sidebar. A click
 // anywhere on the row shows the Trash folder; at its right a spinner while it
-// is emptied, Empty (asks for confirmation) or Grant (opens the access
-// settings when the Trash cannot be read).
+// is emptied, Empty (asks for confirmation; disabled while items are being
+// put back from the Trash) or Grant (opens the access settings when the
+// Trash cannot be read).
 //
 //   shell  the window's AppShellModel
 T.AbstractButton {
@@ -78,6 +79,8 @@ T.AbstractButton {
         PlainButton {
             objectName: "emptyButton"
             visible: control.shell.trashControl === AppShellModel.TrashEmptyButton
+            enabled: control.shell.trashEmptyEnabled
+            opacity: ButtonStyle.secondaryOpacity(enabled, pressed)
             title: control.shell.emptyTitle
             help: control.shell.emptyHelp
             Layout.leftMargin: 6

@@ -35,6 +35,8 @@ Control control(const Facts& facts)
     return Control::Grant;
 }
 
+bool emptyEnabled(const Facts& facts) { return !facts.isRestoring; }
+
 QString countText(int itemCount)
 {
     return itemCount == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(itemCount);

@@ -19,6 +19,7 @@ struct Facts {
     std::optional<ScannerEngine::DeletionProgress> emptyProgress;
     bool isReadable = true;
     bool isMeasuring = false;
+    bool isRestoring = false; // items of a clean are being put back
 };
 
 // The control at the row's right, the first that applies.
@@ -42,6 +43,8 @@ QString symbol(int itemCount);
 // The icon's colour: the primary text colour with items, else the tertiary.
 QColor iconColor(int itemCount);
 Control control(const Facts& facts);
+// Empty can be pressed: not while items are being put back from the Trash.
+bool emptyEnabled(const Facts& facts);
 // "1 item", "<n> items".
 QString countText(int itemCount);
 // The second line: the emptying's count ("Emptying 4 of 12", never past the

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Which findings the smart scan offers.
+//
+// On Linux a finding is offered only when this user can remove it: the
+// deletion guard admits it for junk, the folders above it do not lead
+// through a link into a place the guard refuses (a cache folder linked to
+// another disk is fine, one linked into ~/Documents is not), and the user may
+// unlink it. Root's logs and crash reports are therefore not offered, rather
+// than offered, selected and refused at every clean. On macOS every finding
+// is offered as found and the guard judges it when it is cleaned.
+//
+// Reads the file system; safe from any thread.
+namespace ScanOffer {
+
+// True for the tables whose findings must be removable to be offered (Linux).
+// Only then may a scanner list a place through a link at the place itself:
+// the real location of what it finds there is checked.
+bool onlyRemovable();
+
+// Whether a finding at `path` is offered (always true when !onlyRemovable()).
+bool offers(const QString& path);
+
+// Whether the real location of a finding reached through a linked folder may
+// be offered: the guard admits it as junk of the (real) home folder, or it
+// lies outside that home under no place the guard names (another disk). Pure.
+bool admitsRealLocation(const QString& real, const QString& realHome);
+
+} // namespace ScanOffer

@@ -1,0 +1,171 @@
+#include "platform/TrashPlaces.h"
+
+#include "platform/FileFacts.h"
+
+#include <QMutex>
+#include <QSet>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TrashPlaces {
+namespace {
+
+QMutex g_tableMutex;
+QString g_table; // empty: the system's
+
+QByteArray uidText() { return QByteArray::number(::getuid()); }
+
+QString joined(const QString& top, const char* rest)
+{
+    return (top == QLatin1String("/") ? QString() : top) + QLatin1String(rest);
+}
+
+QByteArray readWhole(const QByteArray& path)
+{
+    QByteArray out;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        out.append(buffer, n);
+    }
+    ::close(fd);
+    return out;
+}
+
+// A mount table field with its octal escapes ("\040" for a space) undone.
+QByteArray unescape(const QByteArray& field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok && value < 256) {
+                out += char(value);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+bool isPseudo(const QByteArray& type)
+{
+    static const QSet<QByteArray> types = {
+        "proc",   "sysfs",   "cgroup",  "cgroup2", "devpts",     "securityfs", "debugfs", "tracefs",
+        "pstore", "bpf",     "mqueue",  "hugetlbfs", "configfs", "fusectl",    "autofs",  "binfmt_misc",
+        "nsfs",   "efivarfs", "rpc_pipefs", "selinuxfs",
+    };
+    return types.contains(type);
+}
+
+// A real folder (not a link) of this user holding a real files/ folder.
+bool isUsableTrash(const QString& root)
+{
+    return isOwnFolder(FileFacts::encode(root)) && isOwnFolder(FileFacts::encode(root + QStringLiteral("/files")));
+}
+
+} // namespace
+
+bool isOwnFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+std::optional<QString> adminTrash(const QString& top)
+{
+    const QString admin = joined(top, "/.Trash");
+    struct stat st {};
+    if (::lstat(FileFacts::encode(admin).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_ISVTX))
+        return std::nullopt;
+    return admin + QLatin1Char('/') + QString::fromLatin1(uidText());
+}
+
+QString userTrash(const QString& top) { return joined(top, "/.Trash-") + QString::fromLatin1(uidText()); }
+
+QStringList volumeTrashes(const QString& top)
+{
+    QStringList out;
+    if (const auto admin = adminTrash(top); admin && isUsableTrash(*admin))
+        out << *admin;
+    if (const QString user = userTrash(top); isUsableTrash(user))
+        out << user;
+    return out;
+}
+
+QStringList mountPoints()
+{
+    QString table;
+    {
+        QMutexLocker lock(&g_tableMutex);
+        table = g_table;
+    }
+    const bool own = table.isEmpty();
+    const QByteArray text = readWhole(own ? QByteArrayLiteral("/proc/self/mountinfo") : FileFacts::encode(table));
+    QString root = FileFacts::systemRoot();
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    QStringList out;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype dash = fields.indexOf("-");
+        if (fields.size() < 5 || dash < 5 || dash + 1 >= fields.size())
+            continue;
+        if (isPseudo(fields.at(dash + 1)))
+            continue;
+        const QString mountPoint = FileFacts::decode(unescape(fields.at(4)));
+        if (!mountPoint.startsWith(QLatin1Char('/')))
+            continue;
+        if (own && root != QLatin1String("/") && mountPoint != root && !mountPoint.startsWith(root + QLatin1Char('/')))
+            continue;
+        if (!out.contains(mountPoint))
+            out << mountPoint;
+    }
+    return out;
+}
+
+void setMountTable(const QString& path)
+{
+    QMutexLocker lock(&g_tableMutex);
+    g_table = path;
+}
+
+std::optional<std::pair<QByteArray, QByteArray>> volumeTrashOf(const QByteArray& path)
+{
+    const QByteArray uid = uidText();
+    const QByteArray markers[] = {"/.Trash-" + uid + "/files/", "/.Trash/" + uid + "/files/"};
+    std::optional<std::pair<QByteArray, QByteArray>> best;
+    qsizetype bestAt = -1;
+    for (const QByteArray& marker : markers) {
+        const qsizetype at = path.indexOf(marker);
+        if (at < 0 || (bestAt >= 0 && at >= bestAt))
+            continue;
+        QByteArray rest = path.mid(at + marker.size());
+        while (rest.startsWith('/'))
+            rest.remove(0, 1);
+        if (rest.isEmpty())
+            continue;
+        QByteArray root = path.left(at + marker.size() - qsizetype(qstrlen("/files/")));
+        if (root.isEmpty())
+            root = "/";
+        best = std::make_pair(root, rest);
+        bestAt = at;
+    }
+    return best;
+}
+
+} // namespace TrashPlaces
