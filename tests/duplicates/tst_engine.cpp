@@ -2,6 +2,7 @@
 
 #include "FixtureHome.h"
 
+#include "core/DeletionGuard.h"
 #include "core/ScannerEngine.h"
 #include "tools/duplicates/DuplicateFinderTexts.h"
 #include "tools/duplicates/DuplicateRemoval.h"
@@ -733,20 +734,23 @@ private slots:
     void removalRechecksTheCopyAndItsKeeper_data()
     {
         QTest::addColumn<int>("change");
-        QTest::addColumn<bool>("moved");
-        QTest::addRow("unchanged: trashed") << 0 << true;
-        QTest::addRow("copy resized") << 1 << false;
-        QTest::addRow("copy touched") << 2 << false;
-        QTest::addRow("copy replaced by a file") << 3 << false;
-        QTest::addRow("copy replaced by a link") << 4 << false;
-        QTest::addRow("keeper deleted") << 5 << false;
-        QTest::addRow("keeper moved") << 6 << false;
-        QTest::addRow("keeper modified") << 7 << false;
+        QTest::addColumn<QString>("reason"); // empty: trashed
+        const QString copyChanged = QStringLiteral("Changed since it was found.");
+        const QString keeperChanged = QStringLiteral("The copy to keep has changed or is gone.");
+        QTest::addRow("unchanged: trashed") << 0 << QString();
+        QTest::addRow("copy resized") << 1 << copyChanged;
+        QTest::addRow("copy touched") << 2 << copyChanged;
+        QTest::addRow("copy replaced by a file") << 3 << copyChanged;
+        QTest::addRow("copy replaced by a link") << 4 << copyChanged;
+        QTest::addRow("keeper deleted") << 5 << keeperChanged;
+        QTest::addRow("keeper moved") << 6 << keeperChanged;
+        QTest::addRow("keeper modified") << 7 << keeperChanged;
     }
     void removalRechecksTheCopyAndItsKeeper()
     {
         QFETCH(int, change);
-        QFETCH(bool, moved);
+        QFETCH(QString, reason);
+        const bool moved = reason.isEmpty();
         FixtureHome fx;
         const QByteArray bytes = content(4000, 'k');
         const QString keeperPath = fx.writeText("Documents/keep.bin", bytes);
@@ -793,7 +797,7 @@ private slots:
         if (moved) {
             QCOMPARE(QDir(fx.trashFiles()).entryList(QDir::Files), QStringList{"copy.bin"});
         } else {
-            QCOMPARE(outcome.notMoved.value(g.files.at(1).id), DuplicateFinderTexts::changedReason());
+            QCOMPARE(outcome.notMoved.value(g.files.at(1).id), reason);
             QVERIFY(QDir(fx.trashFiles()).entryList(QDir::Files).isEmpty());
         }
     }
@@ -813,7 +817,8 @@ private slots:
         const DuplicateRemoval::Outcome outcome =
             DuplicateRemoval::run(engine, {{g.files.at(top), g.files.at(1 - top)}}, {}, {});
         QVERIFY(outcome.moved.isEmpty());
-        const std::optional<QString> reason = DuplicateRemoval::guardReason(g.files.at(top).url);
+        const std::optional<QString> reason =
+            DeletionGuard::refusalReason(g.files.at(top).url, DeletionGuard::Scope::makePicked(), fx.home());
         QVERIFY(reason);
         QCOMPARE(outcome.notMoved.value(g.files.at(top).id), *reason);
         QVERIFY(FileFacts::exists(g.files.at(top).url));

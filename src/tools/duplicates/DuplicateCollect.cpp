@@ -63,8 +63,6 @@ bool isPackageFolder(const char* name)
     return std::strchr(name + 1, '.') && FileFacts::isPackageName(FileFacts::decode(name));
 }
 
-qint64 mtimeNs(const struct stat& st) { return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec; }
-
 // `relative` below the open folder `base`, refusing a link anywhere on the
 // way (openat2 where the kernel has it, else a last component that is no link).
 int openFolderBelow(int base, const QByteArray& relative)
@@ -227,7 +225,7 @@ private:
                     node.entries.push_back(Entry{QByteArray(name), -2, {}});
             } else if (S_ISREG(st.st_mode) && qint64(st.st_size) >= m_minSize) {
                 node.entries.push_back(
-                    Entry{QByteArray(name), -1, {{st.st_dev, st.st_ino}, qint64(st.st_size), mtimeNs(st)}});
+                    Entry{QByteArray(name), -1, scannedFacts(st)});
             }
         }
         ::closedir(dir);

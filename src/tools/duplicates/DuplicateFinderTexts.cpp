@@ -110,13 +110,6 @@ QString notRemovedNotice(qint64 count)
     return QString::number(count) + QStringLiteral(" copies could not be moved to the Trash. Each shows why.");
 }
 
-QString notMovedReason() { return QStringLiteral("Could not be moved to the Trash."); }
-
-QString changedReason()
-{
-    return QStringLiteral("Not moved: this copy or the kept copy changed since the scan. Rescan to compare them again.");
-}
-
 QString toolSummary(qint64 groups) { return QString::number(groups) + QStringLiteral(" groups"); }
 
 } // namespace DuplicateFinderTexts

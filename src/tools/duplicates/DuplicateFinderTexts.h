@@ -57,10 +57,6 @@ QString deleteButtonTitle(qint64 bytes);
 // The footer's line after a removal that left copies in place:
 // "<n> copies could not be moved to the Trash. Each shows why."
 QString notRemovedNotice(qint64 count);
-// Why a copy stayed when the removal gave no reason of its own.
-QString notMovedReason();
-// Why a copy stayed: it or the kept copy changed since the scan.
-QString changedReason();
 
 // The sidebar's summary: "<n> groups" (the same for one).
 QString toolSummary(qint64 groups);

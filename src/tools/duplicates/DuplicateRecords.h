@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScannerEngine.h"
 #include "platform/FileFacts.h"
 
 #include <QDateTime>
@@ -9,16 +10,21 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 // What the duplicate scanner found on the disk when it built a group: the
 // identity, size and content date of one copy, read with lstat. The removal
-// re-checks them right before it moves a copy, so that a copy edited or
-// replaced since the scan is never taken for the one that was compared.
-struct ScannedFacts {
-    FileFacts::FileId id;
-    qint64 size = 0;
-    qint64 mtimeNs = 0; // content modification time, nanoseconds since the epoch
-    friend bool operator==(const ScannedFacts&, const ScannedFacts&) = default;
-};
+// hands them to the Trash move, which re-checks them right before it moves a
+// copy, so that a copy edited or replaced since the scan is never taken for
+// the one that was compared.
+using ScannedFacts = ScannerEngine::ExpectedFacts;
+
+// The facts of a stat record.
+inline ScannedFacts scannedFacts(const struct stat& st)
+{
+    return {{st.st_dev, st.st_ino}, qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec)};
+}
 
 // One copy of a duplicated content. A fresh id is made when the copy is found.
 struct DuplicateFile {

@@ -86,9 +86,7 @@ std::optional<ScannedFacts> restat(const QByteArray& path)
     struct stat st;
     if (path.isEmpty() || ::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return ScannedFacts{{st.st_dev, st.st_ino},
-                        qint64(st.st_size),
-                        qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    return scannedFacts(st);
 }
 
 QList<DuplicateGroup> buildGroups(const std::vector<Collected>& files, const std::vector<int>& order,
@@ -118,7 +116,7 @@ QList<DuplicateGroup> buildGroups(const std::vector<Collected>& files, const std
             const std::optional<ScannedFacts> now = reread(file.path);
             if (!now || *now != file.facts)
                 continue; // gone, replaced or changed since it was collected
-            const QDateTime date = QDateTime::fromMSecsSinceEpoch(now->mtimeNs / 1'000'000, Qt::UTC);
+            const QDateTime date = QDateTime::fromMSecsSinceEpoch(now->modifiedNs / 1'000'000, Qt::UTC);
             copies.append(DuplicateFile{QUuid::createUuid(), FileFacts::decode(file.path), now->size, date, false,
                                         *now});
         }

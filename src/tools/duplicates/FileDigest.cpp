@@ -11,8 +11,6 @@
 
 namespace {
 
-qint64 mtimeNs(const struct stat& st) { return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec; }
-
 int openForReading(const QByteArray& path)
 {
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -58,9 +56,7 @@ FileDigest::Result FileDigest::digest(const QByteArray& path, const std::optiona
         return {};
     if (!S_ISREG(before.st_mode))
         return {Outcome::changed, {}, false, 0};
-    if (expected
-        && (FileFacts::FileId{before.st_dev, before.st_ino} != expected->id || qint64(before.st_size) != expected->size
-            || mtimeNs(before) != expected->mtimeNs))
+    if (expected && scannedFacts(before) != *expected)
         return {Outcome::changed, {}, false, 0};
 
     const qint64 size = before.st_size;
@@ -98,7 +94,7 @@ FileDigest::Result FileDigest::digest(const QByteArray& path, const std::optiona
     if (::fstat(file.fd, &after) != 0)
         return {};
     const qint64 expectedRead = whole ? size : limit;
-    if (total != expectedRead || after.st_size != before.st_size || mtimeNs(after) != mtimeNs(before))
+    if (total != expectedRead || scannedFacts(after) != scannedFacts(before))
         return {Outcome::changed, {}, false, total};
     QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
