@@ -13,6 +13,7 @@
 //
 //   bench_duplicates [runs=5] [folder=/dev/shm]
 //   taskset -c 0,1 bench_duplicates      (two processors)
+#include "BenchTools.h"
 #include "platform/FileOps.h"
 #include "tools/duplicates/DuplicateScanner.h"
 
@@ -22,30 +23,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr int kFiles = 50'000;
-
-double now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // --- the tree -------------------------------------------------------------------------------
 
@@ -139,43 +128,6 @@ Tree makeTree(const QString& root)
 
 // --- runs -------------------------------------------------------------------------------------
 
-struct Sample {
-    double seconds = 0;
-    long peakKb = 0; // the process's peak resident memory
-};
-
-// Runs `argv` with its standard output in `out` (a file of the bench's folder).
-Sample spawn(const std::vector<QByteArray>& args, const QString& out)
-{
-    std::vector<QByteArray> copy = args;
-    std::vector<char*> argv;
-    for (QByteArray& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(out).constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, QFile::encodeName(out + QStringLiteral(".err")).constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const double start = now();
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double seconds = now() - start;
-    if (!WIFEXITED(status)) {
-        std::fprintf(stderr, "%s did not end normally\n", argv[0]);
-        std::exit(1);
-    }
-    return {seconds, usage.ru_maxrss};
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -225,13 +177,6 @@ int scanOnly(const QString& root)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 bool onPath(const char* program)
 {
     const QByteArray path = qgetenv("PATH");
@@ -268,11 +213,12 @@ int main(int argc, char** argv)
                 made.bytes / 1e9, made.groups, made.groupFiles, 100.0 * made.groupFiles / kFiles, made.nearCopies,
                 100.0 * made.nearCopies / kFiles);
 
-    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QByteArray root = QFile::encodeName(tree);
+    const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    const std::string root = QFile::encodeName(tree).toStdString();
+    const std::string out = QFile::encodeName(outputs).toStdString();
     struct Tool {
         const char* name;
-        std::vector<QByteArray> args;
+        std::vector<std::string> args;
         std::vector<double> seconds;
         long peakKb = 0;
     };
@@ -281,7 +227,7 @@ int main(int argc, char** argv)
         {"jdupes", {"jdupes", "-r", "-q", root}, {}, 0},
         {"rdfind", {"rdfind", "-makeresultsfile", "false", root}, {}, 0},
         {"fdupes", {"fdupes", "-r", "-q", root}, {}, 0},
-        {"rmlint", {"rmlint", "-T", "df", "-o", "json:" + QFile::encodeName(outputs) + "/rmlint.json", root}, {}, 0},
+        {"rmlint", {"rmlint", "-T", "df", "-o", "json:" + out + "/rmlint.json", root}, {}, 0},
     };
     std::erase_if(tools, [](const Tool& t) {
         const bool missing = std::strcmp(t.name, "morvane") != 0 && !onPath(t.name);
@@ -289,12 +235,18 @@ int main(int argc, char** argv)
             std::printf("  %s is not installed: left out\n", t.name);
         return missing;
     });
-    const auto outputOf = [&](const Tool& t) { return outputs + QLatin1Char('/') + QLatin1String(t.name) + ".txt"; };
+    const auto outputOf = [&](const Tool& t) { return out + '/' + t.name + ".txt"; };
+    const std::string errors = out + "/errors";
+    const auto readOutput = [&](const Tool& t) { return readAll(QFile::decodeName(outputOf(t).c_str())); };
 
     // Warm the cache, and check the findings against jdupes'.
-    for (Tool& t : tools)
-        spawn(t.args, outputOf(t));
-    const QList<QByteArray> ours = readAll(outputOf(tools.front())).trimmed().split(' ');
+    for (Tool& t : tools) {
+        if (Bench::run(t.args, errors, {}, outputOf(t)).status < 0) {
+            std::fprintf(stderr, "%s did not run\n", t.name);
+            return 1;
+        }
+    }
+    const QList<QByteArray> ours = readOutput(tools.front()).trimmed().split(' ');
     if (ours.size() < 5) {
         std::fprintf(stderr, "the scan printed nothing\n");
         return 1;
@@ -303,7 +255,7 @@ int main(int argc, char** argv)
                 ours[4].constData());
     for (const Tool& t : tools) {
         if (std::strcmp(t.name, "jdupes") == 0) {
-            const auto [sets, files] = countSets(readAll(outputOf(t)));
+            const auto [sets, files] = countSets(readOutput(t));
             std::printf("jdupes:  %d sets, %d files in them\n", sets, files);
             if (sets != ours[0].toInt() || files != ours[1].toInt()) {
                 std::fprintf(stderr, "Morvane and jdupes disagree\n");
@@ -316,25 +268,27 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         for (size_t k = 0; k < tools.size(); ++k) {
             Tool& t = tools[(k + size_t(run)) % tools.size()];
-            const Sample s = spawn(t.args, outputOf(t));
-            t.seconds.push_back(s.seconds);
-            t.peakKb = std::max(t.peakKb, s.peakKb);
-            std::printf("  run %d %-8s %7.3f s\n", run + 1, t.name, s.seconds);
+            const double seconds = Bench::run(t.args, errors, {}, outputOf(t)).ms / 1e3;
+            t.seconds.push_back(seconds);
+            std::printf("  run %d %-8s %7.3f s\n", run + 1, t.name, seconds);
             if (std::strcmp(t.name, "morvane") == 0) {
-                const QList<QByteArray> line = readAll(outputOf(t)).trimmed().split(' ');
+                const QList<QByteArray> line = readOutput(t).trimmed().split(' ');
                 ourBaseline = line.value(2).toLong();
                 ourPeak = std::max(ourPeak, line.value(3).toLong());
             }
         }
     }
+    // Peak memory from one more run of each, measured by GNU time.
+    for (Tool& t : tools)
+        t.peakKb = Bench::peakKb(t.args, out, {}, outputOf(t));
     double jdupes = 0;
     for (const Tool& t : tools) {
         if (std::strcmp(t.name, "jdupes") == 0)
-            jdupes = median(t.seconds);
+            jdupes = Bench::median(t.seconds);
     }
     std::printf("\nMedians of %d runs (Morvane on %s threads):\n", runs, ours[4].constData());
     for (const Tool& t : tools) {
-        const double m = median(t.seconds);
+        const double m = Bench::median(t.seconds);
         std::printf("  %-8s %7.3f s  %5.2fx jdupes  peak %6.1f MB\n", t.name, m, jdupes > 0 ? m / jdupes : 0.0,
                     t.peakKb / 1024.0);
     }
