@@ -1,6 +1,6 @@
 // Finds duplicate files with DuplicateScanner::findDuplicates (minimum size 0)
 // and with the peer tools jdupes, rdfind, fdupes and rmlint, on one generated
-// tree: 50,000 files of 256 bytes to 16 MiB (about 2.5 GB), about 12% of
+// tree: 50,000 files of 256 bytes to 16 MiB (about 2.1 GB), about 12% of
 // them in groups of 2 to 4 identical files and about 8% same-size near-copies
 // that differ in their first, middle or last byte; no hidden files, links or
 // empty files. Every tool runs as its own process (this program runs itself
@@ -71,7 +71,7 @@ struct Tree {
 };
 
 // Sizes: most files small (256 B to 64 KiB), about 1.2% large (64 KiB to
-// 16 MiB), both log-uniform: about 2.5 GB in all.
+// 16 MiB), both log-uniform: about 2.1 GB in all.
 qint64 drawSize(std::mt19937_64& random)
 {
     std::uniform_real_distribution<double> unit(0, 1);
