@@ -220,7 +220,8 @@ private slots:
         }
     }
 
-    // A name that is not UTF-8 is collected and reaches the same file again.
+    // A name that is not UTF-8 is collected, reaches the same file again and
+    // goes to the Trash under its own bytes.
     void namesNotUtf8RoundTrip()
     {
         FixtureHome fx;
@@ -242,6 +243,16 @@ private slots:
             urls.append(f.url);
         QVERIFY(urls.contains(FileFacts::decode(raw)));
         QCOMPARE(FileFacts::encode(FileFacts::decode(raw)), raw);
+
+        const DuplicateGroup& g = run.groups.first();
+        const qsizetype odd = g.files.at(0).url == FileFacts::decode(raw) ? 0 : 1;
+        ScannerEngine engine;
+        const DuplicateRemoval::Outcome outcome = DuplicateRemoval::run(engine, {{g.files.at(odd), g.files.at(1 - odd)}}, {}, {});
+        QCOMPARE(outcome.moved, QSet<QUuid>{g.files.at(odd).id});
+        struct stat st;
+        QCOMPARE(::lstat(raw.constData(), &st), -1);
+        QCOMPARE(::lstat((QFile::encodeName(fx.trashFiles()) + "/caf\xe9.bin").constData(), &st), 0);
+        QVERIFY(FileFacts::exists(fx.path("s/cafe.bin")));
     }
 
     // --- identities ------------------------------------------------------------------------
