@@ -103,6 +103,7 @@ enum class Key {
     duplicatesScanFolders, // the folders a new duplicate finder searches
 
     // --- Large files ---
+    largeFileRoots,       // the folders the large-file walk starts from, in order
 
     // --- Uninstaller ---
 
