@@ -100,6 +100,7 @@ enum class Key {
     // --- System data (keys systemData...) ---
 
     // --- Duplicates ---
+    duplicatesScanFolders, // the folders a new duplicate finder searches
 
     // --- Large files ---
     largeFileRoots,       // the folders the large-file walk starts from, in order

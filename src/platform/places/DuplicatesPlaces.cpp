@@ -7,7 +7,10 @@ namespace Places {
 QList<Row> duplicatesRows()
 {
     return {
-        // {Key::..., {macOS locations}, {Linux locations}},
+        // A user folder set to the home folder itself is turned off, and left out.
+        {Key::duplicatesScanFolders,
+         {"~/Documents", "~/Downloads", "~/Desktop"},
+         {"xdg:DOCUMENTS", "xdg:DOWNLOAD", "xdg:DESKTOP"}},
     };
 }
 

@@ -35,6 +35,10 @@ import Morvane
 //                         DelegateChoice { roleValue: TwoLevelModel.Detail; ToolDetailRow { … } } }
 //   footer          a Component: the bottom bar (a ToolFooter), or null
 //   listView        read-only: the ListView of the rows
+//   filtersItem, placeholderItem, footerItem
+//                   read-only: the items made from filters, placeholder and
+//                   footer (null while none); a screen hands them its model
+//                   with a Binding, so the components need no outer ids
 //   busyBarDelay    the busy bar's appearance delay in ms (tests shorten it)
 //
 //   ToolPane {
@@ -63,6 +67,9 @@ Rectangle {
     property Component footer: null
     property int busyBarDelay: PaneKit.appearanceDelay
     readonly property alias listView: list
+    readonly property alias filtersItem: filtersSlot.item
+    readonly property alias placeholderItem: placeholderSlot.item
+    readonly property alias footerItem: footerSlot.item
 
     color: Theme.background
 
@@ -143,6 +150,7 @@ Rectangle {
         }
 
         Loader {
+            id: filtersSlot
             objectName: "filters"
             Layout.fillWidth: true
             sourceComponent: root.filters
@@ -177,6 +185,7 @@ Rectangle {
             // Outside the list's scrolling, so a placeholder gets the area's
             // height and centres itself in it.
             Loader {
+                id: placeholderSlot
                 objectName: "placeholder"
                 anchors.fill: parent
                 active: root.placeholder !== null
@@ -185,6 +194,7 @@ Rectangle {
         }
 
         Loader {
+            id: footerSlot
             objectName: "footer"
             Layout.fillWidth: true
             sourceComponent: root.footer

@@ -36,7 +36,7 @@ Rectangle {
         section: Sections.Duplicates
         shownSection: area.shownSection
         anchors.fill: parent
-        UnavailablePane { anchors.fill: parent; section: Sections.Duplicates }
+        DuplicateFinderView { anchors.fill: parent }
     }
     PaneSlot {
         section: Sections.LargeFiles

@@ -1,0 +1,39 @@
+import Morvane
+import QtQuick
+import QtQuick.Controls.Basic
+
+// DuplicateChip: a FilterChip of the duplicate finder's toolbar that the
+// keyboard reaches: Tab focuses it (a ring shows), Space or Return runs its
+// action; the help shows as a tooltip while the pointer rests on it.
+//
+//   help  the tooltip's text; none when empty
+//   (and every FilterChip property)
+FilterChip {
+    id: chip
+
+    property string help
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: PaneKit.run(chip.action)
+    Keys.onReturnPressed: PaneKit.run(chip.action)
+    Keys.onEnterPressed: PaneKit.run(chip.action)
+
+    ToolTip.text: chip.help
+    ToolTip.visible: chip.help.length > 0 && hover.hovered
+    ToolTip.delay: PaneKit.appearanceDelay
+
+    HoverHandler {
+        id: hover
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: height / 2
+        color: "transparent"
+        border.width: 2
+        border.color: ButtonStyle.focusRingColor
+        visible: chip.activeFocus
+    }
+}

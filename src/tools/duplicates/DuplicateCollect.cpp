@@ -1,0 +1,307 @@
+// The collect stage: a walk of the scan folders on a few threads. Each thread
+// takes a folder from the shared queue, reads all its entries (lstat through
+// the folder's descriptor; links, hidden entries, packages and skipped names
+// are passed over), sorts them by name and queues its subfolders. The folders
+// form a tree that is flattened at the end, depth first, so the collected
+// order is the same whatever thread read which folder.
+#include "tools/duplicates/DuplicateStages.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace DuplicateStages {
+
+const QStringList& skippedDirectoryNames()
+{
+    static const QStringList names = {QStringLiteral("node_modules"), QStringLiteral(".git"),
+                                      QStringLiteral(".build"), QStringLiteral("Pods"),
+                                      QStringLiteral("__pycache__")};
+    return names;
+}
+
+namespace {
+
+bool isSkippedName(const char* name)
+{
+    static const std::vector<QByteArray> names = [] {
+        std::vector<QByteArray> bytes;
+        for (const QString& n : skippedDirectoryNames())
+            bytes.push_back(n.toUtf8());
+        return bytes;
+    }();
+    for (const QByteArray& n : names) {
+        if (std::strcmp(name, n.constData()) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool hasSkippedComponent(const QByteArray& path)
+{
+    for (const QByteArray& piece : path.split('/')) {
+        if (!piece.isEmpty() && isSkippedName(piece.constData()))
+            return true;
+    }
+    return false;
+}
+
+// A package is one item: its contents are not entered.
+bool isPackageFolder(const char* name)
+{
+    return std::strchr(name + 1, '.') && FileFacts::isPackageName(FileFacts::decode(name));
+}
+
+// `relative` below the open folder `base`, refusing a link anywhere on the
+// way (openat2 where the kernel has it, else a last component that is no link).
+int openFolderBelow(int base, const QByteArray& relative)
+{
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    const long fd = ::syscall(SYS_openat2, base, relative.constData(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS)
+        return int(fd);
+    return ::openat(base, relative.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+struct Entry {
+    QByteArray name;
+    int child = -1; // the folder's node; -1 for a file
+    ScannedFacts facts;
+};
+
+struct Node {
+    QByteArray path;     // full path, no closing "/" (empty for "/")
+    QByteArray relative; // below its scan folder; empty for the scan folder itself
+    int root = 0;        // index of its scan folder's descriptor
+    std::vector<Entry> entries;
+};
+
+class Walk {
+public:
+    Walk(qint64 minSize, const Settings& settings, const CancelToken& cancel)
+        : m_minSize(minSize), m_settings(settings), m_cancel(cancel)
+    {
+    }
+    ~Walk()
+    {
+        for (int fd : m_roots)
+            ::close(fd);
+    }
+
+    // A scan folder; false when it cannot be opened.
+    bool addRoot(const QString& folder)
+    {
+        const QByteArray path = FileFacts::encode(folder);
+        if (path.isEmpty() || hasSkippedComponent(path) || failsOpen(folder))
+            return false;
+        // The folder itself may be a link: it is opened through it.
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        m_roots.push_back(fd);
+        m_nodes.push_back(Node{path == "/" ? QByteArray() : path, {}, int(m_roots.size()) - 1, {}});
+        m_queue.push_back(int(m_nodes.size()) - 1);
+        m_top.push_back(int(m_nodes.size()) - 1);
+        return true;
+    }
+
+    void run(int threads)
+    {
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back([this] { work(); });
+            } catch (...) {
+                break; // the walk goes on with the threads it has
+            }
+        }
+        work();
+        for (std::thread& t : helpers)
+            t.join();
+    }
+
+    std::vector<Collected> flatten() const
+    {
+        std::vector<Collected> out;
+        std::vector<std::pair<const Node*, size_t>> stack;
+        for (int top : m_top) {
+            stack.push_back({&m_nodes[size_t(top)], 0});
+            while (!stack.empty()) {
+                auto& [node, next] = stack.back();
+                if (next == node->entries.size()) {
+                    stack.pop_back();
+                    continue;
+                }
+                const Entry& entry = node->entries[next++];
+                if (entry.child >= 0)
+                    stack.push_back({&m_nodes[size_t(entry.child)], 0});
+                else
+                    out.push_back(Collected{node->path + '/' + entry.name, entry.facts});
+            }
+        }
+        return out;
+    }
+
+private:
+    bool failsOpen(const QString& path) const { return m_settings.openHook && m_settings.openHook(path); }
+
+    void work()
+    {
+        for (;;) {
+            Node* node = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_queue.empty() || m_active == 0; });
+                if (m_queue.empty())
+                    return; // nothing queued and no one reading: the walk is over
+                node = &m_nodes[size_t(m_queue.front())];
+                m_queue.pop_front();
+                ++m_active;
+            }
+            std::vector<std::pair<size_t, QByteArray>> folders;
+            if (!m_cancel.isCancelled())
+                read(*node, folders);
+            std::lock_guard lock(m_mutex);
+            for (const auto& [at, name] : folders) {
+                const QByteArray relative = node->relative.isEmpty() ? name : node->relative + '/' + name;
+                m_nodes.push_back(Node{node->path + '/' + name, relative, node->root, {}});
+                const int index = int(m_nodes.size()) - 1;
+                node->entries[at].child = index;
+                m_queue.push_back(index);
+            }
+            --m_active;
+            m_wake.notify_all();
+        }
+    }
+
+    // Reads the node's entries; `folders` gets the entries (by position in
+    // the sorted list) that are folders to walk.
+    void read(Node& node, std::vector<std::pair<size_t, QByteArray>>& folders) const
+    {
+        int fd = -1;
+        if (node.relative.isEmpty()) {
+            fd = ::dup(m_roots[size_t(node.root)]);
+        } else if (!failsOpen(FileFacts::decode(node.path))) {
+            fd = openFolderBelow(m_roots[size_t(node.root)], node.relative);
+        }
+        if (fd < 0)
+            return;
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        while (const dirent* d = ::readdir(dir)) {
+            const char* name = d->d_name;
+            if (name[0] == '.' || isSkippedName(name))
+                continue; // hidden (".", ".." too) or a skipped name
+            if (d->d_type == DT_LNK || d->d_type == DT_FIFO || d->d_type == DT_SOCK || d->d_type == DT_CHR
+                || d->d_type == DT_BLK)
+                continue;
+            if (d->d_type == DT_DIR) {
+                // Opened later without following a link, so it needs no lstat now.
+                if (!isPackageFolder(name))
+                    node.entries.push_back(Entry{QByteArray(name), -2, {}});
+                continue;
+            }
+            struct stat st;
+            if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone or unreadable: passed over
+            if (S_ISDIR(st.st_mode)) {
+                if (!isPackageFolder(name))
+                    node.entries.push_back(Entry{QByteArray(name), -2, {}});
+            } else if (S_ISREG(st.st_mode) && qint64(st.st_size) >= m_minSize) {
+                node.entries.push_back(
+                    Entry{QByteArray(name), -1, scannedFacts(st)});
+            }
+        }
+        ::closedir(dir);
+        std::sort(node.entries.begin(), node.entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        for (size_t i = 0; i < node.entries.size(); ++i) {
+            if (node.entries[i].child == -2) {
+                node.entries[i].child = -1;
+                folders.push_back({i, node.entries[i].name});
+            }
+        }
+    }
+
+    const qint64 m_minSize;
+    const Settings& m_settings;
+    const CancelToken m_cancel;
+    std::vector<int> m_roots;  // descriptors of the scan folders
+    std::vector<int> m_top;    // their nodes, in folder order
+    std::deque<Node> m_nodes;  // references stay valid as it grows
+    std::deque<int> m_queue;   // nodes waiting to be read
+    int m_active = 0;          // nodes being read
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+};
+
+} // namespace
+
+std::vector<Collected> collect(const QStringList& folders, qint64 minSize, const Settings& settings,
+                               const CancelToken& cancel)
+{
+    Walk walk(minSize, settings, cancel);
+    for (const QString& folder : folders)
+        walk.addRoot(folder);
+    walk.run(std::max(1, settings.threads));
+    if (cancel.isCancelled())
+        return {};
+    return walk.flatten();
+}
+
+std::vector<Collected> collapseIdentities(std::vector<Collected> files)
+{
+    struct Hash {
+        size_t operator()(const FileFacts::FileId& id) const noexcept
+        {
+            return std::hash<quint64>()(quint64(id.inode) * 0x9E3779B97F4A7C15ull ^ quint64(id.device));
+        }
+    };
+    std::unordered_set<FileFacts::FileId, Hash> seen;
+    seen.reserve(files.size());
+    std::vector<Collected> kept;
+    kept.reserve(files.size());
+    for (Collected& file : files) {
+        if (seen.insert(file.facts.id).second)
+            kept.push_back(std::move(file));
+    }
+    return kept;
+}
+
+std::vector<int> candidatesBySize(const std::vector<Collected>& files)
+{
+    std::vector<int> order(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return files[size_t(a)].facts.size > files[size_t(b)].facts.size; });
+    std::vector<int> candidates;
+    candidates.reserve(order.size());
+    for (size_t i = 0; i < order.size();) {
+        size_t end = i + 1;
+        while (end < order.size() && files[size_t(order[end])].facts.size == files[size_t(order[i])].facts.size)
+            ++end;
+        if (end - i > 1)
+            candidates.insert(candidates.end(), order.begin() + qsizetype(i), order.begin() + qsizetype(end));
+        i = end;
+    }
+    return candidates;
+}
+
+} // namespace DuplicateStages

@@ -1,0 +1,106 @@
+import Morvane
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// DuplicateCopyRow: one copy of an expanded group: its KEEP or DELETE tag (a
+// button: on a copy to delete it keeps that copy instead), its name over its
+// folder, a warning mark with the reason when a removal left it in place, its
+// date and size, and the reveal button. Copies other than the kept one are
+// dimmed.
+//
+// A delegate of the list whose model is DuplicateRows, with its roles
+// groupIndex, detailIndex, name, path, isKeeper, dateText, bytes, tagHelp
+// and reason; it calls the list's operations.
+Item {
+    id: row
+
+    readonly property DuplicateRows rows: ListView.view ? ListView.view.model : null
+    required property int groupIndex
+    required property int detailIndex
+    required property string name
+    required property string path
+    required property bool isKeeper
+    required property string dateText
+    required property double bytes
+    required property string tagHelp
+    required property string reason
+
+    objectName: "copyRow"
+    width: ListView.view ? ListView.view.width : implicitWidth
+    implicitHeight: detail.implicitHeight
+
+    ToolDetailRow {
+        id: detail
+
+        anchors.fill: parent
+        name: row.name
+        path: row.path
+        dimmed: !row.isKeeper
+
+        leading: T.AbstractButton {
+            id: tag
+
+            objectName: "fateTag"
+            focusPolicy: Qt.TabFocus
+            implicitWidth: implicitContentWidth
+            implicitHeight: implicitContentHeight
+            onClicked: row.rows.keepThisCopy(row.groupIndex, row.detailIndex)
+
+            Accessible.name: row.tagHelp
+            ToolTip.text: row.tagHelp
+            ToolTip.visible: tag.hovered
+            ToolTip.delay: PaneKit.appearanceDelay
+
+            contentItem: FateTag {
+                fate: row.isKeeper ? Fate.Keep : Fate.Delete
+            }
+            background: Rectangle {
+                x: -3
+                y: -3
+                width: tag.width + 6
+                height: tag.height + 6
+                radius: 4
+                color: "transparent"
+                border.width: tag.visualFocus ? 2 : 0
+                border.color: ButtonStyle.focusRingColor
+            }
+        }
+
+        SymbolIcon {
+            objectName: "reasonMark"
+            visible: row.reason.length > 0
+            name: "exclamationmark.triangle.fill"
+            size: 12
+            color: Theme.warning
+
+            HoverHandler {
+                id: markHover
+            }
+            ToolTip.text: row.reason
+            ToolTip.visible: markHover.hovered
+            ToolTip.delay: PaneKit.appearanceDelay
+        }
+
+        Text {
+            objectName: "dateText"
+            // Wide enough for "Sep 30, 2024 · kept" in this font.
+            Layout.preferredWidth: 104
+            text: row.dateText
+            textFormat: Text.PlainText
+            font: Fonts.text(11, Font.Normal)
+            color: Theme.textTertiary
+            elide: Text.ElideRight
+        }
+
+        ByteText {
+            objectName: "copyBytes"
+            Layout.preferredWidth: 76
+            horizontalAlignment: Text.AlignRight
+            bytes: row.bytes
+            size: 12
+            color: Theme.textPrimary
+        }
+    }
+}

@@ -1,0 +1,115 @@
+#include "tools/duplicates/DuplicateFinderTexts.h"
+
+#include "platform/Texts.h"
+
+#include <cmath>
+
+namespace DuplicateFinderTexts {
+
+QString headerTitle(bool hasGroups, qint64 reclaimableBytes)
+{
+    if (!hasGroups)
+        return QStringLiteral("Duplicates");
+    return QStringLiteral("Duplicates · ") + Texts::byteCount(reclaimableBytes) + QStringLiteral(" reclaimable");
+}
+
+QString headerSubtitle(bool isScanning, bool hasScanned, int foundCount, const QString& currentPath, int groupCount,
+                       qint64 extraCopies)
+{
+    if (isScanning)
+        return QString::number(foundCount) + QStringLiteral(" groups so far · ") + Texts::tildePath(currentPath);
+    if (hasScanned)
+        return QString::number(groupCount) + QStringLiteral(" groups · ") + QString::number(extraCopies)
+            + QStringLiteral(" extra copies · one copy of each is always kept");
+    return QStringLiteral("Compares file contents with SHA-256, not names. One copy of each is always kept.");
+}
+
+QString actionTitle() { return QStringLiteral("Rescan"); }
+
+QString folderChipTitle(const QString& folder) { return fileName(folder); }
+
+QString folderSummary(const QStringList& folders)
+{
+    if (folders.isEmpty())
+        return QStringLiteral("none yet");
+    QStringList names;
+    for (const QString& folder : folders)
+        names.append(folderChipTitle(folder));
+    if (names.size() == 1)
+        return names.first();
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString folderChipHelp(const QString& folder, int folderCount)
+{
+    return Texts::tildePath(folder)
+        + (folderCount >= 2 ? QStringLiteral(" — click to remove") : QStringLiteral(" — the last folder cannot be removed"));
+}
+
+QString foldersLabel() { return QStringLiteral("Folders"); }
+QString addFolderTitle() { return QStringLiteral("Add folder…"); }
+QString keepLabel() { return QStringLiteral("Keep"); }
+
+QString minSizeText(double minSizeMB)
+{
+    return QStringLiteral("Min size ") + QString::number(qint64(std::trunc(minSizeMB))) + QStringLiteral(" MB");
+}
+
+QString loadingTitle() { return QStringLiteral("Hashing files"); }
+
+QString loadingDetail()
+{
+    return QStringLiteral("Morvane compares contents, so identical files are found even when they were renamed.");
+}
+
+QString notScannedTitle() { return QStringLiteral("Choose where to look"); }
+
+QString notScannedDetail(const QStringList& folders)
+{
+    return QStringLiteral("Morvane compares contents, not names, so it only reads the folders you name: ")
+        + folderSummary(folders) + QStringLiteral(". Nothing outside them is touched.");
+}
+
+QString notScannedAction() { return QStringLiteral("Add a folder…"); }
+QString nothingFoundTitle() { return QStringLiteral("No duplicates"); }
+QString nothingFoundDetail() { return QStringLiteral("Nothing in those folders is byte-for-byte identical."); }
+
+QString dateText(const std::optional<QDateTime>& date, bool isKeeper)
+{
+    if (!date || !date->isValid())
+        return isKeeper ? QStringLiteral("kept") : QString();
+    const QString day = Texts::mediumDate(*date);
+    return isKeeper ? day + QStringLiteral(" · kept") : day;
+}
+
+QString keeperTagHelp() { return QStringLiteral("This copy stays"); }
+QString copyTagHelp() { return QStringLiteral("Keep this copy instead"); }
+
+QString fileName(const QString& path)
+{
+    QStringView view(path);
+    while (view.size() > 1 && view.endsWith(QLatin1Char('/')))
+        view.chop(1);
+    return view.mid(view.lastIndexOf(QLatin1Char('/')) + 1).toString();
+}
+
+QString unknownGroupTitle() { return QStringLiteral("Unknown"); }
+
+QString selectionSummary(qint64 bytes, qint64 count)
+{
+    return Texts::byteCount(bytes) + QStringLiteral(" selected · ") + QString::number(count) + QStringLiteral(" copies");
+}
+
+QString footerExplanation() { return QStringLiteral("One copy of every group stays where it is. Deletions go to Trash."); }
+
+QString deleteButtonTitle(qint64 bytes) { return QStringLiteral("Delete ") + Texts::byteCount(bytes); }
+
+QString notRemovedNotice(qint64 count)
+{
+    return QString::number(count) + QStringLiteral(" copies could not be moved to the Trash. Each shows why.");
+}
+
+QString toolSummary(qint64 groups) { return QString::number(groups) + QStringLiteral(" groups"); }
+
+} // namespace DuplicateFinderTexts

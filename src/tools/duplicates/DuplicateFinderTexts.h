@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Every text the duplicate finder pane shows. Pure; any thread.
+namespace DuplicateFinderTexts {
+
+// "Duplicates", or "Duplicates · 1.2 GB reclaimable" when there are groups.
+QString headerTitle(bool hasGroups, qint64 reclaimableBytes);
+// While scanning: "<found> groups so far · <label>" with the home folder as
+// "~"; after a scan: "<n> groups · <k> extra copies · one copy of each is
+// always kept"; before any: the sentence about SHA-256.
+QString headerSubtitle(bool isScanning, bool hasScanned, int foundCount, const QString& currentPath, int groupCount,
+                       qint64 extraCopies);
+QString actionTitle(); // "Rescan"
+
+// The last components of the folders: "none yet", "A", "A and B", "A, B and C".
+QString folderSummary(const QStringList& folders);
+// A folder chip's title: the folder's last component.
+QString folderChipTitle(const QString& folder);
+// A folder chip's help: its path with the home folder as "~", then
+// " — click to remove", or " — the last folder cannot be removed" when it is
+// the only one.
+QString folderChipHelp(const QString& folder, int folderCount);
+QString foldersLabel();   // "Folders"
+QString addFolderTitle(); // "Add folder…"
+QString keepLabel();      // "Keep"
+// "Min size 1 MB": the size truncated to a whole number.
+QString minSizeText(double minSizeMB);
+
+QString loadingTitle();
+QString loadingDetail();
+QString notScannedTitle();
+QString notScannedDetail(const QStringList& folders);
+QString notScannedAction(); // "Add a folder…"
+QString nothingFoundTitle();
+QString nothingFoundDetail();
+
+// The copy's date (day, abbreviated month, year) and " · kept" for the kept
+// copy; without a date "kept" for the kept copy and nothing for the others.
+QString dateText(const std::optional<QDateTime>& date, bool isKeeper);
+QString keeperTagHelp(); // "This copy stays"
+QString copyTagHelp();   // "Keep this copy instead"
+// The last component of a copy's path; "Unknown" for a group without copies.
+QString fileName(const QString& path);
+QString unknownGroupTitle();
+
+// "<bytes> selected · <n> copies"
+QString selectionSummary(qint64 bytes, qint64 count);
+QString footerExplanation();
+// "Delete <bytes>"
+QString deleteButtonTitle(qint64 bytes);
+// The footer's line after a removal that left copies in place:
+// "<n> copies could not be moved to the Trash. Each shows why."
+QString notRemovedNotice(qint64 count);
+
+// The sidebar's summary: "<n> groups" (the same for one).
+QString toolSummary(qint64 groups);
+
+} // namespace DuplicateFinderTexts

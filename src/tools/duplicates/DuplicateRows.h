@@ -1,0 +1,74 @@
+#pragma once
+
+#include "tools/duplicates/DuplicateFindings.h"
+#include "ui/components/TwoLevelModel.h"
+
+#include <QtQml/qqmlregistration.h>
+
+// The duplicate finder's list: one row per group, followed by its copies (the
+// kept copy first, the others by path) while the group is expanded. It owns
+// the findings and turns every change of them into the smallest change of
+// rows: a click on a group or a copy updates that group's rows, a new keep
+// rule updates the rows in place, new groups reset the list (all collapsed).
+// Main thread only.
+class DuplicateRows : public TwoLevelModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by DuplicateFinderModel")
+
+public:
+    enum Roles {
+        // group rows
+        TitleRole = FirstCustomRole,
+        SelectionRole,  // SelectionState
+        CopyCountRole,
+        EachBytesRole,
+        ReclaimableRole,
+        // copy rows
+        NameRole,
+        PathRole,
+        IsKeeperRole,
+        DateTextRole,
+        BytesRole,
+        TagHelpRole,
+        ReasonRole,     // why the copy stayed after a removal; empty otherwise
+    };
+
+    explicit DuplicateRows(QObject* parent = nullptr);
+
+    const DuplicateFindings& findings() const { return m_findings; }
+
+    // New groups (all collapsed).
+    void setGroups(QList<DuplicateGroup> groups);
+    void setRule(DuplicateSelection::KeepRule rule);
+    // `detail` is the copy's row in the group (0: the kept copy); nothing
+    // (false) when it already is the kept copy.
+    Q_INVOKABLE bool keepThisCopy(int group, int detail);
+    // Includes every copy to delete of the group, or none when all were.
+    Q_INVOKABLE void toggleGroupSelection(int group);
+    void deselect(const QSet<QUuid>& copyIds);
+    void clearChoices();
+    void setReasons(const QHash<QUuid, QString>& reasons);
+    // Removes copies; see DuplicateFindings::removeCopies. Resets the list
+    // (all collapsed) when the groups changed.
+    bool removeCopies(const QSet<QUuid>& copyIds, bool keepIds);
+
+    // The copy shown at `detail` of `group`; nullptr when out of range.
+    const DuplicateFile* copyAt(int group, int detail) const;
+
+signals:
+    // The totals or a group's selection changed.
+    void findingsChanged();
+
+protected:
+    int groupCount() const override { return m_findings.groupCount(); }
+    int detailCount(int group) const override;
+    QVariant groupData(int group, int role) const override;
+    QVariant detailData(int group, int detail, int role) const override;
+    QHash<int, QByteArray> customRoleNames() const override;
+
+private:
+    void allRowsChanged();
+
+    DuplicateFindings m_findings;
+};

@@ -1,0 +1,905 @@
+#include "TestMain.h"
+
+#include "FakeScanEngine.h"
+#include "FixtureHome.h"
+#include "QmlHarness.h"
+
+#include "core/DiskEvents.h"
+#include "core/PermissionsManager.h"
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
+#include "platform/FolderPicker.h"
+#include "tools/duplicates/DuplicateFinderModel.h"
+#include "tools/duplicates/DuplicateFinderTexts.h"
+#include "platform/Texts.h"
+
+#include <QAbstractItemModelTester>
+#include <QAbstractItemView>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+const QString kTool = QStringLiteral("duplicates");
+
+QByteArray content(qint64 size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(seed + (i * 7) % 61);
+    return bytes;
+}
+
+QDateTime day(int year, int month, int dayOfMonth)
+{
+    return QDateTime(QDate(year, month, dayOfMonth), QTime(12, 0), Qt::UTC);
+}
+
+DuplicateFile copyAt(const QString& url, qint64 size, std::optional<QDateTime> date)
+{
+    return DuplicateFile{QUuid::createUuid(), url, size, date, false, {}};
+}
+
+DuplicateGroup groupOf(QList<DuplicateFile> files)
+{
+    return DuplicateGroup{QUuid::createUuid(), QString(64, QLatin1Char('c')), std::move(files)};
+}
+
+// What a test's scans share: the scans run, and a gate that holds a scan
+// after its first report until the test opens it (when `hold` is set).
+struct ScanHooks {
+    std::atomic<int> scans{0};
+    std::atomic<bool> hold{false};
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+};
+
+// A model over a fixture home with services of its own and the real engine,
+// which `hooks` can hold after its first report. Destruction opens the gate
+// first, so no worker is left waiting.
+struct FinderRig {
+    explicit FinderRig(bool backgroundScan = false, Places::Table table = Places::buildTable()) : fx(table)
+    {
+        fx.defaults().setBool(Defaults::backgroundScanOnLaunch, backgroundScan);
+        auto h = hooks;
+        DuplicateFinderModel::Services services{
+            activity, coordinator, permissions, events,
+            [h](const QStringList& folders, qint64 minSize, const DuplicateScanner::Progress& progress,
+                const CancelToken& cancel) {
+                ++h->scans;
+                bool first = true;
+                DuplicateScanner scanner;
+                QList<DuplicateGroup> groups = scanner.findDuplicates(
+                    folders, minSize,
+                    [&](double fraction, int found, const QString& label) {
+                        progress(fraction, found, label);
+                        if (std::exchange(first, false) && h->hold) {
+                            const std::shared_ptr<Gate> gate = h->gate;
+                            gate->pass();
+                        }
+                    },
+                    {}); // held runs go on after Stop, to show their late reports are dropped
+                if (h->hold) {
+                    // After Stop: one more report and the result arrive late.
+                    progress(0.5, 7, QStringLiteral("late"));
+                }
+                Q_UNUSED(cancel);
+                return groups;
+            },
+            [this] {
+                auto engine = std::make_shared<ScannerEngine>();
+                if (removalHook)
+                    engine->setRemovalStartHook(removalHook);
+                return engine;
+            }};
+        model = std::make_unique<DuplicateFinderModel>(services);
+        tester = std::make_unique<QAbstractItemModelTester>(model->rows(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+    ~FinderRig()
+    {
+        hooks->gate->open();
+        removalGate->open();
+        tester.reset();
+        model.reset();
+    }
+
+    // Three groups under Documents: three copies of 3,000 bytes, two of
+    // 2,000 and two of 1,000; the first copy of each is the newest.
+    void writeThreeGroups()
+    {
+        const std::tuple<const char*, int, int> specs[] = {{"big", 3000, 3}, {"mid", 2000, 2}, {"small", 1000, 2}};
+        for (const auto& [name, size, copies] : specs) {
+            for (int i = 0; i < copies; ++i) {
+                const QString path = fx.writeText(
+                    QStringLiteral("Documents/%1/%2-%3.bin").arg(i).arg(QString::fromLatin1(name)).arg(i),
+                    content(size, name[0]));
+                FixtureHome::setModified(path, day(2024 - i, 1, 1));
+            }
+        }
+    }
+
+    FixtureHome fx;
+    ToolActivity activity{nullptr};
+    ScanCoordinator coordinator{fx.defaults()};
+    PermissionsManager permissions{nullptr};
+    DiskEvents events;
+    std::shared_ptr<ScanHooks> hooks = std::make_shared<ScanHooks>();
+    ScannerEngine::RemovalStartHook removalHook;
+    std::shared_ptr<Gate> removalGate = std::make_shared<Gate>();
+    std::unique_ptr<DuplicateFinderModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+// Runs the automatic scan and notes when it has ended.
+QCoro::Task<> runAutoScan(DuplicateFinderModel* model, bool* ended)
+{
+    co_await model->autoScanIfNeeded();
+    *ended = true;
+}
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+// The duplicate finder's pane: its model (state, operations, texts) over the
+// real engine and remover in a fixture home, and the pane itself in QML,
+// driven through its own controls.
+class DuplicateFinderTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FinderRig> m_rig;
+    std::unique_ptr<QmlHarness> m_qml;
+
+    // A rig that outlives the pane loaded over it (cleanup() ends both, the pane first).
+    FinderRig& makeRig(bool backgroundScan = false)
+    {
+        m_rig = std::make_unique<FinderRig>(backgroundScan);
+        return *m_rig;
+    }
+
+    QQuickItem* item(const QString& name) const
+    {
+        QQuickItem* found = m_qml->find(name);
+        return found ? found : m_qml->root()->findChild<QQuickItem*>(name);
+    }
+    QString text(const QString& name) const { return item(name)->property("text").toString(); }
+    void click(QQuickItem* target)
+    {
+        QVERIFY(target && target->isVisible() && target->isEnabled());
+        m_qml->grab(); // lays the window out, so the click lands where the item is drawn
+        QTest::mouseClick(m_qml->window(), Qt::LeftButton, {}, centreOf(target));
+    }
+    void click(const QString& name)
+    {
+        QQuickItem* target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        click(target);
+    }
+    QQuickItem* loadPane(DuplicateFinderModel& model, QSize size = {900, 640})
+    {
+        m_qml = std::make_unique<QmlHarness>();
+        return m_qml->loadSource("import Morvane\nDuplicateFinderView {}\n",
+                                 {{"finder", QVariant::fromValue<QObject*>(&model)}}, size);
+    }
+    // Presses Tab until the item named `name` has the focus; false when it never gets it.
+    bool tabTo(const QString& name)
+    {
+        for (int i = 0; i < 40; ++i) {
+            QQuickItem* focused = m_qml->window()->activeFocusItem();
+            if (focused && focused->objectName() == name)
+                return true;
+            QTest::keyClick(m_qml->window(), Qt::Key_Tab);
+        }
+        return false;
+    }
+    // Rows of the list now, by objectName.
+    QList<QQuickItem*> rowsNamed(const QString& name) const
+    {
+        QList<QQuickItem*> out;
+        QQuickItem* list = item("rows");
+        for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+            if (child->objectName() == name && child->isVisible())
+                out.append(child);
+        }
+        std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        return out;
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_qml.reset();
+        m_rig.reset();
+        FolderPicker::setChooser({});
+        PermissionsManager::setProbeOpener({});
+    }
+
+    // --- a new pane -------------------------------------------------------------------------
+
+    void aNewPane()
+    {
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        const QString home = rig.fx.home();
+        QCOMPARE(m.scanDirs(), (QStringList{home + "/Documents", home + "/Downloads", home + "/Desktop"}));
+        QCOMPARE(m.keepRule(), DuplicateSelection::KeepRule::newest);
+        QCOMPARE(m.minSizeBytes(), qint64(1'048'576));
+        QCOMPARE(m.content(), DuplicateFinderModel::NotScanned);
+        QCOMPARE(m.headerTitle(), QStringLiteral("Duplicates"));
+        QCOMPARE(m.headerSubtitle(),
+                 QStringLiteral("Compares file contents with SHA-256, not names. One copy of each is always kept."));
+        QCOMPARE(m.placeholderTitle(), QStringLiteral("Choose where to look"));
+        QVERIFY(m.placeholderDetail().endsWith(
+            QStringLiteral(": Documents, Downloads and Desktop. Nothing outside them is touched.")));
+        QCOMPARE(m.placeholderAction(), QStringLiteral("Add a folder…"));
+        QCOMPARE(m.keepRuleTitle(), QStringLiteral("Newest copy"));
+        QCOMPARE(m.minSizeText(), QStringLiteral("Min size 1 MB"));
+        QVERIFY(!m.showsFooter());
+
+        // A file of exactly 1 MiB is considered, one byte less is not.
+        rig.fx.writeFile("Documents/a", 1 << 20);
+        rig.fx.writeFile("Documents/b", 1 << 20);
+        rig.fx.writeFile("Documents/c", (1 << 20) - 1);
+        rig.fx.writeFile("Documents/d", (1 << 20) - 1);
+        QSignalSpy done(&m, &DuplicateFinderModel::scanFinished);
+        m.requestScan();
+        QVERIFY(done.wait());
+        QCOMPARE(m.groups().size(), 1);
+        QCOMPARE(m.groups().first().files.first().size, qint64(1 << 20));
+    }
+
+    // The folders of a new pane come from the places table: on Linux the XDG
+    // user folders as user-dirs.dirs names them, one set to the home folder
+    // itself left out.
+    void defaultFolders_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QByteArray>("userDirs");
+        QTest::addColumn<QStringList>("expected"); // home-relative
+        const int linuxTable = int(Places::Table::Linux);
+        QTest::addRow("Linux, English defaults") << linuxTable << QByteArray() << QStringList{"Documents", "Downloads", "Desktop"};
+        QTest::addRow("Linux, renamed and turned off")
+            << linuxTable
+            << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DOWNLOAD_DIR=\"$HOME/\"\n"
+                          "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n")
+            << QStringList{"Dokumente", "Schreibtisch"};
+        QTest::addRow("macOS") << int(Places::Table::macOS) << QByteArray() << QStringList{"Documents", "Downloads", "Desktop"};
+    }
+    void defaultFolders()
+    {
+        QFETCH(int, table);
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QStringList, expected);
+        FixtureHome fx{Places::Table(table)};
+        if (!userDirs.isEmpty())
+            fx.writeText(".config/user-dirs.dirs", userDirs);
+        QStringList folders;
+        for (const QString& folder : DuplicateFinderModel::defaultScanFolders())
+            folders.append(QString(folder).remove(fx.home() + QLatin1Char('/')));
+        QCOMPARE(folders, expected);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        using namespace DuplicateFinderTexts;
+        const QString home = QDir::homePath();
+        QTest::addRow("summary of none") << folderSummary({}) << "none yet";
+        QTest::addRow("summary of one") << folderSummary({"/h/Documents"}) << "Documents";
+        QTest::addRow("summary of two") << folderSummary({"/h/Documents", "/h/Downloads"}) << "Documents and Downloads";
+        QTest::addRow("summary of three") << folderSummary({"/h/Documents", "/h/Downloads", "/h/Desktop"})
+                                          << "Documents, Downloads and Desktop";
+        QTest::addRow("title without groups") << headerTitle(false, 5000) << "Duplicates";
+        QTest::addRow("title with groups") << headerTitle(true, 20'000'000) << "Duplicates · 20 MB reclaimable";
+        QTest::addRow("subtitle while scanning") << headerSubtitle(true, true, 4, home + "/Documents/x.bin", 9, 9)
+                                                 << "4 groups so far · ~/Documents/x.bin";
+        QTest::addRow("subtitle after a scan") << headerSubtitle(false, true, 4, "x", 3, 5)
+                                               << "3 groups · 5 extra copies · one copy of each is always kept";
+        QTest::addRow("subtitle after a stopped scan") << headerSubtitle(false, true, 4, "x", 0, 0)
+                                                       << "0 groups · 0 extra copies · one copy of each is always kept";
+        QTest::addRow("chip help, two folders") << folderChipHelp(home + "/Documents", 2) << "~/Documents — click to remove";
+        QTest::addRow("chip help, the last folder") << folderChipHelp(home + "/Documents", 1)
+                                                    << "~/Documents — the last folder cannot be removed";
+        QTest::addRow("date of the kept copy") << dateText(day(2023, 5, 1), true) << Texts::mediumDate(day(2023, 5, 1)) + " · kept";
+        QTest::addRow("date of another copy") << dateText(day(2023, 5, 1), false) << Texts::mediumDate(day(2023, 5, 1));
+        QTest::addRow("undated kept copy") << dateText(std::nullopt, true) << "kept";
+        QTest::addRow("undated other copy") << dateText(std::nullopt, false) << "";
+        QTest::addRow("selection summary") << selectionSummary(0, 0) << "Zero KB selected · 0 copies";
+        QTest::addRow("delete button") << deleteButtonTitle(20'000'000) << "Delete 20 MB";
+        QTest::addRow("min size") << minSizeText(1.9) << "Min size 1 MB";
+        QTest::addRow("summary for one group") << toolSummary(1) << "1 groups";
+        QTest::addRow("name of a path") << fileName("/a/b/c.mov") << "c.mov";
+    }
+    void texts()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
+    }
+
+    // --- folders ------------------------------------------------------------------------------
+
+    void foldersAreAddedAndRemoved()
+    {
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        const QStringList defaults = m.scanDirs();
+        QStringList answer;
+        FolderPicker::setChooser([&](const FolderPicker::Answer& a) { a(answer); });
+
+        // Before the first scan, adding a folder scans.
+        const QString pictures = rig.fx.makeDir("Pictures");
+        answer = {pictures, rig.fx.path("Documents")};
+        QSignalSpy done(&m, &DuplicateFinderModel::scanFinished);
+        m.addFolder();
+        QCOMPARE(m.scanDirs(), defaults + QStringList{pictures});
+        QVERIFY(m.isScanning());
+        QVERIFY(done.wait());
+        QCOMPARE(rig.hooks->scans.load(), 1);
+
+        // After a scan, adding only adds; one already listed adds nothing; a
+        // cancelled dialog adds nothing.
+        const QString music = rig.fx.makeDir("Music");
+        answer = {music};
+        m.addFolder();
+        answer = {music};
+        m.addFolder();
+        answer = {};
+        m.addFolder();
+        QCOMPARE(m.scanDirs(), defaults + QStringList({pictures, music}));
+        QVERIFY(!m.isScanning());
+        QCOMPARE(rig.hooks->scans.load(), 1);
+
+        // Removing keeps the groups; the last folder stays.
+        m.applyScanResult({groupOf({copyAt("/x/a", 10, day(2023, 1, 1)), copyAt("/x/b", 10, day(2022, 1, 1))})});
+        for (const QString& folder : m.scanDirs().mid(1))
+            m.removeFolder(folder);
+        QCOMPARE(m.scanDirs(), QStringList{defaults.first()});
+        m.removeFolder(0);
+        QCOMPARE(m.scanDirs(), QStringList{defaults.first()});
+        QCOMPARE(m.groups().size(), 1);
+        QCOMPARE(m.folderChips().size(), 1);
+        QVERIFY(m.folderChips().first().toMap().value("help").toString().endsWith(" — the last folder cannot be removed"));
+    }
+
+    // The dialog itself: folders only, several at once, the message and the button title.
+    void theFolderDialog()
+    {
+        FixtureHome fx;
+        std::unique_ptr<QFileDialog> dialog(FolderPicker::makeDialog());
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Scan This Folder"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Morvane reads only the folders listed here."));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(fx.home()).canonicalPath());
+        auto* list = dialog->findChild<QAbstractItemView*>("listView");
+        QVERIFY(list);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    }
+
+    // --- scan -------------------------------------------------------------------------------------
+
+    void aScanShowsItsGroups()
+    {
+        FinderRig rig;
+        rig.writeThreeGroups();
+        DuplicateFinderModel& m = *rig.model;
+        m.setMinSizeMB(0);
+        QSignalSpy done(&m, &DuplicateFinderModel::scanFinished);
+        m.requestScan();
+        QCOMPARE(rig.activity.state(kTool), ToolActivity::State::running());
+        QVERIFY(done.wait());
+        QCOMPARE(m.groups().size(), 3);
+        QVERIFY(m.rows()->isExpanded(0));
+        QVERIFY(!m.rows()->isExpanded(1));
+        QCOMPARE(rig.activity.state(kTool), ToolActivity::State::finished("3 groups"));
+        QCOMPARE(m.reclaimableBytes(), qint64(2 * 3000 + 2000 + 1000));
+        QCOMPARE(m.extraCopyCount(), qint64(4));
+        const std::optional<ScanCoordinator::Total> total = rig.coordinator.total(kTool);
+        QVERIFY(total);
+        QCOMPARE(total->bytes, qint64(9000));
+        QCOMPARE(total->items, qint64(4));
+        QCOMPARE(m.headerTitle(), QStringLiteral("Duplicates · 9 KB reclaimable"));
+        QCOMPARE(m.headerSubtitle(), QStringLiteral("3 groups · 4 extra copies · one copy of each is always kept"));
+        QCOMPARE(m.selectionSummary(), QStringLiteral("9 KB selected · 4 copies"));
+        QVERIFY(m.showsFooter());
+    }
+
+    // Stop: the tool is idle at once and stays so; the stopped engine's late
+    // reports and result change nothing.
+    void stopWhileScanning()
+    {
+        FinderRig rig;
+        rig.writeThreeGroups();
+        rig.hooks->hold = true;
+        DuplicateFinderModel& m = *rig.model;
+        m.setMinSizeMB(0);
+        m.requestScan();
+        QTRY_VERIFY(rig.hooks->gate->isWaiting());
+        QTRY_COMPARE(m.currentPath(), QStringLiteral("Collecting files..."));
+        m.requestScan(); // the header's Stop
+        QVERIFY(!m.isScanning());
+        QVERIFY(m.hasScanned());
+        QCOMPARE(m.content(), DuplicateFinderModel::NothingFound);
+        QCOMPARE(rig.activity.state(kTool), ToolActivity::State::idle());
+        QSignalSpy changed(&m, &DuplicateFinderModel::changed);
+        QSignalSpy finished(&m, &DuplicateFinderModel::scanFinished);
+        QSignalSpy dropped(&m, &DuplicateFinderModel::staleResultDropped);
+        rig.hooks->gate->open();
+        // The late report was posted before the result, so it has arrived too.
+        QVERIFY(dropped.wait());
+        QVERIFY(m.groups().isEmpty());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(rig.activity.state(kTool), ToolActivity::State::idle());
+        QCOMPARE(m.headerSubtitle(), QStringLiteral("0 groups · 0 extra copies · one copy of each is always kept"));
+        QVERIFY(!rig.coordinator.total(kTool));
+    }
+
+    // --- choices ----------------------------------------------------------------------------------
+
+    void choicesFollowTheRules()
+    {
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        const QList<DuplicateFile> three{copyAt("/h/Documents/a", 10'000'000, day(2023, 1, 1)),
+                                         copyAt("/h/Documents/b", 10'000'000, day(2022, 1, 1)),
+                                         copyAt("/h/Documents/c", 10'000'000, day(2021, 1, 1))};
+        m.applyScanResult({groupOf(three)});
+        using Selection = DuplicateFindings::Selection;
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(three[0].id));
+        QCOMPARE(m.groupReclaimableBytes(0), qint64(20'000'000));
+        QCOMPARE(m.selectionState(0), Selection::all);
+
+        // The check box: none; the title keeps the reclaimable bytes.
+        m.toggleGroupSelection(0);
+        QCOMPARE(m.selectionState(0), Selection::none);
+        QVERIFY(m.filesToDelete().isEmpty());
+        QVERIFY(!m.canDelete());
+        QCOMPARE(m.selectionSummary(), QStringLiteral("Zero KB selected · 0 copies"));
+        QCOMPARE(m.headerTitle(), QStringLiteral("Duplicates · 20 MB reclaimable"));
+        m.toggleGroupSelection(0);
+        QCOMPARE(m.selectionState(0), Selection::all);
+
+        // One of two copies to delete left out: partial; toggling includes both again.
+        m.rows()->deselect({three[1].id});
+        QCOMPARE(m.selectionState(0), Selection::partial);
+        m.toggleGroupSelection(0);
+        QCOMPARE(m.selectionState(0), Selection::all);
+        QCOMPARE(m.filesToDelete().size(), 2);
+
+        // Keep another copy: the former keeper is to delete.
+        const DuplicateFile* shown = m.rows()->copyAt(0, 2);
+        QVERIFY(shown);
+        QCOMPARE(shown->id, three[2].id); // the kept copy, then the others by path
+        m.keepThisCopy(0, 2);
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(three[2].id));
+        QCOMPARE(m.rows()->copyAt(0, 0)->id, three[2].id);
+        QCOMPARE(m.filesToDelete(), (QList<DuplicateFile>{three[0], three[1]}));
+        m.keepThisCopy(0, 0); // the kept copy: nothing
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(three[2].id));
+        // Another rule drops the choice.
+        m.selectKeepRule(int(DuplicateSelection::KeepRule::oldest));
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(three[2].id));
+        m.selectKeepRule(int(DuplicateSelection::KeepRule::newest));
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(three[0].id));
+        QCOMPARE(m.keepRuleTitle(), QStringLiteral("Newest copy"));
+        // Choices never touch the recorded total.
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(20'000'000));
+    }
+
+    // --- removal ------------------------------------------------------------------------------------
+
+    // Two of three copies go; a copy the guard refuses stays in a group under a
+    // new id, shown collapsed, with its reason, out of the selection.
+    void aRemovalAppliesWhatMoved()
+    {
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        const QByteArray bytes = content(4000, 'r');
+        const QString keep = rig.fx.writeText("Documents/keep.bin", bytes);
+        const QString copy = rig.fx.writeText("Documents/sub/copy.bin", bytes);
+        const QString top = rig.fx.writeText("top.bin", bytes);
+        FixtureHome::setModified(keep, day(2024, 1, 1));
+        FixtureHome::setModified(copy, day(2022, 1, 1));
+        FixtureHome::setModified(top, day(2021, 1, 1));
+        const QByteArray other = content(3000, 'o');
+        const QString otherKeep = rig.fx.writeText("Documents/o1.bin", other);
+        const QString otherCopy = rig.fx.writeText("Documents/o2.bin", other);
+        FixtureHome::setModified(otherKeep, day(2024, 1, 1));
+        FixtureHome::setModified(otherCopy, day(2020, 1, 1));
+        m.setMinSizeMB(0);
+        QSignalSpy scanned(&m, &DuplicateFinderModel::scanFinished);
+        m.addFolders({rig.fx.home()}); // the first folder added scans
+        QVERIFY(m.isScanning());
+        QVERIFY(scanned.wait());
+        QCOMPARE(m.groups().size(), 2);
+        m.rows()->setExpanded(1, true);
+        QSignalSpy diskChanged(&rig.events, &DiskEvents::diskChanged);
+        QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
+        m.deleteSelected();
+        QVERIFY(m.isDeleting());
+        QVERIFY(removed.wait());
+        QVERIFY(!m.isDeleting());
+        QCOMPARE(diskChanged.size(), 1);
+        QVERIFY(FileFacts::exists(keep));
+        QVERIFY(!FileFacts::exists(copy));
+        QVERIFY(FileFacts::exists(top));
+        QVERIFY(FileFacts::exists(otherKeep));
+        QVERIFY(!FileFacts::exists(otherCopy));
+        QCOMPARE(m.groups().size(), 1);
+        const DuplicateGroup& left = m.groups().first();
+        QCOMPARE(left.files.size(), 2);
+        QVERIFY(!m.rows()->isExpanded(0));
+        const DuplicateFile& stayed = left.files.at(left.files.at(0).url == top ? 0 : 1);
+        QCOMPARE(stayed.url, top);
+        QVERIFY(!m.findings().reasonOf(stayed.id).isEmpty());
+        QVERIFY(m.findings().isDeselected(stayed.id));
+        QVERIFY(!m.canDelete());
+        QCOMPARE(m.footerExplanation(), DuplicateFinderTexts::notRemovedNotice(1));
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(4000));
+        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(1));
+        // The tool's activity is left as the scan left it.
+        QCOMPARE(rig.activity.state(kTool).kind, ToolActivity::State::Kind::finished);
+    }
+
+    // Stop while removing: what moved before Stop leaves its group.
+    void stopWhileRemoving()
+    {
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        QList<QString> copies;
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray bytes = content(1000 + i, 'a');
+            FixtureHome::setModified(rig.fx.writeText(QStringLiteral("Documents/k%1.bin").arg(i), bytes), day(2024, 1, 1));
+            copies.append(rig.fx.writeText(QStringLiteral("Documents/c%1.bin").arg(i), bytes));
+            FixtureHome::setModified(copies.last(), day(2020, 1, 1));
+        }
+        m.setMinSizeMB(0);
+        QSignalSpy scanned(&m, &DuplicateFinderModel::scanFinished);
+        m.requestScan();
+        QVERIFY(scanned.wait());
+        QCOMPARE(m.groups().size(), 8);
+        const auto gate = rig.removalGate;
+        rig.removalHook = [gate](qsizetype index) {
+            if (index > 0)
+                gate->pass();
+        };
+        QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
+        m.deleteSelected();
+        QTRY_VERIFY(m.deleteProgress() && m.deleteProgress()->completed >= 1);
+        m.stopDeletion();
+        gate->open();
+        QVERIFY(removed.wait());
+        QVERIFY(!m.isDeleting());
+        QVERIFY(!m.deleteProgress());
+        QVERIFY(m.groups().size() < 8);
+        // No copy whose file is gone stays on offer.
+        QTRY_VERIFY([&] {
+            for (const DuplicateGroup& g : m.groups()) {
+                for (const DuplicateFile& f : g.files) {
+                    if (!FileFacts::exists(f.url))
+                        return false;
+                }
+            }
+            return true;
+        }());
+        QVERIFY(rig.coordinator.total(kTool));
+        // Every copy still on the disk is still listed with its kept copy.
+        QTRY_COMPARE(m.groups().size(), std::count_if(copies.cbegin(), copies.cend(),
+                                                      [](const QString& p) { return FileFacts::exists(p); }));
+    }
+
+    // A copy removed by another tool leaves the list after the disk event.
+    void copiesGoneElsewhereLeaveTheList()
+    {
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        rig.writeThreeGroups();
+        m.setMinSizeMB(0);
+        QSignalSpy scanned(&m, &DuplicateFinderModel::scanFinished);
+        m.requestScan();
+        QVERIFY(scanned.wait());
+        QCOMPARE(m.groups().size(), 3);
+        QVERIFY(QFile::remove(rig.fx.path("Documents/1/small-1.bin")));
+        QVERIFY(QFile::remove(rig.fx.path("Documents/2/big-2.bin")));
+        rig.events.post();
+        QTRY_COMPARE(m.groups().size(), 2);
+        QCOMPARE(m.groups().at(0).files.size(), 2);
+        QCOMPARE(m.groups().at(1).files.size(), 2);
+    }
+
+    // --- the automatic scan --------------------------------------------------------------------------
+
+    void autoScanRunsOnlyWithTheSettingAndAccess_data()
+    {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("access");
+        QTest::addColumn<bool>("scans");
+        QTest::addRow("setting off") << false << true << false;
+        QTest::addRow("no access") << true << false << false;
+        QTest::addRow("both") << true << true << true;
+    }
+    void autoScanRunsOnlyWithTheSettingAndAccess()
+    {
+        QFETCH(bool, setting);
+        QFETCH(bool, access);
+        QFETCH(bool, scans);
+        // Only the macOS table has files that tell access is missing.
+        FinderRig rig(setting, access ? Places::buildTable() : Places::Table::macOS);
+        if (!access) {
+            rig.fx.writeText("Library/Application Support/com.apple.TCC/TCC.db", "x");
+            PermissionsManager::setProbeOpener([](const QString&) { return false; });
+        }
+        rig.model->setPollInterval(std::chrono::milliseconds(5));
+        QCoro::waitFor(rig.model->autoScanIfNeeded());
+        QCOMPARE(rig.hooks->scans.load(), scans ? 1 : 0);
+        QVERIFY(!rig.coordinator.isBusy()); // the turn is given back (or never taken)
+        QCOMPARE(rig.model->hasScanned(), scans);
+        QCOMPARE(rig.coordinator.completedAutoScans().contains(kTool), setting && access);
+        QCOMPARE(rig.permissions.isRequestingAccess(), false); // it never asks
+    }
+
+    // The turn goes back after the cap even while the scan goes on.
+    void autoScanGivesTheTurnUpAfterTheCap()
+    {
+        FinderRig rig(true);
+        rig.hooks->hold = true;
+        rig.model->setPollInterval(std::chrono::milliseconds(5));
+        rig.model->setAutoScanCap(std::chrono::milliseconds(50));
+        QCoro::waitFor(rig.model->autoScanIfNeeded());
+        QVERIFY(!rig.coordinator.isBusy());
+        QVERIFY(rig.model->isScanning());
+        rig.hooks->gate->open();
+        QSignalSpy done(rig.model.get(), &DuplicateFinderModel::scanFinished);
+        QVERIFY(done.wait());
+    }
+
+    // A scan the user starts while the pane waits for its turn: the turn is
+    // given back at once when it comes; the pane does not scan again.
+    void autoScanYieldsToTheUsersScan_data()
+    {
+        QTest::addColumn<bool>("completedFirst");
+        QTest::addRow("the user's scan still runs") << false;
+        QTest::addRow("the user's scan has completed") << true;
+    }
+    void autoScanYieldsToTheUsersScan()
+    {
+        QFETCH(bool, completedFirst);
+        FinderRig rig(true);
+        rig.hooks->hold = !completedFirst;
+        QCoro::waitFor(rig.coordinator.beginAutoScan("smartScan")); // another tool holds the turn
+        bool ended = false;
+        QCoro::Task<> waiting = runAutoScan(rig.model.get(), &ended);
+        QSignalSpy done(rig.model.get(), &DuplicateFinderModel::scanFinished);
+        rig.model->requestScan();
+        if (completedFirst)
+            QVERIFY(done.wait());
+        rig.coordinator.finishTurn();
+        QTRY_VERIFY(ended);
+        QVERIFY(!rig.coordinator.isBusy());
+        QTRY_COMPARE(rig.hooks->scans.load(), 1);
+        rig.hooks->gate->open();
+    }
+
+    // --- the pane --------------------------------------------------------------------------------------
+
+    // Each state as the user sees it, saved as a picture.
+    void paneStates()
+    {
+        FinderRig& rig = makeRig();
+        rig.writeThreeGroups();
+        DuplicateFinderModel& m = *rig.model;
+        m.setMinSizeMB(0);
+        QVERIFY(loadPane(m));
+        QCOMPARE(text("title"), QStringLiteral("Duplicates"));
+        QCOMPARE(item("folderChip0")->property("title").toString(), QStringLiteral("Documents"));
+        QCOMPARE(item("folderChip2")->property("title").toString(), QStringLiteral("Desktop"));
+        QCOMPARE(item("addFolderChip")->property("title").toString(), QStringLiteral("Add folder…"));
+        QCOMPARE(text("keepRuleTitle"), QStringLiteral("Newest copy"));
+        QCOMPARE(text("minSize"), QStringLiteral("Min size 0 MB"));
+        QCOMPARE(item("placeholderView")->property("title").toString(), QStringLiteral("Choose where to look"));
+        QVERIFY(!item("duplicatesFooter") || !item("duplicatesFooter")->isVisible());
+        m_qml->savePng("duplicates-not-scanned");
+
+        rig.hooks->hold = true;
+        click("headerAction");
+        QTRY_VERIFY(rig.hooks->gate->isWaiting());
+        QTRY_VERIFY(item("loadingPane"));
+        QTRY_COMPARE(text("subtitle"), QStringLiteral("0 groups so far · Collecting files..."));
+        QCOMPARE(item("headerAction")->property("title").toString(), QStringLiteral("Stop"));
+        QCOMPARE(item("loadingPane")->property("title").toString(), QStringLiteral("Hashing files"));
+        m_qml->savePng("duplicates-scanning");
+
+        click("headerAction"); // Stop
+        QTRY_VERIFY(item("placeholderView"));
+        QCOMPARE(item("placeholderView")->property("title").toString(), QStringLiteral("No duplicates"));
+        QCOMPARE(text("subtitle"), QStringLiteral("0 groups · 0 extra copies · one copy of each is always kept"));
+        m_qml->savePng("duplicates-nothing-found");
+        rig.hooks->gate->open();
+        QTRY_COMPARE(rig.hooks->scans.load(), 1);
+        rig.hooks->hold = false;
+
+        QSignalSpy done(&m, &DuplicateFinderModel::scanFinished);
+        click("headerAction");
+        QVERIFY(done.wait());
+        QTRY_COMPARE(rowsNamed("groupRow").size(), 3);
+        QCOMPARE(rowsNamed("copyRow").size(), 3); // the first group is open
+        const QList<QQuickItem*> copies = rowsNamed("copyRow");
+        QCOMPARE(copies[0]->property("isKeeper").toBool(), true);
+        QCOMPARE(copies[0]->property("tagHelp").toString(), QStringLiteral("This copy stays"));
+        QVERIFY(copies[0]->property("dateText").toString().endsWith(" · kept"));
+        QCOMPARE(copies[1]->property("tagHelp").toString(), QStringLiteral("Keep this copy instead"));
+        QVERIFY(copies[1]->property("path").toString() < copies[2]->property("path").toString());
+        QCOMPARE(text("title"), QStringLiteral("Duplicates · 9 KB reclaimable"));
+        QCOMPARE(item("duplicatesFooter")->property("buttonTitle").toString(), QStringLiteral("Delete 9 KB"));
+        m_qml->savePng("duplicates-groups");
+
+        // Removing: held at the second copy.
+        const auto gate = rig.removalGate;
+        rig.removalHook = [gate](qsizetype index) {
+            if (index > 0)
+                gate->pass();
+        };
+        click(item("duplicatesFooter")->findChild<QQuickItem*>("removal"));
+        QTRY_VERIFY(gate->isWaiting());
+        QTRY_VERIFY(item("duplicatesFooter")->findChild<QQuickItem*>("stop")->isVisible());
+        QCOMPARE(item("duplicatesFooter")->findChild<QQuickItem*>("removal")->property("title").toString(), QStringLiteral("Working…"));
+        m_qml->savePng("duplicates-removing");
+        QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
+        gate->open();
+        QVERIFY(removed.wait());
+        QTRY_COMPARE(rowsNamed("copyRow").size(), 0); // every remaining group collapsed
+    }
+
+    // From end to end through the pane's controls: scan, keep another copy by
+    // its tag, Delete: the other copies go to the Trash, the chosen one stays.
+    void endToEnd()
+    {
+        FinderRig& rig = makeRig();
+        DuplicateFinderModel& m = *rig.model;
+        const QByteArray bytes = content(2 << 20, 'e');
+        const QString newest = rig.fx.writeText("Documents/newest.bin", bytes);
+        const QString middle = rig.fx.writeText("Downloads/middle.bin", bytes);
+        const QString oldest = rig.fx.writeText("Desktop/oldest.bin", bytes);
+        FixtureHome::setModified(newest, day(2024, 1, 1));
+        FixtureHome::setModified(middle, day(2023, 1, 1));
+        FixtureHome::setModified(oldest, day(2022, 1, 1));
+        QVERIFY(loadPane(m));
+        QSignalSpy done(&m, &DuplicateFinderModel::scanFinished);
+        click("headerAction");
+        QVERIFY(done.wait());
+        QTRY_COMPARE(rowsNamed("copyRow").size(), 3);
+        // Keep the oldest copy instead: click its DELETE tag.
+        QQuickItem* oldestRow = nullptr;
+        for (QQuickItem* row : rowsNamed("copyRow")) {
+            if (row->property("path").toString() == oldest)
+                oldestRow = row;
+        }
+        QVERIFY(oldestRow);
+        click(oldestRow->findChild<QQuickItem*>("fateTag"));
+        QTRY_COMPARE(rowsNamed("copyRow").first()->property("path").toString(), oldest);
+        QCOMPARE(rowsNamed("copyRow").first()->property("isKeeper").toBool(), true);
+        QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
+        click(item("duplicatesFooter")->findChild<QQuickItem*>("removal"));
+        QVERIFY(removed.wait());
+        QVERIFY(FileFacts::exists(oldest));
+        QVERIFY(!FileFacts::exists(newest));
+        QVERIFY(!FileFacts::exists(middle));
+        QCOMPARE(QDir(rig.fx.trashFiles()).entryList(QDir::Files),
+                 (QStringList{"middle.bin", "newest.bin"}));
+        QTRY_VERIFY(item("placeholderView"));
+        QCOMPARE(item("placeholderView")->property("title").toString(), QStringLiteral("No duplicates"));
+        m_qml->savePng("duplicates-after-removal");
+    }
+
+    // Tab reaches the chips, the Keep menu, the header and footer buttons and
+    // the list (its current row takes the focus); Space and Return use them;
+    // the list scrolls by its keys.
+    void keyboard()
+    {
+        FinderRig& rig = makeRig();
+        DuplicateFinderModel& m = *rig.model;
+        QList<DuplicateGroup> groups;
+        for (int g = 0; g < 60; ++g)
+            groups.append(groupOf({copyAt(QStringLiteral("/h/Documents/%1-a").arg(g), 100, day(2023, 1, 1)),
+                                   copyAt(QStringLiteral("/h/Documents/%1-b").arg(g), 100, day(2022, 1, 1))}));
+        m.applyScanResult(groups);
+        QVERIFY(loadPane(m, {900, 500}));
+        m_qml->window()->requestActivate();
+        QTRY_VERIFY(m_qml->window()->isActive());
+        QStringList order;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(m_qml->window(), Qt::Key_Tab);
+            QQuickItem* focused = m_qml->window()->activeFocusItem();
+            order.append(focused ? focused->objectName() : QString());
+        }
+        for (const char* name : {"headerAction", "folderChip0", "folderChip1", "folderChip2", "addFolderChip",
+                                    "keepMenu", "groupRow", "fateTag", "removal"})
+            QVERIFY2(order.contains(QLatin1String(name)), qPrintable(order.join(", ")));
+
+        // Space on a chip removes its folder.
+        QVERIFY(tabTo("folderChip1"));
+        QTest::keyClick(m_qml->window(), Qt::Key_Space);
+        QCOMPARE(m.scanDirs().size(), 2);
+
+        // The Keep menu: Space opens it, Down and Return choose the oldest copy.
+        QVERIFY(tabTo("keepMenu"));
+        QTest::keyClick(m_qml->window(), Qt::Key_Space);
+        QTRY_VERIFY(item("keepMenu")->findChild<QObject*>("keepRules")->property("opened").toBool());
+        QTest::keyClick(m_qml->window(), Qt::Key_Down);
+        QTest::keyClick(m_qml->window(), Qt::Key_Down);
+        QTest::keyClick(m_qml->window(), Qt::Key_Return);
+        QTRY_COMPARE(m.keepRule(), DuplicateSelection::KeepRule::oldest);
+        QCOMPARE(text("keepRuleTitle"), QStringLiteral("Oldest copy"));
+
+        // The list: Page Down and End scroll it, Home back.
+        QQuickItem* list = item("rows");
+        list->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+        QTest::keyClick(m_qml->window(), Qt::Key_PageDown);
+        QVERIFY(list->property("contentY").toReal() > list->property("originY").toReal());
+        QTest::keyClick(m_qml->window(), Qt::Key_End);
+        QVERIFY(list->property("atYEnd").toBool());
+        QTest::keyClick(m_qml->window(), Qt::Key_Home);
+        QVERIFY(list->property("atYBeginning").toBool());
+
+        // The footer's Delete by Space.
+        QVERIFY(tabTo("removal"));
+        QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
+        QTest::keyClick(m_qml->window(), Qt::Key_Space);
+        QTRY_COMPARE(removed.size(), 1);
+    }
+
+    // The figures the pane is built to: 25,000 groups of four. Printed, not asserted.
+    void uiTimings()
+    {
+        FinderRig& rig = makeRig();
+        rig.tester.reset(); // the tester walks every row at each reset: not part of the pane
+        DuplicateFinderModel& m = *rig.model;
+        QList<DuplicateGroup> groups;
+        groups.reserve(25'000);
+        for (int g = 0; g < 25'000; ++g) {
+            QList<DuplicateFile> files;
+            for (int c = 0; c < 4; ++c)
+                files.append(copyAt(QStringLiteral("/h/Documents/folder-%1/copy-%2.bin").arg(g).arg(c), 1000 + g,
+                                    day(2020 + c, 1, 1)));
+            groups.append(groupOf(std::move(files)));
+        }
+        QVERIFY(loadPane(m));
+        m_qml->grab();
+        // Each step: the call with every binding it updates (synchronous),
+        // then one frame rendered.
+        QElapsedTimer timer;
+        const auto measure = [&](const std::function<void()>& step) {
+            timer.start();
+            step();
+            const qint64 work = timer.nsecsElapsed();
+            m_qml->grab();
+            return std::pair<double, double>(work / 1e6, (timer.nsecsElapsed() - work) / 1e6);
+        };
+        const auto landing = measure([&] { m.applyScanResult(groups); });
+        const auto toggle = measure([&] { m.toggleGroupSelection(0); });
+        const auto tag = measure([&] { m.keepThisCopy(0, 2); });
+        const auto rule = measure([&] { m.selectKeepRule(int(DuplicateSelection::KeepRule::shallowest)); });
+        qInfo("duplicates UI, 25,000 groups of 4 (work + one software-rendered frame, ms): result landing %.1f + %.1f, "
+              "toggle %.2f + %.1f, tag click %.2f + %.1f, keep-rule change %.1f + %.1f",
+              landing.first, landing.second, toggle.first, toggle.second, tag.first, tag.second, rule.first,
+              rule.second);
+        QCOMPARE(m.groups().size(), 25'000);
+        QCOMPARE(m.keepRule(), DuplicateSelection::KeepRule::shallowest);
+    }
+};
+
+MORVANE_TEST_MAIN(DuplicateFinderTest)
+#include "tst_finder.moc"
