@@ -392,7 +392,7 @@ QList<SystemDataItem> SystemDataEngine::scanVMSwap()
         QFile file(table);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        for (const QString& path : swapFiles(file.read(1 << 20)))
+        for (const QString& path : swapFiles(file.readAll()))
             files << FileFacts::systemPath(path);
     }
     QList<SystemDataItem> items;
