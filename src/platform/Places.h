@@ -98,6 +98,86 @@ enum class Key {
     // --- Storage (keys composition...) ---
 
     // --- System data (keys systemData...) ---
+    systemDataApplicationSupport, // folders whose children are the findings
+    systemDataApplicationSupportLeftOut, // children left out (counted elsewhere)
+    systemDataContainers,         // folders whose children are the findings
+    systemDataGroupContainers,    // folders whose children are the findings
+    systemDataAppCaches,          // folders whose children are the findings
+    systemDataXcodeUserData,
+    systemDataSimulatorDevices,
+    systemDataSimulatorCaches,
+    systemDataSimulatorImages,
+    systemDataIOSDeviceSupport,
+    systemDataWatchOSDeviceSupport,
+    systemDataMacOSDeviceSupport,
+    systemDataDerivedData,
+    systemDataXcodeArchives,
+    systemDataXcodeProducts,
+    systemDataXcodeDocsCache,
+    systemDataPlaygroundDevices,
+    systemDataXCTestDevices,
+    systemDataAndroid,
+    systemDataAndroidSdk,
+    systemDataAndroidConfig,
+    systemDataCommandLineTools,
+    systemDataSystemSimulators,
+    systemDataNpm,
+    systemDataYarn,
+    systemDataPnpm,
+    systemDataCocoaPods,
+    systemDataGradle,
+    systemDataMaven,
+    systemDataCargo,
+    systemDataNuGet,
+    systemDataGems,
+    systemDataPubCache,
+    systemDataPip,
+    systemDataGoBuild,
+    systemDataGoModules,
+    systemDataRustup,
+    systemDataPyenv,
+    systemDataNvm,
+    systemDataRbenv,
+    systemDataConda,
+    systemDataMiniconda,
+    systemDataAnaconda,
+    systemDataSnapshots,          // a fixed text: the prefix of a snapshot's path
+    systemDataTempFolders,
+    systemDataSystemTmp,
+    systemDataTempFiles,
+    systemDataVMFolder,           // its children over 100 MB are the findings
+    systemDataSwapTable,          // the kernel's table of swap areas
+    systemDataDatabases,
+    systemDataSystemAppSupport,
+    systemDataSystemCaches,
+    systemDataSystemPreferences,
+    systemDataSystemFrameworks,
+    systemDataSystemExtensions,
+    systemDataAudioLibraries,
+    systemDataSystemFonts,
+    systemDataUsrLocal,
+    systemDataUsrShare,
+    systemDataRosetta,
+    systemDataFlatpak,
+    systemDataMail,
+    systemDataMailDownloads,
+    systemDataHomebrewCache,
+    systemDataHomebrewInstallation,
+    systemDataHomebrewCellar,
+    systemDataUserLogs,
+    systemDataSystemLogs,
+    systemDataLibraryLogs,
+    systemDataFirmwareFolders,    // folders whose .ipsw/.ipa files are the findings
+    systemDataSearchIndex,
+    systemDataUserDiagnostics,
+    systemDataSystemDiagnostics,
+    systemDataUserPreferences,
+    systemDataSavedState,
+    systemDataCookies,
+    systemDataHTTPStorage,
+    systemDataICloud,             // folders whose children are the findings
+    systemDataOtherLibrary,       // folders whose uncovered children are the findings
+    systemDataOtherHidden,        // folders whose hidden children holding no other place are the findings
 
     // --- Duplicates ---
 

@@ -1,0 +1,241 @@
+#include "tools/systemdata/SystemDataModel.h"
+
+#include "platform/Texts.h"
+#include "platform/Volume.h"
+#include "ui/components/Palette.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+using Cat = SystemDataSubCategory;
+
+struct CategoryRow {
+    Cat category;
+    const char* name;
+    const char* symbol;
+    QColor (*color)();
+    ItemSafety safety;
+    const char* explanation;
+};
+
+// clang-format off
+const CategoryRow kRows[] = {
+    {Cat::applicationSupport, "Application Support", "app.badge.fill", Palette::chart3, ItemSafety::review,
+     "The working data of installed apps: libraries, databases, saved sessions. Removing a folder here empties that app. Uninstall the app instead, or clear its caches from inside it."},
+    {Cat::containers, "Containers", "shippingbox.fill", Palette::chart7, ItemSafety::review,
+     "Sandboxed app data. A Docker VM can be pruned from Docker; most other containers hold the app's own documents and settings."},
+    {Cat::groupContainers, "Group Containers", "square.stack.3d.up.fill", Palette::chart2, ItemSafety::review,
+     "Data shared between an app and its extensions. WhatsApp and Telegram keep their message history here, so emptying a folder signs you out and loses the chats. Clear media from inside each app."},
+    {Cat::developerTools, "Developer Tools", "wrench.and.screwdriver.fill", Palette::chart1, ItemSafety::safe,
+     "Xcode data, iOS simulators, Android SDK. Delete old simulators and unused SDKs."},
+    {Cat::packageManagerCaches, "Package Manager Caches", "shippingbox.and.arrow.backward.fill", Palette::chart4, ItemSafety::safe,
+     "Cached packages from npm, yarn, pip, CocoaPods, Gradle, etc. Safe to delete \u2014 will re-download when needed."},
+    {Cat::timeMachineSnapshots, "Time Machine Snapshots", "clock.arrow.2.circlepath", Palette::chart8, ItemSafety::review,
+     "Local snapshots kept for Time Machine. Safe to delete \u2014 your external backups remain intact."},
+    {Cat::systemTemp, "System Temp Files", "doc.badge.clock.fill", Palette::chart9, ItemSafety::safe,
+     "Temporary files created by macOS and apps. Mostly auto-managed, some can be cleared."},
+    {Cat::vmSwap, "VM & Swap", "memorychip.fill", Palette::chart10, ItemSafety::protected_,
+     "Virtual memory used by macOS. Cannot be deleted \u2014 system-managed and essential."},
+    {Cat::systemDatabases, "System Databases", "cylinder.fill", Palette::chart10, ItemSafety::protected_,
+     "System databases (fseventsd, dyld, etc.). Cannot be deleted \u2014 essential for macOS."},
+    {Cat::mailStorage, "Mail Storage", "envelope.fill", Palette::chart5, ItemSafety::review,
+     "Email data and attachments. Manage in Mail.app by deleting old emails."},
+    {Cat::homebrewCache, "Homebrew", "mug.fill", Palette::chart9, ItemSafety::safe,
+     "Cached package downloads. Run 'brew cleanup' to free this space."},
+    {Cat::firmware, "Firmware Files", "cpu.fill", Palette::chart9, ItemSafety::review,
+     "iOS/iPadOS firmware files (IPSW). Safe to delete after updating your devices."},
+    {Cat::spotlightIndex, "Spotlight Index", "magnifyingglass", Palette::chart10, ItemSafety::protected_,
+     "Search index built by Spotlight. Cannot be manually deleted \u2014 system-managed."},
+    {Cat::diagnostics, "Diagnostic Reports", "stethoscope", Palette::chart9, ItemSafety::safe,
+     "Crash reports and diagnostic logs. Safe to delete."},
+    {Cat::savedState, "Saved App State", "bookmark.fill", Palette::chart9, ItemSafety::safe,
+     "Window positions and state saved by apps. Safe to delete \u2014 apps recreate on launch."},
+    {Cat::cookiesStorage, "Cookies & Web Storage", "globe", Palette::chart9, ItemSafety::review,
+     "Browser cookies and web storage. Deleting may log you out of websites."},
+    {Cat::caches, "App Caches", "archivebox.fill", Palette::chart6, ItemSafety::safe,
+     "Temporary cache files from all apps. Safe to delete \u2014 apps will regenerate them."},
+    {Cat::systemLibrary, "System Library Data", "building.columns.fill", Palette::chart10, ItemSafety::protected_,
+     "System-level library data. Cannot be deleted \u2014 essential for macOS and installed apps."},
+    {Cat::logs, "Logs", "doc.text.fill", Palette::chart9, ItemSafety::safe,
+     "System and app log files. Safe to delete \u2014 they accumulate over time."},
+    {Cat::preferences, "Preferences & Config", "gearshape.fill", Palette::chart10, ItemSafety::protected_,
+     "App preferences and configuration files. Do not delete \u2014 may reset app settings."},
+    {Cat::icloudData, "iCloud & Mobile Docs", "icloud.fill", Palette::chart10, ItemSafety::protected_,
+     "iCloud Drive and Mobile Documents data. Managed by iCloud \u2014 do not delete manually."},
+    {Cat::otherLibrary, "Other Library Data", "folder.fill", Palette::chart9, ItemSafety::review,
+     "Other data in your Library folder not covered by specific categories. Review individually."},
+};
+// clang-format on
+
+const CategoryRow& rowOf(Cat category)
+{
+    const auto i = size_t(category);
+    return i < std::size(kRows) ? kRows[i] : kRows[std::size(kRows) - 1];
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+// The path text without a closing "/" (the root stays "/").
+QString pathText(const QString& path)
+{
+    QString text = path;
+    while (text.size() > 1 && text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+namespace SystemDataCategories {
+
+const QList<SystemDataSubCategory>& all()
+{
+    static const QList<SystemDataSubCategory> list = [] {
+        QList<SystemDataSubCategory> out;
+        for (const CategoryRow& row : kRows)
+            out << row.category;
+        return out;
+    }();
+    return list;
+}
+
+QString displayName(SystemDataSubCategory category) { return QString::fromUtf8(rowOf(category).name); }
+
+std::optional<SystemDataSubCategory> fromDisplayName(const QString& name)
+{
+    for (const CategoryRow& row : kRows) {
+        if (name == QLatin1String(row.name))
+            return row.category;
+    }
+    return std::nullopt;
+}
+
+QString symbolName(SystemDataSubCategory category) { return QString::fromUtf8(rowOf(category).symbol); }
+QString explanation(SystemDataSubCategory category) { return QString::fromUtf8(rowOf(category).explanation); }
+QColor color(SystemDataSubCategory category) { return rowOf(category).color(); }
+ItemSafety defaultSafety(SystemDataSubCategory category) { return rowOf(category).safety; }
+
+} // namespace SystemDataCategories
+
+ItemSafety SystemDataItem::effectiveSafety() const
+{
+    return safetyOverride.value_or(SystemDataCategories::defaultSafety(subCategory));
+}
+
+namespace SystemData {
+
+qint64 totalSize(const QList<SystemDataItem>& items)
+{
+    qint64 sum = 0;
+    for (const SystemDataItem& item : items)
+        sum = saturatingAdd(sum, item.size);
+    return sum;
+}
+
+qint64 removableSize(const QList<SystemDataItem>& items)
+{
+    qint64 sum = 0;
+    for (const SystemDataItem& item : items) {
+        if (item.isRemovable())
+            sum = saturatingAdd(sum, item.size);
+    }
+    return sum;
+}
+
+QString formattedTotal(const QList<SystemDataItem>& items) { return Texts::byteCount(totalSize(items)); }
+QString removableSizeText(const QList<SystemDataItem>& items) { return Texts::byteCount(removableSize(items)); }
+
+SystemDataGrouping groupedBySubCategory(const QList<SystemDataItem>& items)
+{
+    SystemDataGrouping grouping;
+    for (const SystemDataItem& item : items)
+        grouping[item.subCategory].append(item);
+    return grouping;
+}
+
+SystemDataGroup group(SystemDataSubCategory category, const QList<SystemDataItem>& items)
+{
+    SystemDataGroup g{category, totalSize(items), items};
+    std::stable_sort(g.items.begin(), g.items.end(),
+                     [](const SystemDataItem& a, const SystemDataItem& b) { return a.size > b.size; });
+    return g;
+}
+
+QList<SystemDataGroup> groups(const SystemDataGrouping& grouping)
+{
+    QList<SystemDataGroup> out;
+    for (const auto& [category, items] : grouping)
+        out << group(category, items);
+    return out;
+}
+
+bool largerGroupFirst(const SystemDataGroup& a, const SystemDataGroup& b) { return a.size > b.size; }
+
+QList<SystemDataGroup> orderedGroups(const QList<SystemDataItem>& items)
+{
+    QList<SystemDataGroup> out = groups(groupedBySubCategory(items));
+    std::stable_sort(out.begin(), out.end(), largerGroupFirst);
+    return out;
+}
+
+SystemDataResult excludingRemoved(const QSet<QUuid>& removed, qint64 freeBytes, const QList<SystemDataItem>& items)
+{
+    SystemDataResult result{{}, freeBytes};
+    for (const SystemDataItem& item : items) {
+        if (!removed.contains(item.id))
+            result.items << item;
+    }
+    return result;
+}
+
+qint64 availableCapacity() { return std::max<qint64>(0, Volume::root().available.value_or(0)); }
+
+QList<SystemDataItem> removingNestedItems(const QList<SystemDataItem>& items)
+{
+    QList<SystemDataItem> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SystemDataItem& a, const SystemDataItem& b) {
+        return pathText(a.path).size() < pathText(b.path).size();
+    });
+    QList<SystemDataItem> kept;
+    QStringList keptFolders; // each kept path with a closing "/"
+    for (const SystemDataItem& item : sorted) {
+        const QString text = pathText(item.path);
+        const bool inside = std::any_of(keptFolders.cbegin(), keptFolders.cend(),
+                                        [&](const QString& folder) { return text.startsWith(folder); });
+        if (inside)
+            continue;
+        kept << item;
+        keptFolders << (text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/'));
+    }
+    return kept;
+}
+
+QString readableName(const QString& name)
+{
+    static const char* const kVendorPrefixes[] = {"com.apple.", "com.google.", "com.microsoft.", "com.docker.",
+                                                  "org.mozilla.", "com.brave.", "group."};
+    QString rest = name;
+    for (const char* prefix : kVendorPrefixes) {
+        if (rest.startsWith(QLatin1String(prefix))) {
+            rest.remove(0, qsizetype(qstrlen(prefix)));
+            break;
+        }
+    }
+    if (rest.startsWith(QLatin1String("com.")))
+        rest.remove(0, 4);
+    if (rest.isEmpty())
+        return rest;
+    // Upper-case the first character (a surrogate pair counts as one).
+    const qsizetype first = rest.at(0).isHighSurrogate() && rest.size() > 1 ? 2 : 1;
+    return rest.left(first).toUpper() + rest.mid(first);
+}
+
+} // namespace SystemData
