@@ -92,7 +92,7 @@ QQuickItem* findWhere(QQuickItem* parent, const QString& name, const char* prope
 // The real pane, offscreen, without its launch turn, over its own activity
 // and coordinator.
 struct PaneRig {
-    FixtureHome fx{Places::Table::linux};
+    FixtureHome fx{Places::Table::Linux};
     ToolActivity activity{nullptr};
     ScanCoordinator coordinator{fx.defaults()};
     QmlHarness qml;
@@ -123,7 +123,7 @@ struct PaneRig {
 
 // A pane model with its own activity and coordinator.
 struct ModelRig {
-    FixtureHome fx{Places::Table::linux};
+    FixtureHome fx{Places::Table::Linux};
     ToolActivity activity{nullptr};
     ScanCoordinator coordinator{fx.defaults()};
     SystemDataPaneModel model;
@@ -175,7 +175,8 @@ void TestSystemDataPane::texts_data()
     QTest::addRow("title with a result") << Rules::headerTitle(true, 12'300'000'000) << "System Data" + dot + bytes(12'300'000'000);
     QTest::addRow("status before a result") << Rules::statusLine(false, 0)
                                             << "Not analysed yet. Storage settings will not say what is in these folders. Morvane will.";
-    QTest::addRow("status with nothing removable") << Rules::statusLine(true, 0).right(23) << bytes(0) + " of it can go.";
+    QTest::addRow("status with nothing removable") << Rules::statusLine(true, 0).right(bytes(0).size() + 14)
+                                                   << bytes(0) + " of it can go.";
     QTest::addRow("analyse") << Rules::headerActionTitle(Rules::headerAction(false, false)) << "Analyse";
     QTest::addRow("re-analyse") << Rules::headerActionTitle(Rules::headerAction(false, true)) << "Re-analyse";
     QTest::addRow("stop") << Rules::headerActionTitle(Rules::headerAction(true, false)) << "Stop";
@@ -339,7 +340,7 @@ void TestSystemDataPane::recheck()
     QFETCH(QString, change);
     QFETCH(int, present);
     QFETCH(int, back);
-    FixtureHome fx(Places::Table::linux);
+    FixtureHome fx(Places::Table::Linux);
     fx.writeFile(".cache/app/blob", 4096);
     fx.writeFile(".cache/gone/blob", 4096);
     const SystemDataItem app = finding("app", fx.path(".cache/app"), 4096, Cat::caches);
