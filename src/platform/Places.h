@@ -182,6 +182,7 @@ enum class Key {
     // --- Duplicates ---
 
     // --- Large files ---
+    largeFileRoots,       // the folders the large-file walk starts from, in order
 
     // --- Uninstaller ---
 
