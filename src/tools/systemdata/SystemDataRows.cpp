@@ -1,0 +1,285 @@
+#include "tools/systemdata/SystemDataRows.h"
+
+#include "platform/FileFacts.h"
+#include "platform/Texts.h"
+#include "tools/systemdata/SystemDataRules.h"
+#include "ui/components/PaneKit.h"
+
+SystemDataRows::SystemDataRows(QObject* parent) : TwoLevelModel(parent) {}
+
+void SystemDataRows::setItems(const QList<SystemDataItem>& items)
+{
+    beginResetGroups();
+    m_groups = SystemData::orderedGroups(items);
+    m_total = SystemData::totalSize(items);
+    m_index.clear();
+    for (int g = 0; g < int(m_groups.size()); ++g)
+        m_index.insert(SystemDataCategories::displayName(m_groups[g].category), g);
+    recount();
+    endResetGroups();
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        if (m_expanded.contains(SystemDataCategories::displayName(m_groups[g].category)))
+            setExpanded(g, true);
+    }
+    emit selectionChanged();
+}
+
+void SystemDataRows::recount()
+{
+    m_sums.assign(size_t(m_groups.size()), {});
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        Sums& sums = m_sums[size_t(g)];
+        qint64 review = 0;
+        qint64 shownOnly = 0;
+        for (const SystemDataItem& item : std::as_const(m_groups[g].items)) {
+            const ItemSafety safety = item.effectiveSafety();
+            review += safety == ItemSafety::review;
+            shownOnly += safety == ItemSafety::protected_;
+            if (safety == ItemSafety::protected_)
+                continue;
+            ++sums.selectable;
+            if (m_selected.contains(item.id)) {
+                ++sums.selected;
+                sums.selectedBytes += item.size;
+            }
+        }
+        sums.tag = int(SystemDataRules::groupTag(m_groups[g].items.size(), review, shownOnly));
+    }
+}
+
+int SystemDataRows::groupIndex(const QString& name) const { return m_index.value(name, -1); }
+
+void SystemDataRows::toggleOpen(int group)
+{
+    if (!validGroup(group))
+        return;
+    const QString name = SystemDataCategories::displayName(m_groups[group].category);
+    const bool open = !m_expanded.contains(name);
+    if (open)
+        m_expanded.insert(name);
+    else
+        m_expanded.remove(name);
+    setExpanded(group, open);
+    emit expandedChanged();
+}
+
+void SystemDataRows::open(const QString& name)
+{
+    if (m_expanded.contains(name))
+        return;
+    m_expanded.insert(name);
+    setExpanded(groupIndex(name), true);
+    emit expandedChanged();
+}
+
+void SystemDataRows::setExpandedNames(const QSet<QString>& names)
+{
+    if (names == m_expanded)
+        return;
+    m_expanded = names;
+    for (int g = 0; g < int(m_groups.size()); ++g)
+        setExpanded(g, m_expanded.contains(SystemDataCategories::displayName(m_groups[g].category)));
+    emit expandedChanged();
+}
+
+void SystemDataRows::setHighlighted(const QString& name)
+{
+    if (name == m_highlighted)
+        return;
+    const int before = groupIndex(m_highlighted);
+    m_highlighted = name;
+    if (before >= 0)
+        groupChanged(before, false, {HighlightedRole});
+    if (const int now = groupIndex(name); now >= 0)
+        groupChanged(now, false, {HighlightedRole});
+    emit highlightedChanged();
+}
+
+int SystemDataRows::selectionState(int group) const
+{
+    if (!validGroup(group))
+        return SelectionState::None;
+    const Sums& sums = m_sums[size_t(group)];
+    return PaneKit::selectionState(sums.selected, sums.selectable);
+}
+
+void SystemDataRows::toggleGroup(int group)
+{
+    if (!validGroup(group) || m_sums[size_t(group)].selectable == 0)
+        return;
+    const bool select = selectionState(group) != SelectionState::All;
+    Sums& sums = m_sums[size_t(group)];
+    sums.selected = 0;
+    sums.selectedBytes = 0;
+    for (const SystemDataItem& item : std::as_const(m_groups[group].items)) {
+        if (!item.isRemovable())
+            continue;
+        if (select) {
+            m_selected.insert(item.id);
+            ++sums.selected;
+            sums.selectedBytes += item.size;
+        } else {
+            m_selected.remove(item.id);
+        }
+    }
+    groupChanged(group, isExpanded(group), {SelectionRole, SelectedRole});
+    emit selectionChanged();
+}
+
+void SystemDataRows::toggleItem(int group, int detail)
+{
+    if (!validGroup(group) || detail < 0 || detail >= int(m_groups[group].items.size()))
+        return;
+    const SystemDataItem& item = m_groups[group].items[detail];
+    if (!item.isRemovable())
+        return;
+    Sums& sums = m_sums[size_t(group)];
+    if (m_selected.remove(item.id)) {
+        --sums.selected;
+        sums.selectedBytes -= item.size;
+    } else {
+        m_selected.insert(item.id);
+        ++sums.selected;
+        sums.selectedBytes += item.size;
+    }
+    detailChanged(group, detail, {SelectedRole});
+    groupChanged(group, false, {SelectionRole});
+    emit selectionChanged();
+}
+
+void SystemDataRows::clearSelection()
+{
+    if (m_selected.isEmpty())
+        return;
+    m_selected.clear();
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        if (m_sums[size_t(g)].selected == 0)
+            continue;
+        m_sums[size_t(g)].selected = 0;
+        m_sums[size_t(g)].selectedBytes = 0;
+        groupChanged(g, isExpanded(g), {SelectionRole, SelectedRole});
+    }
+    emit selectionChanged();
+}
+
+void SystemDataRows::deselect(const QSet<QUuid>& ids)
+{
+    bool changed = false;
+    for (const QUuid& id : ids)
+        changed = m_selected.remove(id) || changed;
+    if (!changed)
+        return;
+    recount();
+    for (int g = 0; g < int(m_groups.size()); ++g)
+        groupChanged(g, isExpanded(g), {SelectionRole, SelectedRole});
+    emit selectionChanged();
+}
+
+qint64 SystemDataRows::selectedCount() const
+{
+    qint64 count = 0;
+    for (const Sums& sums : m_sums)
+        count += sums.selected;
+    return count;
+}
+
+qint64 SystemDataRows::selectedBytes() const
+{
+    qint64 bytes = 0;
+    for (const Sums& sums : m_sums)
+        bytes += sums.selectedBytes;
+    return bytes;
+}
+
+QList<SystemDataItem> SystemDataRows::selectedItems(const QList<SystemDataItem>& items) const
+{
+    QList<SystemDataItem> chosen;
+    for (const SystemDataItem& item : items) {
+        if (item.isRemovable() && m_selected.contains(item.id))
+            chosen.append(item);
+    }
+    return chosen;
+}
+
+QVariant SystemDataRows::groupData(int group, int role) const
+{
+    const SystemDataGroup& g = m_groups[group];
+    const SystemDataSubCategory category = g.category;
+    switch (role) {
+    case NameRole:
+        return SystemDataCategories::displayName(category);
+    case SymbolRole:
+        return SystemDataCategories::symbolName(category);
+    case SymbolColorRole:
+        return SystemDataCategories::color(category);
+    case CountTextRole:
+        return SystemDataRules::itemCount(g.items.size());
+    case ExplanationRole:
+        return SystemDataCategories::explanation(category);
+    case TagTextRole:
+    case TagColorRole: {
+        const auto tag = SystemDataRules::Tag(m_sums[size_t(group)].tag);
+        return role == TagTextRole ? QVariant(SystemDataRules::tagText(tag)) : QVariant(SystemDataRules::tagColor(tag));
+    }
+    case ShareTextRole:
+        return SystemDataRules::sharePercent(double(g.size) / double(std::max<qint64>(m_total, 1)));
+    case BytesRole:
+        return g.size;
+    case SelectionRole:
+        return selectionState(group);
+    case HasBoxRole:
+        return m_sums[size_t(group)].selectable > 0;
+    case BoxHelpRole:
+        return SystemDataRules::groupBoxHelp(SystemDataCategories::displayName(category));
+    case HighlightedRole:
+        return !m_highlighted.isEmpty() && m_highlighted == SystemDataCategories::displayName(category);
+    default:
+        return {};
+    }
+}
+
+QVariant SystemDataRows::detailData(int group, int detail, int role) const
+{
+    const SystemDataItem& item = m_groups[group].items[detail];
+    switch (role) {
+    case NameRole:
+        return item.name;
+    case BytesRole:
+        return item.size;
+    case HasBoxRole:
+        return item.isRemovable();
+    case SelectedRole:
+        return item.isRemovable() && m_selected.contains(item.id);
+    case PathRole:
+        return item.path;
+    case DisplayPathRole:
+        return Texts::tildePath(item.path);
+    case ExistsRole:
+        return item.isFile && FileFacts::exists(item.path);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SystemDataRows::customRoleNames() const
+{
+    return {
+        {NameRole, "name"},
+        {SymbolRole, "symbol"},
+        {SymbolColorRole, "symbolColor"},
+        {CountTextRole, "countText"},
+        {ExplanationRole, "explanation"},
+        {TagTextRole, "tagText"},
+        {TagColorRole, "tagColor"},
+        {ShareTextRole, "shareText"},
+        {BytesRole, "bytes"},
+        {SelectionRole, "selection"},
+        {HasBoxRole, "hasBox"},
+        {BoxHelpRole, "boxHelp"},
+        {HighlightedRole, "highlighted"},
+        {SelectedRole, "selected"},
+        {PathRole, "path"},
+        {DisplayPathRole, "displayPath"},
+        {ExistsRole, "exists"},
+    };
+}

@@ -1,0 +1,784 @@
+#include "TestMain.h"
+
+#include "FakeScanEngine.h"
+#include "FixtureHome.h"
+#include "QmlHarness.h"
+
+#include "core/DiskEvents.h"
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
+#include "core/TrashMonitor.h"
+#include "platform/Texts.h"
+#include "tools/systemdata/SystemDataPaneModel.h"
+#include "tools/systemdata/SystemDataRules.h"
+#include "ui/components/Palette.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <memory>
+
+using Rules = SystemDataRules;
+using Cat = SystemDataSubCategory;
+
+namespace {
+
+SystemDataItem finding(const QString& name, const QString& path, qint64 size, Cat category,
+                       std::optional<ItemSafety> override = std::nullopt)
+{
+    SystemDataItem item;
+    item.id = QUuid::createUuid();
+    item.name = name;
+    item.path = path;
+    item.size = size;
+    item.subCategory = category;
+    item.safetyOverride = override;
+    if (const auto facts = FileFacts::stat(path))
+        item.identity = facts->id;
+    return item;
+}
+
+// An analysis that reports two phases, waits at `gate` (when given) and
+// returns `items`; counts its returns.
+struct FakeAnalysis {
+    QList<SystemDataItem> items;
+    std::shared_ptr<Gate> gate;
+    std::shared_ptr<std::atomic<int>> runs = std::make_shared<std::atomic<int>>(0);
+
+    SystemDataPaneModel::Analysis function() const
+    {
+        return [items = items, gate = gate, runs = runs](const CancelToken&,
+                                                          const SystemDataPaneModel::ProgressSink& progress) {
+            ++*runs;
+            progress(QStringLiteral("Scanning Logs..."), 0.47);
+            if (gate)
+                gate->pass();
+            progress(QStringLiteral("Analysis complete"), 1.0);
+            return items;
+        };
+    }
+};
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The first visible item below `parent` named `name`.
+QQuickItem* findIn(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem* found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first visible item below `parent` named `name` whose `property` is `value`.
+QQuickItem* findWhere(QQuickItem* parent, const QString& name, const char* property, const QVariant& value)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name && child->isVisible() && child->property(property) == value)
+            return child;
+        if (QQuickItem* found = findWhere(child, name, property, value))
+            return found;
+    }
+    return nullptr;
+}
+
+// The real pane, offscreen, without its launch turn, over its own activity
+// and coordinator.
+struct PaneRig {
+    FixtureHome fx{Places::Table::Linux};
+    ToolActivity activity{nullptr};
+    ScanCoordinator coordinator{fx.defaults()};
+    QmlHarness qml;
+    QQuickItem* pane = nullptr;
+    SystemDataPaneModel* model = nullptr;
+
+    PaneRig()
+    {
+        pane = qml.loadSource("import Morvane\nSystemDataPane { launchTurn: false }\n", {}, {1000, 760});
+        if (pane)
+            model = pane->property("model").value<SystemDataPaneModel*>();
+        if (model)
+            model->setServices(&activity, &coordinator, nullptr);
+    }
+    QQuickItem* find(const QString& name) const { return findIn(pane, name); }
+    QString text(const QString& name) const
+    {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+    void click(const QString& name)
+    {
+        QQuickItem* item = find(name);
+        QVERIFY2(item, qPrintable(name));
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(item));
+    }
+};
+
+// A pane model with its own activity and coordinator.
+struct ModelRig {
+    FixtureHome fx{Places::Table::Linux};
+    ToolActivity activity{nullptr};
+    ScanCoordinator coordinator{fx.defaults()};
+    SystemDataPaneModel model;
+    QAbstractItemModelTester tester{model.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest};
+
+    ModelRig() { model.setServices(&activity, &coordinator, nullptr); }
+
+    ToolActivity::State::Kind activityKind() const
+    {
+        return activity.state(QLatin1String(SystemDataPaneModel::toolKey)).kind;
+    }
+};
+
+QString bytes(qint64 count) { return Texts::byteCount(count); }
+
+} // namespace
+
+class TestSystemDataPane : public QObject {
+    Q_OBJECT
+
+private slots:
+    void texts_data();
+    void texts();
+    void groupSummary_data();
+    void groupSummary();
+    void selection();
+    void recheck_data();
+    void recheck();
+    void stopDropsTheRun();
+    void analysisResult();
+    void launchTurn_data();
+    void launchTurn();
+    void analyseWhileWaitingForTheTurn();
+    void removalWithRefusal();
+    void removalStopped();
+    void paneStates();
+    void paneKeyboard();
+    void endToEnd();
+};
+
+// --- rules -----------------------------------------------------------------------------------
+
+void TestSystemDataPane::texts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString dot = QStringLiteral(" \u00B7 ");
+    QTest::addRow("title before a result") << Rules::headerTitle(false, 0) << "System Data";
+    QTest::addRow("title with a result") << Rules::headerTitle(true, 12'300'000'000) << "System Data" + dot + bytes(12'300'000'000);
+    QTest::addRow("status before a result") << Rules::statusLine(false, 0)
+                                            << "Not analysed yet. Storage settings will not say what is in these folders. Morvane will.";
+    QTest::addRow("status with nothing removable") << Rules::statusLine(true, 0).right(bytes(0).size() + 14)
+                                                   << bytes(0) + " of it can go.";
+    QTest::addRow("analyse") << Rules::headerActionTitle(Rules::headerAction(false, false)) << "Analyse";
+    QTest::addRow("re-analyse") << Rules::headerActionTitle(Rules::headerAction(false, true)) << "Re-analyse";
+    QTest::addRow("stop") << Rules::headerActionTitle(Rules::headerAction(true, false)) << "Stop";
+    QTest::addRow("label before a report") << Rules::progressLabel({}) << "Measuring";
+    QTest::addRow("label of a report") << Rules::progressLabel("Scanning Logs...") << "Scanning Logs...";
+    QTest::addRow("percent truncated") << Rules::progressPercent(0.479) << "47%";
+    QTest::addRow("percent complete") << Rules::progressPercent(1.0) << "100%";
+    QTest::addRow("percent of NaN") << Rules::progressPercent(std::nan("")) << "0%";
+    QTest::addRow("share half rounds up") << Rules::sharePercent(0.005) << "1%";
+    QTest::addRow("share below half") << Rules::sharePercent(0.0049) << "0%";
+    QTest::addRow("share whole") << Rules::sharePercent(1.0) << "100%";
+    QTest::addRow("one item") << Rules::itemCount(1) << "1 item";
+    QTest::addRow("no items") << Rules::itemCount(0) << "0 items";
+    QTest::addRow("box help") << Rules::groupBoxHelp("Cookies & Web Storage") << "Select everything in Cookies & Web Storage";
+    QTest::addRow("nothing selected") << Rules::footerSummary(0, 0) << "Nothing selected";
+    QTest::addRow("one selected keeps the plural") << Rules::footerSummary(1'200'000'000, 1)
+                                                   << bytes(1'200'000'000) + " selected" + dot + "1 items";
+    QTest::addRow("button with nothing") << Rules::footerButtonTitle(0) << "Move " + bytes(0) + " to Trash";
+    QTest::addRow("confirm one") << Rules::confirmTitle(1) << "Move 1 item to Trash?";
+    QTest::addRow("confirm three") << Rules::confirmTitle(3) << "Move 3 items to Trash?";
+    QTest::addRow("confirm message") << Rules::confirmMessage(500'000'000)
+                                     << "This frees " + bytes(500'000'000) + " once the Trash is emptied. Nothing is removed permanently.";
+    QTest::addRow("banner three moved") << Rules::bannerTitle(3'500'000'000, 3, 0) << bytes(3'500'000'000) + " moved to Trash" + dot + "3 items";
+    QTest::addRow("banner one moved") << Rules::bannerTitle(1000, 1, 0) << bytes(1000) + " moved to Trash" + dot + "1 item";
+    QTest::addRow("banner some not moved") << Rules::bannerTitle(1000, 1, 2) << bytes(1000) + " moved to Trash" + dot + "1 item" + dot + "2 not moved";
+    QTest::addRow("banner nothing moved") << Rules::bannerTitle(0, 0, 2) << "Nothing was moved to the Trash";
+    QTest::addRow("detail one stays") << Rules::bannerDetail(0, 1, 4) << "1 item could not be moved and stays listed.";
+    QTest::addRow("detail two stay") << Rules::bannerDetail(0, 2, 4) << "2 items could not be moved and stay listed.";
+    QTest::addRow("detail trash holds") << Rules::bannerDetail(1, 0, 4) << "The Trash still holds this space until you empty it.";
+    QTest::addRow("detail space back") << Rules::bannerDetail(1, 0, 0) << "The space is back.";
+    QTest::addRow("emptying") << Rules::emptyTrashTitle(true) << "Emptying\u2026";
+    QTest::addRow("removable key") << Rules::removableKey(4'500'000'000) << bytes(4'500'000'000) + " Morvane can remove";
+    QTest::addRow("shown-only key") << Rules::shownOnlyKey(1'500'000'000) << bytes(1'500'000'000) + " shown, never offered";
+    QTest::addRow("subtitle without highlight") << Rules::chartSubtitle({}, false, 0) << "System Data";
+    QTest::addRow("subtitle of a gone group") << Rules::chartSubtitle("Logs", false, 0) << "System Data";
+    QTest::addRow("subtitle of a group") << Rules::chartSubtitle("Logs", true, 2'000'000'000) << "Logs" + dot + bytes(2'000'000'000);
+    QTest::addRow("legend of a protected kind") << Rules::legendSubtitle(1, true) << "1 item" + dot + "macOS needs these";
+    QTest::addRow("legend of twelve") << Rules::legendSubtitle(12, false) << "12 items";
+    QTest::addRow("used legend") << Rules::usedLegend(2'000'000) << "Used" + dot + bytes(2'000'000);
+    QTest::addRow("access granted") << Rules::accessStatus(true) << "Granted";
+    QTest::addRow("access missing") << Rules::accessStatus(false) << "Not granted";
+    QTest::addRow("first scope row") << Rules::scopeRowList().first().title << "App caches, build and package-manager caches";
+    QTest::addRow("second scope row tag") << Rules::tagText(Rules::scopeRowList().at(1).tag) << "Review first";
+    QTest::addRow("third scope row tag") << Rules::tagText(Rules::scopeRowList().at(2).tag) << "Shown, not offered";
+}
+
+void TestSystemDataPane::texts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(text, expected);
+}
+
+void TestSystemDataPane::groupSummary_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<qint64>("review");
+    QTest::addColumn<qint64>("shownOnly");
+    QTest::addColumn<int>("tag");
+    QTest::addRow("empty group") << qint64(0) << qint64(0) << qint64(0) << int(Rules::Tag::shownOnly);
+    QTest::addRow("only protected") << qint64(2) << qint64(0) << qint64(2) << int(Rules::Tag::shownOnly);
+    QTest::addRow("one review among safe") << qint64(3) << qint64(1) << qint64(0) << int(Rules::Tag::review);
+    QTest::addRow("safe and protected") << qint64(3) << qint64(0) << qint64(1) << int(Rules::Tag::safe);
+}
+
+void TestSystemDataPane::groupSummary()
+{
+    QFETCH(qint64, count);
+    QFETCH(qint64, review);
+    QFETCH(qint64, shownOnly);
+    QFETCH(int, tag);
+    QCOMPARE(int(Rules::groupTag(count, review, shownOnly)), tag);
+    // The numbers of the empty state and the overview bar never leave 0…1.
+    QCOMPARE(Rules::usedFraction(5, 0), 0.0);
+    QCOMPARE(Rules::usedFraction(3, 4), 0.75);
+    QCOMPARE(Rules::removableShare(4'500, 6'000), 0.75);
+    QCOMPARE(Rules::removableShare(0, 0), 0.0);
+}
+
+// --- selection --------------------------------------------------------------------------------
+
+void TestSystemDataPane::selection()
+{
+    ModelRig rig;
+    const QString home = rig.fx.home();
+    for (const char* name : {".cache/a", ".cache/b", ".cache/c", "swapfile", "logs", "kept"})
+        rig.fx.writeFile(QString::fromLatin1(name), 10);
+    QList<SystemDataItem> items = {
+        finding("a", home + "/.cache/a", 300, Cat::caches),
+        finding("b", home + "/.cache/b", 200, Cat::caches),
+        finding("c", home + "/.cache/c", 100, Cat::caches),
+        finding("swap", home + "/swapfile", 5000, Cat::vmSwap),
+        finding("logs", home + "/logs", 50, Cat::logs),
+        finding("kept", home + "/kept", 40, Cat::logs, ItemSafety::protected_),
+    };
+    rig.model.applyResult(items, 0);
+    SystemDataRows& rows = *rig.model.rows();
+    const int caches = rows.groupIndex("App Caches");
+    const int swap = rows.groupIndex("VM & Swap");
+    const int logs = rows.groupIndex("Logs");
+    QCOMPARE(swap, 0); // largest first
+    // The largest group is open after an analysis; nothing is selected.
+    QCOMPARE(rig.model.expandedCategories(), QStringList{"VM & Swap"});
+    QCOMPARE(rig.model.footerSummary(), QStringLiteral("Nothing selected"));
+    QVERIFY(!rig.model.footerEnabled());
+
+    rows.toggleOpen(caches);
+    rows.toggleItem(caches, 0);
+    QCOMPARE(rows.selectionState(caches), int(SelectionState::Partial));
+    rows.toggleGroup(caches);
+    QCOMPARE(rows.selectionState(caches), int(SelectionState::All));
+    QCOMPARE(rig.model.selectedCount(), 3);
+    rows.toggleGroup(caches);
+    QCOMPARE(rows.selectionState(caches), int(SelectionState::None));
+    QCOMPARE(rig.model.selectedCount(), 0);
+
+    // A protected group has no box and selects nothing; a mixed group
+    // selects only what may go.
+    QVERIFY(!rows.data(rows.index(rows.rowOfGroup(swap)), SystemDataRows::HasBoxRole).toBool());
+    rows.toggleGroup(swap);
+    rows.toggleItem(swap, 0);
+    QCOMPARE(rig.model.selectedCount(), 0);
+    rows.toggleGroup(logs);
+    QCOMPARE(rows.selectionState(logs), int(SelectionState::All));
+    QCOMPARE(rig.model.selectedRemovableItems().size(), 1);
+    QCOMPARE(rig.model.footerSummary(), bytes(50) + " selected \u00B7 1 items");
+    QCOMPARE(rig.model.confirmTitle(), QStringLiteral("Move 1 item to Trash?"));
+
+    // A vanished finding's id stays selected but counts nowhere.
+    rows.toggleItem(caches, 0);
+    QList<SystemDataItem> fewer = items;
+    fewer.removeFirst();
+    rig.model.applyResult(fewer, 0);
+    QCOMPARE(rig.model.selectedRemovableItems().size(), 1);
+
+    // Re-analysing clears the selection and the open groups.
+    FakeAnalysis analysis{items, nullptr};
+    rig.model.setAnalysis(analysis.function());
+    rig.model.startAnalysis();
+    QCOMPARE(rig.model.selectedCount(), 0);
+    QVERIFY(rig.model.expandedCategories().isEmpty());
+    QTRY_VERIFY(rig.model.hasResult());
+}
+
+// --- re-check -----------------------------------------------------------------------------------
+
+void TestSystemDataPane::recheck_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("present");
+    QTest::addColumn<int>("back");
+    QTest::addRow("nothing changed") << "none" << 2 << 0;
+    QTest::addRow("folder vanished") << "vanish" << 1 << 0;
+    QTest::addRow("folder re-created") << "recreate" << 1 << 0;
+    QTest::addRow("put back from the Trash") << "putBack" << 2 << 1;
+    QTest::addRow("re-created after its removal") << "recreateRemoved" << 2 << 0;
+}
+
+void TestSystemDataPane::recheck()
+{
+    QFETCH(QString, change);
+    QFETCH(int, present);
+    QFETCH(int, back);
+    FixtureHome fx(Places::Table::Linux);
+    fx.writeFile(".cache/app/blob", 4096);
+    fx.writeFile(".cache/gone/blob", 4096);
+    const SystemDataItem app = finding("app", fx.path(".cache/app"), 4096, Cat::caches);
+    SystemDataItem snapshot = finding("snap", "/.MobileBackups/2026", 0, Cat::timeMachineSnapshots);
+    snapshot.isFile = false;
+    SystemDataItem removed = finding("gone", fx.path(".cache/gone"), 4096, Cat::caches);
+    // The removed finding is in the Trash (renamed, so it keeps its identity).
+    QVERIFY(QDir().rename(fx.path(".cache/gone"), fx.trashFiles() + "/gone"));
+    if (change == "vanish")
+        QVERIFY(QDir(fx.path(".cache/app")).removeRecursively());
+    if (change == "recreate") {
+        // The old folder is kept elsewhere, so the new one cannot get its inode.
+        QVERIFY(QDir().rename(fx.path(".cache/app"), fx.path("app.old")));
+        fx.writeFile(".cache/app/blob", 4096);
+    }
+    if (change == "putBack")
+        QVERIFY(QDir().rename(fx.trashFiles() + "/gone", fx.path(".cache/gone")));
+    if (change == "recreateRemoved")
+        fx.makeDir(".cache/gone");
+    const auto outcome = SystemDataPaneModel::evaluate({app, snapshot}, {removed});
+    QCOMPARE(outcome.present.size() + outcome.back.size(), present + back);
+    QCOMPARE(outcome.back.size(), back);
+    // The snapshot is never dropped.
+    QVERIFY(outcome.present.contains(snapshot));
+}
+
+// --- analysis ---------------------------------------------------------------------------------------
+
+void TestSystemDataPane::stopDropsTheRun()
+{
+    ModelRig rig;
+    FakeAnalysis analysis{{finding("a", rig.fx.path(".cache/a"), 10, Cat::caches)}, std::make_shared<Gate>()};
+    rig.model.setAnalysis(analysis.function());
+    rig.model.startAnalysis();
+    QCOMPARE(rig.activityKind(), ToolActivity::State::Kind::running);
+    QTRY_COMPARE(rig.model.scanProgress(), 0.47);
+    QCOMPARE(rig.model.progressPercent(), QStringLiteral("47%"));
+    QCOMPARE(rig.activityKind(), ToolActivity::State::Kind::progress);
+    rig.model.stopAnalysis();
+    rig.model.stopAnalysis(); // a second Stop changes nothing
+    QCOMPARE(rig.activityKind(), ToolActivity::State::Kind::idle);
+    QCOMPARE(rig.model.content(), int(Rules::Empty));
+    QSignalSpy dropped(&rig.model, &SystemDataPaneModel::runDropped);
+    analysis.gate->open();
+    QVERIFY(dropped.wait());
+    // The late report and the late result changed nothing.
+    QCOMPARE(rig.model.scanProgress(), 0.47);
+    QVERIFY(!rig.model.hasResult());
+    QCOMPARE(rig.activityKind(), ToolActivity::State::Kind::idle);
+    QVERIFY(!rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey)));
+}
+
+void TestSystemDataPane::analysisResult()
+{
+    ModelRig rig;
+    FakeAnalysis analysis{{finding("logs", rig.fx.writeFile("l", 10), 2'000, Cat::logs),
+                           finding("swap", rig.fx.writeFile("swapfile", 10), 6'000, Cat::vmSwap)},
+                          nullptr};
+    rig.model.setAnalysis(analysis.function());
+    QSignalSpy finished(&rig.model, &SystemDataPaneModel::scanningChanged);
+    rig.model.startAnalysis();
+    rig.model.startAnalysis(); // a second Analyse starts nothing
+    QTRY_VERIFY(rig.model.hasResult());
+    QCOMPARE(*analysis.runs, 1);
+    QCOMPARE(rig.model.headerTitle(), "System Data \u00B7 " + bytes(8'000));
+    QVERIFY(rig.model.statusLine().endsWith(bytes(2'000) + " of it can go."));
+    const auto total = rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey));
+    QVERIFY(total);
+    QCOMPARE(total->bytes, 2'000);
+    QCOMPARE(total->items, 1);
+    const auto state = rig.activity.state(QLatin1String(SystemDataPaneModel::toolKey));
+    QCOMPARE(state.kind, ToolActivity::State::Kind::finished);
+    QCOMPARE(state.summary, bytes(8'000));
+    QCOMPARE(rig.model.removableShare(), 0.25);
+    QCOMPARE(rig.model.slices().size(), 2);
+    QCOMPARE(rig.model.slices().first().toMap().value("subtitle").toString(),
+             QStringLiteral("1 item \u00B7 macOS needs these"));
+    // Focusing a group opens it and clears the highlight; a gone highlight
+    // gives the plain subtitle.
+    rig.model.hoverCategory("Logs", true);
+    QCOMPARE(rig.model.chartSubtitle(), "Logs \u00B7 " + bytes(2'000));
+    QSignalSpy focus(&rig.model, &SystemDataPaneModel::focusRequested);
+    rig.model.focusCategory("Logs");
+    QCOMPARE(focus.size(), 1);
+    QVERIFY(rig.model.highlighted().isEmpty());
+    QCOMPARE(rig.model.expandedCategories(), (QStringList{"Logs", "VM & Swap"}));
+    rig.model.setHighlighted("Mail Storage");
+    QCOMPARE(rig.model.chartSubtitle(), QStringLiteral("System Data"));
+}
+
+void TestSystemDataPane::launchTurn_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addRow("launch scans on") << true;
+    QTest::addRow("launch scans off") << false;
+}
+
+void TestSystemDataPane::launchTurn()
+{
+    QFETCH(bool, enabled);
+    ModelRig rig;
+    rig.fx.defaults().setBool(Defaults::backgroundScanOnLaunch, enabled);
+    FakeAnalysis analysis{{}, nullptr};
+    rig.model.setAnalysis(analysis.function());
+    rig.model.setPollInterval(std::chrono::milliseconds(1));
+    bool done = false;
+    auto launch = [&]() -> QCoro::Task<> {
+        QCoro::Task<> turn = rig.model.waitForTurnAndAnalyse();
+        co_await turn;
+        done = true;
+    };
+    [[maybe_unused]] auto task = launch();
+    QTRY_VERIFY(done);
+    QCOMPARE(*analysis.runs, enabled ? 1 : 0);
+    QCOMPARE(rig.model.hasResult(), enabled);
+    QVERIFY(!rig.coordinator.isBusy());
+    // No second launch analysis in the same run.
+    done = false;
+    [[maybe_unused]] auto again = launch();
+    QTRY_VERIFY(done);
+    QCOMPARE(*analysis.runs, enabled ? 1 : 0);
+}
+
+void TestSystemDataPane::analyseWhileWaitingForTheTurn()
+{
+    ModelRig rig;
+    FakeAnalysis analysis{{}, nullptr};
+    rig.model.setAnalysis(analysis.function());
+    bool otherHasTurn = false;
+    auto other = [&]() -> QCoro::Task<> {
+        QCoro::Task<bool> asking = rig.coordinator.beginAutoScan(QStringLiteral("smartScan"));
+        otherHasTurn = co_await asking;
+    };
+    [[maybe_unused]] auto first = other();
+    QTRY_VERIFY(otherHasTurn);
+    bool done = false;
+    auto launch = [&]() -> QCoro::Task<> {
+        QCoro::Task<> turn = rig.model.waitForTurnAndAnalyse();
+        co_await turn;
+        done = true;
+    };
+    [[maybe_unused]] auto task = launch();
+    rig.model.startAnalysis();
+    QTRY_VERIFY(rig.model.hasResult());
+    rig.coordinator.finishTurn();
+    QTRY_VERIFY(done);
+    QCOMPARE(*analysis.runs, 1);
+    QVERIFY(!rig.coordinator.isBusy());
+}
+
+// --- removal -----------------------------------------------------------------------------------------
+
+void TestSystemDataPane::removalWithRefusal()
+{
+    ModelRig rig;
+    const QString cache = rig.fx.writeFile(".cache/app/data", 8192);
+    // The keyrings folder is personal: the guard refuses it as junk.
+    const QString keyring = rig.fx.writeFile(".local/share/keyrings/login.keyring", 4096);
+    const SystemDataItem a = finding("app", rig.fx.path(".cache/app"), 8192, Cat::caches);
+    const SystemDataItem k = finding("keyring", keyring, 4096, Cat::caches);
+    rig.model.applyResult({a, k}, 0);
+    SystemDataRows& rows = *rig.model.rows();
+    rows.toggleGroup(0);
+    QCOMPARE(rig.model.selectedCount(), 2);
+    rig.model.requestRemoval();
+    QVERIFY(rig.model.confirmDelete());
+    QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
+    rig.model.confirmRemoval();
+    QVERIFY(!rig.model.confirmDelete());
+    QVERIFY(rig.model.isDeleting());
+    QTRY_VERIFY(!rig.model.isDeleting());
+    QCOMPARE(disk.size(), 1);
+    QVERIFY(!QFile::exists(cache));
+    QVERIFY(QFile::exists(keyring));
+    QCOMPARE(rig.model.lastRemoval(), (SystemDataPaneModel::Removal{1, 8192, 1}));
+    QCOMPARE(rig.model.bannerTitle(), bytes(8192) + " moved to Trash \u00B7 1 item \u00B7 1 not moved");
+    QVERIFY(!rig.model.bannerWarns());
+    // The refused finding stays listed and selected; the moved one left both.
+    QCOMPARE(rig.model.result()->items, QList<SystemDataItem>{k});
+    QCOMPARE(rig.model.selectedCount(), 1);
+    QCOMPARE(rig.model.removedItems(), QList<SystemDataItem>{a});
+    QCOMPARE(rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey))->items, 1);
+
+    // Nothing moved: the warning banner, no Empty Trash.
+    rig.model.confirmRemoval();
+    QTRY_VERIFY(!rig.model.isDeleting());
+    QVERIFY(rig.model.bannerWarns());
+    QCOMPARE(rig.model.bannerTitle(), QStringLiteral("Nothing was moved to the Trash"));
+    QCOMPARE(rig.model.bannerDetail(), QStringLiteral("1 item could not be moved and stays listed."));
+    QVERIFY(!rig.model.bannerShowsEmptyTrash());
+
+    // The moved finding, put back, comes back unselected.
+    const QStringList trashed = QDir(rig.fx.trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    QCOMPARE(trashed.size(), 1);
+    QVERIFY(QDir().rename(rig.fx.trashFiles() + "/" + trashed.first(), rig.fx.path(".cache/app")));
+    DiskEvents::shared().post();
+    QTRY_COMPARE(rig.model.result()->items.size(), 2);
+    QVERIFY(rig.model.removedItems().isEmpty());
+    QCOMPARE(rig.model.selectedCount(), 1);
+    QVERIFY(!rig.model.selectedItems().contains(a.id));
+}
+
+void TestSystemDataPane::removalStopped()
+{
+    ModelRig rig;
+    QList<SystemDataItem> items;
+    for (int i = 0; i < 9; ++i) {
+        const QString name = QStringLiteral("f%1").arg(i);
+        rig.fx.writeFile(".cache/" + name, 4096);
+        items.append(finding(name, rig.fx.path(".cache/" + name), 4096 + 9 - i, Cat::caches));
+    }
+    auto gate = std::make_shared<Gate>();
+    rig.model.setMover([gate](const QList<ScannerEngine::PickedFile>& files, const ScannerEngine::ProgressSink& progress,
+                              const CancelToken& cancel) {
+        ScannerEngine engine;
+        engine.setRemovalStartHook([gate](qsizetype index) {
+            if (index > 0)
+                gate->pass();
+        });
+        return engine.trashFileResults(files, progress, cancel, DeletionGuard::Scope::makeJunk());
+    });
+    rig.model.applyResult(items, 0);
+    rig.model.rows()->toggleGroup(0);
+    rig.model.confirmRemoval();
+    QTRY_VERIFY(rig.model.deleteProgress().has_value());
+    QCOMPARE(rig.model.deleteProgress()->completed, 1);
+    rig.model.stopRemoval();
+    gate->open();
+    QTRY_VERIFY(!rig.model.isDeleting());
+    // What was under way finished; nothing more started; what moved left.
+    int gone = 0;
+    for (const SystemDataItem& item : std::as_const(items))
+        gone += !QFile::exists(item.path);
+    QVERIFY(gone >= ScannerEngine::maxRemovalsInFlight);
+    QVERIFY(gone < items.size());
+    QCOMPARE(rig.model.lastRemoval()->itemCount, gone);
+    QCOMPARE(rig.model.result()->items.size(), items.size() - gone);
+    QCOMPARE(rig.model.selectedCount(), items.size() - gone);
+}
+
+// --- the pane ------------------------------------------------------------------------------------------
+
+void TestSystemDataPane::paneStates()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    const QString home = rig.fx.home();
+    QCOMPARE(rig.text("title"), QStringLiteral("System Data"));
+    QCOMPARE(rig.find("headerPrimary")->property("title").toString(), QStringLiteral("Analyse"));
+    QCOMPARE(rig.text("accessStatus"), QStringLiteral("Granted"));
+    QVERIFY(!rig.find("grant"));
+    rig.qml.savePng("systemdata-empty");
+
+    for (const char* name : {".cache/app", ".cache/other", ".npm/_cacache/index", "swapfile",
+                             ".local/share/keyrings/login.keyring", ".config/app.conf"})
+        rig.fx.writeFile(QString::fromLatin1(name), 4096);
+    QList<SystemDataItem> items = {
+        finding("App cache", home + "/.cache/app", 3'000'000'000, Cat::caches),
+        finding("Other cache", home + "/.cache/other", 1'000'000'000, Cat::caches),
+        finding("npm", home + "/.npm/_cacache", 800'000'000, Cat::packageManagerCaches),
+        finding("swapfile", home + "/swapfile", 2'000'000'000, Cat::vmSwap),
+        finding("keyrings", home + "/.local/share/keyrings", 20'000'000, Cat::applicationSupport, ItemSafety::protected_),
+        finding("Config", home + "/.config", 90'000'000, Cat::preferences),
+    };
+    FakeAnalysis analysis{items, std::make_shared<Gate>()};
+    rig.model->setAnalysis(analysis.function());
+    rig.click("headerPrimary");
+    QTRY_COMPARE(rig.text("progressPercent"), QStringLiteral("47%"));
+    QCOMPARE(rig.text("progressLabel"), QStringLiteral("Scanning Logs..."));
+    QCOMPARE(rig.find("headerSecondary")->property("title").toString(), QStringLiteral("Stop"));
+    rig.qml.savePng("systemdata-analysing");
+    analysis.gate->open();
+    QTRY_VERIFY(rig.model->hasResult());
+    QTRY_VERIFY(rig.find("groupName"));
+    QCOMPARE(rig.text("groupName"), QStringLiteral("App Caches"));
+    QCOMPARE(rig.text("itemName"), QStringLiteral("App cache"));
+    QCOMPARE(rig.text("itemPath"), QStringLiteral("~/.cache/app"));
+    QCOMPARE(rig.find("headerSecondary")->property("title").toString(), QStringLiteral("Re-analyse"));
+    rig.qml.savePng("systemdata-result");
+
+    rig.model->hoverCategory("App Caches", true);
+    QTRY_COMPARE(rig.find("groupFill")->property("color").value<QColor>(), Rules::groupHighlight());
+    rig.qml.savePng("systemdata-hover");
+    rig.model->hoverCategory("App Caches", false);
+
+    QTest::mouseClick(rig.qml.window(), Qt::LeftButton, {}, centreOf(findWhere(rig.pane, "groupBox", "categoryName", "App Caches")));
+    QTRY_VERIFY(rig.model->footerEnabled());
+    rig.click("removal");
+    QTRY_VERIFY(rig.model->confirmDelete());
+    QTRY_VERIFY(rig.find("alertTitle"));
+    QCOMPARE(rig.text("alertTitle"), QStringLiteral("Move 2 items to Trash?"));
+    rig.qml.savePng("systemdata-confirm");
+    QTest::keyClick(rig.qml.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!rig.model->confirmDelete());
+    QVERIFY(QFile::exists(home + "/.cache/app"));
+
+    // Removing, held at its first file.
+    auto gate = std::make_shared<Gate>();
+    rig.model->setMover([gate](const QList<ScannerEngine::PickedFile>& files,
+                               const ScannerEngine::ProgressSink& progress, const CancelToken& cancel) {
+        ScannerEngine engine;
+        engine.setRemovalStartHook([gate](qsizetype index) {
+            if (index == 1)
+                gate->pass();
+        });
+        return engine.trashFileResults(files, progress, cancel, DeletionGuard::Scope::makeJunk());
+    });
+    rig.model->requestRemoval();
+    rig.model->confirmRemoval();
+    QTRY_VERIFY(rig.model->deleteProgress().has_value());
+    QTRY_VERIFY(rig.find("progressLine"));
+    rig.qml.savePng("systemdata-removing");
+    gate->open();
+    QTRY_VERIFY(!rig.model->isDeleting());
+    QTRY_VERIFY(rig.find("bannerTitle"));
+    QCOMPARE(rig.text("bannerTitle"), bytes(4'000'000'000) + " moved to Trash \u00B7 2 items");
+    rig.qml.savePng("systemdata-banner");
+
+    // A removal that moves nothing: the warning banner.
+    rig.model->applyResult({finding("ghost", home + "/.cache/ghost", 10, Cat::caches)}, 0);
+    rig.model->rows()->toggleGroup(0);
+    rig.model->confirmRemoval();
+    QTRY_VERIFY(!rig.model->isDeleting());
+    QTRY_COMPARE(rig.text("bannerTitle"), QStringLiteral("Nothing was moved to the Trash"));
+    QVERIFY(!rig.find("emptyTrash"));
+    rig.qml.savePng("systemdata-banner-nothing");
+    rig.click("closeBanner");
+    QTRY_VERIFY(!rig.model->hasRemoval());
+
+    rig.model->applyResult({finding("swapfile", home + "/swapfile", 2'000'000'000, Cat::vmSwap)}, 0);
+    QTRY_VERIFY(rig.find("groupTag"));
+    QCOMPARE(rig.text("groupTag"), QStringLiteral("Shown, not offered"));
+    QVERIFY(!rig.find("groupBox")->property("enabled").toBool());
+    rig.qml.savePng("systemdata-all-protected");
+
+    rig.model->applyResult({}, 0);
+    QTRY_VERIFY(!rig.find("groupName"));
+    QVERIFY(rig.find("columnHeader"));
+    QCOMPARE(rig.find("summary")->property("text").toString(), QStringLiteral("Nothing selected"));
+    rig.qml.savePng("systemdata-nothing-found");
+}
+
+void TestSystemDataPane::paneKeyboard()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    rig.fx.writeFile(".cache/app", 4096);
+    rig.model->applyResult({finding("App cache", rig.fx.path(".cache/app"), 4096, Cat::caches)}, 0);
+    QTRY_VERIFY(rig.find("groupBox"));
+    // Tab from the header button reaches the group's box (after the legend's
+    // rows), then its label.
+    rig.find("headerSecondary")->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 4 && !rig.find("groupBox")->hasActiveFocus(); ++i)
+        QTest::keyClick(rig.qml.window(), Qt::Key_Tab);
+    QVERIFY(rig.find("groupBox")->hasActiveFocus());
+    QTest::keyClick(rig.qml.window(), Qt::Key_Space);
+    QTRY_COMPARE(rig.model->selectedCount(), 1);
+    QTest::keyClick(rig.qml.window(), Qt::Key_Tab);
+    QTRY_VERIFY(rig.find("groupLabel")->hasActiveFocus());
+    QTest::keyClick(rig.qml.window(), Qt::Key_Return);
+    QTRY_VERIFY(rig.model->expandedCategories().isEmpty());
+    // The footer's button, and the alert that opens with Cancel focused:
+    // Return cancels.
+    rig.find("removal")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(rig.qml.window(), Qt::Key_Space);
+    QTRY_VERIFY(rig.model->confirmDelete());
+    QTRY_VERIFY(rig.find("cancelRemoval") && rig.find("cancelRemoval")->hasActiveFocus());
+    QTest::keyClick(rig.qml.window(), Qt::Key_Return);
+    QTRY_VERIFY(!rig.model->confirmDelete());
+    QVERIFY(QFile::exists(rig.fx.path(".cache/app")));
+}
+
+void TestSystemDataPane::endToEnd()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    rig.model->setAnalysis(SystemDataPaneModel::engineAnalysis());
+    TrashMonitor& trash = *rig.model->trash();
+    const QString blob = rig.fx.writeFile(".cache/someapp/blob", 6'000'000);
+    const QString keyring = rig.fx.writeFile(".local/share/keyrings/login.keyring", 6'000'000);
+    rig.click("headerPrimary");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.model->hasResult(), 60000);
+    // The keyrings are listed but offered to no one.
+    const SystemDataRows& rows = *rig.model->rows();
+    const int caches = rows.groupIndex("App Caches");
+    QVERIFY(caches >= 0);
+    bool keyringListed = false;
+    for (const SystemDataGroup& group : rows.groups()) {
+        for (const SystemDataItem& item : group.items) {
+            if (item.path == rig.fx.path(".local/share/keyrings")) {
+                keyringListed = true;
+                QVERIFY(!item.isRemovable());
+            }
+        }
+    }
+    QVERIFY(keyringListed);
+    QVERIFY(rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey)));
+    QCOMPARE(rig.activity.state(QLatin1String(SystemDataPaneModel::toolKey)).kind,
+             ToolActivity::State::Kind::finished);
+
+    // Select the caches through the group's box, confirm in the alert.
+    if (!rig.model->rows()->isExpanded(caches))
+        rig.model->toggleExpanded(caches);
+    rig.model->focusCategory("App Caches");
+    QQuickItem* box = nullptr;
+    QTRY_VERIFY((box = findWhere(rig.pane, "groupBox", "categoryName", "App Caches")));
+    const int offered = int(rows.groups()[caches].items.size());
+    QTest::mouseClick(rig.qml.window(), Qt::LeftButton, {}, centreOf(box));
+    QTRY_COMPARE(rig.model->selectedCount(), offered);
+    rig.click("removal");
+    QTRY_VERIFY(rig.find("confirmRemoval"));
+    rig.click("confirmRemoval");
+    QTRY_VERIFY(rig.model->hasRemoval());
+    QTRY_VERIFY(!rig.model->isDeleting());
+    QVERIFY(!QFile::exists(blob));
+    QVERIFY(QFile::exists(keyring));
+    QVERIFY(QFile::exists(rig.fx.trashFiles() + "/someapp/blob"));
+    QVERIFY(QFile::exists(rig.fx.trashInfo() + "/someapp.trashinfo"));
+    QCOMPARE(rig.model->lastRemoval()->itemCount, offered);
+    trash.refresh(true);
+    QTRY_COMPARE(rig.text("bannerDetail"), QStringLiteral("The Trash still holds this space until you empty it."));
+
+    // Put back and an activation bring the finding back, unselected.
+    QVERIFY(QDir().rename(rig.fx.trashFiles() + "/someapp", rig.fx.path(".cache/someapp")));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QTRY_COMPARE(rig.model->removedCount(), 0);
+    QCOMPARE(rig.model->selectedCount(), 0);
+    QVERIFY(rig.model->rows()->groupIndex("App Caches") >= 0);
+
+    // Move it again, then empty the Trash from the banner.
+    rig.model->toggleGroup(rig.model->rows()->groupIndex("App Caches"));
+    rig.model->confirmRemoval();
+    QTRY_VERIFY(!rig.model->isDeleting());
+    trash.refresh(true);
+    QTRY_VERIFY(rig.find("emptyTrash"));
+    rig.click("emptyTrash");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.text("bannerDetail"), QStringLiteral("The space is back."), 30000);
+}
+
+MORVANE_TEST_MAIN(TestSystemDataPane)
+#include "tst_systemdatapane.moc"
