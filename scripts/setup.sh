@@ -16,7 +16,7 @@ packages=(
   fonts-lato fonts-noto-mono fonts-material-design-icons-iconfont
 )
 if [ "${MORVANE_BENCH:-0}" = 1 ]; then
-  packages+=(gdu libglib2.0-bin time bleachbit)
+  packages+=(gdu libglib2.0-bin time bleachbit ncdu duc)
 fi
 
 missing=()

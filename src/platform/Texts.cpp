@@ -99,6 +99,13 @@ QString mediumDate(const QDateTime& date)
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
 }
 
+QString dayMonth(const QDateTime& date)
+{
+    if (!date.isValid())
+        return {};
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.toLocalTime().date(), QStringLiteral("MMM d"));
+}
+
 QString mediumDateShortTime(const QDateTime& date)
 {
     if (!date.isValid())

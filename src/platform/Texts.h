@@ -26,6 +26,8 @@ QString relativeDate(const QDateTime& date, RelativeStyle style = RelativeStyle:
 
 // Medium date and short time: "Dec 14, 2026 at 2:32 PM".
 QString mediumDateShortTime(const QDateTime& date);
+// The abbreviated month and the day: "Dec 14".
+QString dayMonth(const QDateTime& date);
 // Medium date only: "Dec 14, 2026".
 QString mediumDate(const QDateTime& date);
 
