@@ -312,13 +312,12 @@ private slots:
         m.hover("documents", true);
         QCOMPARE(m.highlighted(), QStringLiteral("documents"));
         QCOMPARE(m.centerSubtitle(), QStringLiteral("Documents"));
-        QVERIFY(m.legendRows()[0].toMap()["isHighlighted"].toBool());
         m.hover("documents", false);
         QCOMPARE(m.centerSubtitle(), QStringLiteral("in use"));
         m.setHighlighted("gone"); // an id the composition no longer holds
         QCOMPARE(m.centerSubtitle(), QStringLiteral("in use"));
         for (const QVariant& row : m.legendRows())
-            QVERIFY(!row.toMap()["isHighlighted"].toBool());
+            QVERIFY(row.toMap()["id"].toString() != m.highlighted());
 
         QStringList revealed;
         Workspace::setHandler([&](Workspace::Action, const QString& path) {
@@ -329,6 +328,13 @@ private slots:
         m.reveal("smaller");
         m.reveal("documents");
         QCOMPARE(revealed, QStringList{"/home/u/Documents"});
+    }
+
+    void dayMonthText()
+    {
+        QCOMPARE(Texts::dayMonth(QDateTime(QDate(2026, 12, 14), QTime(23, 59))), QStringLiteral("Dec 14"));
+        QCOMPARE(Texts::dayMonth(QDateTime(QDate(2027, 1, 3), QTime(0, 0))), QStringLiteral("Jan 3"));
+        QCOMPARE(Texts::dayMonth(QDateTime()), QString());
     }
 
     void historyBars_data()
@@ -400,7 +406,7 @@ private slots:
         const qint64 min = std::numeric_limits<qint64>::min();
         QTest::addRow("near the 64-bit limits: saturating")
             << QList<Map>{{{"Big", max}, {"Neg", -5}}, {{"Big", -10}, {"Neg", min}}}
-            << QStringList{QStringLiteral("Big=%1").arg(max), QStringLiteral("Neg=%1").arg(min + max)}
+            << QStringList{QStringLiteral("Big=%1").arg(max), QStringLiteral("Neg=%1").arg(max - 4)}
             << QString();
         Map newest;
         Map oldest;
@@ -493,6 +499,9 @@ private slots:
         history->setHistory(&fullHistory);
         QTRY_VERIFY(!qml.find("reclaimedCard")->isVisible());
         QVERIFY(!qml.find("growthCard")->isVisible());
+        // Laid out: the usage strip under the ring, the bars at their height.
+        QTRY_VERIFY(qml.find("usageText")->mapToScene({0, 0}).y() > chart->mapToScene({0, 176}).y());
+        QTRY_COMPARE(qml.find("bars")->height(), 96.0);
         qml.savePng("storage-measured");
 
         // Hover a legend row: the ring names it.
@@ -501,6 +510,7 @@ private slots:
         QTest::mouseMove(qml.window(), row->mapToScene({row->width() / 2, row->height() / 2}).toPoint());
         QTRY_COMPARE(chart->centerSubtitle(), QStringLiteral("Documents"));
         QCOMPARE(chart->highlighted(), QStringLiteral("documents"));
+        QVERIFY(row->property("isHighlighted").toBool());
         qml.savePng("storage-hover");
         QTest::mouseMove(qml.window(), QPoint(5, 700));
         QTRY_COMPARE(chart->centerSubtitle(), QStringLiteral("in use"));
@@ -573,6 +583,7 @@ private slots:
         QTRY_COMPARE(model->measureLabel(), QStringLiteral("Documents"));
         QVERIFY(qml.find("measuringRow")->isVisible());
         QVERIFY(!qml.find("emptyCard")->isVisible());
+        QTRY_VERIFY(qml.find("measuringText")->mapToScene({0, 0}).y() > 100);
         qml.savePng("storage-measuring");
         model->stopMeasuring();
         gate->open();

@@ -163,7 +163,7 @@ Rectangle {
                                     Layout.fillWidth: true
                                     slice: modelData.slice
                                     share: modelData.share
-                                    isHighlighted: modelData.isHighlighted
+                                    isHighlighted: modelData.id === paneModel.highlighted
                                     subtitle: modelData.subtitle
                                     hoverAction: inside => paneModel.hover(modelData.id, inside)
                                     tapAction: modelData.canReveal ? () => paneModel.reveal(modelData.id) : null

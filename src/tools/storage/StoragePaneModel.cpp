@@ -44,7 +44,7 @@ StoragePaneModel::StoragePaneModel(Services services, QObject* parent)
             &StoragePaneModel::emptyMessageChanged);
     connect(this, &StoragePaneModel::stateChanged, this, &StoragePaneModel::headerChanged);
     connect(this, &StoragePaneModel::progressChanged, this, &StoragePaneModel::headerChanged);
-    connect(this, &StoragePaneModel::compositionChanged, this, &StoragePaneModel::legendChanged);
+    connect(this, &StoragePaneModel::compositionChanged, this, &StoragePaneModel::highlightChanged);
     m_clock.setInterval(std::chrono::seconds(30));
     connect(&m_clock, &QTimer::timeout, this, &StoragePaneModel::headerChanged);
 }
@@ -128,7 +128,6 @@ QVariantList StoragePaneModel::legendRows() const
         out.append(QVariantMap{{QStringLiteral("id"), b.id},
                                {QStringLiteral("slice"), DonutSlice{b.id, b.label, b.bytes, b.color}.toMap()},
                                {QStringLiteral("share"), double(b.bytes) / base},
-                               {QStringLiteral("isHighlighted"), b.id == m_highlighted},
                                {QStringLiteral("subtitle"), shown.join(QStringLiteral(", "))},
                                {QStringLiteral("canReveal"), !b.path.isEmpty()}});
     }
@@ -154,7 +153,7 @@ void StoragePaneModel::setHighlighted(const QString& id)
     if (m_highlighted == id)
         return;
     m_highlighted = id;
-    emit legendChanged();
+    emit highlightChanged();
 }
 
 double StoragePaneModel::usedFraction() const

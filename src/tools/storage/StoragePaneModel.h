@@ -47,10 +47,12 @@ class StoragePaneModel : public QObject {
     Q_PROPERTY(QString measuringText READ measuringText NOTIFY progressChanged)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY emptyMessageChanged)
     Q_PROPERTY(QVariantList slices READ slices NOTIFY compositionChanged)
-    Q_PROPERTY(QVariantList legendRows READ legendRows NOTIFY legendChanged)
+    // {"id", "slice", "share", "subtitle", "canReveal"}, one per slice; made
+    // anew only with a new composition (rows compare `highlighted` themselves).
+    Q_PROPERTY(QVariantList legendRows READ legendRows NOTIFY compositionChanged)
     Q_PROPERTY(QString centerTitle READ centerTitle NOTIFY compositionChanged)
-    Q_PROPERTY(QString centerSubtitle READ centerSubtitle NOTIFY legendChanged)
-    Q_PROPERTY(QString highlighted READ highlighted WRITE setHighlighted NOTIFY legendChanged)
+    Q_PROPERTY(QString centerSubtitle READ centerSubtitle NOTIFY highlightChanged)
+    Q_PROPERTY(QString highlighted READ highlighted WRITE setHighlighted NOTIFY highlightChanged)
     Q_PROPERTY(double usedFraction READ usedFraction NOTIFY compositionChanged)
     Q_PROPERTY(QString usageText READ usageText NOTIFY compositionChanged)
     Q_PROPERTY(qreal ringSize READ ringSize CONSTANT)
@@ -147,7 +149,7 @@ signals:
     void progressChanged();
     void emptyMessageChanged();
     void compositionChanged();
-    void legendChanged();
+    void highlightChanged();
     // A measurement's worker has returned (also one that was stopped or
     // replaced, whose result is dropped).
     void workerReturned();
