@@ -16,7 +16,9 @@ packages=(
   fonts-lato fonts-noto-mono fonts-material-design-icons-iconfont
 )
 if [ "${MORVANE_BENCH:-0}" = 1 ]; then
-  packages+=(gdu libglib2.0-bin time bleachbit ncdu duc)
+  packages+=(gdu libglib2.0-bin time bleachbit)
+  packages+=(fd-find ncdu) # bench/large_files.cpp
+  packages+=(duc) # bench/disk_composition.cpp (also ncdu)
 fi
 
 missing=()
