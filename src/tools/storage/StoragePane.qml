@@ -109,7 +109,7 @@ Rectangle {
                 stepSize: 0.05
             }
 
-            ColumnLayout {
+            Column {
                 id: content
                 x: 24
                 y: 24
@@ -117,8 +117,8 @@ Rectangle {
                 spacing: 28
 
                 // What fills the disk
-                ColumnLayout {
-                    Layout.fillWidth: true
+                Column {
+                    width: parent.width
                     spacing: 14
 
                     Text {
@@ -131,7 +131,7 @@ Rectangle {
                     RowLayout {
                         objectName: "compositionRow"
                         visible: paneModel.hasComposition
-                        Layout.fillWidth: true
+                        width: parent.width
                         spacing: 28
 
                         DonutChart {
@@ -174,7 +174,7 @@ Rectangle {
 
                     ColumnLayout {
                         visible: paneModel.hasComposition
-                        Layout.fillWidth: true
+                        width: parent.width
                         spacing: 7
 
                         Item {
@@ -203,46 +203,51 @@ Rectangle {
                         }
                     }
 
-                    RowLayout {
+                    Item {
                         objectName: "measuringRow"
                         visible: paneModel.state === StoragePaneModel.Measuring
-                        Layout.fillWidth: true
-                        Layout.topMargin: 18
-                        Layout.bottomMargin: 18
-                        spacing: 14
+                        width: parent.width
+                        implicitHeight: measuringLine.implicitHeight + 36
 
-                        SweepLoader { size: 32 }
+                        RowLayout {
+                            id: measuringLine
+                            y: 18
+                            width: parent.width
+                            spacing: 14
 
-                        ColumnLayout {
-                            spacing: 4
+                            SweepLoader { size: 32 }
 
-                            Text {
-                                objectName: "measuringText"
-                                text: paneModel.measuringText
-                                textFormat: Text.PlainText
-                                font: Fonts.text(13, Font.Medium)
-                                color: Theme.textPrimary
+                            ColumnLayout {
+                                spacing: 4
+
+                                Text {
+                                    objectName: "measuringText"
+                                    text: paneModel.measuringText
+                                    textFormat: Text.PlainText
+                                    font: Fonts.text(13, Font.Medium)
+                                    color: Theme.textPrimary
+                                }
+                                LinearProgressBar {
+                                    objectName: "measureProgress"
+                                    implicitWidth: 240
+                                    value: paneModel.measureProgress
+                                }
                             }
-                            LinearProgressBar {
-                                objectName: "measureProgress"
-                                implicitWidth: 240
-                                value: paneModel.measureProgress
-                            }
+                            Item { Layout.fillWidth: true }
                         }
-                        Item { Layout.fillWidth: true }
                     }
 
                     MessageCard {
                         objectName: "emptyCard"
                         visible: paneModel.state === StoragePaneModel.Empty
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: paneModel.emptyMessage
                     }
                 }
 
                 // Reclaimed per clean
-                ColumnLayout {
-                    Layout.fillWidth: true
+                Column {
+                    width: parent.width
                     spacing: 12
 
                     Text {
@@ -254,14 +259,14 @@ Rectangle {
                     MessageCard {
                         objectName: "reclaimedCard"
                         visible: !historyModel.showsBars
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: historyModel.reclaimedMessage
                     }
                     RowLayout {
                         objectName: "bars"
                         visible: historyModel.showsBars
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 96
+                        width: parent.width
+                        height: 96
                         spacing: 4
 
                         Repeater {
@@ -294,7 +299,7 @@ Rectangle {
                     }
                     RowLayout {
                         visible: historyModel.showsBars
-                        Layout.fillWidth: true
+                        width: parent.width
 
                         Text {
                             objectName: "captionDate"
@@ -315,8 +320,8 @@ Rectangle {
                 }
 
                 // Growing fastest
-                ColumnLayout {
-                    Layout.fillWidth: true
+                Column {
+                    width: parent.width
                     spacing: 12
 
                     Text {
@@ -328,12 +333,12 @@ Rectangle {
                     MessageCard {
                         objectName: "growthCard"
                         visible: historyModel.growthMessage.length > 0
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: historyModel.growthMessage
                     }
                     ColumnLayout {
                         objectName: "growthRows"
-                        Layout.fillWidth: true
+                        width: parent.width
                         spacing: 0
 
                         Repeater {
