@@ -269,7 +269,7 @@ private slots:
                     objectName: "first"; width: 400
                     slice: ({ id: "docs", label: "Documents", value: 2500000000, color: Theme.chart2 })
                     share: 0.125; subtitle: "~/Documents"; isHighlighted: true
-                    hoverAction: inside => hovers = hovers.concat([inside])
+                    onHover: inside => hovers = hovers.concat([inside])
                     tapAction: () => taps++
                 }
                 DonutLegendRow {

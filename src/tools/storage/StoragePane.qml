@@ -165,7 +165,7 @@ Rectangle {
                                     share: modelData.share
                                     isHighlighted: modelData.id === paneModel.highlighted
                                     subtitle: modelData.subtitle
-                                    hoverAction: inside => paneModel.hover(modelData.id, inside)
+                                    onHover: inside => paneModel.hover(modelData.id, inside)
                                     tapAction: modelData.canReveal ? () => paneModel.reveal(modelData.id) : null
                                 }
                             }
@@ -345,6 +345,7 @@ Rectangle {
                             model: historyModel.growthRows
 
                             Item {
+                                id: growthRow
                                 required property var modelData
                                 objectName: "growthRow"
                                 Layout.fillWidth: true
@@ -359,7 +360,7 @@ Rectangle {
 
                                     Text {
                                         Layout.fillWidth: true
-                                        text: modelData.name
+                                        text: growthRow.modelData.name
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font: Fonts.text(13, Font.Normal)
@@ -368,7 +369,7 @@ Rectangle {
                                     Text {
                                         Layout.preferredWidth: 90
                                         horizontalAlignment: Text.AlignRight
-                                        text: modelData.delta
+                                        text: growthRow.modelData.delta
                                         textFormat: Text.PlainText
                                         font: Fonts.text(12, Font.Medium)
                                         color: Theme.warning
@@ -376,7 +377,7 @@ Rectangle {
                                     ByteText {
                                         Layout.preferredWidth: 80
                                         horizontalAlignment: Text.AlignRight
-                                        bytes: modelData.current
+                                        bytes: growthRow.modelData.current
                                         size: 12
                                         color: Theme.textSubtitle
                                     }
