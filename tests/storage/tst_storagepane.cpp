@@ -249,7 +249,7 @@ private slots:
             m.stopMeasuring();
         else
             rig.finish(0);
-        QVERIFY(ended.wait());
+        QTRY_COMPARE(ended.size(), 1); // it may have ended while finish() handled events
         QVERIFY(!rig.coordinator.isBusy());
         QCOMPARE(m.state(), stop ? State::Empty : State::Measured);
         m.launch(); // once per pane
