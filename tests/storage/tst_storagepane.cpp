@@ -335,6 +335,10 @@ private slots:
         QCOMPARE(Texts::dayMonth(QDateTime(QDate(2026, 12, 14), QTime(23, 59))), QStringLiteral("Dec 14"));
         QCOMPARE(Texts::dayMonth(QDateTime(QDate(2027, 1, 3), QTime(0, 0))), QStringLiteral("Jan 3"));
         QCOMPARE(Texts::dayMonth(QDateTime()), QString());
+        // Other locales keep their own order, without the year.
+        const QDateTime d(QDate(2026, 12, 4), QTime(12, 0));
+        QCOMPARE(Texts::dayMonth(d, QLocale(QLocale::English, QLocale::UnitedKingdom)), QStringLiteral("4 Dec"));
+        QCOMPARE(Texts::dayMonth(d, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("4. Dez."));
     }
 
     void historyBars_data()
