@@ -19,6 +19,7 @@ if [ "${MORVANE_BENCH:-0}" = 1 ]; then
   packages+=(gdu libglib2.0-bin time bleachbit)
   packages+=(jdupes rdfind fdupes rmlint) # bench/duplicates.cpp
   packages+=(fd-find ncdu) # bench/large_files.cpp
+  packages+=(duc) # bench/disk_composition.cpp (also ncdu)
 fi
 
 missing=()

@@ -96,6 +96,20 @@ enum class Key {
     guardCleanableRoots,  // prefixes outside the home
 
     // --- Storage (keys composition...) ---
+    compositionApplications,
+    compositionDocuments,
+    compositionDesktop,
+    compositionDownloads,
+    compositionPhotos,
+    compositionMusic,
+    compositionMovies,
+    compositionDeveloper,
+    compositionICloud,
+    compositionMail,
+    compositionContainers,
+    compositionAppSupport,
+    compositionCaches,
+    compositionLeftOut,  // never entered by a measurement (the Trash)
 
     // --- System data (keys systemData...) ---
     systemDataApplicationSupport, // folders whose children are the findings

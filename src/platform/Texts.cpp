@@ -110,6 +110,21 @@ QString mediumDateFormat(const QLocale& locale)
     return format.trimmed();
 }
 
+QString dayMonth(const QDateTime& date, const QLocale& locale)
+{
+    if (!date.isValid())
+        return {};
+    // The medium date's pattern without the year and the separators next to it.
+    QString format = mediumDateFormat(locale);
+    static const QRegularExpression year(QStringLiteral("[\\s,]*y+[.\u5e74\ub144]?[\\s,]*"));
+    const QRegularExpressionMatch found = year.match(format);
+    if (found.hasMatch()) {
+        const bool inside = found.capturedStart() > 0 && found.capturedEnd() < format.size();
+        format.replace(found.capturedStart(), found.capturedLength(), inside ? QStringLiteral(" ") : QString());
+    }
+    return locale.toString(date.toLocalTime().date(), format.trimmed());
+}
+
 QString mediumDate(const QDateTime& date, const QLocale& locale)
 {
     if (!date.isValid())

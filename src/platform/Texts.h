@@ -37,6 +37,9 @@ QString mediumDate(const QDateTime& date, const QLocale& locale = QLocale());
 QString mediumDateShortTime(const QDateTime& date, const QLocale& locale = QLocale());
 // The date pattern mediumDate() writes with ("MMM d, yyyy" in US English).
 QString mediumDateFormat(const QLocale& locale);
+// The medium date without its year: "Dec 14" in US English, "14 Dec" in
+// British English.
+QString dayMonth(const QDateTime& date, const QLocale& locale = QLocale());
 
 // The one rule for showing a path with the home folder as "~": `path` itself
 // when it is outside the home folder, "~" when it is the home folder, and

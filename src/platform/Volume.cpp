@@ -9,14 +9,16 @@ QMutex g_mutex;
 std::function<Info()> g_reader;
 } // namespace
 
-Info root()
+Info root() { return of(QStringLiteral("/")); }
+
+Info of(const QString& path)
 {
     {
         QMutexLocker lock(&g_mutex);
         if (g_reader)
             return g_reader();
     }
-    QStorageInfo info(QStringLiteral("/"));
+    QStorageInfo info(path);
     Info out;
     if (!info.isValid() || !info.isReady())
         return out;
@@ -26,6 +28,12 @@ Info root()
         out.available = info.bytesAvailable();
     out.name = info.name();
     return out;
+}
+
+QByteArray device(const QString& path)
+{
+    const QStorageInfo info(path);
+    return info.isValid() ? info.device() : QByteArray();
 }
 
 void setReader(std::function<Info()> reader)

@@ -5,7 +5,8 @@
 #include <functional>
 #include <optional>
 
-// Capacities and name of the root volume ("/").
+// Capacities and name of a volume: the root volume ("/"), or the one holding
+// a given path. Any thread.
 namespace Volume {
 
 struct Info {
@@ -15,8 +16,16 @@ struct Info {
 };
 
 Info root();
+// The volume that holds `path` (links followed, as the system mounts them).
+Info of(const QString& path);
 
-// Replaces the reading (tests); an empty function restores the real one.
+// The device (QStorageInfo::device()) of the volume holding `path`; empty when
+// it cannot be read. Two btrfs subvolumes of one disk name the same device.
+// Never replaced by setReader().
+QByteArray device(const QString& path);
+
+// Replaces the reading of root() and of() (tests); an empty function restores
+// the real one.
 void setReader(std::function<Info()> reader);
 
 } // namespace Volume

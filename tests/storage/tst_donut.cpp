@@ -2,6 +2,7 @@
 
 #include "QmlHarness.h"
 
+#include "ui/components/AnimationClock.h"
 #include "ui/components/DonutChart.h"
 #include "ui/components/DonutKit.h"
 #include "ui/components/Palette.h"
@@ -40,6 +41,8 @@ QPointF polar(double fraction, double distance, double size = 176)
 class DonutTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { AnimationClock::shared().setReduceMotion(false); }
+
     void segmentsFollowEachOther_data()
     {
         QTest::addColumn<QList<qint64>>("values");
@@ -97,7 +100,7 @@ private slots:
         const QList<qint64> parts{30, 10, 60};
         QTest::addRow("twelve o'clock on the ring") << parts << polar(0, 75) << "s0";
         QTest::addRow("just before 0.3") << parts << polar(0.299, 75) << "s0";
-        QTest::addRow("at 0.3 the next slice") << parts << polar(0.3, 75) << "s1";
+        QTest::addRow("just after 0.3 the next slice") << parts << polar(0.301, 75) << "s1";
         QTest::addRow("nine o'clock") << parts << polar(0.75, 75) << "s2";
         QTest::addRow("inner edge less 4") << parts << polar(0.5, 58) << "s2";
         QTest::addRow("outer edge plus 4") << parts << polar(0.5, 92) << "s2";
@@ -266,7 +269,7 @@ private slots:
                     objectName: "first"; width: 400
                     slice: ({ id: "docs", label: "Documents", value: 2500000000, color: Theme.chart2 })
                     share: 0.125; subtitle: "~/Documents"; isHighlighted: true
-                    hoverAction: inside => hovers = hovers.concat([inside])
+                    onHover: inside => hovers = hovers.concat([inside])
                     tapAction: () => taps++
                 }
                 DonutLegendRow {

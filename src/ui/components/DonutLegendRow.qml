@@ -10,7 +10,8 @@ import QtQuick.Templates as T
 //   share          the slice's share of the whole (0.25 for a quarter)
 //   isHighlighted  label semibold and a faint fill behind the row
 //   subtitle       second line (a path, a count), "" for none; shown verbatim
-//   hoverAction    function(inside): the pointer entered (true) or left (false)
+//   hover(inside)  signal: the pointer entered (true) or left (false), or
+//                  keyboard focus came (true) or went (false)
 //   tapAction      function(): a click, Space or Return (null: the row takes
 //                  the click and does nothing)
 //
@@ -18,7 +19,7 @@ import QtQuick.Templates as T
 // shows the highlight fill like hovering does.
 //
 //   DonutLegendRow { slice: modelData.slice; share: modelData.share
-//                    hoverAction: inside => model.hover(modelData.id, inside) }
+//                    onHover: inside => model.hover(modelData.id, inside) }
 T.AbstractButton {
     id: row
 
@@ -26,8 +27,9 @@ T.AbstractButton {
     property real share: 0
     property bool isHighlighted: false
     property string subtitle
-    property var hoverAction: null
     property var tapAction: null
+
+    signal hover(bool inside)
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
@@ -38,8 +40,8 @@ T.AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
-    onHoveredChanged: if (hoverAction) hoverAction(hovered)
-    onActiveFocusChanged: if (hoverAction) hoverAction(activeFocus)
+    onHoveredChanged: hover(hovered)
+    onActiveFocusChanged: hover(activeFocus)
     onClicked: PaneKit.run(tapAction)
     Keys.onReturnPressed: PaneKit.run(tapAction)
     Keys.onEnterPressed: PaneKit.run(tapAction)

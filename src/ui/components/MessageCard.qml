@@ -22,8 +22,9 @@ Rectangle {
     Text {
         id: message
         objectName: "messageText"
-        anchors.fill: parent
-        anchors.margins: 14
+        x: 14
+        y: 14
+        width: card.width - 28
         text: card.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap

@@ -30,7 +30,7 @@ Rectangle {
         section: Sections.Storage
         shownSection: area.shownSection
         anchors.fill: parent
-        UnavailablePane { anchors.fill: parent; section: Sections.Storage }
+        StoragePane { anchors.fill: parent; shown: parent.shown }
     }
     PaneSlot {
         section: Sections.Duplicates

@@ -1,0 +1,147 @@
+#include "tools/storage/DiskCompositionEngine.h"
+
+#include "tools/storage/Saturating.h"
+
+#include "core/FolderWalk.h"
+#include "platform/FileFacts.h"
+#include "platform/Volume.h"
+#include "ui/components/Palette.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+// The place with a closing "/" for prefix tests; "/" stays "/".
+QString asFolder(const QString& path) { return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'); }
+
+// True when `path` is the home folder or a folder above it ("/").
+bool holdsHome(const QString& path, const QString& home)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean == home || asFolder(home).startsWith(asFolder(clean));
+}
+
+
+} // namespace
+
+QList<DiskCompositionEngine::Row> DiskCompositionEngine::rows()
+{
+    using K = Places::Key;
+    return {
+        {K::compositionApplications, "applications", "Applications", Palette::chart1()},
+        {K::compositionDocuments, "documents", "Documents", Palette::chart2()},
+        {K::compositionDesktop, "desktop", "Desktop", Palette::chart3()},
+        {K::compositionDownloads, "downloads", "Downloads", Palette::chart4()},
+        {K::compositionPhotos, "photos", "Photos", Palette::chart5()},
+        {K::compositionMusic, "music", "Music", Palette::chart6()},
+        {K::compositionMovies, "movies", "Movies", Palette::chart7()},
+        {K::compositionDeveloper, "developer", "Developer", Palette::chart8()},
+        {K::compositionICloud, "icloud", "iCloud Drive (local)", Palette::chart9()},
+        {K::compositionMail, "mail", "Mail", Palette::chart9()},
+        {K::compositionContainers, "containers", "App containers", Palette::chart9()},
+        {K::compositionAppSupport, "appSupport", "App support", Palette::chart9()},
+        {K::compositionCaches, "caches", "Caches", Palette::chart9()},
+    };
+}
+
+QString DiskCompositionEngine::volumePath()
+{
+    return Places::selected() == Places::Table::Linux ? Places::home() : QStringLiteral("/");
+}
+
+QString DiskCompositionEngine::systemLabel()
+{
+    return Places::selected() == Places::Table::Linux ? QStringLiteral("System and everything else")
+                                                      : QStringLiteral("macOS and everything else");
+}
+
+QList<DiskCompositionEngine::Target> DiskCompositionEngine::targets()
+{
+    const QString home = QDir::cleanPath(Places::home());
+    // The disk of the home folder, also on macOS, where the volume measured
+    // ("/") is the sealed system volume and the home lies on its data volume.
+    const QByteArray homeDevice = Volume::device(home);
+    QSet<QString> taken;
+    QList<Target> out;
+    for (const Row& row : rows()) {
+        if (!Places::has(row.key))
+            continue;
+        Target target{QLatin1String(row.id), QLatin1String(row.label), {}, row.color};
+        for (const QString& place : Places::paths(row.key)) {
+            const QString clean = QDir::cleanPath(place);
+            if (holdsHome(clean, home) || taken.contains(clean))
+                continue;
+            taken.insert(clean);
+            if (!homeDevice.isEmpty() && FileFacts::exists(clean)) {
+                const QByteArray device = Volume::device(clean);
+                if (!device.isEmpty() && device != homeDevice)
+                    continue;
+            }
+            target.paths.append(clean);
+        }
+        out.append(target);
+    }
+    return out;
+}
+
+DiskComposition DiskCompositionEngine::measure(const CancelToken& cancel, const Progress& progress)
+{
+    const QList<Target> all = targets();
+    const int n = int(all.size());
+
+    // Every place of every target, and the folders left out: no walk enters
+    // another place, so a nested place counts in its own target only.
+    QStringList everyPlace = Places::paths(Places::Key::compositionLeftOut);
+    for (const Target& target : all)
+        everyPlace += target.paths;
+
+    FolderWalk::Settings settings = FolderWalk::Settings::wholeTree();
+    settings.cancel = cancel;
+    settings.hardLinks = std::make_shared<FolderWalk::HardLinkSet>();
+
+    DiskComposition out;
+    qint64 measured = 0;
+    for (int i = 0; i < n; ++i) {
+        if (cancel.isCancelled())
+            break;
+        const Target& target = all[i];
+        progress(target.label, double(i) / double(n + 1));
+        DiskComposition::Bucket bucket{target.id, target.label, 0, target.color, {}, {}};
+        qint64 largest = 0;
+        for (const QString& place : target.paths) {
+            if (cancel.isCancelled())
+                break;
+            settings.skipPaths = everyPlace;
+            settings.skipPaths.removeAll(place);
+            const qint64 bytes = FolderWalk::measure(place, settings).bytes;
+            if (bytes < 1)
+                continue;
+            bucket.paths.append(place);
+            if (bytes > largest) {
+                largest = bytes;
+                bucket.path = place;
+            }
+            bucket.bytes = Saturating::add(bucket.bytes, bytes);
+        }
+        if (bucket.bytes >= 1) {
+            out.buckets.append(bucket);
+            measured = Saturating::add(measured, bucket.bytes);
+        }
+    }
+
+    progress(restLabel(), double(n) / double(n + 1));
+    const Volume::Info volume = Volume::of(volumePath());
+    const qint64 total = volume.total.value_or(0);
+    out.freeBytes = volume.available ? std::clamp<qint64>(*volume.available, 0, total) : 0;
+    out.usedBytes = total - out.freeBytes;
+    if (out.usedBytes - measured >= 1)
+        out.buckets.append({DiskComposition::systemId(), systemLabel(), out.usedBytes - measured,
+                            DiskComposition::systemColor(), {}, {}});
+    progress(doneLabel(), 1.0);
+    out.measuredAt = QDateTime::currentDateTimeUtc();
+    return out;
+}
