@@ -11,6 +11,7 @@
 
 #include <plist/plist.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // Applications laid out in a fixture home the way their sources keep them.
@@ -71,6 +72,14 @@ inline QString makeElf(const FixtureHome& fx, const QString& relative, qint64 by
     head += appImage ? QByteArray("AI\x02", 3) : QByteArray(3, '\0');
     head += QByteArray(int(bytes - head.size()), 'x');
     return fx.writeText(relative, head);
+}
+
+// Puts a new AppImage in place of the one at `relative` (a new entry: made
+// beside it, then renamed over it).
+inline void replaceFile(const FixtureHome& fx, const QString& relative, qint64 bytes)
+{
+    const QString fresh = makeElf(fx, relative + ".new", bytes);
+    ::rename(FileFacts::encode(fresh).constData(), FileFacts::encode(fx.path(relative)).constData());
 }
 
 } // namespace UninstallerFixtures

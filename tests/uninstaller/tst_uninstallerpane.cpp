@@ -9,6 +9,7 @@
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "platform/Defaults.h"
+#include "platform/Texts.h"
 #include "tools/uninstaller/UninstallerPaneModel.h"
 
 #include <QAbstractItemModelTester>
@@ -134,6 +135,7 @@ QPoint centreOf(QQuickItem* item)
 std::unique_ptr<QmlHarness> loadPane(Rig& rig)
 {
     auto qml = std::make_unique<QmlHarness>();
+    QQmlEngine::setObjectOwnership(rig.pane.get(), QQmlEngine::CppOwnership);
     QQuickItem* root = qml->loadSource("import Morvane\nAppUninstallerView { shown: false }",
                                        {{"vm", QVariant::fromValue<QObject*>(rig.pane.get())}}, {900, 620});
     if (!root)
@@ -182,8 +184,7 @@ private slots:
         QVERIFY(!rig.pane->isLoading());
         // Past it, opening reads again.
         rig.pane->setShown(false);
-        rig.pane->setReloadAge(std::chrono::milliseconds(0));
-        QTest::qWait(2);
+        rig.pane->setReloadAge(std::chrono::milliseconds(-1));
         rig.pane->setShown(true);
         QVERIFY(rig.pane->isLoading());
         QTRY_VERIFY(rig.loaded());
@@ -323,9 +324,7 @@ private slots:
         QTRY_VERIFY(rig.loaded());
         rig.review("Notes");
         // Replaced after it was listed: not the app the user chose.
-        const QString file = rig.fx.path("Applications/Notes-1.5.3-x86_64.AppImage");
-        QVERIFY(QFile::remove(file));
-        makeElf(rig.fx, "Applications/Notes-1.5.3-x86_64.AppImage", 3000);
+        replaceFile(rig.fx, "Applications/Notes-1.5.3-x86_64.AppImage", 3000);
         QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
         rig.pane->uninstall();
         QTRY_VERIFY(!rig.pane->isUninstalling());
@@ -403,8 +402,7 @@ private slots:
         QTRY_VERIFY(!rig.pane->isUninstalling());
 
         rig.review("Zoom");
-        QVERIFY(QFile::remove(rig.fx.path("Applications/Zoom.AppImage")));
-        makeElf(rig.fx, "Applications/Zoom.AppImage", 9000);
+        replaceFile(rig.fx, "Applications/Zoom.AppImage", 9000);
         rig.pane->uninstall();
         QTRY_VERIFY(!rig.pane->isUninstalling());
         QTRY_COMPARE(shownText(*qml, "subtitle"), QString("Could not remove Zoom. Nothing was moved to the Trash."));

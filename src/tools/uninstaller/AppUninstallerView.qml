@@ -158,19 +158,19 @@ Item {
         }
     }
 
+    // The rows read their roles through `model`, so that either row stands
+    // for a moment over the other list's model while the pane switches modes.
     Component {
         id: appRow
         UninstallerAppRow {
             required property int index
-            required property string name
-            required property string bundleID
-            required property double appSize
+            required property var model
             width: ListView.view ? ListView.view.width : 0
-            appName: name
-            appBundleID: bundleID
-            bytes: appSize
+            appName: model.name ?? ""
+            appBundleID: model.bundleID ?? ""
+            bytes: model.appSize ?? 0
             columnWidths: PaneKit.columnWidths(pane.vm.columns, width - 2 * PaneKit.sidePadding)
-            focused: ListView.isCurrentItem && ListView.view.activeFocus
+            focused: ListView.isCurrentItem && ListView.view !== null && ListView.view.activeFocus
             onOpened: pane.vm.selectApp(index)
         }
     }
@@ -179,25 +179,18 @@ Item {
         id: leftoverRow
         UninstallerLeftoverRow {
             required property int index
-            required property string name
-            required property string folder
-            required property string path
-            required property string category
-            required property string note
-            required property bool keptByDefault
-            required property double size
-            required property bool selected
+            required property var model
             width: ListView.view ? ListView.view.width : 0
-            leftoverName: name
-            leftoverFolder: folder
-            leftoverPath: path
-            categoryText: category
-            categoryNote: note
-            warns: keptByDefault
-            bytes: size
-            isSelected: selected
+            leftoverName: model.name ?? ""
+            leftoverFolder: model.folder ?? ""
+            leftoverPath: model.path ?? ""
+            categoryText: model.category ?? ""
+            categoryNote: model.note ?? ""
+            warns: model.keptByDefault ?? false
+            bytes: model.size ?? 0
+            isSelected: model.selected ?? false
             columnWidths: PaneKit.columnWidths(pane.vm.columns, width - 2 * PaneKit.sidePadding)
-            focused: ListView.isCurrentItem && ListView.view.activeFocus
+            focused: ListView.isCurrentItem && ListView.view !== null && ListView.view.activeFocus
             onToggled: pane.vm.toggleLeftover(index)
         }
     }

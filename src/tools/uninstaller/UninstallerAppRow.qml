@@ -39,7 +39,7 @@ Item {
         spacing: PaneKit.columnSpacing
 
         Text {
-            width: row.columnWidths[0]
+            width: row.columnWidths[0] ?? 0
             text: row.appName
             textFormat: Text.PlainText
             font: Theme.rowTitleFont
@@ -47,7 +47,7 @@ Item {
             elide: Text.ElideRight
         }
         Text {
-            width: row.columnWidths[1]
+            width: row.columnWidths[1] ?? 0
             anchors.verticalCenter: parent.verticalCenter
             text: row.appBundleID
             textFormat: Text.PlainText
@@ -56,7 +56,7 @@ Item {
             elide: Text.ElideMiddle
         }
         ByteText {
-            width: row.columnWidths[2]
+            width: row.columnWidths[2] ?? 0
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             bytes: row.bytes

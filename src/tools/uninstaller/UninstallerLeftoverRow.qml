@@ -42,7 +42,7 @@ Item {
             onClicked: row.toggled()
         }
         Item {
-            width: row.columnWidths[1]
+            width: row.columnWidths[1] ?? 0
             height: names.implicitHeight
             anchors.verticalCenter: parent.verticalCenter
             Column {
@@ -76,7 +76,7 @@ Item {
             }
         }
         Column {
-            width: row.columnWidths[2]
+            width: row.columnWidths[2] ?? 0
             anchors.verticalCenter: parent.verticalCenter
             Text {
                 text: row.categoryText
@@ -92,7 +92,7 @@ Item {
             }
         }
         ByteText {
-            width: row.columnWidths[3]
+            width: row.columnWidths[3] ?? 0
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             bytes: row.bytes
