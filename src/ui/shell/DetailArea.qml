@@ -35,7 +35,7 @@ Rectangle {
         section: Sections.LargeFiles
         shownSection: area.shownSection
         anchors.fill: parent
-        UnavailablePane { anchors.fill: parent; section: Sections.LargeFiles }
+        LargeFileFinderView { anchors.fill: parent }
     }
     PaneSlot {
         section: Sections.SystemData
