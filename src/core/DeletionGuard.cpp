@@ -137,6 +137,12 @@ std::optional<QString> residualRefusalReason(const QString& rel, const QStringLi
     const QStringList restPieces = pieces(rest);
     const QString owner = restPieces.isEmpty() ? rest : restPieces.first();
     const QString lowerOwner = owner.toLower();
+    // Data of the system and of programs every app shares (fonts, themes, the
+    // Trash) is never an app's leftover, whatever the terms.
+    for (const QString& name : Places::texts(Key::guardProtectedAppData)) {
+        if (lowerOwner.startsWith(name.toLower()))
+            return owner + QStringLiteral(" is shared data, not the app's own.");
+    }
     for (const QString& term : kept) {
         if (lowerOwner.contains(term))
             return std::nullopt;

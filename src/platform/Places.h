@@ -200,6 +200,25 @@ enum class Key {
     largeFileRoots,       // the folders the large-file walk starts from, in order
 
     // --- Uninstaller ---
+    uninstallerAppFolders,      // folders of application bundles (direct entries)
+    uninstallerFlatpakApps,     // the user's Flatpak apps, one folder per id
+    uninstallerFlatpakEntries,  // desktop entries Flatpak exports for them
+    uninstallerAppImageFolders, // folders of AppImage files (direct entries)
+    uninstallerDesktopEntries,  // the user's own desktop entries
+    leftoverPreferences,        // the places searched for leftovers, in
+    leftoverCaches,             // search order (UninstallerEngine reads
+    leftoverAppSupport,         // each one's category)
+    leftoverLogs,
+    leftoverContainers,
+    leftoverGroupContainers,
+    leftoverSavedState,
+    leftoverCookies,
+    leftoverHTTPStorages,
+    leftoverComputerPreferences,
+    leftoverComputerAppSupport,
+    leftoverComputerCaches,
+    guardProtectedAppData,      // name prefixes of data never offered nor
+                                // removed as leftovers; texts, not places
 
     // --- Privacy ---
 

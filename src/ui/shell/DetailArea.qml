@@ -54,7 +54,7 @@ Rectangle {
         section: Sections.Uninstaller
         shownSection: area.shownSection
         anchors.fill: parent
-        UnavailablePane { anchors.fill: parent; section: Sections.Uninstaller }
+        AppUninstallerView { anchors.fill: parent; shown: area.shownSection === Sections.Uninstaller }
     }
     PaneSlot {
         section: Sections.Privacy

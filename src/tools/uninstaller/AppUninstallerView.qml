@@ -1,0 +1,211 @@
+pragma ComponentBehavior: Bound
+
+import Morvane
+import QtQuick
+
+// AppUninstallerView: the Uninstaller tool pane. The list of applications
+// (searchable, largest first) or, with one chosen, the review of its
+// leftovers with the footer that removes it. Everything shown comes from the
+// view model; this file lays it out.
+//
+//   shown  the pane is the tool the window shows (opening it reads the
+//          applications when they are unread or stale)
+//   vm     the view model (tests pass their own)
+//
+// Keys: Tab reaches the search field, the list and the footer; Enter or
+// Space opens the focused application; Space toggles the focused leftover;
+// Escape in the review goes back to All apps.
+Item {
+    id: pane
+
+    property bool shown: false
+    property UninstallerPaneModel vm: UninstallerPaneModel {}
+
+    onShownChanged: pane.vm.shown = pane.shown
+    Component.onCompleted: {
+        toolPane.listView.activeFocusOnTab = true
+        pane.vm.shown = pane.shown
+        pane.vm.appear()
+    }
+
+    Keys.onEscapePressed: pane.vm.backToAllApps()
+    // Space and Enter reach here from the list when its row did not take them.
+    Keys.onSpacePressed: event => pane.activateCurrent(event)
+    Keys.onReturnPressed: event => pane.activateCurrent(event)
+
+    function activateCurrent(event) {
+        const list = toolPane.listView
+        if (!list.activeFocus || list.currentIndex < 0) {
+            event.accepted = false
+            return
+        }
+        if (pane.vm.isReviewing)
+            pane.vm.toggleLeftover(list.currentIndex)
+        else
+            pane.vm.selectApp(list.currentIndex)
+    }
+
+    ToolPane {
+        id: toolPane
+        anchors.fill: parent
+        title: pane.vm.headerTitle
+        subtitle: pane.vm.statusLine
+        isBusy: pane.vm.isLoading
+        rowsShowLoader: pane.vm.rowsShowLoader
+        columns: pane.vm.columns
+        filters: pane.vm.isReviewing ? reviewFilters : listFilters
+        placeholder: pane.vm.content === UninstallerPaneModel.Waiting
+                     || pane.vm.content === UninstallerPaneModel.Reading
+                     || pane.vm.content === UninstallerPaneModel.FindingLeftovers ? loading
+                   : pane.vm.content === UninstallerPaneModel.NoApps
+                     || pane.vm.content === UninstallerPaneModel.NoLeftovers ? nothing : null
+        model: pane.vm.isReviewing ? pane.vm.leftovers : pane.vm.apps
+        delegate: pane.vm.isReviewing ? leftoverRow : appRow
+        footer: pane.vm.isReviewing ? uninstallBar : null
+    }
+
+    Component {
+        id: listFilters
+        FilterBar {
+            SymbolIcon { name: "magnifyingglass"; size: 11; color: Theme.textTertiary }
+            Item {
+                implicitWidth: 220
+                implicitHeight: 20
+                TextInput {
+                    id: search
+                    objectName: "searchField"
+                    anchors.fill: parent
+                    verticalAlignment: TextInput.AlignVCenter
+                    font: Fonts.text(12)
+                    color: Theme.textPrimary
+                    selectionColor: Theme.accent
+                    clip: true
+                    activeFocusOnTab: true
+                    text: pane.vm.searchText
+                    onTextEdited: pane.vm.searchText = text
+                }
+                Text {
+                    anchors.fill: parent
+                    verticalAlignment: Text.AlignVCenter
+                    visible: search.text.length === 0
+                    text: pane.vm.searchPlaceholder
+                    textFormat: Text.PlainText
+                    font: Fonts.text(12)
+                    color: Theme.textTertiary
+                }
+            }
+            FilterDivider {}
+            FilterLabel { text: pane.vm.sortLabel }
+        }
+    }
+
+    Component {
+        id: reviewFilters
+        FilterBar {
+            Item {
+                objectName: "backButton"
+                implicitWidth: back.implicitWidth
+                implicitHeight: 20
+                activeFocusOnTab: true
+                Keys.onSpacePressed: pane.vm.backToAllApps()
+                Keys.onReturnPressed: pane.vm.backToAllApps()
+                Row {
+                    id: back
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron.left"; size: 10; weight: Font.DemiBold; color: Theme.accent
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: pane.vm.backTitle
+                        textFormat: Text.PlainText
+                        font: Fonts.text(12)
+                        color: Theme.accent
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: 4
+                    color: "transparent"
+                    border.color: Theme.accent
+                    visible: parent.activeFocus
+                }
+                MouseArea { anchors.fill: parent; onClicked: pane.vm.backToAllApps() }
+            }
+            FilterDivider {}
+            FilterLabel { text: pane.vm.reviewPath; textFormat: Text.PlainText }
+        }
+    }
+
+    Component {
+        id: loading
+        LoadingPane {
+            height: 300
+            title: pane.vm.loadingTitle
+            detail: pane.vm.loadingDetail
+            style: LoadingPane.Reading
+        }
+    }
+
+    Component {
+        id: nothing
+        ToolPlaceholder {
+            height: 300
+            icon: pane.vm.placeholderIcon
+            title: pane.vm.placeholderTitle
+            detail: pane.vm.placeholderDetail
+        }
+    }
+
+    // The rows read their roles through `model`, so that either row stands
+    // for a moment over the other list's model while the pane switches modes.
+    Component {
+        id: appRow
+        UninstallerAppRow {
+            required property int index
+            required property var model
+            width: ListView.view ? ListView.view.width : 0
+            appName: model.name ?? ""
+            appBundleID: model.bundleID ?? ""
+            bytes: model.appSize ?? 0
+            columnWidths: PaneKit.columnWidths(pane.vm.columns, width - 2 * PaneKit.sidePadding)
+            focused: ListView.isCurrentItem && ListView.view !== null && ListView.view.activeFocus
+            onOpened: pane.vm.selectApp(index)
+        }
+    }
+
+    Component {
+        id: leftoverRow
+        UninstallerLeftoverRow {
+            required property int index
+            required property var model
+            width: ListView.view ? ListView.view.width : 0
+            leftoverName: model.name ?? ""
+            leftoverFolder: model.folder ?? ""
+            leftoverPath: model.path ?? ""
+            categoryText: model.category ?? ""
+            categoryNote: model.note ?? ""
+            warns: model.keptByDefault ?? false
+            bytes: model.size ?? 0
+            isSelected: model.selected ?? false
+            columnWidths: PaneKit.columnWidths(pane.vm.columns, width - 2 * PaneKit.sidePadding)
+            focused: ListView.isCurrentItem && ListView.view !== null && ListView.view.activeFocus
+            onToggled: pane.vm.toggleLeftover(index)
+        }
+    }
+
+    Component {
+        id: uninstallBar
+        ToolFooter {
+            selectionSummary: pane.vm.selectionSummary
+            explanation: pane.vm.explanation
+            buttonTitle: pane.vm.buttonTitle
+            isEnabled: true
+            isBusy: pane.vm.isUninstalling
+            action: () => pane.vm.uninstall()
+        }
+    }
+}

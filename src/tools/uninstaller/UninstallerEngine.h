@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/Async.h"
+#include "core/ScannerEngine.h"
+#include "platform/AppSources.h"
+#include "platform/FileFacts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// Lists the installed applications with their sizes, finds what one of them
+// left behind (its leftovers) and removes an application with the leftovers
+// the user chose. Every location comes from Places; every removal goes
+// through ScannerEngine (leftovers behind the guard's residual scope).
+//
+// Keeps no state: callers make a fresh engine for every call. All operations
+// block and run on a worker (never the main thread); none throws or reports
+// an error: a failure counts as empty, 0 bytes or "not removed".
+class UninstallerEngine {
+public:
+    enum class ResidualCategory { preferences, caches, appSupport, logs, containers, savedState, cookies, other };
+    // The display text ("App Support") and every case in order.
+    static QString categoryText(ResidualCategory category);
+    static const QList<ResidualCategory>& allCategories();
+
+    using AppKind = AppSources::Kind;
+
+    struct ResidualFile {
+        QUuid id;
+        QString url; // absolute path: a direct entry of a leftover location
+        qint64 size = 0;
+        ResidualCategory category = ResidualCategory::other;
+        bool isSelected = true;
+        // What lay there when it was found: removal moves it only while the
+        // same entry (and, for a file, unchanged) lies there.
+        FileFacts::FileId entry;
+        bool isFolder = false;
+        std::optional<ScannerEngine::ExpectedFacts> fileFacts; // a file's facts when found
+        friend bool operator==(const ResidualFile&, const ResidualFile&) = default;
+    };
+
+    struct AppInfo {
+        QUuid id;
+        QString name;
+        QString bundleID;
+        QString appURL; // the bundle, the Flatpak app's folder or the AppImage
+        qint64 appSize = 0;
+        AppKind kind = AppKind::bundle;
+        FileFacts::FileId entry; // the listed entry's (device, inode)
+        std::optional<ScannerEngine::ExpectedFacts> fileFacts; // an AppImage's facts when listed
+        QList<ResidualFile> residuals; // empty in every listed application
+    };
+
+    struct UninstallResult {
+        bool appRemoved = false;
+        qint64 bytesFreed = 0;
+        int leftoversMoved = 0;
+        int leftoversLeft = 0;
+        QString reason; // why the app stayed; empty when it went
+        friend bool operator==(const UninstallResult&, const UninstallResult&) = default;
+    };
+
+    UninstallerEngine() = default;
+    virtual ~UninstallerEngine() = default;
+    UninstallerEngine(const UninstallerEngine&) = delete;
+    UninstallerEngine& operator=(const UninstallerEngine&) = delete;
+
+    using AppSink = std::function<void(const AppInfo&)>;
+    // Every installed application (AppSources::all()), measured on a bounded
+    // pool of threads, sorted by name: Unicode scalar order after canonical
+    // normalisation, with case; stable. `onMeasured` is called on a pool thread
+    // (one call at a time) as each one is measured. Once `cancel` is set no
+    // further application is measured and the answer is empty.
+    virtual QList<AppInfo> installedApps(const CancelToken& cancel = {}, const AppSink& onMeasured = {});
+    // The leftovers of `app`, largest first (stable: table order of the
+    // locations, then listing order). Only leftovers the guard would let go.
+    virtual QList<ResidualFile> findResiduals(const AppInfo& app);
+    // Removes the app first; only when it went, each given leftover in order
+    // (guard, then the Trash). An app that stays leaves every leftover alone.
+    virtual UninstallResult uninstall(const AppInfo& app, const QList<ResidualFile>& residuals);
+
+    // The logical size below `path` (FolderWalk's logical mode: packages
+    // entered, links not followed, hard links once, a folder's own entry 0;
+    // hidden entries count on Linux only). 0 for a link or an unreadable path.
+    static qint64 itemSize(const QString& path);
+    // The name begins, ignoring case, with one of the protected prefixes.
+    static bool isProtectedAppData(const QString& name);
+    // Lower-case texts by which the app's leftovers are recognised: the last
+    // piece of the identifier (4 characters or more), the name lower-cased,
+    // without spaces and with "-" for spaces (4 or more), and the whole
+    // identifier lower-cased. No duplicates.
+    static QStringList matchTerms(const AppInfo& app);
+    // Whether a leftover named `name` matches the terms or the identifier.
+    static bool nameMatches(const QString& name, const QStringList& terms, const QString& bundleID);
+    // Name order of installedApps().
+    static bool nameLess(const QString& a, const QString& b);
+
+    // The bound on one run of the Flatpak command; tests shorten it.
+    static std::chrono::milliseconds flatpakTimeout();
+    static void setFlatpakTimeout(std::chrono::milliseconds timeout);
+    // How many applications are measured at once.
+    static int measuringThreads();
+
+private:
+    // Removes the application itself; the reason when it stayed.
+    std::optional<QString> removeApp(const AppInfo& app, ScannerEngine& remover);
+    std::optional<QString> removeFlatpak(const AppInfo& app);
+};

@@ -1,0 +1,119 @@
+import Morvane
+import QtQuick
+
+// UninstallerLeftoverRow: one leftover of the reviewed application: its check
+// box, its name over its folder, what kind of data it is, a reveal button and
+// its size, under the review's columns.
+//
+//   leftoverName, leftoverFolder, leftoverPath  the entry ("~/.cache/" style folder)
+//   categoryText, categoryNote, warns           the kind (warns: kept by default)
+//   bytes, isSelected                           size and selection
+//   columnWidths                                the four column widths
+//   focused                                     draws the keyboard focus ring
+//   toggled()                                   the check box was clicked
+Item {
+    id: row
+
+    property string leftoverName
+    property string leftoverFolder
+    property string leftoverPath
+    property string categoryText
+    property string categoryNote
+    property bool warns: false
+    property double bytes
+    property bool isSelected: false
+    property var columnWidths: [0, 0, 0, 0]
+    property bool focused: false
+    signal toggled()
+
+    implicitHeight: 46
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: PaneKit.sidePadding
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: PaneKit.columnSpacing
+
+        SelectionBox {
+            objectName: "leftoverBox"
+            anchors.verticalCenter: parent.verticalCenter
+            size: 16
+            selection: row.isSelected ? SelectionState.All : SelectionState.None
+            onClicked: row.toggled()
+        }
+        Item {
+            width: row.columnWidths[1] ?? 0
+            height: names.implicitHeight
+            anchors.verticalCenter: parent.verticalCenter
+            Column {
+                id: names
+                anchors.left: parent.left
+                anchors.right: reveal.left
+                anchors.rightMargin: 8
+                spacing: 1
+                Text {
+                    width: parent.width
+                    text: row.leftoverName
+                    textFormat: Text.PlainText
+                    font: Fonts.text(12)
+                    color: Theme.textPrimary
+                    elide: Text.ElideMiddle
+                }
+                Text {
+                    width: parent.width
+                    text: row.leftoverFolder
+                    textFormat: Text.PlainText
+                    font: Fonts.text(10)
+                    color: Theme.textTertiary
+                    elide: Text.ElideMiddle
+                }
+            }
+            RevealButton {
+                id: reveal
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                url: row.leftoverPath
+            }
+        }
+        Column {
+            width: row.columnWidths[2] ?? 0
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                text: row.categoryText
+                textFormat: Text.PlainText
+                font: Fonts.text(11, Font.Medium)
+                color: row.warns ? Theme.warning : Theme.textSubtitle
+            }
+            Text {
+                text: row.categoryNote
+                textFormat: Text.PlainText
+                font: Fonts.text(10)
+                color: Theme.textTertiary
+            }
+        }
+        ByteText {
+            width: row.columnWidths[3] ?? 0
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignRight
+            bytes: row.bytes
+            size: 13
+            weight: Font.DemiBold
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 1
+        color: "transparent"
+        border.color: Theme.accent
+        radius: 3
+        visible: row.focused
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.rowSeparator
+    }
+}

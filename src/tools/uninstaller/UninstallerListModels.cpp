@@ -1,0 +1,156 @@
+#include "tools/uninstaller/UninstallerListModels.h"
+
+#include "platform/Texts.h"
+
+#include <algorithm>
+
+// --- applications -----------------------------------------------------------
+
+UninstallerAppsModel::UninstallerAppsModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int UninstallerAppsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant UninstallerAppsModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const AppInfo& app = m_rows[index.row()];
+    switch (role) {
+    case NameRole:
+        return app.name;
+    case BundleIDRole:
+        return app.bundleID;
+    case AppSizeRole:
+        return double(app.appSize);
+    case PathRole:
+        return app.appURL;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> UninstallerAppsModel::roleNames() const
+{
+    return {{NameRole, "name"}, {BundleIDRole, "bundleID"}, {AppSizeRole, "appSize"}, {PathRole, "path"}};
+}
+
+bool UninstallerAppsModel::passes(const QString& name, const QString& search)
+{
+    return search.isEmpty() || name.contains(search, Qt::CaseInsensitive);
+}
+
+void UninstallerAppsModel::show(const QList<AppInfo>& apps, const QString& search)
+{
+    QList<AppInfo> rows;
+    for (const AppInfo& app : apps) {
+        if (passes(app.name, search))
+            rows << app;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const AppInfo& a, const AppInfo& b) { return a.appSize > b.appSize; });
+    const bool same = std::equal(rows.begin(), rows.end(), m_rows.begin(), m_rows.end(),
+                                 [](const AppInfo& a, const AppInfo& b) { return a.id == b.id; });
+    if (same)
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void UninstallerAppsModel::insertMeasured(const AppInfo& app, const QString& search)
+{
+    if (!passes(app.name, search))
+        return;
+    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), app.appSize,
+                                     [](qint64 size, const AppInfo& row) { return size > row.appSize; });
+    const int row = int(at - m_rows.begin());
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, app);
+    endInsertRows();
+}
+
+// --- leftovers ----------------------------------------------------------------
+
+UninstallerLeftoversModel::UninstallerLeftoversModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int UninstallerLeftoversModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant UninstallerLeftoversModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ResidualFile& leftover = m_rows[index.row()];
+    switch (role) {
+    case NameRole:
+        return leftover.url.section(QLatin1Char('/'), -1);
+    case FolderRole:
+        return Texts::tildePath(leftover.url.section(QLatin1Char('/'), 0, -2)) + QLatin1Char('/');
+    case PathRole:
+        return leftover.url;
+    case CategoryRole:
+        return UninstallerEngine::categoryText(leftover.category);
+    case NoteRole:
+        return note(leftover.category);
+    case KeptByDefaultRole:
+        return isKeptByDefault(leftover.category);
+    case SizeRole:
+        return double(leftover.size);
+    case SelectedRole:
+        return m_selected.contains(leftover.id);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> UninstallerLeftoversModel::roleNames() const
+{
+    return {{NameRole, "name"},         {FolderRole, "folder"},
+            {PathRole, "path"},         {CategoryRole, "category"},
+            {NoteRole, "note"},         {KeptByDefaultRole, "keptByDefault"},
+            {SizeRole, "size"},         {SelectedRole, "selected"}};
+}
+
+void UninstallerLeftoversModel::show(const QList<ResidualFile>& leftovers, const QSet<QUuid>& selected)
+{
+    beginResetModel();
+    m_rows = leftovers;
+    m_selected = selected;
+    endResetModel();
+}
+
+void UninstallerLeftoversModel::selectionChanged(const QSet<QUuid>& selected)
+{
+    m_selected = selected;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
+}
+
+bool UninstallerLeftoversModel::isKeptByDefault(Category category)
+{
+    return category == Category::preferences || category == Category::appSupport;
+}
+
+QString UninstallerLeftoversModel::note(Category category)
+{
+    switch (category) {
+    case Category::preferences:
+        return QStringLiteral("Settings and licence keys");
+    case Category::caches:
+        return QStringLiteral("Rebuilt on next launch");
+    case Category::appSupport:
+        return QStringLiteral("Documents and unsynced data");
+    case Category::logs:
+        return QStringLiteral("Diagnostics only");
+    case Category::containers:
+        return QStringLiteral("Sandboxed app data");
+    case Category::savedState:
+        return QStringLiteral("Window positions");
+    case Category::cookies:
+        return QStringLiteral("Signs you out");
+    case Category::other:
+        return QStringLiteral("Review before removing");
+    }
+    return {};
+}

@@ -1,0 +1,482 @@
+#include "tools/uninstaller/UninstallerPaneModel.h"
+
+#include "core/DiskEvents.h"
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
+#include "platform/Places.h"
+#include "platform/Texts.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+
+UninstallerPaneModel::UninstallerPaneModel(QObject* parent)
+    : QObject(parent), m_engineFactory([] { return std::make_shared<UninstallerEngine>(); }),
+      m_coordinator(&ScanCoordinator::shared()), m_activity(&ToolActivity::shared())
+{
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(100);
+    connect(&m_batchTimer, &QTimer::timeout, this, &UninstallerPaneModel::flushMeasured);
+}
+
+UninstallerPaneModel::~UninstallerPaneModel()
+{
+    m_loadCancel.cancel();
+    for (QFuture<void>& job : m_jobs)
+        job.waitForFinished();
+}
+
+void UninstallerPaneModel::setServices(ScanCoordinator* coordinator, ToolActivity* activity)
+{
+    m_coordinator = coordinator;
+    m_activity = activity;
+}
+
+bool UninstallerPaneModel::isLinux() const { return Places::selected() == Places::Table::Linux; }
+
+// --- texts ---------------------------------------------------------------------
+
+qint64 UninstallerPaneModel::selectedResidualBytes() const
+{
+    qint64 sum = 0;
+    for (const ResidualFile& r : m_residuals) {
+        if (m_selectedResiduals.contains(r.id))
+            sum += r.size;
+    }
+    return sum;
+}
+
+qint64 UninstallerPaneModel::totalResidualBytes() const
+{
+    qint64 sum = 0;
+    for (const ResidualFile& r : m_residuals)
+        sum += r.size;
+    return sum;
+}
+
+QString UninstallerPaneModel::headerTitle() const
+{
+    if (!m_selectedApp)
+        return QStringLiteral("Uninstaller");
+    return m_selectedApp->name + QStringLiteral(" · ") + Texts::byteCount(m_selectedApp->appSize + totalResidualBytes())
+           + QStringLiteral(" total");
+}
+
+QString UninstallerPaneModel::statusLine() const
+{
+    if (m_selectedApp) {
+        if (!m_reviewNote.isEmpty())
+            return m_reviewNote;
+        return QString::number(m_residuals.size()) + QStringLiteral(" leftovers found · ") + m_selectedApp->bundleID;
+    }
+    if (m_isLoading)
+        return isLinux() ? QStringLiteral("Reading applications…") : QStringLiteral("Reading /Applications…");
+    if (m_isWaitingForTurn)
+        return QStringLiteral("Waiting for another tool to finish measuring");
+    if (!m_listNote.isEmpty())
+        return m_listNote;
+    return QString::number(m_apps.size()) + QStringLiteral(" apps · dragging one to the Trash leaves its support files behind");
+}
+
+UninstallerPaneModel::Content UninstallerPaneModel::content() const
+{
+    if (m_selectedApp) {
+        if (m_isFindingResiduals)
+            return FindingLeftovers;
+        return m_residuals.isEmpty() ? NoLeftovers : LeftoverList;
+    }
+    const bool empty = m_appsModel.rowCount() == 0;
+    if (m_isWaitingForTurn && empty)
+        return Waiting;
+    if (m_isLoading && empty)
+        return Reading;
+    return empty ? NoApps : AppList;
+}
+
+QString UninstallerPaneModel::loadingTitle() const
+{
+    if (m_selectedApp)
+        return QStringLiteral("Looking for leftovers");
+    if (m_isWaitingForTurn && !m_isLoading)
+        return QStringLiteral("Waiting for the disk");
+    return QStringLiteral("Reading applications");
+}
+
+QString UninstallerPaneModel::loadingDetail() const
+{
+    if (m_selectedApp) {
+        return isLinux() ? QStringLiteral("Checking ~/.config, ~/.cache, ~/.local/share, ~/.local/state and ~/.var/app.")
+                         : QStringLiteral("Checking Preferences, Caches, Application Support, Containers and Logs.");
+    }
+    if (m_isWaitingForTurn && !m_isLoading)
+        return QStringLiteral("Another tool is measuring. Open this pane and Morvane reads your applications straight away.");
+    return isLinux() ? QStringLiteral("Measuring every Flatpak app and AppImage in your home folder.")
+                     : QStringLiteral("Measuring every app in /Applications and ~/Applications.");
+}
+
+QString UninstallerPaneModel::placeholderIcon() const
+{
+    return m_selectedApp ? QStringLiteral("checkmark.circle") : QStringLiteral("magnifyingglass");
+}
+
+QString UninstallerPaneModel::placeholderTitle() const
+{
+    return m_selectedApp ? QStringLiteral("No leftovers") : QStringLiteral("No apps match");
+}
+
+QString UninstallerPaneModel::placeholderDetail() const
+{
+    if (m_selectedApp)
+        return m_selectedApp->name + QStringLiteral(" has not left anything behind that Morvane can attribute to it.");
+    if (m_searchText.isEmpty())
+        return isLinux() ? QStringLiteral("No Flatpak apps or AppImages found.") : QStringLiteral("Nothing found in /Applications.");
+    return QStringLiteral("Nothing matches \u201C") + m_searchText + QStringLiteral("\u201D.");
+}
+
+QString UninstallerPaneModel::reviewPath() const
+{
+    return m_selectedApp ? Texts::tildePath(m_selectedApp->appURL) : QString();
+}
+
+QVariantList UninstallerPaneModel::columns() const
+{
+    const auto column = [](const QString& title, std::optional<int> width = std::nullopt, bool trailing = false) {
+        QVariantMap map{{QStringLiteral("title"), title},
+                        {QStringLiteral("alignment"), int(trailing ? Qt::AlignRight : Qt::AlignLeft)}};
+        if (width)
+            map.insert(QStringLiteral("width"), *width);
+        return QVariant(map);
+    };
+    if (m_selectedApp)
+        return {column(QString(), 16), column(QStringLiteral("LEFTOVER")), column(QStringLiteral("WHAT IT IS"), 150),
+                column(QStringLiteral("SIZE"), 84, true)};
+    return {column(QStringLiteral("APP")), column(QStringLiteral("BUNDLE"), 200), column(QStringLiteral("TOTAL"), 96, true)};
+}
+
+QString UninstallerPaneModel::selectionSummary() const
+{
+    if (!m_selectedApp)
+        return {};
+    return Texts::byteCount(m_selectedApp->appSize + selectedResidualBytes()) + QStringLiteral(" selected · ")
+           + QString::number(m_selectedResiduals.size()) + QStringLiteral(" of ") + QString::number(m_residuals.size())
+           + QStringLiteral(" leftovers");
+}
+
+QString UninstallerPaneModel::explanation() const
+{
+    if (!m_selectedApp)
+        return {};
+    const bool notAll = m_selectedResiduals.size() < m_residuals.size();
+    const QString onPurpose = QStringLiteral("Preferences and app data left behind on purpose. ");
+    if (m_selectedApp->kind == AppSources::Kind::flatpak)
+        return (notAll ? onPurpose : QString()) + QStringLiteral("Leftovers go to Trash; Flatpak uninstalls the app itself.");
+    return notAll ? onPurpose + QStringLiteral("Everything goes to Trash.")
+                  : QStringLiteral("Everything goes to Trash, so it can be put back.");
+}
+
+QString UninstallerPaneModel::buttonTitle() const
+{
+    return m_selectedApp ? QStringLiteral("Uninstall ") + m_selectedApp->name : QString();
+}
+
+// --- reading -------------------------------------------------------------------
+
+void UninstallerPaneModel::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    // While a reading runs the list holds what it has measured so far.
+    if (!m_isLoading)
+        m_appsModel.show(m_apps, m_searchText);
+    else
+        m_appsModel.show(m_measuredSoFar, m_searchText);
+    emit searchTextChanged();
+    emit changed();
+}
+
+void UninstallerPaneModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+    if (!shown)
+        return;
+    if (!m_hasLoaded && !m_isLoading) {
+        m_isWaitingForTurn = false;
+        load();
+        return;
+    }
+    if (m_loadedAt && !m_isLoading
+        && m_loadedAt->msecsTo(QDateTime::currentDateTimeUtc()) > qint64(m_reloadAge.count()))
+        load();
+}
+
+void UninstallerPaneModel::appear()
+{
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    waitForTurnAndLoad();
+}
+
+QCoro::Task<> UninstallerPaneModel::waitForTurnAndLoad()
+{
+    if (m_hasLoaded || m_isLoading)
+        co_return;
+    m_isWaitingForTurn = true;
+    emit changed();
+    QPointer<UninstallerPaneModel> self(this);
+    ScanCoordinator* coordinator = m_coordinator; // outlives the pane
+    QCoro::Task<bool> asking = coordinator->beginAutoScan(toolKey());
+    const bool turn = co_await asking;
+    if (!self) {
+        if (turn)
+            coordinator->finishTurn();
+        co_return;
+    }
+    if (turn) {
+        if (m_isLoading || m_hasLoaded) {
+            coordinator->finishTurn();
+        } else {
+            load();
+            const QDeadlineTimer deadline(m_turnCap);
+            while (self && m_isLoading && !deadline.hasExpired()) {
+                QCoro::Task<> nap = QCoro::sleepFor(m_pollInterval);
+                co_await nap;
+            }
+            coordinator->finishTurn();
+            if (!self)
+                co_return;
+        }
+    }
+    m_isWaitingForTurn = false;
+    if (!m_isLoading && !m_hasLoaded)
+        load();
+    emit changed();
+}
+
+void UninstallerPaneModel::load()
+{
+    m_isLoading = true;
+    m_activity->markRunning(toolKey());
+    m_loadCancel.cancel();
+    m_loadCancel = CancelToken();
+    const quint64 run = m_loadRun.advance();
+    m_measured.clear();
+    m_measuredSoFar.clear();
+    m_batchTimer.stop();
+    m_appsModel.show({}, m_searchText);
+    emit changed();
+    runLoad(run);
+}
+
+QCoro::Task<> UninstallerPaneModel::runLoad(quint64 run)
+{
+    QPointer<UninstallerPaneModel> self(this);
+    const std::shared_ptr<UninstallerEngine> engine = m_engineFactory();
+    const CancelToken cancel = m_loadCancel;
+    UninstallerEngine::AppSink sink = [this, run](const AppInfo& app) {
+        postTo(this, [this, run, app] { applyMeasured(run, app); });
+    };
+    QFuture<QList<AppInfo>> job =
+        QtConcurrent::run([engine, cancel, sink] { return engine->installedApps(cancel, sink); });
+    track(QFuture<void>(job));
+    const QList<AppInfo> apps = co_await job;
+    QueuedResume behind(QCoreApplication::instance());
+    co_await behind;
+    if (!self)
+        co_return;
+    if (m_loadRun.isCurrent(run))
+        finishLoad(apps);
+    emit settled();
+}
+
+void UninstallerPaneModel::applyMeasured(quint64 run, const AppInfo& app)
+{
+    if (!m_loadRun.isCurrent(run))
+        return;
+    m_measured << app;
+    // The first app shows at once; later ones at most once per interval.
+    if (!m_batchTimer.isActive()) {
+        flushMeasured();
+        m_batchTimer.start();
+    }
+}
+
+void UninstallerPaneModel::flushMeasured()
+{
+    if (m_measured.isEmpty())
+        return;
+    const bool wasEmpty = m_appsModel.rowCount() == 0;
+    for (const AppInfo& app : std::as_const(m_measured)) {
+        m_measuredSoFar << app;
+        m_appsModel.insertMeasured(app, m_searchText);
+    }
+    m_measured.clear();
+    if (m_batchTimer.isActive() || !wasEmpty)
+        m_batchTimer.start();
+    emit changed();
+}
+
+void UninstallerPaneModel::finishLoad(const QList<AppInfo>& apps)
+{
+    m_batchTimer.stop();
+    m_measured.clear();
+    m_measuredSoFar.clear();
+    m_apps = apps;
+    m_isLoading = false;
+    m_hasLoaded = true;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    m_loadedAt = now;
+    m_listNote.clear();
+    m_appsModel.show(m_apps, m_searchText);
+    m_activity->finish(toolKey(), QString::number(m_apps.size()) + QStringLiteral(" apps"));
+    qint64 bytes = 0;
+    for (const AppInfo& app : std::as_const(m_apps))
+        bytes += app.appSize;
+    m_coordinator->setTotal(toolKey(), {bytes, qint64(m_apps.size()), now});
+    emit changed();
+}
+
+// --- review ---------------------------------------------------------------------
+
+void UninstallerPaneModel::selectApp(int row)
+{
+    if (row < 0 || row >= m_appsModel.rowCount())
+        return;
+    const AppInfo app = m_appsModel.rows()[row];
+    m_selectedApp = app;
+    m_residuals.clear();
+    m_selectedResiduals.clear();
+    m_isFindingResiduals = true;
+    m_reviewNote.clear();
+    m_leftoversModel.show({}, {});
+    const quint64 run = m_reviewRun.advance();
+    emit changed();
+    runSearch(run, app);
+}
+
+QCoro::Task<> UninstallerPaneModel::runSearch(quint64 run, AppInfo app)
+{
+    QPointer<UninstallerPaneModel> self(this);
+    const std::shared_ptr<UninstallerEngine> engine = m_engineFactory();
+    QFuture<QList<ResidualFile>> job = QtConcurrent::run([engine, app] { return engine->findResiduals(app); });
+    track(QFuture<void>(job));
+    const QList<ResidualFile> found = co_await job;
+    QueuedResume behind(QCoreApplication::instance());
+    co_await behind;
+    // Only while the pane still reviews the app this search was for.
+    if (!self)
+        co_return;
+    if (!m_reviewRun.isCurrent(run) || !m_selectedApp || m_selectedApp->id != app.id) {
+        emit settled();
+        co_return;
+    }
+    m_residuals = found;
+    for (const ResidualFile& r : found) {
+        if (!UninstallerLeftoversModel::isKeptByDefault(r.category))
+            m_selectedResiduals.insert(r.id);
+    }
+    m_isFindingResiduals = false;
+    m_leftoversModel.show(m_residuals, m_selectedResiduals);
+    emit changed();
+    emit settled();
+}
+
+void UninstallerPaneModel::clearReview()
+{
+    m_selectedApp.reset();
+    m_residuals.clear();
+    m_selectedResiduals.clear();
+    m_isFindingResiduals = false;
+    m_reviewNote.clear();
+    m_reviewRun.advance();
+    m_leftoversModel.show({}, {});
+}
+
+void UninstallerPaneModel::backToAllApps()
+{
+    if (!m_selectedApp)
+        return;
+    clearReview();
+    emit changed();
+}
+
+void UninstallerPaneModel::toggleLeftover(int row)
+{
+    if (row < 0 || row >= m_residuals.size() || m_isUninstalling)
+        return;
+    const QUuid id = m_residuals[row].id;
+    if (!m_selectedResiduals.remove(id))
+        m_selectedResiduals.insert(id);
+    m_leftoversModel.selectionChanged(m_selectedResiduals);
+    emit changed();
+}
+
+// --- removal --------------------------------------------------------------------
+
+void UninstallerPaneModel::uninstall()
+{
+    if (!m_selectedApp || m_isUninstalling)
+        return;
+    QList<ResidualFile> going;
+    for (const ResidualFile& r : std::as_const(m_residuals)) {
+        if (m_selectedResiduals.contains(r.id))
+            going << r;
+    }
+    m_isUninstalling = true;
+    m_reviewNote.clear();
+    const quint64 run = m_reviewRun.advance();
+    emit changed();
+    runUninstall(run, *m_selectedApp, going);
+}
+
+QCoro::Task<> UninstallerPaneModel::runUninstall(quint64 run, AppInfo app, QList<ResidualFile> leftovers)
+{
+    QPointer<UninstallerPaneModel> self(this);
+    const std::shared_ptr<UninstallerEngine> engine = m_engineFactory();
+    QFuture<UninstallerEngine::UninstallResult> job =
+        QtConcurrent::run([engine, app, leftovers] { return engine->uninstall(app, leftovers); });
+    track(QFuture<void>(job));
+    const UninstallerEngine::UninstallResult result = co_await job;
+    QueuedResume behind(QCoreApplication::instance());
+    co_await behind;
+    if (!self)
+        co_return;
+    m_isUninstalling = false;
+    // The review this removal started from, untouched since.
+    const bool sameReview = m_reviewRun.isCurrent(run) && m_selectedApp && m_selectedApp->id == app.id;
+    if (result.appRemoved) {
+        m_apps.removeIf([&app](const AppInfo& a) { return a.id == app.id; });
+        if (!m_isLoading)
+            m_appsModel.show(m_apps, m_searchText);
+        m_listNote = result.leftoversLeft > 0 ? QStringLiteral("Removed ") + app.name + QStringLiteral(" · ")
+                                                    + QString::number(result.leftoversLeft)
+                                                    + QStringLiteral(" leftovers could not be moved to the Trash")
+                                              : QString();
+        if (sameReview)
+            clearReview();
+        DiskEvents::shared().post();
+    } else {
+        const QString failed =
+            QStringLiteral("Could not remove ") + app.name + QStringLiteral(". Nothing was moved to the Trash.");
+        if (sameReview)
+            m_reviewNote = failed;
+        else
+            m_listNote = failed;
+    }
+    emit changed();
+    emit settled();
+}
+
+void UninstallerPaneModel::track(const QFuture<void>& job)
+{
+    m_jobs.removeIf([](const QFuture<void>& j) { return j.isFinished(); });
+    m_jobs << job;
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "core/Async.h"
+#include "tools/uninstaller/UninstallerEngine.h"
+#include "tools/uninstaller/UninstallerListModels.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QFuture>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ScanCoordinator;
+class ToolActivity;
+
+// What the uninstaller pane shows and does: the application list (read on
+// the pane's turn or when the pane is opened, shown as apps are measured),
+// the search, the review of one application's leftovers with its selection,
+// and the removal. Every text is C++; the QML lays it out. Engines run on
+// workers, a fresh one per job; results of a job the pane has moved on from
+// are dropped. Main thread only.
+class UninstallerPaneModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
+    Q_PROPERTY(bool isReviewing READ isReviewing NOTIFY changed)
+    Q_PROPERTY(Content content READ content NOTIFY changed)
+    Q_PROPERTY(bool rowsShowLoader READ rowsShowLoader NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool isWaitingForTurn READ isWaitingForTurn NOTIFY changed)
+    Q_PROPERTY(bool isUninstalling READ isUninstalling NOTIFY changed)
+    Q_PROPERTY(QString loadingTitle READ loadingTitle NOTIFY changed)
+    Q_PROPERTY(QString loadingDetail READ loadingDetail NOTIFY changed)
+    Q_PROPERTY(QString placeholderIcon READ placeholderIcon NOTIFY changed)
+    Q_PROPERTY(QString placeholderTitle READ placeholderTitle NOTIFY changed)
+    Q_PROPERTY(QString placeholderDetail READ placeholderDetail NOTIFY changed)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString reviewPath READ reviewPath NOTIFY changed)
+    Q_PROPERTY(QVariantList columns READ columns NOTIFY changed)
+    Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY changed)
+    Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
+    Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
+    Q_PROPERTY(UninstallerAppsModel* apps READ apps CONSTANT)
+    Q_PROPERTY(UninstallerLeftoversModel* leftovers READ leftovers CONSTANT)
+    Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder CONSTANT)
+    Q_PROPERTY(QString sortLabel READ sortLabel CONSTANT)
+    Q_PROPERTY(QString backTitle READ backTitle CONSTANT)
+
+public:
+    // What fills the list area.
+    enum Content { Waiting, Reading, AppList, NoApps, FindingLeftovers, LeftoverList, NoLeftovers };
+    Q_ENUM(Content)
+
+    using AppInfo = UninstallerEngine::AppInfo;
+    using ResidualFile = UninstallerEngine::ResidualFile;
+    using EngineFactory = std::function<std::shared_ptr<UninstallerEngine>()>;
+
+    // The tool key under which the pane takes turns and reports.
+    static QString toolKey() { return QStringLiteral("uninstaller"); }
+
+    explicit UninstallerPaneModel(QObject* parent = nullptr);
+    ~UninstallerPaneModel() override;
+
+    // Collaborators; the shared ones and real engines unless a test sets its own.
+    void setEngineFactory(EngineFactory factory) { m_engineFactory = std::move(factory); }
+    void setServices(ScanCoordinator* coordinator, ToolActivity* activity);
+    // Waits, tests shorten them: the poll while holding the turn, its cap, how
+    // old a reading may be before opening the pane reads again, and the
+    // batching of measured apps into the list.
+    void setPollInterval(std::chrono::milliseconds v) { m_pollInterval = v; }
+    void setTurnCap(std::chrono::milliseconds v) { m_turnCap = v; }
+    void setReloadAge(std::chrono::milliseconds v) { m_reloadAge = v; }
+    void setBatchInterval(std::chrono::milliseconds v) { m_batchTimer.setInterval(v); }
+
+    QString headerTitle() const;
+    QString statusLine() const;
+    bool isReviewing() const { return m_selectedApp.has_value(); }
+    Content content() const;
+    bool rowsShowLoader() const { return m_isLoading || m_isWaitingForTurn || m_isFindingResiduals; }
+    bool isLoading() const { return m_isLoading; }
+    bool hasLoaded() const { return m_hasLoaded; }
+    bool isWaitingForTurn() const { return m_isWaitingForTurn; }
+    bool isFindingResiduals() const { return m_isFindingResiduals; }
+    bool isUninstalling() const { return m_isUninstalling; }
+    QString loadingTitle() const;
+    QString loadingDetail() const;
+    QString placeholderIcon() const;
+    QString placeholderTitle() const;
+    QString placeholderDetail() const;
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    QString reviewPath() const;
+    QVariantList columns() const;
+    QString selectionSummary() const;
+    QString explanation() const;
+    QString buttonTitle() const;
+    bool isShown() const { return m_shown; }
+    // The pane became the shown tool (sectionChanged) or stopped being it.
+    void setShown(bool shown);
+    UninstallerAppsModel* apps() { return &m_appsModel; }
+    UninstallerLeftoversModel* leftovers() { return &m_leftoversModel; }
+    static QString searchPlaceholder() { return QStringLiteral("Search apps…"); }
+    static QString sortLabel() { return QStringLiteral("Sorted by total size"); }
+    static QString backTitle() { return QStringLiteral("All apps"); }
+
+    const QList<AppInfo>& allApps() const { return m_apps; }
+    const QSet<QUuid>& selectedResiduals() const { return m_selectedResiduals; }
+    qint64 selectedResidualBytes() const;
+    qint64 totalResidualBytes() const;
+
+    // The appearance task: waits for the pane's turn at the coordinator, reads,
+    // gives the turn back when the reading ends (at the latest after the cap);
+    // reads at once without a turn when automatic scans are off.
+    Q_INVOKABLE void appear();
+    // Reads the applications (a new reading replaces one under way).
+    Q_INVOKABLE void load();
+    // Reviews the application of list row `row`.
+    Q_INVOKABLE void selectApp(int row);
+    Q_INVOKABLE void backToAllApps();
+    // Toggles the leftover of review row `row`.
+    Q_INVOKABLE void toggleLeftover(int row);
+    // Removes the reviewed application and its selected leftovers.
+    Q_INVOKABLE void uninstall();
+
+signals:
+    void changed();
+    void searchTextChanged();
+    void shownChanged();
+    // A reading, search or removal job has ended and its result was applied
+    // or dropped.
+    void settled();
+
+private:
+    QCoro::Task<> waitForTurnAndLoad();
+    QCoro::Task<> runLoad(quint64 run);
+    QCoro::Task<> runSearch(quint64 run, AppInfo app);
+    QCoro::Task<> runUninstall(quint64 run, AppInfo app, QList<ResidualFile> leftovers);
+    void applyMeasured(quint64 run, const AppInfo& app);
+    void flushMeasured();
+    void finishLoad(const QList<AppInfo>& apps);
+    void clearReview();
+    bool isLinux() const;
+    void track(const QFuture<void>& job);
+
+    EngineFactory m_engineFactory;
+    ScanCoordinator* m_coordinator = nullptr;
+    ToolActivity* m_activity = nullptr;
+
+    QList<AppInfo> m_apps;
+    bool m_isLoading = false;
+    bool m_hasLoaded = false;
+    QString m_searchText;
+    std::optional<AppInfo> m_selectedApp;
+    QList<ResidualFile> m_residuals;
+    bool m_isFindingResiduals = false;
+    QSet<QUuid> m_selectedResiduals;
+    bool m_isUninstalling = false;
+    bool m_isWaitingForTurn = false;
+    std::optional<QDateTime> m_loadedAt;
+    bool m_shown = false;
+    bool m_appeared = false;
+    // "Could not remove …" while the review it concerns stays; "Removed … ·
+    // k leftovers could not be moved" in the list until the next reading.
+    QString m_reviewNote;
+    QString m_listNote;
+
+    RunGeneration m_loadRun;
+    RunGeneration m_reviewRun; // every selection, return to the list and removal
+    CancelToken m_loadCancel;
+    QList<AppInfo> m_measured;      // measured apps waiting for the next batch
+    QList<AppInfo> m_measuredSoFar; // measured apps of the running reading
+    QTimer m_batchTimer;
+
+    UninstallerAppsModel m_appsModel;
+    UninstallerLeftoversModel m_leftoversModel;
+    QList<QFuture<void>> m_jobs;
+
+    std::chrono::milliseconds m_pollInterval{250};
+    std::chrono::milliseconds m_turnCap{900'000};
+    std::chrono::milliseconds m_reloadAge{300'000};
+};

@@ -1,0 +1,464 @@
+#include "TestMain.h"
+
+#include "FakeTools.h"
+#include "FixtureHome.h"
+#include "UninstallerFixtures.h"
+
+#include "core/DeletionGuard.h"
+#include "platform/AppSources.h"
+#include "platform/BundleInfo.h"
+#include "platform/DesktopEntryReader.h"
+#include "tools/uninstaller/UninstallerEngine.h"
+
+#include <QProcess>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace UninstallerFixtures;
+using Engine = UninstallerEngine;
+using LeftoverKind = Engine::ResidualCategory;
+using Places::Table;
+
+Q_DECLARE_METATYPE(Places::Table)
+
+namespace {
+
+Engine::AppInfo appOf(const QString& id, const QString& name, const QString& url = {},
+                      AppSources::Kind kind = AppSources::Kind::bundle)
+{
+    Engine::AppInfo app;
+    app.id = QUuid::createUuid();
+    app.bundleID = id;
+    app.name = name;
+    app.appURL = url;
+    app.kind = kind;
+    return app;
+}
+
+// "path size category" per leftover, home-relative, for readable failures.
+QStringList describe(const QList<Engine::ResidualFile>& found, const FixtureHome& fx)
+{
+    QStringList out;
+    for (const auto& r : found)
+        out << QStringLiteral("%1 %2 %3").arg(r.url.mid(fx.home().size() + 1)).arg(r.size).arg(Engine::categoryText(r.category));
+    return out;
+}
+
+QStringList describe(const QList<Engine::AppInfo>& apps)
+{
+    QStringList out;
+    for (const auto& a : apps)
+        out << QStringLiteral("%1|%2|%3").arg(a.name, a.bundleID).arg(a.appSize);
+    return out;
+}
+
+Engine::AppInfo listedApp(const QString& id)
+{
+    Engine engine;
+    for (const auto& app : engine.installedApps()) {
+        if (app.bundleID == id)
+            return app;
+    }
+    return {};
+}
+
+} // namespace
+
+// The uninstaller's engine over real fixture homes: which apps are listed,
+// which leftovers are offered, and what a removal really moved.
+class UninstallerEngineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Engine::setFlatpakTimeout(std::chrono::seconds(120)); }
+
+    void matchTerms_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("terms");
+        QTest::addRow("bundle id and spaced name")
+            << "aa.quux.BlueNote" << "Blue Note" << QStringList{"bluenote", "blue note", "blue-note", "aa.quux.bluenote"};
+        QTest::addRow("vendor piece is no term") << "org.gnome.Calculator" << "Calculator"
+                                                 << QStringList{"calculator", "org.gnome.calculator"};
+        QTest::addRow("vendor of many pieces") << "io.github.someone.Tool" << "Tool"
+                                               << QStringList{"tool", "io.github.someone.tool"};
+        QTest::addRow("short last piece and name") << "com.vendor.App" << "App" << QStringList{"com.vendor.app"};
+        QTest::addRow("identifier without dots") << "Notes" << "Notes" << QStringList{"notes"};
+        QTest::addRow("short identifier kept whole") << "ab" << "Ab" << QStringList{"ab"};
+    }
+    void matchTerms()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QStringList, terms);
+        QStringList got = Engine::matchTerms(appOf(id, name));
+        got.sort();
+        terms.sort();
+        QCOMPARE(got, terms);
+    }
+
+    void nameMatches_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matches");
+        QTest::addRow("folder named as the app") << "BlueNote" << true;
+        QTest::addRow("a piece of a dotted name") << "aa.quux.bluenote.plist" << true;
+        QTest::addRow("the whole name with a dash") << "blue-note" << true;
+        QTest::addRow("term inside a longer piece") << "BlueNotes" << false;
+        QTest::addRow("another app of the vendor") << "aa.quux.Other" << false;
+        QTest::addRow("the vendor alone") << "quux" << false;
+    }
+    void nameMatches()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, matches);
+        const Engine::AppInfo app = appOf("aa.quux.BlueNote", "Blue Note");
+        QCOMPARE(Engine::nameMatches(name, Engine::matchTerms(app), app.bundleID), matches);
+    }
+
+    void isProtectedAppData_data()
+    {
+        QTest::addColumn<Table>("table");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isProtected");
+        QTest::addRow("macOS list file") << Table::macOS << "com.apple.Safari.plist" << true;
+        QTest::addRow("macOS other case") << Table::macOS << "COM.APPLE.MAILSERVICESAGENT" << true;
+        QTest::addRow("macOS prefix of a longer name") << Table::macOS << "com.apple.AMSEngagement" << true;
+        QTest::addRow("macOS third party") << Table::macOS << "com.vendor.Safari" << false;
+        QTest::addRow("Linux fonts any case") << Table::Linux << "FONTCONFIG" << true;
+        QTest::addRow("Linux Trash") << Table::Linux << "Trash" << true;
+        QTest::addRow("Linux gtk") << Table::Linux << "gtk-4.0" << true;
+        QTest::addRow("Linux app folder") << Table::Linux << "calculator" << false;
+    }
+    void isProtectedAppData()
+    {
+        QFETCH(Table, table);
+        QFETCH(QString, name);
+        QFETCH(bool, isProtected);
+        FixtureHome fx(table);
+        QCOMPARE(Engine::isProtectedAppData(name), isProtected);
+    }
+
+    // The guard never lets a leftover go that names shared data, whatever
+    // the terms.
+    void guardRefusesSharedData_data()
+    {
+        QTest::addColumn<Table>("table");
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("refused");
+        QTest::addRow("Linux app folder") << Table::Linux << ".local/share/notes" << false;
+        QTest::addRow("Linux fonts named after the app") << Table::Linux << ".local/share/fonts-notes" << true;
+        QTest::addRow("Linux Trash any case") << Table::Linux << ".local/share/TRASH.notes" << true;
+        QTest::addRow("Linux desktop entry of the app") << Table::Linux << ".local/share/applications/notes.desktop" << false;
+        QTest::addRow("Linux autostart entry") << Table::Linux << ".config/autostart" << true;
+        QTest::addRow("macOS protected prefix") << Table::macOS << "Library/Caches/com.apple.Notes.notes" << true;
+    }
+    void guardRefusesSharedData()
+    {
+        QFETCH(Table, table);
+        QFETCH(QString, relative);
+        QFETCH(bool, refused);
+        FixtureHome fx(table);
+        const auto reason = DeletionGuard::refusalReason(fx.path(relative), DeletionGuard::Scope::makeResiduals({"notes"}), fx.home());
+        QCOMPARE(reason.has_value(), refused);
+    }
+
+    // One macOS home holding one fault per entry.
+    void findResidualsMacOS()
+    {
+        FixtureHome fx(Table::macOS);
+        fx.writeFile("Library/Application Support/BlueNote/data", 100);
+        fx.writeFile("Library/Caches/blue-note/cache", 100);               // equal size: table order
+        fx.writeFile("Library/Preferences/aa.quux.bluenote.plist", 50);
+        fx.writeFile("Library/Caches/BlueNotes/cache", 500);               // term inside a piece
+        fx.writeFile("Library/Containers/aa.quux.Other/data", 500);         // the vendor's other app
+        fx.writeFile("Library/Caches/COM.APPLE.SAFARI.bluenote/x", 500);    // protected, any case
+        fx.writeFile("Library/Logs/BlueNote.log", 0);                      // empty file
+        fx.makeDir("Library/Containers/BlueNote");                         // empty folder
+        fx.writeFile("Library/Saved Application State/bluenote.savedState/.state", 30); // hidden only
+        fx.writeFile("elsewhere/big", 900);
+        fx.makeLink("Library/Cookies/bluenote", fx.path("elsewhere"));      // a link
+        const QString a = fx.writeFile("Library/HTTPStorages/bluenote/a", 40);
+        QVERIFY(::link(FileFacts::encode(a).constData(), FileFacts::encode(fx.path("Library/HTTPStorages/bluenote/b")).constData()) == 0);
+
+        Engine engine;
+        const auto found = engine.findResiduals(appOf("aa.quux.BlueNote", "Blue Note"));
+        QCOMPARE(describe(found, fx), (QStringList{"Library/Caches/blue-note 100 Caches",
+                                                   "Library/Application Support/BlueNote 100 App Support",
+                                                   "Library/Preferences/aa.quux.bluenote.plist 50 Preferences",
+                                                   "Library/HTTPStorages/bluenote 40 Caches"}));
+        for (const auto& r : found)
+            QVERIFY(r.isSelected);
+    }
+
+    void findResidualsLinux()
+    {
+        FixtureHome fx(Table::Linux);
+        makeFlatpak(fx, "org.gnome.Calculator", 100);
+        fx.writeFile(".var/app/org.gnome.Calculator/.local/share/data", 200); // hidden only: counts here
+        fx.writeFile(".var/app/org.gnome.Weather/.cache/x", 500);          // the vendor's other app
+        fx.writeFile(".config/calculator/settings", 10);
+        fx.writeFile(".cache/Fontconfig-calculator/x", 500);               // protected, any case
+        fx.writeFile(".local/state/calculator", 0);                        // empty file
+        fx.writeFile("elsewhere/big", 900);
+        fx.makeLink(".cache/calculator", fx.path("elsewhere"));             // a link
+        fx.writeText(".local/share/applications/calculator.desktop", "[Desktop Entry]\nName=Calc\nExec=/usr/bin/other\n");
+        fx.writeText(".local/share/applications/org.gnome.Calculator.desktop",
+                     "[Desktop Entry]\nName=Calculator\nExec=/usr/bin/flatpak run --branch=stable org.gnome.Calculator\n");
+        const QByteArray rawName = "calculator-\xff";
+        QVERIFY(::mkdir((FileFacts::encode(fx.path(".local/share")) + "/" + rawName).constData(), 0755) == 0);
+        const QByteArray rawFile = FileFacts::encode(fx.path(".local/share")) + "/" + rawName + "/x";
+        const int fd = ::open(rawFile.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::write(fd, "12345", 5) == 5);
+        ::close(fd);
+
+        Engine engine;
+        const auto found = engine.findResiduals(listedApp("org.gnome.Calculator"));
+        const qint64 entrySize = QFileInfo(fx.path(".local/share/applications/org.gnome.Calculator.desktop")).size();
+        QCOMPARE(describe(found, fx), (QStringList{".var/app/org.gnome.Calculator 200 Containers",
+                                                   QString(".local/share/applications/org.gnome.Calculator.desktop %1 Other").arg(entrySize),
+                                                   ".config/calculator 10 Preferences",
+                                                   ".local/share/" + FileFacts::decode(rawName) + " 5 App Support"}));
+        // A name that is not UTF-8 still reaches its entry.
+        QVERIFY(QFileInfo::exists(found.last().url) || FileFacts::exists(found.last().url));
+        QVERIFY(FileFacts::isDir(found.last().url));
+    }
+
+    void installedAppsMacOS()
+    {
+        FixtureHome fx(Table::macOS);
+        const qint64 zoom = makeBundle(fx, "/Applications/Zoom.app",
+                                       {{"CFBundleIdentifier", "us.zoom"}, {"CFBundleDisplayName", "Zoom"}, {"CFBundleName", "zm"}}, true);
+        const qint64 calendar = makeBundle(fx, "Applications/calendar.app", {{"CFBundleIdentifier", "x.calendar"}, {"CFBundleName", "calendar"}}, false);
+        const qint64 plain = makeBundle(fx, "/Applications/Plain.app", {{"CFBundleIdentifier", "x.plain"}}, false);
+        const qint64 same1 = makeBundle(fx, "/Applications/Same.app", {{"CFBundleIdentifier", "x.same"}}, true, 10);
+        const qint64 same2 = makeBundle(fx, "Applications/Same.app", {{"CFBundleIdentifier", "x.same"}}, true, 20);
+        makeBundle(fx, "/Applications/Tool.APP", {{"CFBundleIdentifier", "x.tool"}}, true);
+        makeBundle(fx, "/Applications/NoId.app", {{"CFBundleName", "NoId"}}, true);
+        makeBundle(fx, "/Applications/Sub/Inner.app", {{"CFBundleIdentifier", "x.inner"}}, true);
+        fx.writeText("/Applications/Broken.app/Contents/Info.plist", "<?xml version=\"1.0\"?><plist><dict><key>CFBundleIdentifier");
+        fx.writeFile("/Applications/Huge.app/Contents/Info.plist", 2 << 20);
+        fx.makeLink("/Applications/Link.app", fx.path("/Applications/Zoom.app"));
+
+        Engine engine;
+        const auto apps = engine.installedApps();
+        QCOMPARE(describe(apps), (QStringList{QString("Plain|x.plain|%1").arg(plain), QString("Same|x.same|%1").arg(same1),
+                                              QString("Same|x.same|%1").arg(same2), QString("Zoom|us.zoom|%1").arg(zoom),
+                                              QString("calendar|x.calendar|%1").arg(calendar)}));
+        QVERIFY(apps[1].id != apps[2].id);
+        for (const auto& app : apps)
+            QVERIFY(app.residuals.isEmpty());
+    }
+
+    void installedAppsLinux()
+    {
+        FixtureHome fx(Table::Linux);
+        makeFlatpak(fx, "org.gnome.Calculator", 100, true, "Calculator");
+        makeFlatpak(fx, "org.example.Bare", 50);
+        makeFlatpak(fx, "org.example.NoCurrent", 50, false);
+        makeFlatpak(fx, "-rf", 50);
+        makeElf(fx, "Applications/Notes-1.5.3-x86_64.AppImage", 300);
+        makeElf(fx, ".local/bin/tool", 200);
+        makeElf(fx, ".local/bin/plain", 200, false);
+        fx.makeLink(".local/bin/link.AppImage", fx.path("Applications/Notes-1.5.3-x86_64.AppImage"));
+        fx.writeFile("Applications/x.AppImage/inside", 10);
+        const QString sketch = makeElf(fx, "Applications/Sketch_2.AppImage", 400);
+        fx.writeText(".local/share/applications/sketchpad.desktop",
+                     "[Desktop Entry]\nName=Sketch Pad\nExec=\"" + FileFacts::encode(sketch) + "\" %U\n");
+
+        Engine engine;
+        QStringList measured;
+        const auto apps = engine.installedApps({}, [&measured](const Engine::AppInfo& a) { measured << a.name; });
+        QCOMPARE(describe(apps), (QStringList{"Calculator|org.gnome.Calculator|100", "Notes|Notes|300",
+                                              "Sketch Pad|sketchpad|400", "org.example.Bare|org.example.Bare|50",
+                                              "tool|tool|200"}));
+        measured.sort();
+        QCOMPARE(measured, (QStringList{"Calculator", "Notes", "Sketch Pad", "org.example.Bare", "tool"}));
+    }
+
+    void appImageName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("version and arch") << "Notes-1.5.3-x86_64.AppImage" << "Notes";
+        QTest::addRow("underscore version") << "Sketch_2.AppImage" << "Sketch";
+        QTest::addRow("dash without digit kept") << "my-app.appimage" << "my-app";
+        QTest::addRow("no extension") << "tool" << "tool";
+        QTest::addRow("nothing before the cut") << "-1.AppImage" << "-1";
+    }
+    void appImageName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QCOMPARE(AppSources::appImageName(file), name);
+    }
+
+    // Malformed, oversized or wrongly typed lists count as missing keys.
+    void bundleInfoParse_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("hasIdentifier");
+        QTest::addRow("binary") << plistBytes({{"CFBundleIdentifier", "a.b"}}, true) << true;
+        QTest::addRow("XML") << plistBytes({{"CFBundleIdentifier", "a.b"}}, false) << true;
+        QTest::addRow("cut short") << plistBytes({{"CFBundleIdentifier", "a.b"}}, false).left(60) << false;
+        QTest::addRow("garbage") << QByteArray("\x00\x01garbage", 9) << false;
+        QTest::addRow("over one megabyte") << (plistBytes({{"CFBundleIdentifier", "a.b"}}, false) + QByteArray(1 << 20, ' '))
+                                           << false;
+    }
+    void bundleInfoParse()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, hasIdentifier);
+        QCOMPARE(BundleInfo::parse(data).identifier.has_value(), hasIdentifier);
+    }
+
+    void desktopEntryParse_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("exec");
+        QTest::addRow("quoted program") << QByteArray("[Desktop Entry]\nName=A B\nExec=\"/x/my app\" --flag %U\n") << "A B"
+                                        << QStringList{"/x/my app", "--flag", "%U"};
+        QTest::addRow("unbalanced quote") << QByteArray("[Desktop Entry]\nName=A\nExec=\"/x\n") << "A" << QStringList{};
+        QTest::addRow("no group") << QByteArray("Name=A\nExec=/x\n") << "" << QStringList{};
+    }
+    void desktopEntryParse()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, name);
+        QFETCH(QStringList, exec);
+        const auto entry = DesktopEntryReader::parse(data);
+        QCOMPARE(entry.value_or(DesktopEntryReader::Entry{}).name, name);
+        QCOMPARE(entry.value_or(DesktopEntryReader::Entry{}).exec, exec);
+    }
+
+    // The fake flatpak's script, then what the removal did.
+    void uninstallFlatpak_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("removed");
+        QTest::addRow("exit 0 and gone") << QByteArray("rm -f \"$APPDIR/current\"; exit 0") << true;
+        QTest::addRow("exit 1") << QByteArray("rm -f \"$APPDIR/current\"; exit 1") << false;
+        QTest::addRow("exit 0 but still there") << QByteArray("echo Uninstalled; exit 0") << false;
+        QTest::addRow("garbage output") << QByteArray("head -c 300 /dev/urandom; exit 0") << false;
+        QTest::addRow("hangs past the bound") << QByteArray("sleep 30") << false;
+        QTest::addRow("absent") << QByteArray() << false;
+    }
+    void uninstallFlatpak()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, removed);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        const QString dir = makeFlatpak(fx, "org.example.Notes", 100);
+        fx.writeFile(".var/app/org.example.Notes/config/x", 30);
+        const QString args = fx.path("args");
+        if (!script.isEmpty())
+            tools.add("flatpak", "APPDIR='" + FileFacts::encode(dir) + "'\necho \"$@\" > '" + FileFacts::encode(args) + "'\n" + script);
+        Engine::setFlatpakTimeout(std::chrono::milliseconds(500));
+
+        const Engine::AppInfo app = listedApp("org.example.Notes");
+        Engine engine;
+        const auto leftovers = engine.findResiduals(app);
+        QCOMPARE(leftovers.size(), 1);
+        const auto result = engine.uninstall(app, leftovers);
+        QCOMPARE(result.appRemoved, removed);
+        QCOMPARE(result.leftoversMoved, removed ? 1 : 0);
+        QCOMPARE(result.bytesFreed, removed ? app.appSize + 30 : 0);
+        QCOMPARE(FileFacts::exists(fx.path(".var/app/org.example.Notes")), !removed);
+        QCOMPARE(result.reason.isEmpty(), removed);
+        if (!script.isEmpty()) {
+            QFile f(args);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll().trimmed(), QByteArray("uninstall --user --app --noninteractive --assumeyes org.example.Notes"));
+        }
+    }
+
+    // AppImage removals and their leftovers, one fault per row.
+    void uninstallAppImage_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<int>("left");
+        QTest::addRow("all go") << "" << true << 2 << 0;
+        QTest::addRow("refused leftover") << "refused" << true << 2 << 1;
+        QTest::addRow("app replaced after listing") << "replaced" << false << 0 << 0;
+        QTest::addRow("app turned into a link") << "link app" << false << 0 << 0;
+        QTest::addRow("leftover swapped for a link") << "link leftover" << true << 1 << 1;
+    }
+    void uninstallAppImage()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, removed);
+        QFETCH(int, moved);
+        QFETCH(int, left);
+        FixtureHome fx(Table::Linux);
+        const QString file = makeElf(fx, "Applications/Notes-1.0.AppImage", 300);
+        fx.writeFile(".config/notes/settings", 20);
+        fx.writeFile(".cache/notes/c", 40);
+        const QString target = fx.writeFile("elsewhere/keep", 10);
+        const Engine::AppInfo app = listedApp("Notes");
+        Engine engine;
+        auto leftovers = engine.findResiduals(app);
+        QCOMPARE(leftovers.size(), 2);
+        if (fault == "refused") {
+            fx.writeFile(".config/other-tool/x", 5);
+            leftovers << Engine::ResidualFile{QUuid::createUuid(), fx.path(".config/other-tool"), 5, LeftoverKind::preferences,
+                                              true, FileFacts::stat(fx.path(".config/other-tool"))->id, true, std::nullopt};
+        } else if (fault == "replaced") {
+            replaceFile(fx, "Applications/Notes-1.0.AppImage", 300);
+        } else if (fault == "link app") {
+            QVERIFY(QFile::rename(file, fx.path("moved.AppImage")));
+            fx.makeLink("Applications/Notes-1.0.AppImage", fx.path("moved.AppImage"));
+        } else if (fault == "link leftover") {
+            QVERIFY(QDir(fx.path(".cache/notes")).removeRecursively());
+            fx.makeLink(".cache/notes", fx.path("elsewhere"));
+        }
+
+        const auto result = engine.uninstall(app, leftovers);
+        QCOMPARE(result.appRemoved, removed);
+        QCOMPARE(result.leftoversMoved, moved);
+        QCOMPARE(result.leftoversLeft, left);
+        QCOMPARE(FileFacts::exists(file), !removed);
+        QVERIFY(QFileInfo::exists(target));
+        if (!removed)
+            QVERIFY(FileFacts::exists(fx.path(".config/notes/settings")));
+        if (fault == "refused")
+            QVERIFY(FileFacts::exists(fx.path(".config/other-tool/x")));
+        const qint64 movedBytes = fault == "link leftover" ? 20 : removed ? 60 : 0;
+        QCOMPARE(result.bytesFreed, removed ? 300 + movedBytes : 0);
+    }
+
+    // A running AppImage is not pulled from under its process.
+    void runningAppImageStays()
+    {
+        FixtureHome fx(Table::Linux);
+        QFile sleep("/bin/sleep");
+        QVERIFY(sleep.open(QIODevice::ReadOnly));
+        QByteArray program = sleep.readAll();
+        program[8] = 'A';
+        program[9] = 'I';
+        program[10] = 2;
+        const QString file = fx.writeText("Applications/Sleeper.AppImage", program);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+        const Engine::AppInfo app = listedApp("Sleeper");
+        QVERIFY(!app.appURL.isEmpty());
+        QProcess running;
+        running.start(file, {"30"});
+        if (!running.waitForStarted())
+            QSKIP("programs cannot run from the temporary folder here");
+        Engine engine;
+        const auto result = engine.uninstall(app, {});
+        running.kill();
+        running.waitForFinished();
+        QVERIFY(!result.appRemoved);
+        QCOMPARE(result.reason, QString("It is running."));
+        QVERIFY(FileFacts::exists(file));
+    }
+};
+
+MORVANE_TEST_MAIN(UninstallerEngineTest)
+#include "tst_uninstallerengine.moc"

@@ -1,0 +1,479 @@
+#include "TestMain.h"
+
+#include "FakeScanEngine.h"
+#include "FixtureHome.h"
+#include "QmlHarness.h"
+#include "UninstallerFixtures.h"
+
+#include "core/DiskEvents.h"
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
+#include "platform/Defaults.h"
+#include "platform/Texts.h"
+#include "tools/uninstaller/UninstallerPaneModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using namespace UninstallerFixtures;
+using Engine = UninstallerEngine;
+using Pane = UninstallerPaneModel;
+
+namespace {
+
+// Where a held engine stops: after the first measured app of a listing, in
+// the search for the app named `searchFor`, before a removal. A gate stays
+// open once opened.
+struct Holds {
+    std::atomic<bool> list{false};
+    QString searchFor;
+    std::atomic<bool> remove{false};
+    std::shared_ptr<Gate> listGate = std::make_shared<Gate>();
+    std::shared_ptr<Gate> searchGate = std::make_shared<Gate>();
+    std::shared_ptr<Gate> removeGate = std::make_shared<Gate>();
+    void openAll()
+    {
+        listGate->open();
+        searchGate->open();
+        removeGate->open();
+    }
+};
+
+class HeldUninstaller final : public Engine {
+public:
+    explicit HeldUninstaller(std::shared_ptr<Holds> holds) : m_holds(std::move(holds)) {}
+    QList<AppInfo> installedApps(const CancelToken& cancel, const AppSink& sink) override
+    {
+        bool first = true;
+        const auto holds = m_holds;
+        return Engine::installedApps(cancel, [&first, &sink, holds](const AppInfo& app) {
+            sink(app);
+            if (first && holds->list) {
+                first = false;
+                holds->listGate->pass();
+            }
+        });
+    }
+    QList<ResidualFile> findResiduals(const AppInfo& app) override
+    {
+        if (app.name == m_holds->searchFor)
+            m_holds->searchGate->pass();
+        return Engine::findResiduals(app);
+    }
+    UninstallResult uninstall(const AppInfo& app, const QList<ResidualFile>& residuals) override
+    {
+        if (m_holds->remove)
+            m_holds->removeGate->pass();
+        return Engine::uninstall(app, residuals);
+    }
+
+private:
+    std::shared_ptr<Holds> m_holds;
+};
+
+// A Linux fixture home with three AppImages and their leftovers, the pane's
+// own coordinator and activity register, and a pane model over held engines.
+struct Rig {
+    FixtureHome fx{Places::Table::Linux};
+    ScanCoordinator coordinator{fx.defaults()};
+    ToolActivity activity{nullptr};
+    std::shared_ptr<Holds> holds = std::make_shared<Holds>();
+    std::unique_ptr<Pane> pane;
+
+    explicit Rig(bool autoScans = false)
+    {
+        fx.defaults().setValue(Defaults::backgroundScanOnLaunch, autoScans);
+        makeElf(fx, "Applications/Notes-1.5.3-x86_64.AppImage", 3000);
+        makeElf(fx, "Applications/Zoom.AppImage", 9000);
+        makeElf(fx, ".local/bin/Sketch.AppImage", 500);
+        fx.writeFile(".config/notes/settings.json", 120);
+        fx.writeFile(".cache/notes/index", 4000);
+        fx.writeFile(".local/share/notes/notebook.db", 800);
+        pane = std::make_unique<Pane>();
+        pane->setServices(&coordinator, &activity);
+        pane->setPollInterval(std::chrono::milliseconds(5));
+        pane->setBatchInterval(std::chrono::milliseconds(5));
+        const auto h = holds;
+        pane->setEngineFactory([h] { return std::make_shared<HeldUninstaller>(h); });
+    }
+    ~Rig()
+    {
+        holds->openAll();
+        pane.reset();
+    }
+    bool loaded() const { return pane->hasLoaded() && !pane->isLoading(); }
+    int rowOf(const QString& name) const
+    {
+        const auto& rows = pane->apps()->rows();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].name == name)
+                return i;
+        }
+        return -1;
+    }
+    void review(const QString& name)
+    {
+        pane->selectApp(rowOf(name));
+        QTRY_VERIFY(!pane->isFindingResiduals());
+    }
+};
+
+QStringList appNames(const Pane& pane)
+{
+    QStringList out;
+    for (const auto& app : const_cast<Pane&>(pane).apps()->rows())
+        out << app.name;
+    return out;
+}
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The pane in a harness window, over the rig's model.
+std::unique_ptr<QmlHarness> loadPane(Rig& rig)
+{
+    auto qml = std::make_unique<QmlHarness>();
+    QQmlEngine::setObjectOwnership(rig.pane.get(), QQmlEngine::CppOwnership);
+    QQuickItem* root = qml->loadSource("import Morvane\nAppUninstallerView { shown: false }",
+                                       {{"vm", QVariant::fromValue<QObject*>(rig.pane.get())}}, {900, 620});
+    if (!root)
+        return nullptr;
+    return qml;
+}
+
+QQuickItem* rowItem(QmlHarness& qml, int row)
+{
+    QQuickItem* list = qml.find("rows");
+    QQuickItem* item = nullptr;
+    if (list)
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+    return item;
+}
+
+QString shownText(QmlHarness& qml, const QString& name)
+{
+    QQuickItem* item = qml.find(name);
+    return item ? item->property("text").toString() : QString("<none>");
+}
+
+} // namespace
+
+// The uninstaller pane: its texts and states over a fixture home, its turn
+// at the coordinator, late results, and a run through its own controls.
+class UninstallerPaneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsAtOnceWithAutomaticScansOff()
+    {
+        Rig rig;
+        QAbstractItemModelTester appsTester(rig.pane->apps());
+        QAbstractItemModelTester leftoversTester(rig.pane->leftovers());
+        rig.pane->appear();
+        QVERIFY(rig.pane->isLoading());
+        QCOMPARE(rig.pane->statusLine(), QString("Reading applications…"));
+        QTRY_VERIFY(rig.loaded());
+        QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Notes", "Sketch"}));
+        QCOMPARE(rig.pane->statusLine(), QString("3 apps · dragging one to the Trash leaves its support files behind"));
+        QCOMPARE(rig.activity.state("uninstaller"), ToolActivity::State::finished("3 apps"));
+        QCOMPARE(rig.coordinator.total("uninstaller")->bytes, 12500);
+        QCOMPARE(rig.coordinator.total("uninstaller")->items, 3);
+        // Opening the pane within the reload age reads nothing again.
+        rig.pane->setShown(true);
+        QVERIFY(!rig.pane->isLoading());
+        // Past it, opening reads again.
+        rig.pane->setShown(false);
+        rig.pane->setReloadAge(std::chrono::milliseconds(-1));
+        rig.pane->setShown(true);
+        QVERIFY(rig.pane->isLoading());
+        QTRY_VERIFY(rig.loaded());
+    }
+
+    void waitsForItsTurnUnlessOpened()
+    {
+        Rig rig(true);
+        QCoro::Task<bool> other = rig.coordinator.beginAutoScan("smartScan");
+        QTRY_VERIFY(rig.coordinator.isBusy());
+        rig.pane->appear();
+        QVERIFY(rig.pane->isWaitingForTurn());
+        QCOMPARE(rig.pane->content(), Pane::Waiting);
+        QCOMPARE(rig.pane->statusLine(), QString("Waiting for another tool to finish measuring"));
+        QCOMPARE(rig.pane->loadingTitle(), QString("Waiting for the disk"));
+        rig.pane->setShown(true);
+        QVERIFY(rig.pane->isLoading());
+        QTRY_VERIFY(rig.loaded());
+        // The pane's turn comes later: it gives it back at once.
+        rig.coordinator.finishTurn();
+        QTRY_VERIFY(!rig.pane->isWaitingForTurn());
+        QTRY_VERIFY(!rig.coordinator.isBusy());
+        QVERIFY(rig.coordinator.completedAutoScans().contains("uninstaller"));
+    }
+
+    void searchFiltersBySubstring_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("detail");
+        QTest::addRow("lower case finds Zoom") << "zoom" << QStringList{"Zoom"} << "";
+        QTest::addRow("inside a name") << "OT" << QStringList{"Notes"} << "";
+        QTest::addRow("no hit") << "paint" << QStringList{} << QString::fromUtf8("Nothing matches \u201Cpaint\u201D.");
+        QTest::addRow("cleared") << "" << QStringList{"Zoom", "Notes", "Sketch"} << "";
+    }
+    void searchFiltersBySubstring()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, names);
+        QFETCH(QString, detail);
+        Rig rig;
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.pane->setSearchText("x");
+        rig.pane->setSearchText(search);
+        QCOMPARE(appNames(*rig.pane), names);
+        QCOMPARE(rig.pane->content(), names.isEmpty() ? Pane::NoApps : Pane::AppList);
+        if (!detail.isEmpty())
+            QCOMPARE(rig.pane->placeholderDetail(), detail);
+    }
+
+    void reviewPreselectsAllButKeptKinds()
+    {
+        Rig rig;
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Notes");
+        QCOMPARE(rig.pane->content(), Pane::LeftoverList);
+        QCOMPARE(rig.pane->statusLine(), QString("3 leftovers found · Notes"));
+        QCOMPARE(rig.pane->headerTitle(), QString("Notes · ") + Texts::byteCount(3000 + 4920) + " total");
+        QCOMPARE(rig.pane->selectedResiduals().size(), 1); // the cache only
+        QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(7000) + " selected · 1 of 3 leftovers");
+        QCOMPARE(rig.pane->explanation(), QString("Preferences and app data left behind on purpose. Everything goes to Trash."));
+        QCOMPARE(rig.pane->buttonTitle(), QString("Uninstall Notes"));
+        rig.pane->toggleLeftover(1);
+        rig.pane->toggleLeftover(2);
+        QCOMPARE(rig.pane->explanation(), QString("Everything goes to Trash, so it can be put back."));
+        rig.pane->backToAllApps();
+        QVERIFY(!rig.pane->isReviewing());
+        rig.review("Sketch");
+        QCOMPARE(rig.pane->content(), Pane::NoLeftovers);
+        QCOMPARE(rig.pane->statusLine(), QString("0 leftovers found · Sketch"));
+        QCOMPARE(rig.pane->placeholderDetail(), QString("Sketch has not left anything behind that Morvane can attribute to it."));
+        QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(500) + " selected · 0 of 0 leftovers");
+    }
+
+    void flatpakFooterSaysFlatpakRemovesTheApp()
+    {
+        Rig rig;
+        makeFlatpak(rig.fx, "org.example.Paint", 100, true, "Paint");
+        rig.fx.writeFile(".config/paint/a", 10);
+        rig.fx.writeFile(".cache/paint/b", 10);
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Paint");
+        QCOMPARE(rig.pane->explanation(), QString("Preferences and app data left behind on purpose. Leftovers go to Trash; Flatpak uninstalls the app itself."));
+        rig.pane->toggleLeftover(rig.pane->leftovers()->rows().first().category == Engine::ResidualCategory::preferences ? 0 : 1);
+        QCOMPARE(rig.pane->explanation(), QString("Leftovers go to Trash; Flatpak uninstalls the app itself."));
+    }
+
+    // A search that ends after the user moved on to another app changes nothing.
+    void lateSearchTouchesNothingNewer()
+    {
+        Rig rig;
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.holds->searchFor = "Notes";
+        rig.pane->selectApp(rig.rowOf("Notes"));
+        QTRY_VERIFY(rig.holds->searchGate->isWaiting());
+        rig.pane->backToAllApps();
+        rig.review("Zoom");
+        QCOMPARE(rig.pane->content(), Pane::NoLeftovers);
+        QSignalSpy settled(rig.pane.get(), &Pane::settled);
+        rig.holds->searchGate->open();
+        QVERIFY(settled.wait());
+        QCOMPARE(rig.pane->headerTitle().left(4), QString("Zoom"));
+        QCOMPARE(rig.pane->content(), Pane::NoLeftovers);
+        QVERIFY(rig.pane->leftovers()->rows().isEmpty());
+    }
+
+    // A removal that ends after the user went on leaves the newer review alone.
+    void lateRemovalKeepsTheNewerReview()
+    {
+        Rig rig;
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Sketch");
+        rig.holds->remove = true;
+        QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
+        rig.pane->uninstall();
+        QTRY_VERIFY(rig.holds->removeGate->isWaiting());
+        rig.pane->backToAllApps();
+        rig.review("Notes");
+        rig.holds->removeGate->open();
+        QTRY_VERIFY(!rig.pane->isUninstalling());
+        QVERIFY(rig.pane->isReviewing());
+        QCOMPARE(rig.pane->headerTitle().left(5), QString("Notes"));
+        QCOMPARE(rig.pane->leftovers()->rows().size(), 3);
+        QVERIFY(!appNames(*rig.pane).contains("Sketch"));
+        QCOMPARE(disk.size(), 1);
+    }
+
+    void failedRemovalKeepsTheReview()
+    {
+        Rig rig;
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Notes");
+        // Replaced after it was listed: not the app the user chose.
+        replaceFile(rig.fx, "Applications/Notes-1.5.3-x86_64.AppImage", 3000);
+        QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
+        rig.pane->uninstall();
+        QTRY_VERIFY(!rig.pane->isUninstalling());
+        QVERIFY(rig.pane->isReviewing());
+        QCOMPARE(rig.pane->statusLine(), QString("Could not remove Notes. Nothing was moved to the Trash."));
+        QVERIFY(FileFacts::exists(rig.fx.path(".cache/notes/index")));
+        QCOMPARE(disk.size(), 0);
+    }
+
+    void leftoversThatStayAreCounted()
+    {
+        Rig rig;
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Notes");
+        QVERIFY(QDir(rig.fx.path(".cache/notes")).removeRecursively());
+        rig.fx.makeDir("elsewhere");
+        rig.fx.makeLink(".cache/notes", rig.fx.path("elsewhere"));
+        rig.pane->uninstall();
+        QTRY_VERIFY(!rig.pane->isUninstalling());
+        QVERIFY(!rig.pane->isReviewing());
+        QCOMPARE(rig.pane->statusLine(), QString("Removed Notes · 1 leftovers could not be moved to the Trash"));
+        QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Sketch"}));
+        QVERIFY(FileFacts::isLink(rig.fx.path(".cache/notes")));
+    }
+    // Every state of the pane, drawn; each PNG is saved for a look.
+    void drawsEveryState()
+    {
+        Rig waitingRig(true);
+        QCoro::Task<bool> other = waitingRig.coordinator.beginAutoScan("smartScan");
+        QTRY_VERIFY(waitingRig.coordinator.isBusy());
+        {
+            auto qml = loadPane(waitingRig);
+            QVERIFY(qml);
+            QCOMPARE(shownText(*qml, "subtitle"), QString("Waiting for another tool to finish measuring"));
+            qml->savePng("uninstaller-waiting");
+        }
+        waitingRig.coordinator.finishTurn();
+        QTRY_VERIFY(waitingRig.loaded());
+
+        Rig rig;
+        rig.holds->list = true;
+        auto qml = loadPane(rig);
+        QVERIFY(qml);
+        QTRY_VERIFY(rig.holds->listGate->isWaiting());
+        QTRY_COMPARE(rig.pane->apps()->rowCount(), 1);
+        QCOMPARE(rig.pane->content(), Pane::AppList);
+        QTRY_VERIFY(rowItem(*qml, 0));
+        qml->savePng("uninstaller-first-rows");
+        rig.holds->listGate->open();
+        QTRY_VERIFY(rig.loaded());
+        QTRY_VERIFY(rowItem(*qml, 2));
+        qml->savePng("uninstaller-list");
+
+        rig.pane->setSearchText("paint");
+        QTRY_VERIFY(qml->find("placeholder"));
+        qml->savePng("uninstaller-no-match");
+        rig.pane->setSearchText("");
+
+        rig.review("Sketch");
+        QTRY_COMPARE(shownText(*qml, "title"), rig.pane->headerTitle());
+        qml->savePng("uninstaller-no-leftovers");
+        rig.pane->backToAllApps();
+
+        rig.review("Notes");
+        QTRY_VERIFY(rowItem(*qml, 2));
+        qml->savePng("uninstaller-review");
+
+        rig.holds->remove = true;
+        rig.pane->uninstall();
+        QTRY_VERIFY(rig.holds->removeGate->isWaiting());
+        QTRY_COMPARE(qml->find("removal")->property("title").toString(), QString("Working…"));
+        qml->savePng("uninstaller-uninstalling");
+        rig.holds->removeGate->open();
+        QTRY_VERIFY(!rig.pane->isUninstalling());
+
+        rig.review("Zoom");
+        replaceFile(rig.fx, "Applications/Zoom.AppImage", 9000);
+        rig.pane->uninstall();
+        QTRY_VERIFY(!rig.pane->isUninstalling());
+        QTRY_COMPARE(shownText(*qml, "subtitle"), QString("Could not remove Zoom. Nothing was moved to the Trash."));
+        qml->savePng("uninstaller-failed");
+    }
+
+    void drawsNoApps()
+    {
+        Rig rig;
+        QVERIFY(QDir(rig.fx.path("Applications")).removeRecursively());
+        QVERIFY(QDir(rig.fx.path(".local/bin")).removeRecursively());
+        auto qml = loadPane(rig);
+        QVERIFY(qml);
+        QTRY_VERIFY(rig.loaded());
+        QCOMPARE(rig.pane->placeholderDetail(), QString("No Flatpak apps or AppImages found."));
+        QTRY_VERIFY(qml->find("placeholder"));
+        qml->savePng("uninstaller-no-apps");
+    }
+
+    // From the list to the Trash through the pane's own controls, mouse and keys.
+    void endToEndThroughTheControls()
+    {
+        Rig rig;
+        auto qml = loadPane(rig);
+        QVERIFY(qml);
+        QTRY_VERIFY(rig.loaded());
+        QQuickWindow* window = qml->window();
+        QTRY_VERIFY(rowItem(*qml, 1));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(rowItem(*qml, 1))); // Notes
+        QTRY_VERIFY(rig.pane->isReviewing() && !rig.pane->isFindingResiduals());
+        QCOMPARE(rig.pane->headerTitle().left(5), QString("Notes"));
+
+        // Escape goes back; Enter on the focused row opens it again.
+        QQuickItem* list = qml->find("rows");
+        list->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!rig.pane->isReviewing());
+        QTRY_VERIFY(qml->find("rows"));
+        list = qml->find("rows");
+        list->forceActiveFocus();
+        list->setProperty("currentIndex", 1);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(rig.pane->isReviewing() && !rig.pane->isFindingResiduals());
+
+        // Space toggles the focused leftover; the check box toggles by mouse.
+        QTRY_VERIFY(rowItem(*qml, 2));
+        list = qml->find("rows");
+        list->forceActiveFocus();
+        list->setProperty("currentIndex", 1);
+        const int before = rig.pane->selectedResiduals().size();
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(rig.pane->selectedResiduals().size(), before + 1);
+        QQuickItem* box = rowItem(*qml, 2)->findChild<QQuickItem*>("leftoverBox");
+        QVERIFY(box);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(box));
+        QCOMPARE(rig.pane->selectedResiduals().size(), 3);
+
+        QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
+        QQuickItem* removal = qml->find("removal");
+        QVERIFY(removal && removal->isEnabled());
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(removal));
+        QTRY_VERIFY(!rig.pane->isUninstalling());
+        QVERIFY(!rig.pane->isReviewing());
+        QCOMPARE(disk.size(), 1);
+        QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Sketch"}));
+        QVERIFY(!FileFacts::exists(rig.fx.path("Applications/Notes-1.5.3-x86_64.AppImage")));
+        QVERIFY(!FileFacts::exists(rig.fx.path(".config/notes")));
+        QVERIFY(FileFacts::exists(rig.fx.trashFiles() + "/Notes-1.5.3-x86_64.AppImage"));
+        QCOMPARE(QDir(rig.fx.trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4);
+    }
+};
+
+MORVANE_TEST_MAIN(UninstallerPaneTest)
+#include "tst_uninstallerpane.moc"
