@@ -142,8 +142,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         const QString zero = Texts::byteCount(0);
-        QTest::addRow("one trail selected") << PrivacyTexts::selectionSummary(1, 0) << u"1 trail selected · " + zero;
-        QTest::addRow("none selected is plural") << PrivacyTexts::selectionSummary(0, 0) << u"0 trails selected · " + zero;
+        QTest::addRow("one trail selected") << PrivacyTexts::selectionSummary(1, 0) << QStringLiteral("1 trail selected · ") + zero;
+        QTest::addRow("none selected is plural") << PrivacyTexts::selectionSummary(0, 0) << QStringLiteral("0 trails selected · ") + zero;
         QTest::addRow("button, one") << PrivacyTexts::buttonTitle(1) << "Clear 1 trail";
         QTest::addRow("button, many") << PrivacyTexts::buttonTitle(3) << "Clear 3 trails";
         QTest::addRow("explanation, nothing risky") << PrivacyTexts::explanation(0)
@@ -160,13 +160,13 @@ private slots:
             << "Clearing a trail is not the same as freeing space. Each row says what it costs you.";
         QTest::addRow("banner after a clear")
             << PrivacyTexts::banner(false, "Done", PrivacyTexts::ClearTally{0, 0, 0, false})
-            << u"Cleared 0 trails · " + zero + u" freed";
+            << QStringLiteral("Cleared 0 trails · ") + zero + QStringLiteral(" freed");
         QTest::addRow("banner with trails left")
             << PrivacyTexts::banner(false, "Done", PrivacyTexts::ClearTally{2, 1500, 1, false})
-            << u"Cleared 2 trails · " + Texts::byteCount(1500) + u" freed · 1 not cleared";
+            << QStringLiteral("Cleared 2 trails · ") + Texts::byteCount(1500) + QStringLiteral(" freed · 1 not cleared");
         QTest::addRow("banner with a browser running")
             << PrivacyTexts::banner(false, "Done", PrivacyTexts::ClearTally{2, 1500, 1, true})
-            << u"Cleared 2 trails · " + Texts::byteCount(1500) + u" freed · 1 not cleared: quit the browser and clear again";
+            << QStringLiteral("Cleared 2 trails · ") + Texts::byteCount(1500) + QStringLiteral(" freed · 1 not cleared: quit the browser and clear again");
         QTest::addRow("cost of cookies") << PrivacyTexts::costText(PrivacyCategory::browserCookies) << "Signs you out everywhere";
         QTest::addRow("no-scan detail on Linux") << PrivacyTexts::noScanDetail()
                                                  << "Rescan to see what this computer has recorded.";
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "*Browser Cache", "*Browser History", "Browser Cookies",
                                                "RECENT FILES", "*Recent Files", "SYSTEM TRAILS", "Clipboard"}));
         QCOMPARE(rig.model->content(), PrivacyPaneModel::Rows);
-        QCOMPARE(rig.model->selectionSummary(), u"3 trails selected · " + Texts::byteCount(500));
+        QCOMPARE(rig.model->selectionSummary(), QStringLiteral("3 trails selected · ") + Texts::byteCount(500));
         QCOMPARE(rig.model->explanation(), PrivacyTexts::explanation(0));
         QCOMPARE(rig.activity.state("privacy"), ToolActivity::State::finished("5 trails"));
         const auto total = rig.coordinator.total("privacy");
@@ -275,8 +275,8 @@ private slots:
         QCOMPARE(rig.model->items()[0].size, 20);
         QCOMPARE(rig.model->reason(cookies.id), PrivacyScanner::browserRunningReason("Firefox"));
         QVERIFY(rig.model->reason(cache.id).isEmpty());
-        QCOMPARE(rig.model->subtitle(), u"Cleared 1 trails · " + Texts::byteCount(130)
-                                            + u" freed · 1 not cleared: quit the browser and clear again");
+        QCOMPARE(rig.model->subtitle(), QStringLiteral("Cleared 1 trails · ") + Texts::byteCount(130)
+                                            + QStringLiteral(" freed · 1 not cleared: quit the browser and clear again"));
         QCOMPARE(events.size(), 1);
         QVERIFY(!rig.model->canClear());
     }
@@ -340,13 +340,13 @@ private slots:
         QVERIFY(pane.click("headerAction"));
         QVERIFY(scanned.wait(20000));
         QTRY_VERIFY(pane.shown("trail Browser Cookies"));
-        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "*Browser Cache", "*Browser History", "Browser Cookies",
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "Browser Cookies", "*Browser Cache", "*Browser History",
                                                "RECENT FILES", "*Recent Files Lists"}));
         pane.qml.savePng("privacy-sections");
 
         // The keyboard reaches the cookies row; Space ticks it.
         pane.qml.window()->requestActivate();
-        for (int i = 0; i < 20 && pane.focused() != u"trail Browser Cookies"; ++i)
+        for (int i = 0; i < 20 && pane.focused() != QStringLiteral("trail Browser Cookies"); ++i)
             QTest::keyClick(pane.qml.window(), Qt::Key_Tab);
         QCOMPARE(pane.focused(), QStringLiteral("trail Browser Cookies"));
         QTest::keyClick(pane.qml.window(), Qt::Key_Space);

@@ -392,7 +392,7 @@ private slots:
         const PrivacyCleanResult result = PrivacyScanner().clean({cache});
         QCOMPARE(result.cleared, QList<QUuid>{cache.id});
         QCOMPARE(result.freed, 120);
-        QVERIFY(QDir(home.path(QStringLiteral(".cache/chromium/Default"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System));
+        QVERIFY(QDir(home.path(QStringLiteral(".cache/chromium/Default"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         QVERIFY(QFileInfo::exists(home.path(QStringLiteral("outside/c"))));
     }
 

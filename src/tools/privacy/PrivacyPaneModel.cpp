@@ -305,7 +305,9 @@ void PrivacyPaneModel::applyClean(const QList<QUuid>& batch, const PrivacyCleanR
 
 void PrivacyPaneModel::pruneVanished()
 {
-    bool pruned = false;
+    // Only what this look finds gone changes: an item whose every trail has
+    // vanished leaves, one that lost some shows what is left.
+    QSet<QUuid> emptied;
     for (PrivacyItem& item : m_items) {
         const qsizetype before = item.trails.size();
         item.trails.removeIf([](const PrivacyTrail& trail) {
@@ -315,20 +317,21 @@ void PrivacyPaneModel::pruneVanished()
         });
         if (item.trails.size() == before)
             continue;
-        pruned = true;
+        if (item.trails.isEmpty()) {
+            emptied.insert(item.id);
+            continue;
+        }
         item.size = 0;
         for (const PrivacyTrail& trail : item.trails)
             item.size += trail.size;
         if (item.category == PrivacyCategory::recentFiles)
             item.count = item.trails.size();
+        emptied.insert(QUuid()); // something changed
     }
-    const qsizetype count = m_items.size();
-    m_items.removeIf([this](const PrivacyItem& item) {
-        const bool gone = item.trails.isEmpty() && !(item.path && TrailFacts::lstatOf(*item.path));
-        if (gone)
-            m_selected.remove(item.id);
-        return gone;
-    });
-    if (pruned || m_items.size() != count)
-        refresh();
+    if (emptied.isEmpty())
+        return;
+    m_items.removeIf([&emptied](const PrivacyItem& item) { return emptied.contains(item.id); });
+    for (const QUuid& id : emptied)
+        m_selected.remove(id);
+    refresh();
 }
