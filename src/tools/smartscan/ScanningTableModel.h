@@ -25,12 +25,12 @@ class ScanningTableModel : public QObject {
     Q_PROPERTY(AppState* appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(bool showsInProgressRow READ showsInProgressRow NOTIFY changed)
     Q_PROPERTY(QString inProgressName READ inProgressName NOTIFY changed)
-    Q_PROPERTY(qint64 inProgressItems READ inProgressItems NOTIFY changed)
-    Q_PROPERTY(qint64 inProgressBytes READ inProgressBytes NOTIFY changed)
+    Q_PROPERTY(double inProgressItems READ inProgressItems NOTIFY changed)
+    Q_PROPERTY(double inProgressBytes READ inProgressBytes NOTIFY changed)
     // The bar shows the travelling segment: the category under way has no item yet.
     Q_PROPERTY(bool isMeasuring READ isMeasuring NOTIFY changed)
     Q_PROPERTY(QString progressLabel READ progressLabel NOTIFY changed)
-    Q_PROPERTY(qint64 foundBytes READ foundBytes NOTIFY changed)
+    Q_PROPERTY(double foundBytes READ foundBytes NOTIFY changed)
     // Row entries started so far, and whether one is still under way.
     Q_PROPERTY(int arrivals READ arrivals NOTIFY arrivalsChanged)
     Q_PROPERTY(bool arrivalsPending READ arrivalsPending NOTIFY arrivalsChanged)
