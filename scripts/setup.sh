@@ -17,6 +17,7 @@ packages=(
 )
 if [ "${MORVANE_BENCH:-0}" = 1 ]; then
   packages+=(gdu libglib2.0-bin time bleachbit)
+  packages+=(fd-find ncdu) # bench/large_files.cpp
 fi
 
 missing=()

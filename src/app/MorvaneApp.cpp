@@ -3,9 +3,9 @@
 #include "core/AppInfo.h"
 #include "core/AppState.h"
 #include "core/PermissionsManager.h"
-#include "platform/Defaults.h"
 #include "menubar/MenuBarController.h"
-#include "menubar/WindowOpener.h"
+#include "platform/Defaults.h"
+#include "ui/shell/WindowOpener.h"
 #include "updates/UpdateManager.h"
 
 #include <QCoreApplication>
@@ -82,12 +82,10 @@ QCoro::Task<> MorvaneApp::launchSequence()
     }
 
     if (m_onboardingComplete) {
-        m_launching = true;
         QCoro::Task<> scanning = m_services.appState.autoScanOnLaunch(cancel);
         co_await scanning;
         if (!self)
             co_return;
-        m_launching = false;
     }
     emit launchFinished();
 }
@@ -148,6 +146,10 @@ void MorvaneApp::run(const QString& id)
     else if (id == QLatin1String("quit"))
         QCoreApplication::quit();
 }
+
+QString MorvaneApp::productName() { return AppInfo::productName(); }
+
+QString MorvaneApp::aboutButtonTitle() { return QStringLiteral("OK"); }
 
 QString MorvaneApp::versionText()
 {

@@ -39,6 +39,11 @@ class MorvaneApp : public QObject {
     Q_PROPERTY(QVariantList commands READ commands CONSTANT)
     Q_PROPERTY(QVariantList keyCommands READ keyCommands CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // The product's name: the main window's title, the application menu's
+    // title and the About sheet's heading.
+    Q_PROPERTY(QString productName READ productName CONSTANT)
+    // The About sheet's button: "OK".
+    Q_PROPERTY(QString aboutButtonTitle READ aboutButtonTitle CONSTANT)
 public:
     // The application menu's commands, in order. An empty id is a divider.
     struct Command {
@@ -80,6 +85,8 @@ public:
     static QList<Command> commandTable();
     // "Version 1.0.0 (42)", from the application information.
     static QString versionText();
+    static QString productName();
+    static QString aboutButtonTitle();
     // The table for QML: maps of id, title, shortcut.
     static QVariantList commands();
     // The commands with a shortcut of their own (Settings' is its button's).
@@ -95,9 +102,6 @@ public:
     // Runs the launch sequence, once for the lifetime of this object: later
     // calls (the root switching from onboarding to the main view) do nothing.
     Q_INVOKABLE void launch();
-    bool hasLaunched() const { return m_launched; }
-    // True while the sequence awaits the automatic scan.
-    bool isLaunching() const { return m_launching; }
 
     // The access sheet's own close (its bottom button, Escape).
     Q_INVOKABLE void dismissPermissionSetup() { setShowPermissionSetup(false); }
@@ -127,5 +131,4 @@ private:
     bool m_onboardingComplete = false;
     bool m_showPermissionSetup = false;
     bool m_launched = false;
-    bool m_launching = false;
 };

@@ -27,7 +27,6 @@ public:
     // when it could not be made.
     bool loadMain();
     QQuickWindow* mainWindow() const { return m_main; }
-    QQuickWindow* settingsWindow() const { return m_settings; }
 
     // "main" or "settings": made when missing, shown, raised and focused.
     // Other ids do nothing.

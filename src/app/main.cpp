@@ -1,5 +1,8 @@
 #include "app/MorvaneApp.h"
 #include "app/WindowScenes.h"
+#ifdef MORVANE_UI_PROBE
+#include "app/UiProbe.h"
+#endif
 #include "menubar/MenuBarController.h"
 #include "platform/FileFacts.h"
 #include "ui/components/AppIcon.h"
@@ -35,6 +38,10 @@ int main(int argc, char* argv[])
         if (!MenuBarController::shared().hasStatusItem())
             QCoreApplication::quit();
     });
+
+#ifdef MORVANE_UI_PROBE
+    UiProbe::startFromEnvironment(&app);
+#endif
 
     WindowScenes scenes(engine);
     MenuBarController::shared().setQmlEngine(&engine);

@@ -27,6 +27,8 @@ LoginService service()
 }
 } // namespace
 
+QString productName() { return QStringLiteral("Morvane"); }
+
 QUrl homepageURL()
 {
     static const QUrl url(BuildInfo::homepage());

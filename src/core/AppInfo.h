@@ -11,6 +11,9 @@
 // test used by the large-file finder.
 namespace AppInfo {
 
+// The product's name, as windows, the menu and the About sheet show it.
+QString productName();
+
 QUrl homepageURL();
 // homepageURL() with one path component appended ("privacy" gives
 // <homepage>/privacy).

@@ -67,7 +67,6 @@ public:
     bool isSettling() const { return m_settleTimer.isActive(); }
 
     // Durations that tests shorten.
-    Delays settleDelays() const { return m_settleDelays; }
     void setSettleDelays(Delays delays) { m_settleDelays = std::move(delays); }
     void setRefreshInterval(std::chrono::milliseconds interval) { m_timer.setInterval(interval); }
 

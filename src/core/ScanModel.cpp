@@ -113,11 +113,6 @@ std::optional<CategoryType> fromRawValue(const QString& name)
 
 } // namespace Category
 
-QString safetyLabel(SafetyLevel level)
-{
-    return level == SafetyLevel::safe ? QStringLiteral("Safe") : QStringLiteral("Review");
-}
-
 JunkItem JunkItem::make(QString name, QString path, qint64 size, std::optional<QDateTime> modified)
 {
     return JunkItem{QUuid::createUuid(), std::move(name), std::move(path), size, std::move(modified)};

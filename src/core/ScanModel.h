@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SharedTypes.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -12,8 +14,6 @@
 
 // The value types of the smart scan: the eleven junk categories, one finding
 // (JunkItem) and one scanned category (CleanCategory).
-
-enum class SafetyLevel { safe, caution };
 
 // The eleven categories, in the scan's fixed order.
 enum class CategoryType {
@@ -52,9 +52,6 @@ SafetyLevel safety(CategoryType type);
 std::optional<CategoryType> fromRawValue(const QString& name);
 
 } // namespace Category
-
-// "Safe" or "Review".
-QString safetyLabel(SafetyLevel level);
 
 // One removable finding. All fields are fixed once made; equal when all five are.
 struct JunkItem {

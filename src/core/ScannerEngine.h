@@ -42,13 +42,7 @@ public:
     };
 
     // --- removal ---------------------------------------------------------------
-    struct DeletionProgress {
-        qint64 completed = 0;
-        qint64 total = 0;
-        QString currentName;
-        qint64 freed = 0;
-        friend bool operator==(const DeletionProgress&, const DeletionProgress&) = default;
-    };
+    using DeletionProgress = ::DeletionProgress;
     // What became of one finding.
     enum class Fate {
         kept,           // refused or failed: the item is where it was

@@ -17,7 +17,12 @@ bool operator==(const ToolActivity::State& a, const ToolActivity::State& b)
     }
 }
 
-ToolActivity::ToolActivity(QObject* parent) : QObject(parent) {}
+ToolActivity::ToolActivity(QObject* parent) : QObject(parent)
+{
+    m_clearTimer.setSingleShot(true);
+    connect(&m_clearTimer, &QTimer::timeout, this, &ToolActivity::clearDue);
+    setClock(nullptr);
+}
 
 ToolActivity::~ToolActivity() = default;
 
@@ -43,19 +48,47 @@ void ToolActivity::markIdle(const QString& key) { setState(key, State::idle()); 
 void ToolActivity::finish(const QString& key, const QString& summary)
 {
     writeState(key, State::finished(summary));
-    cancelClear(key);
-    // The timer is a child of this object, so it goes away with it (the clear
-    // holds the activity only weakly).
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, key, timer] {
-        if (m_clearTimers.value(key) != timer)
-            return; // superseded meanwhile
+    m_clearAt.insert(key, now() + m_clearDelay);
+    armTimer();
+}
+
+void ToolActivity::setClock(Clock* clock)
+{
+    disconnect(m_clockConnection);
+    m_clock = clock ? clock : &Clock::system();
+    m_clockConnection = connect(m_clock, &Clock::jumped, this, &ToolActivity::clearDue);
+    clearDue();
+}
+
+Clock::TimePoint ToolActivity::now() const { return m_clock ? m_clock->now() : Clock::system().now(); }
+
+void ToolActivity::clearDue()
+{
+    const Clock::TimePoint time = now();
+    QStringList due;
+    for (auto it = m_clearAt.cbegin(); it != m_clearAt.cend(); ++it) {
+        if (it.value() <= time)
+            due << it.key();
+    }
+    for (const QString& key : std::as_const(due)) {
+        m_clearAt.remove(key);
         if (state(key).kind == State::Kind::finished)
             writeState(key, State::idle());
-    });
-    m_clearTimers.insert(key, timer);
-    timer->start(m_clearDelay);
+    }
+    armTimer();
+}
+
+void ToolActivity::armTimer()
+{
+    if (m_clearAt.isEmpty()) {
+        m_clearTimer.stop();
+        return;
+    }
+    Clock::TimePoint next = Clock::TimePoint::max();
+    for (const Clock::TimePoint& at : std::as_const(m_clearAt))
+        next = std::min(next, at);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now());
+    m_clearTimer.start(std::max(left, std::chrono::milliseconds(0)));
 }
 
 void ToolActivity::writeState(const QString& key, const State& state)
@@ -78,10 +111,8 @@ void ToolActivity::setState(const QString& key, const State& state)
 
 void ToolActivity::cancelClear(const QString& key)
 {
-    if (QTimer* timer = m_clearTimers.take(key)) {
-        timer->stop();
-        timer->deleteLater();
-    }
+    if (m_clearAt.remove(key))
+        armTimer();
 }
 
 QString ToolActivity::kindName(State::Kind kind)

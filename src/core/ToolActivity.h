@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -10,12 +14,12 @@
 
 class QQmlEngine;
 class QJSEngine;
-class QTimer;
 
 // What each tool is doing right now, under its tool key ("smartScan",
 // "storage", …), for the sidebar and the smart scan's strip of other tools.
 // A finished run shows its one-line summary for clearDelay() (6 s) and then
 // returns to idle by itself, unless something newer was written for the key.
+// The wait is measured against a Clock (the system's unless a test sets one).
 //
 // Main thread only.
 class ToolActivity : public QObject {
@@ -69,6 +73,9 @@ public:
     // How long a finished summary stays; tests shorten it.
     std::chrono::milliseconds clearDelay() const { return m_clearDelay; }
     void setClearDelay(std::chrono::milliseconds delay) { m_clearDelay = delay; }
+    // The clock the wait is measured against; it must outlive its use here
+    // (null restores the system clock). Pending waits are measured anew.
+    void setClock(Clock* clock);
 
     static QString kindName(State::Kind kind);
 
@@ -78,9 +85,18 @@ signals:
 private:
     void setState(const QString& key, const State& state);
     void cancelClear(const QString& key);
+    // Returns to idle every key whose wait has ended, then arms the timer for
+    // the next one.
+    void clearDue();
+    void armTimer();
+    Clock::TimePoint now() const;
     QVariantMap statesForQml() const;
 
     QHash<QString, State> m_states;
-    QHash<QString, QTimer*> m_clearTimers;
+    // When each finished key returns to idle.
+    QHash<QString, Clock::TimePoint> m_clearAt;
+    QTimer m_clearTimer;
+    QPointer<Clock> m_clock;
+    QMetaObject::Connection m_clockConnection;
     std::chrono::milliseconds m_clearDelay{6000};
 };

@@ -54,7 +54,8 @@ Rectangle {
                 size: 18
             }
             Text {
-                text: "Morvane"
+                objectName: "productName"
+                text: digest.productName
                 textFormat: Text.PlainText
                 font: Fonts.text(14, Font.DemiBold)
                 color: Theme.textPrimary
@@ -138,7 +139,8 @@ Rectangle {
             spacing: 8
 
             Text {
-                text: "Total found"
+                objectName: "totalFoundTitle"
+                text: digest.totalFoundTitle
                 textFormat: Text.PlainText
                 font: Fonts.text(12)
                 color: Theme.textSecondary
@@ -170,14 +172,14 @@ Rectangle {
                 objectName: "scanNow"
                 Layout.fillWidth: true
                 icon.name: "magnifyingglass"
-                label: "Scan Now"
+                label: digest.scanNowTitle
                 onClicked: digest.scanNow()
             }
             MenuBarButton {
                 objectName: "openMain"
                 Layout.fillWidth: true
                 icon.name: "macwindow"
-                label: "Open Morvane"
+                label: digest.openMainTitle
                 onClicked: digest.showWindow("main")
             }
             MenuBarButton {
@@ -196,14 +198,14 @@ Rectangle {
                 objectName: "preferences"
                 Layout.fillWidth: true
                 icon.name: "gear"
-                label: "Preferences"
+                label: digest.preferencesTitle
                 onClicked: digest.showWindow("settings")
             }
             MenuBarButton {
                 objectName: "quit"
                 Layout.fillWidth: true
                 icon.name: "xmark.circle"
-                label: "Quit"
+                label: digest.quitTitle
                 onClicked: digest.quit()
             }
         }

@@ -1,9 +1,10 @@
 #include "menubar/MenuBarViewModel.h"
 
+#include "core/AppInfo.h"
 #include "core/AppState.h"
 #include "core/TrashMonitor.h"
-#include "menubar/WindowOpener.h"
 #include "platform/Texts.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>
@@ -72,6 +73,13 @@ QVariantList MenuBarViewModel::topCategories() const
     }
     return rows;
 }
+
+QString MenuBarViewModel::productName() { return AppInfo::productName(); }
+QString MenuBarViewModel::totalFoundTitle() { return QStringLiteral("Total found"); }
+QString MenuBarViewModel::scanNowTitle() { return QStringLiteral("Scan Now"); }
+QString MenuBarViewModel::openMainTitle() { return QStringLiteral("Open ") + AppInfo::productName(); }
+QString MenuBarViewModel::preferencesTitle() { return QStringLiteral("Preferences"); }
+QString MenuBarViewModel::quitTitle() { return QStringLiteral("Quit"); }
 
 QString MenuBarViewModel::totalFoundText() const { return Texts::byteCount(m_total); }
 

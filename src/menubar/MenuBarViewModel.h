@@ -40,6 +40,13 @@ class MenuBarViewModel : public QObject {
     Q_PROPERTY(QString trashIcon READ trashIcon NOTIFY trashRowChanged)
     Q_PROPERTY(QString trashLabel READ trashLabel NOTIFY trashRowChanged)
     Q_PROPERTY(bool trashEnabled READ trashEnabled NOTIFY trashRowChanged)
+    // The popover's fixed texts.
+    Q_PROPERTY(QString productName READ productName CONSTANT)
+    Q_PROPERTY(QString totalFoundTitle READ totalFoundTitle CONSTANT)
+    Q_PROPERTY(QString scanNowTitle READ scanNowTitle CONSTANT)
+    Q_PROPERTY(QString openMainTitle READ openMainTitle CONSTANT)
+    Q_PROPERTY(QString preferencesTitle READ preferencesTitle CONSTANT)
+    Q_PROPERTY(QString quitTitle READ quitTitle CONSTANT)
 
 public:
     explicit MenuBarViewModel(QObject* parent = nullptr);
@@ -57,6 +64,14 @@ public:
     QString trashIcon() const;
     QString trashLabel() const;
     bool trashEnabled() const;
+
+    // --- texts ---------------------------------------------------------------
+    static QString productName();      // "Morvane"
+    static QString totalFoundTitle();  // "Total found"
+    static QString scanNowTitle();     // "Scan Now"
+    static QString openMainTitle();    // "Open Morvane"
+    static QString preferencesTitle(); // "Preferences"
+    static QString quitTitle();        // "Quit"
 
     // --- rules ---------------------------------------------------------------
     static constexpr int shownCategories = 4;

@@ -102,6 +102,7 @@ enum class Key {
     // --- Duplicates ---
 
     // --- Large files ---
+    largeFileRoots,       // the folders the large-file walk starts from, in order
 
     // --- Uninstaller ---
 

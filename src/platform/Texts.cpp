@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdlib>
@@ -92,19 +93,36 @@ QString relativeDate(const QDateTime& date, RelativeStyle style)
     return relativeDate(date, QDateTime::currentDateTime(), style);
 }
 
-QString mediumDate(const QDateTime& date)
+QString mediumDateFormat(const QLocale& locale)
 {
-    if (!date.isValid())
-        return {};
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    // Leave out the weekday ("dddd" or "ddd") with the separator that follows
+    // it, or, at the end, the one before it.
+    static const QRegularExpression leadingWeekday(QStringLiteral("(?<!d)d{3,4}(?!d)[\\s,;\u060c]*"));
+    static const QRegularExpression trailingWeekday(QStringLiteral("[\\s,;\u060c]*(?<!d)d{3,4}$"));
+    const QRegularExpressionMatch atEnd = trailingWeekday.match(format);
+    if (atEnd.hasMatch() && atEnd.capturedStart() > 0)
+        format.remove(atEnd.capturedStart(), atEnd.capturedLength());
+    else
+        format.remove(leadingWeekday);
+    // A full month name becomes its abbreviation.
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return format.trimmed();
 }
 
-QString mediumDateShortTime(const QDateTime& date)
+QString mediumDate(const QDateTime& date, const QLocale& locale)
 {
     if (!date.isValid())
         return {};
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
-    return mediumDate(date) + QStringLiteral(" at ") + en.toString(date.toLocalTime().time(), QStringLiteral("h:mm AP"));
+    return locale.toString(date.toLocalTime().date(), mediumDateFormat(locale));
+}
+
+QString mediumDateShortTime(const QDateTime& date, const QLocale& locale)
+{
+    if (!date.isValid())
+        return {};
+    return mediumDate(date, locale) + QStringLiteral(", ")
+           + locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
-// The texts the whole system uses for byte counts and dates. English, fixed
-// formats, so every machine shows the same.
+// The texts the whole system uses for byte counts, relative dates and paths
+// (English, fixed formats, so every machine shows the same) and for calendar
+// dates (in the user's locale).
 namespace Texts {
 
 // A byte count in the file style, decimal units (1 KB = 1,000 bytes):
@@ -24,10 +26,17 @@ enum class RelativeStyle { Full, Abbreviated };
 QString relativeDate(const QDateTime& date, const QDateTime& now, RelativeStyle style = RelativeStyle::Full);
 QString relativeDate(const QDateTime& date, RelativeStyle style = RelativeStyle::Full);
 
-// Medium date and short time: "Dec 14, 2026 at 2:32 PM".
-QString mediumDateShortTime(const QDateTime& date);
-// Medium date only: "Dec 14, 2026".
-QString mediumDate(const QDateTime& date);
+// Dates in the medium date style of `locale`: its long date format with the
+// weekday left out and the month name abbreviated ("Dec 14, 2026" in US
+// English, "14 Dec 2026" in British English, "14. Dez. 2026" in German),
+// written in local time. `locale` defaults to QLocale(), which is the
+// system's locale unless QLocale::setDefault() chose another (tests pin one).
+QString mediumDate(const QDateTime& date, const QLocale& locale = QLocale());
+// The medium date, ", " and the time in the locale's short time format:
+// "Dec 14, 2026, 2:32 PM" in US English, "14. Dez. 2026, 14:32" in German.
+QString mediumDateShortTime(const QDateTime& date, const QLocale& locale = QLocale());
+// The date pattern mediumDate() writes with ("MMM d, yyyy" in US English).
+QString mediumDateFormat(const QLocale& locale);
 
 // The one rule for showing a path with the home folder as "~": `path` itself
 // when it is outside the home folder, "~" when it is the home folder, and

@@ -8,7 +8,7 @@
 #include <utility>
 
 // Where the current user's trashes on mounted volumes lie, for the Trash
-// layer: the mount table, the trash-spec checks of a volume's trash folders,
+// layer: the mount table, the freedesktop Trash checks of a volume's trash folders,
 // and recognising a path inside one. Any thread.
 namespace TrashPlaces {
 

@@ -188,6 +188,12 @@ QString UpdateManager::versionText() const
     return AppInfo::appVersion() + QStringLiteral(" (") + AppInfo::buildNumber() + QStringLiteral(")");
 }
 
+QString UpdateManager::heading() { return QStringLiteral("Updates"); }
+QString UpdateManager::versionLabel() { return QStringLiteral("Version"); }
+QString UpdateManager::autoCheckTitle() { return QStringLiteral("Check automatically"); }
+QString UpdateManager::autoCheckDetail() { return QStringLiteral("Morvane checks for new versions in the background"); }
+QString UpdateManager::releaseNotesTitle() { return QStringLiteral("Release notes"); }
+
 QUrl UpdateManager::releaseNotesAddress() const { return AppInfo::homepageURL(QStringLiteral("releases")); }
 
 void UpdateManager::openReleaseNotes() const { Workspace::openUrl(releaseNotesAddress()); }

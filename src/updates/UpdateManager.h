@@ -43,7 +43,6 @@ class UpdateManager : public QObject, public UpdaterDelegate {
     Q_PROPERTY(QDateTime lastCheckDate READ lastCheckDateOrNull NOTIFY lastCheckDateChanged)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY lastCheckDateChanged)
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY statusChanged)
-    Q_PROPERTY(bool isUpdateAvailable READ isUpdateAvailable NOTIFY statusChanged)
     Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY
                    automaticallyChecksChanged)
     // What the Updates tab shows.
@@ -56,7 +55,12 @@ class UpdateManager : public QObject, public UpdaterDelegate {
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
     Q_PROPERTY(QColor checkButtonColor READ checkButtonColor NOTIFY statusChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
-    Q_PROPERTY(QUrl releaseNotesAddress READ releaseNotesAddress CONSTANT)
+    // The Updates tab's fixed texts.
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString versionLabel READ versionLabel CONSTANT)
+    Q_PROPERTY(QString autoCheckTitle READ autoCheckTitle CONSTANT)
+    Q_PROPERTY(QString autoCheckDetail READ autoCheckDetail CONSTANT)
+    Q_PROPERTY(QString releaseNotesTitle READ releaseNotesTitle CONSTANT)
 
 public:
     // In this order; equal when the case and its text are equal.
@@ -108,7 +112,6 @@ public:
     void handleCycleFinished(const std::optional<UpdateError>& error) override;
 
     bool isChecking() const { return m_state.status == Status::Checking; }
-    bool isUpdateAvailable() const { return m_state.status == Status::UpdateAvailable; }
     bool automaticallyChecks() const;
     void setAutomaticallyChecks(bool on);
 
@@ -122,6 +125,12 @@ public:
     QColor checkButtonColor() const { return color(checkButtonTone()); }
     static QColor color(Tone tone);
     QString versionText() const;
+    static QString heading();           // "Updates"
+    static QString versionLabel();      // "Version"
+    static QString autoCheckTitle();    // "Check automatically"
+    static QString autoCheckDetail();   // "Morvane checks for new versions in the background"
+    static QString releaseNotesTitle(); // "Release notes"
+    // The homepage's "releases" page.
     QUrl releaseNotesAddress() const;
     // Opens the release notes in the browser.
     Q_INVOKABLE void openReleaseNotes() const;

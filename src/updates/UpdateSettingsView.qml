@@ -49,7 +49,9 @@ Item {
                 size: 18
             }
             Text {
-                text: "Updates"
+                objectName: "heading"
+                text: view.updateManager.heading
+                textFormat: Text.PlainText
                 font: Fonts.text(15, Font.DemiBold)
                 color: Theme.textPrimary
             }
@@ -85,7 +87,9 @@ Item {
                     spacing: 12
 
                     Text {
-                        text: "Version"
+                        objectName: "versionLabel"
+                        text: view.updateManager.versionLabel
+                        textFormat: Text.PlainText
                         font: Fonts.text(12)
                         color: Theme.textSecondary
                     }
@@ -241,13 +245,17 @@ Item {
                         spacing: 2
 
                         Text {
-                            text: "Check automatically"
+                            objectName: "autoCheckTitle"
+                            text: view.updateManager.autoCheckTitle
+                            textFormat: Text.PlainText
                             font: Fonts.text(12, Font.Medium)
                             color: Theme.textPrimary
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: "Morvane checks for new versions in the background"
+                            objectName: "autoCheckDetail"
+                            text: view.updateManager.autoCheckDetail
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Fonts.text(11)
                             color: Theme.textSecondary
@@ -261,7 +269,7 @@ Item {
                         focusPolicy: Qt.TabFocus
                         implicitWidth: 36
                         implicitHeight: 20
-                        Accessible.name: "Check automatically"
+                        Accessible.name: view.updateManager.autoCheckTitle
                         onToggled: {
                             view.autoCheck = checked;
                             view.setAutomaticChecks(checked);
@@ -294,7 +302,7 @@ Item {
 
             objectName: "releaseNotesLink"
             focusPolicy: Qt.TabFocus
-            text: "Release notes"
+            text: view.updateManager.releaseNotesTitle
             implicitWidth: implicitContentWidth
             implicitHeight: implicitContentHeight
             onClicked: view.updateManager.openReleaseNotes()

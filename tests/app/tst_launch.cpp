@@ -4,7 +4,7 @@
 #include "app/MorvaneApp.h"
 #include "core/PermissionsManager.h"
 #include "platform/Defaults.h"
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -356,10 +356,10 @@ private slots:
         rig.script->scans = {FakeScanPlan{}};
         QCOMPARE(QCoro::waitFor(s.undoLastClean()), 3);
         QCOMPARE(rig.script->restoreCalls.load(), 4);
-        QCOMPARE(rig.script->scanCalls.load(), 2); // the new scan
+        QCOMPARE(s.scanState().kind, AppState::Scanning); // the new scan, started on its worker
+        QTRY_COMPARE(rig.script->scanCalls.load(), 2);
         QVERIFY(!s.lastClean());
         QCOMPARE(diskChanged.count(), 1);
-        QCOMPARE(s.scanState().kind, AppState::Scanning);
         QCOMPARE(rig.history.cleans().size(), 1); // the clean's entry stays
         QTRY_COMPARE(s.scanState().kind, AppState::Done);
     }

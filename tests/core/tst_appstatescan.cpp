@@ -425,10 +425,19 @@ private slots:
         QTRY_VERIFY(returned);
         QVERIFY(!rig.coordinator.isBusy());
         QCOMPARE(rig.state->scanState().kind, AppState::Done);
-        // A second launch scan is not allowed.
+        QCOMPARE(rig.script->scanCalls.load(), 1);
+
+        // A second launch scan is refused, even once nothing is on show (a
+        // scan the user started found nothing): a launch has one.
+        rig.script->scans.append(FakeScanPlan{});
         rig.state->startSmartScan();
+        QTRY_COMPARE(rig.script->scanCalls.load(), 2);
         QTRY_COMPARE(rig.state->scanState().kind, AppState::Done);
+        QVERIFY(rig.state->scanResults().isEmpty());
+        QCoro::waitFor(rig.state->autoScanOnLaunch());
         QCOMPARE(rig.script->scanCalls.load(), 2);
+        QCOMPARE(rig.state->scanState().kind, AppState::Done);
+        QVERIFY(!rig.coordinator.isBusy());
     }
 
     void autoScanGivesUpAtTheCap()

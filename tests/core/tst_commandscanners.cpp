@@ -269,8 +269,8 @@ private slots:
         const auto category = engine.scanTimeMachine();
         QCOMPARE(category->type, CategoryType::timeMachine);
         QCOMPARE(names(category),
-                 QStringList({"Snapshot \u2014 Jan 15, 2024 at 12:34 PM", "Snapshot \u2014 Feb 1, 2024 at 8:00 AM",
-                              "Snapshot \u2014 Mar 1, 2024 at 12:00 AM", "Snapshot \u2014 not-a-date-at-all",
+                 QStringList({"Snapshot \u2014 Jan 15, 2024, 12:34 PM", "Snapshot \u2014 Feb 1, 2024, 8:00 AM",
+                              "Snapshot \u2014 Mar 1, 2024, 12:00 AM", "Snapshot \u2014 not-a-date-at-all",
                               "Snapshot \u2014 $(touch " + QString(marker) + ")-x"}));
         QCOMPARE(category->items[0].size, 1234567);
         QCOMPARE(category->items[1].size, 999);

@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(category->items[0].path, large);
         QCOMPARE(category->items[1].path, small);
         QVERIFY(category->items[0].size > category->items[1].size);
-        QCOMPARE(category->items[1].name, QString("iPhone Backup \u2014 Mar 4, 2026 at 10:20 AM"));
+        QCOMPARE(category->items[1].name, QString("iPhone Backup \u2014 Mar 4, 2026, 10:20 AM"));
         QCOMPARE(category->items[1].size, ScannerEngine::allocatedSize(small));
         QVERIFY(updates.isEmpty());
     }
@@ -193,7 +193,7 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QDateTime>("date"); // invalid: none
         QTest::addColumn<QString>("name");
-        QTest::addRow("with a date") << "/b/00008101-001A" << kDate << "iPhone Backup \u2014 Mar 4, 2026 at 10:20 AM";
+        QTest::addRow("with a date") << "/b/00008101-001A" << kDate << "iPhone Backup \u2014 Mar 4, 2026, 10:20 AM";
         QTest::addRow("first eight characters") << "/b/00008101-001A2B3C" << QDateTime() << "iPhone Backup \u2014 00008101";
         QTest::addRow("shorter name whole") << "/b/abc" << QDateTime() << "iPhone Backup \u2014 abc";
         QTest::addRow("characters, not code units")

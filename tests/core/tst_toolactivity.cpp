@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "ManualClock.h"
+
 #include "core/ToolActivity.h"
 
 using namespace std::chrono_literals;
@@ -60,34 +62,49 @@ private slots:
 
     void finishedReturnsToIdle()
     {
+        ManualClock clock;
+        ToolActivity activity(nullptr);
+        activity.setClock(&clock);
+        activity.setClearDelay(400ms);
+        activity.finish("smartScan", "12 GB");
+        QCOMPARE(activity.state("smartScan"), State::finished("12 GB"));
+        clock.advance(399ms);
+        QCOMPARE(activity.state("smartScan"), State::finished("12 GB"));
+        clock.advance(1ms);
+        QCOMPARE(activity.state("smartScan"), State::idle());
+        // The interface sees the same through the published map.
+        QCOMPARE(activity.property("states").toMap().value("smartScan").toMap().value("kind").toString(), "idle");
+    }
+
+    // The wait is kept by a real timer, measured against the system clock.
+    void finishedReturnsToIdleByItself()
+    {
         ToolActivity activity(nullptr);
         activity.setClearDelay(50ms);
         activity.finish("smartScan", "12 GB");
         QCOMPARE(activity.state("smartScan"), State::finished("12 GB"));
         QTRY_COMPARE(activity.state("smartScan"), State::idle());
-        // The interface sees the same through the published map.
-        QCOMPARE(activity.property("states").toMap().value("smartScan").toMap().value("kind").toString(), "idle");
     }
 
     // A second finish restarts the wait: idle comes a full delay after it.
     void secondFinishRestartsTheWait()
     {
+        ManualClock clock;
         ToolActivity activity(nullptr);
+        activity.setClock(&clock);
         activity.setClearDelay(400ms);
-        QElapsedTimer clock;
-        clock.start();
         activity.finish("duplicates", "3 groups");
-        QTest::qWait(250);
+        clock.advance(250ms);
         activity.finish("duplicates", "4 groups");
-        const qint64 second = clock.elapsed();
-        QTest::qWait(250); // past the first call's 400 ms, short of the second's
-        if (clock.elapsed() < second + 400)
-            QCOMPARE(activity.state("duplicates"), State::finished("4 groups"));
-        QTRY_COMPARE(activity.state("duplicates"), State::idle());
-        QVERIFY(clock.elapsed() >= second + 400);
+        clock.advance(250ms); // past the first call's 400 ms, short of the second's
+        QCOMPARE(activity.state("duplicates"), State::finished("4 groups"));
+        clock.advance(149ms);
+        QCOMPARE(activity.state("duplicates"), State::finished("4 groups"));
+        clock.advance(1ms);
+        QCOMPARE(activity.state("duplicates"), State::idle());
     }
 
-    // What a pending return to idle finds when it fires.
+    // What a pending return to idle finds when it comes.
     void supersededOrLeftAlone_data()
     {
         QTest::addColumn<QString>("then");
@@ -101,7 +118,9 @@ private slots:
     {
         QFETCH(QString, then);
         QFETCH(State, after);
+        ManualClock clock;
         ToolActivity activity(nullptr);
+        activity.setClock(&clock);
         activity.setClearDelay(60ms);
         activity.finish("privacy", "1.2 GB");
         if (then == "running")
@@ -112,19 +131,27 @@ private slots:
             activity.writeState("privacy", State::progress(0.3));
         else
             activity.writeState("privacy", State::finished("something else"));
-        QTest::qWait(200); // well past the delay
+        clock.advance(200ms); // well past the delay
         QCOMPARE(activity.state("privacy"), after);
     }
 
     void keysAreIndependent()
     {
+        ManualClock clock;
         ToolActivity activity(nullptr);
+        activity.setClock(&clock);
         activity.setClearDelay(60ms);
         activity.finish("storage", "a");
+        clock.advance(30ms);
         activity.finish("largeFiles", "b");
+        activity.finish("privacy", "c");
         activity.markRunning("largeFiles");
-        QTRY_COMPARE(activity.state("storage"), State::idle());
+        clock.advance(30ms);
+        QCOMPARE(activity.state("storage"), State::idle());
         QCOMPARE(activity.state("largeFiles"), State::running());
+        QCOMPARE(activity.state("privacy"), State::finished("c"));
+        clock.advance(30ms);
+        QCOMPARE(activity.state("privacy"), State::idle());
     }
 };
 

@@ -3,17 +3,22 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 using namespace std::chrono_literals;
 
 // The application as a user meets it: the real executable on a virtual X
 // server (Xvfb) over a fixture home filled with junk, driven by clicks
-// through the server (xdotool), with a picture of each step. Skipped where
-// Xvfb, xdotool or ImageMagick's `import` is missing.
+// through the server (xdotool) on its controls where the running window draws
+// them (asked through the test build's item probe), with a picture of each
+// step. Skipped where Xvfb, xdotool or ImageMagick's `import` is missing, or
+// the application was built without the probe.
 
 namespace {
 
@@ -33,9 +38,7 @@ struct Running {
     }
 };
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+constexpr int kTimeout = 30000;
 
 } // namespace
 
@@ -45,9 +48,11 @@ class ApplicationTest : public QObject {
     QString m_xvfb, m_xdotool, m_import;
     QString m_display;
     Running m_server;
+    QTemporaryDir m_probeDir;
     std::unique_ptr<FixtureHome> m_home;
     Running m_app;
-    QByteArray m_appOutput;
+
+    QString probeAddress() const { return m_probeDir.filePath(QStringLiteral("probe")); }
 
     // Runs a helper program on the virtual display; its standard output.
     QByteArray x(const QString& program, const QStringList& arguments)
@@ -65,39 +70,36 @@ class ApplicationTest : public QObject {
         return process.readAllStandardOutput();
     }
 
-    // The application's window titled "Morvane", if it is mapped.
-    QString window() { return QString::fromUtf8(x(m_xdotool, {"search", "--onlyvisible", "--name", "^Morvane$"})).split('\n').first().trimmed(); }
-
-    Geometry geometry()
+    // What the running application says about its visible item `name`:
+    // {"found": false} when there is none (or no answer yet).
+    QJsonObject item(const QString& name)
     {
-        const QString id = window();
-        if (id.isEmpty())
-            return {};
-        Geometry g;
-        for (const QString& line : QString::fromUtf8(x(m_xdotool, {"getwindowgeometry", "--shell", id})).split('\n')) {
-            const QStringList pair = line.split('=');
-            if (pair.size() != 2)
-                continue;
-            const int value = pair[1].toInt();
-            if (pair[0] == "X") g.x = value;
-            if (pair[0] == "Y") g.y = value;
-            if (pair[0] == "WIDTH") g.width = value;
-            if (pair[0] == "HEIGHT") g.height = value;
+        QLocalSocket socket;
+        socket.connectToServer(probeAddress());
+        if (!socket.waitForConnected(2000))
+            return {{"found", false}};
+        socket.write(name.toUtf8() + '\n');
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(5000))
+                return {{"found", false}};
         }
-        return g;
+        return QJsonDocument::fromJson(socket.readLine()).object();
     }
+    bool shows(const QString& name) { return item(name).value("found").toBool(); }
+    QString text(const QString& name) { return item(name).value("text").toString(); }
 
-    // A click at (dx, dy) inside the window; from the right or bottom edge
-    // when negative.
-    void click(int dx, int dy)
+    // A left click in the middle of the visible, enabled item `name`, once
+    // there is one.
+    void click(const QString& name)
     {
-        const Geometry g = geometry();
-        const int px = g.x + (dx < 0 ? g.width + dx : dx);
-        const int py = g.y + (dy < 0 ? g.height + dy : dy);
-        x(m_xdotool, {"mousemove", QString::number(px), QString::number(py)});
-        QTest::qWait(100);
-        x(m_xdotool, {"click", "1"});
-        QTest::qWait(300);
+        QJsonObject found;
+        QTRY_VERIFY2_WITH_TIMEOUT((found = item(name)).value("found").toBool() && found.value("enabled").toBool(),
+                                  qPrintable(name), kTimeout);
+        const int px = qRound(found.value("x").toDouble() + found.value("width").toDouble() / 2);
+        const int py = qRound(found.value("y").toDouble() + found.value("height").toDouble() / 2);
+        // One request: the server takes the move before the press. (With
+        // --sync xdotool can wait forever when the pointer is there already.)
+        x(m_xdotool, {"mousemove", QString::number(px), QString::number(py), "click", "1"});
     }
 
     void snap(const QString& name)
@@ -116,11 +118,15 @@ class ApplicationTest : public QObject {
 private slots:
     void initTestCase()
     {
+#ifndef MORVANE_UI_PROBE
+        QSKIP("the application was built without its item probe");
+#endif
         m_xvfb = QStandardPaths::findExecutable("Xvfb");
         m_xdotool = QStandardPaths::findExecutable("xdotool");
         m_import = QStandardPaths::findExecutable("import");
         if (m_xvfb.isEmpty() || m_xdotool.isEmpty() || m_import.isEmpty())
             QSKIP("Xvfb, xdotool or import is not installed");
+        QVERIFY(m_probeDir.isValid());
 
         // The server picks a free display and writes its number to a pipe.
         m_server.process.setProgram(m_xvfb);
@@ -153,6 +159,7 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("MORVANE_SYSTEM_ROOT", fx.root());
         env.insert("MORVANE_REDUCE_MOTION", "1");
+        env.insert("MORVANE_UI_PROBE", probeAddress());
         env.remove("QT_QUICK_BACKEND");
         m_app.process.setProcessEnvironment(env);
         m_app.process.setProcessChannelMode(QProcess::MergedChannels);
@@ -160,45 +167,46 @@ private slots:
         m_app.process.start();
         QVERIFY(m_app.process.waitForStarted());
 
-        // First launch: the onboarding, 520 wide.
-        QTRY_VERIFY_WITH_TIMEOUT(geometry().width == 520, 20000);
-        QTest::qWait(500);
+        // First launch: the onboarding's welcome step.
+        QTRY_VERIFY_WITH_TIMEOUT(shows("welcomeStep"), kTimeout);
         snap("1-onboarding");
 
         // Its three steps, the last one finished with "Run first scan".
-        click(-79, -44);
-        click(-79, -44);
+        click("primaryButton");
+        QTRY_VERIFY_WITH_TIMEOUT(shows("accessStep"), kTimeout);
+        click("primaryButton");
+        QTRY_VERIFY_WITH_TIMEOUT(shows("readyStep"), kTimeout);
+        QCOMPARE(text("primaryButton"), QStringLiteral("Run first scan"));
         snap("2-ready");
-        click(-92, -44);
-        QTRY_COMPARE_WITH_TIMEOUT(setting("onboarding_complete").toString(), QString("true"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(geometry().width >= 920, 10000);
+        click("primaryButton");
+        QTRY_COMPARE_WITH_TIMEOUT(setting("onboarding_complete").toString(), QString("true"), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(shows("pane.smartScan"), kTimeout);
         snap("3-scanning");
 
         // The scan ends with the review; Clean moves the safe items to the Trash.
-        QTRY_VERIFY_WITH_TIMEOUT(setting("scan_history").isValid(), 30000);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(shows("review"), kTimeout);
+        QVERIFY(setting("scan_history").isValid());
         snap("4-review");
-        click(-80, -28);
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(junk[0]), 20000);
-        QTest::qWait(500);
+        click("clean");
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(junk[0]), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(shows("banner"), kTimeout);
         snap("5-cleaned");
         QVERIFY(QFileInfo::exists(fx.home() + "/Documents/keep.txt"));
         QVERIFY(QFileInfo::exists(fx.trashFiles() + "/org.example.editor"));
 
         // Restore puts them back.
-        click(-155, 114);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(junk[0]), 20000);
-        QVERIFY(QFileInfo::exists(junk[1]));
-        QTest::qWait(800);
+        click("restore");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(junk[0]), kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(junk[1]), kTimeout);
         snap("6-restored");
 
         // Ctrl+Q quits.
         x(m_xdotool, {"key", "ctrl+q"});
         QVERIFY(m_app.process.waitForFinished(10000));
-        m_appOutput = m_app.process.readAll();
+        const QByteArray output = m_app.process.readAll();
         QCOMPARE(m_app.process.exitCode(), 0);
         // No QML warning on the way.
-        QVERIFY2(!m_appOutput.contains(".qml:"), m_appOutput.constData());
+        QVERIFY2(!output.contains(".qml:"), output.constData());
     }
 };
 

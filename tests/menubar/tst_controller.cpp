@@ -6,8 +6,8 @@
 #include "core/TrashMonitor.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/MenuBarPopover.h"
-#include "menubar/WindowOpener.h"
 #include "platform/Texts.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QQuickItem>
 #include <QScreen>

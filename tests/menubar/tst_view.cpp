@@ -8,9 +8,9 @@
 #include "menubar/MenuBarController.h"
 #include "menubar/MenuBarPopover.h"
 #include "menubar/MenuBarViewModel.h"
-#include "menubar/WindowOpener.h"
 #include "platform/Texts.h"
 #include "ui/components/Symbols.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -296,6 +296,8 @@ private slots:
         QCOMPARE(rig.text("openMain"), QStringLiteral("Open Morvane"));
         QCOMPARE(rig.text("preferences"), QStringLiteral("Preferences"));
         QCOMPARE(rig.text("quit"), QStringLiteral("Quit"));
+        QCOMPARE(rig.text("productName"), QStringLiteral("Morvane"));
+        QCOMPARE(rig.text("totalFoundTitle"), QStringLiteral("Total found"));
         QTRY_COMPARE(rig.state.state->scanState().kind, AppState::Done);
     }
 

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "menubar/MenuBarPopover.h"
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QWindow>
 

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 
 #include <limits>
@@ -73,11 +74,94 @@ private slots:
         QCOMPARE(Texts::relativeDate(QDateTime(), QDateTime::currentDateTime()), QString());
     }
 
-    void mediumDateShortTime()
+    // The medium date (no weekday, abbreviated month, the locale's order) and
+    // the short time, each in the locale's own form.
+    void datesInTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("dateAndTime");
+        QTest::addRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Dec 4, 2026"
+                                    << "Dec 4, 2026, 2:05 PM";
+        QTest::addRow("British English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "4 Dec 2026"
+                                         << "4 Dec 2026, 14:05";
+        QTest::addRow("German") << QLocale(QLocale::German, QLocale::Germany) << "4. Dez. 2026"
+                                << "4. Dez. 2026, 14:05";
+        QTest::addRow("weekday last (Japanese)") << QLocale(QLocale::Japanese, QLocale::Japan)
+                                                 << QString::fromUtf8("2026年12月4日")
+                                                 << QString::fromUtf8("2026年12月4日, 14:05");
+        QTest::addRow("weekday last after a comma (Hungarian)")
+            << QLocale(QLocale::Hungarian, QLocale::Hungary) << "2026. dec. 4." << "2026. dec. 4., 14:05";
+    }
+    void datesInTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, dateAndTime);
+        const QDateTime d(QDate(2026, 12, 4), QTime(14, 5));
+        QCOMPARE(Texts::mediumDate(d, locale), date);
+        QCOMPARE(Texts::mediumDateShortTime(d, locale), dateAndTime);
+    }
+
+    // Without a locale the texts follow the default one, which is the
+    // system's unless set (the tests pin US English).
+    void datesFollowTheDefaultLocale()
     {
         const QDateTime d(QDate(2026, 12, 4), QTime(14, 5));
-        QCOMPARE(Texts::mediumDateShortTime(d), QStringLiteral("Dec 4, 2026 at 2:05 PM"));
         QCOMPARE(Texts::mediumDate(d), QStringLiteral("Dec 4, 2026"));
+        const QLocale pinned;
+        auto restore = qScopeGuard([&] { QLocale::setDefault(pinned); });
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QCOMPARE(Texts::mediumDateShortTime(d), QString::fromUtf8("4 déc. 2026, 14:05"));
+    }
+
+    // The words of each system in the texts the application shows.
+    void platformWords_data()
+    {
+        using Places::Table;
+        QTest::addColumn<Table>("table");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("text");
+        const struct {
+            const char* word;
+            const char* macOS;
+            const char* onLinux;
+        } rows[] = {
+            {"reveal", "Show in Finder", "Show in File Manager"},
+            {"open the Trash", "Open the Trash in Finder", "Open the Trash in the file manager"},
+            {"welcome", "Morvane finds what the Finder hides", "Morvane finds what the file manager hides"},
+            {"computer", "Mac", "computer"},
+            {"boot volume", "Macintosh HD", "Computer"},
+            {"developer caches", "Xcode, npm, Docker", "pip, npm, yarn, Go build, Cargo, Gradle"},
+            {"access settings", "yes", "no"},
+        };
+        for (const auto& row : rows) {
+            QTest::addRow("%s, macOS", row.word) << Table::macOS << row.word << row.macOS;
+            QTest::addRow("%s, Linux", row.word) << Table::Linux << row.word << row.onLinux;
+        }
+    }
+    void platformWords()
+    {
+        QFETCH(Places::Table, table);
+        QFETCH(QString, word);
+        QFETCH(QString, text);
+        const QHash<QString, std::function<QString()>> words = {
+            {"reveal", [&] { return PlatformWords::showInFileManager(table); }},
+            {"open the Trash", [&] { return PlatformWords::openTrashInFileManager(table); }},
+            {"welcome", [&] { return PlatformWords::findsWhatTheFileManagerHides(table); }},
+            {"computer", [&] { return PlatformWords::computer(table); }},
+            {"boot volume", [&] { return PlatformWords::bootVolumeFallbackName(table); }},
+            {"developer caches", [&] { return PlatformWords::developerCacheExamples(table); }},
+            {"access settings", [&] { return QString(PlatformWords::hasAccessSettings(table) ? "yes" : "no"); }},
+        };
+        QVERIFY(words.contains(word));
+        QCOMPARE(words[word](), text);
+
+        // Without a table the selected one answers.
+        const Places::Table saved = Places::selected();
+        Places::select(table);
+        auto restore = qScopeGuard([&] { Places::select(saved); });
+        QCOMPARE(PlatformWords::showInFileManager(), PlatformWords::showInFileManager(table));
     }
 };
 

@@ -366,10 +366,16 @@ private slots:
         QVERIFY(roleAt(*rows, now + 1, ReviewTableModel::SelectableRole).toBool());
 
         // In the drawn table: the refused item's box takes no press.
+        // The list's own item of each row (rows set aside for reuse are not asked).
         QQuickItem* list = qml.find("rows");
-        QTRY_COMPARE(itemsNamed(list, "itemRow").size(), 2);
-        QList<QQuickItem*> items = itemsNamed(list, "itemRow");
-        std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        const auto drawnRow = [list](int row) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+            return item;
+        };
+        QTRY_VERIFY(drawnRow(now) && drawnRow(now + 1));
+        const QList<QQuickItem*> items = {drawnRow(now), drawnRow(now + 1)};
+        QCOMPARE(items.first()->property("path").toString(), refused.path);
         QQuickItem* box = itemsNamed(items.first(), "itemBox").first();
         QVERIFY(!box->isEnabled());
         QVERIFY(box->opacity() < 1);

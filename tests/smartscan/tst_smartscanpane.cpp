@@ -8,7 +8,7 @@
 #include "platform/Defaults.h"
 #include "tools/smartscan/CleanedBannerModel.h"
 #include "ui/components/Palette.h"
-#include "ui/shell/Navigator.h"
+#include "ui/components/Sections.h"
 
 #include <QCoroTask>
 
@@ -206,15 +206,32 @@ private slots:
         PaneRig p;
         p.click("scan");
         QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        // With no clean running Stop is not shown; pressed all the same (its
+        // own operation) it does nothing, and the clean that follows is not
+        // cut short by it.
+        QQuickItem* stop = p.qml.find("stopCleaning");
+        QVERIFY(stop && !stop->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(stop, "clicked"));
+        QCOMPARE(p.state().scanState().kind, AppState::Done);
+
         p.script->holdAfterReports = 1;
         p.click("clean");
         QTRY_VERIFY(p.script->deleteGate->isWaiting());
+        QVERIFY(p.shown("stopCleaning"));
         p.click("stopCleaning");
         p.script->deleteGate->open();
         QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
         QCOMPARE(p.state().lastClean()->itemCount, 1);
-        // With no clean running, Stop is gone and its operation does nothing.
+
+        // After the clean Stop is gone again; pressed, it leaves the summary
+        // and the banner as they are.
         QVERIFY(!p.shown("stopCleaning"));
+        const AppState::CleanSummary summary = *p.state().lastClean();
+        QVERIFY(QMetaObject::invokeMethod(stop, "clicked"));
+        QCOMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QVERIFY(p.state().lastClean());
+        QCOMPARE(*p.state().lastClean(), summary);
+        QVERIFY(p.shown("banner"));
     }
 
     void headerStop_data()
@@ -344,7 +361,6 @@ private slots:
                 coordinator.setTotal(key, {});
                 activity.markIdle(key);
             }
-            Navigator::shared().setSection(Sections::SmartScan);
         });
         activity.markRunning("systemData");
         QTRY_VERIFY(p.shown("emptyStrip"));
@@ -359,8 +375,11 @@ private slots:
         QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::Storage))));
         QVERIFY(!findIn(strip, QStringLiteral("chip %1").arg(int(Sections::SystemData))));
         p.qml.savePng("smartscan-nothing-found-strip"); // also lays the strip out
+        // The pane only asks for the tool; the window that holds it navigates.
+        QSignalSpy asked(p.pane, SIGNAL(openTool(QString)));
         QTest::mouseClick(p.qml.window(), Qt::LeftButton, {}, centreOf(chip));
-        QCOMPARE(Navigator::shared().section(), Sections::LargeFiles);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().first().toString(), QStringLiteral("largeFiles"));
     }
 
     // Restore and Empty Trash never run together: emptying while items are

@@ -53,6 +53,8 @@ void prepareApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
+    // Dates are written in the user's locale: every test runs under US English.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Fonts::install();
 }
 

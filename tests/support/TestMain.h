@@ -7,7 +7,8 @@
 // The shared main of every test executable.
 //
 // - Runs on the offscreen platform with the software Quick backend, in a fresh
-//   0700 XDG_RUNTIME_DIR, with the application's fonts.
+//   0700 XDG_RUNTIME_DIR, with the application's fonts, under the US English
+//   locale (the default QLocale).
 // - Any Qt or QML warning or critical message that the test did not announce
 //   with MorvaneTest::expectWarning() fails the run: QtTest logs it where it
 //   happened, and the executable exits non-zero at the end. Use

@@ -4,6 +4,7 @@
 #include "QmlHarness.h"
 
 #include "core/PermissionsManager.h"
+#include "platform/Places.h"
 #include "platform/Workspace.h"
 
 #include <QColor>
@@ -35,6 +36,20 @@ public:
 
 private:
     std::shared_ptr<bool> m_granted;
+};
+
+// A places table (and with it the platform words) selected for the lifetime
+// of the object, for a test without a fixture home; a test with one passes
+// the table to its FixtureHome instead.
+class SelectedTable {
+public:
+    explicit SelectedTable(Places::Table table) : m_saved(Places::selected()) { Places::select(table); }
+    ~SelectedTable() { Places::select(m_saved); }
+    SelectedTable(const SelectedTable&) = delete;
+    SelectedTable& operator=(const SelectedTable&) = delete;
+
+private:
+    Places::Table m_saved;
 };
 
 // Records the addresses handed to the system instead of opening them.

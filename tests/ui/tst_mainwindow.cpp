@@ -6,8 +6,8 @@
 #include "app/MorvaneApp.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
-#include "menubar/WindowOpener.h"
 #include "ui/components/Palette.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QDir>
 #include <QPalette>
@@ -226,6 +226,25 @@ private slots:
         QCOMPARE(opened, QStringList{"settings"});
     }
 
+    // A pane asks for another tool by its key (the smart scan's strip of the
+    // other tools' findings does); the frame shows that tool. A key that names
+    // no tool changes nothing.
+    void aPaneAsksForAnotherTool()
+    {
+        ShellRig rig;
+        QmlHarness qml;
+        QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/AppShell.qml")),
+                            {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(1100, 720)));
+        QQuickItem* slot = qml.find("pane.smartScan");
+        QVERIFY(slot && slot->childItems().size() == 1);
+        QQuickItem* pane = slot->childItems().first();
+        QVERIFY(QMetaObject::invokeMethod(pane, "openTool", Q_ARG(QString, QStringLiteral("nothing"))));
+        QCOMPARE(rig.model->section(), Sections::SmartScan);
+        QVERIFY(QMetaObject::invokeMethod(pane, "openTool", Q_ARG(QString, QStringLiteral("largeFiles"))));
+        QCOMPARE(rig.model->section(), Sections::LargeFiles);
+        QCOMPARE(qml.find("pane.largeFiles")->opacity(), 1.0);
+    }
+
     // The launch-time access sheet and the About sheet over the main view,
     // each closed by Escape; the application menu lists its commands.
     void launchSheetAboutAndMenu()
@@ -244,8 +263,14 @@ private slots:
         QTRY_VERIFY(!sheet->property("visible").toBool());
         QVERIFY(!app.showPermissionSetup());
 
+        QCOMPARE(main.window->title(), QStringLiteral("Morvane"));
+        QCOMPARE(main.find("appMenuName")->property("text").toString(), QStringLiteral("Morvane"));
         app.run(QStringLiteral("about"));
         QTRY_VERIFY(about->property("opened").toBool());
+        QCOMPARE(main.window->findChild<QQuickItem*>(QStringLiteral("aboutName"))->property("text").toString(),
+                 QStringLiteral("Morvane"));
+        QCOMPARE(main.window->findChild<QQuickItem*>(QStringLiteral("aboutOk"))->property("title").toString(),
+                 QStringLiteral("OK"));
         main.save(QStringLiteral("mainwindow-about"));
         QTest::keyClick(main.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!about->property("visible").toBool());

@@ -151,7 +151,7 @@ private slots:
     void walk()
     {
         QFETCH(bool, grantedAtStart);
-        FixtureHome home;
+        FixtureHome home(Places::Table::macOS);
         Access access(home, grantedAtStart);
         OpenedAddresses opened;
         const QString tag = grantedAtStart ? "granted" : "missing";
@@ -225,6 +225,111 @@ private slots:
         QCOMPARE(color(qml, "summaryValue0"), hex(Palette::warning()));
         if (!grantedAtStart)
             qml.savePng("onboarding-ready-access-missing");
+    }
+
+    // The steps' texts, in the words of each system; on Linux, where there is
+    // no access to grant, the access step shows it granted.
+    void stepTexts_data()
+    {
+        QTest::addColumn<Places::Table>("table");
+        QTest::addColumn<QString>("welcome");
+        QTest::addColumn<QString>("firstReassurance");
+        QTest::addRow("macOS") << Places::Table::macOS << "Morvane finds what the Finder hides"
+                               << "Nothing leaves your Mac. No account, no telemetry.";
+        QTest::addRow("Linux") << Places::Table::Linux << "Morvane finds what the file manager hides"
+                               << "Nothing leaves your computer. No account, no telemetry.";
+    }
+    void stepTexts()
+    {
+        QFETCH(Places::Table, table);
+        QFETCH(QString, welcome);
+        QFETCH(QString, firstReassurance);
+        FixtureHome home(table);
+        PermissionsManager permissions(nullptr);
+        QmlHarness qml;
+        QQuickItem* view = qml.loadSource(viewSource(), {{"permissions", QVariant::fromValue(&permissions)}}, kWindow);
+        QVERIFY(view);
+        OnboardingModel* model = modelOf(view);
+        auto lead = [&](const char* step) {
+            return descendant(item(qml, step), "stepLead")->property("text").toString();
+        };
+
+        QCOMPARE(stepTitle(qml), welcome);
+        QCOMPARE(lead("welcomeStep"),
+                 QStringLiteral("App caches, old iPhone backups, browser leftovers, logs and the residue apps leave "
+                                "behind when you drag them to the Trash."));
+        QCOMPARE(model->reassurances(),
+                 QStringList({firstReassurance, "Every item is labelled Safe or Review before anything moves.",
+                              "Removals go to the Trash, so anything can be put back."}));
+        if (table == Places::Table::Linux)
+            qml.savePng("onboarding-welcome-linux");
+
+        QVERIFY(click(qml, "primaryButton"));
+        QCOMPARE(stepTitle(qml), QStringLiteral("Give it Full Disk Access"));
+        QCOMPARE(lead("accessStep"),
+                 QStringLiteral("Without this permission macOS hides the caches and backups that take up the most "
+                                "room, and Morvane reports far less than is really there."));
+        QCOMPARE(text(qml, "reopenQuestion"), QStringLiteral("Already switched it on?"));
+        QCOMPARE(item(qml, "reopenButton")->property("title").toString(), QStringLiteral("Reopen Morvane"));
+        QCOMPARE(text(qml, "statusText"), QStringLiteral("Full Disk Access granted. Morvane can see everything it measures."));
+        QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Continue"));
+        QVERIFY(!shown(qml, "reopenLine"));
+
+        QVERIFY(click(qml, "primaryButton"));
+        QCOMPARE(stepTitle(qml), QStringLiteral("Ready when you are"));
+        QCOMPARE(lead("readyStep"),
+                 QStringLiteral("The first scan takes about a minute and deletes nothing. You will see everything it "
+                                "found, grouped and labelled, before any button becomes destructive."));
+        QCOMPARE(item(qml, "menuBarSwitch")->property("title").toString(), QStringLiteral("Keep Morvane in the menu bar"));
+        QCOMPARE(item(qml, "laterButton")->property("title").toString(), QStringLiteral("Later"));
+    }
+
+    // Where removals go follows the Trash setting, as the clean footer does,
+    // also while the ready step is shown.
+    void removalsFollowTheTrashSetting_data()
+    {
+        QTest::addColumn<bool>("useTrash");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QColor>("valueColor");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("reassurance");
+        QTest::addRow("to the Trash") << true << "Removals go to" << "Trash" << Palette::textSubtitle()
+                                      << int(QFont::Normal) << "Removals go to the Trash, so anything can be put back.";
+        QTest::addRow("deleted permanently")
+            << false << "Removals" << "deleted permanently" << Palette::warning() << int(QFont::Medium)
+            << "Removals are deleted permanently, so nothing can be put back.";
+    }
+    void removalsFollowTheTrashSetting()
+    {
+        QFETCH(bool, useTrash);
+        QFETCH(QString, label);
+        QFETCH(QString, value);
+        QFETCH(QColor, valueColor);
+        QFETCH(int, weight);
+        QFETCH(QString, reassurance);
+        FixtureHome home;
+        Access access(home, true);
+        home.defaults().setBool(Defaults::useTrash, !useTrash);
+        QmlHarness qml;
+        QQuickItem* view = qml.loadSource(viewSource(), with(access), kWindow);
+        QVERIFY(view);
+        OnboardingModel* model = modelOf(view);
+        model->setStep(2);
+        QSignalSpy changed(model, &OnboardingModel::viewChanged);
+        home.defaults().setBool(Defaults::useTrash, useTrash);
+        QVERIFY(!changed.isEmpty());
+
+        const QVariantMap row = model->summaryRows().at(1).toMap();
+        QCOMPARE(row.value("label").toString(), label);
+        QCOMPARE(row.value("value").toString(), value);
+        QCOMPARE(row.value("color").value<QColor>(), valueColor);
+        QCOMPARE(row.value("weight").toInt(), weight);
+        QCOMPARE(model->reassurances().at(2), reassurance);
+        QCOMPARE(text(qml, "summaryValue1"), value);
+        QCOMPARE(color(qml, "summaryValue1"), hex(valueColor));
+        if (!useTrash)
+            qml.savePng("onboarding-ready-deleting");
     }
 
     // With access missing the ready step cannot be reached.

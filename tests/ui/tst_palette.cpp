@@ -9,6 +9,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
 
 // The palette's entries, the application's fonts and the button looks.
 class PaletteTest : public QObject {
@@ -115,6 +119,43 @@ private slots:
         const qreal one = metrics.horizontalAdvance(QStringLiteral("1111"));
         for (const char* digits : {"0000", "2222", "4444", "7777", "8888", "1234", "9075"})
             QCOMPARE(metrics.horizontalAdvance(QString::fromLatin1(digits)), one);
+    }
+
+    // Half-pixel sizes are asked for as written, in C++ and from QML: the
+    // font carries the fractional size (as a point size at the screen's
+    // logical resolution) instead of a whole pixel size. (Qt 6.4's font
+    // database still resolves it to whole pixels when it draws; later Qt
+    // versions draw it as asked.)
+    void fractionalSizesAreAskedForAsWritten_data()
+    {
+        QTest::addColumn<bool>("mono");
+        QTest::addColumn<qreal>("size");
+        QTest::addRow("lead paragraph 13.5") << false << 13.5;
+        QTest::addRow("detail 10.5") << false << 10.5;
+        QTest::addRow("explanation 11.5") << false << 11.5;
+        QTest::addRow("monospaced folder line 10.5") << true << 10.5;
+    }
+    void fractionalSizesAreAskedForAsWritten()
+    {
+        QFETCH(bool, mono);
+        QFETCH(qreal, size);
+        const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+        auto pixels = [&](const QFont& font) { return font.pointSizeF() * dpi / 72.0; };
+        const QFont font = mono ? Fonts::mono(size) : Fonts::text(size);
+        QCOMPARE(font.pixelSize(), -1);
+        QCOMPARE(pixels(font), size);
+        // A whole size stays a pixel size.
+        QCOMPARE((mono ? Fonts::mono(std::ceil(size)) : Fonts::text(std::ceil(size))).pixelSize(), int(std::ceil(size)));
+
+        QmlHarness qml;
+        QQuickItem* root = qml.loadSource(QStringLiteral(R"(
+import Morvane
+import QtQuick
+Text { text: "Library/Caches 1234567890"; font: %1(%2) }
+)").arg(mono ? QStringLiteral("Fonts.mono") : QStringLiteral("Fonts.text")).arg(size).toUtf8(),
+                                          {}, QSize(300, 40));
+        QVERIFY(root);
+        QCOMPARE(pixels(root->property("font").value<QFont>()), size);
     }
 
     void chartAnimation()

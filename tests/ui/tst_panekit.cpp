@@ -1,17 +1,18 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "ViewTestTools.h"
 
 #include "platform/Texts.h"
 #include "platform/Workspace.h"
-#include "ui/components/PaneKit.h"
 #include "ui/components/Palette.h"
+#include "ui/components/PaneKit.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QUrl>
 
-using Progress = ScannerEngine::DeletionProgress;
+using Progress = DeletionProgress;
 using OptProgress = std::optional<Progress>;
 Q_DECLARE_METATYPE(OptProgress)
 
@@ -197,7 +198,15 @@ private slots:
         Workspace::setHandler({});
         const int reveal = int(Workspace::Action::Reveal);
         QCOMPARE(calls, (QStringList{QStringLiteral("%1 /home/al/a b.txt").arg(reveal), QStringLiteral("%1 /tmp/x").arg(reveal)}));
-        QCOMPARE(PaneKit::revealHelp(), QStringLiteral("Show in Finder"));
+        // The tooltip names the system's file manager.
+        {
+            SelectedTable table(Places::Table::macOS);
+            QCOMPARE(PaneKit::revealHelp(), QStringLiteral("Show in Finder"));
+        }
+        {
+            SelectedTable table(Places::Table::Linux);
+            QCOMPARE(PaneKit::revealHelp(), QStringLiteral("Show in File Manager"));
+        }
     }
 
     void headerAction_data()

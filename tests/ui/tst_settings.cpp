@@ -13,7 +13,7 @@
 #include "ui/components/Palette.h"
 #include "ui/settings/GeneralSettingsModel.h"
 #include "ui/settings/SettingsModel.h"
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 #include "updates/UpdateManager.h"
 #include "updates/Updater.h"
 
@@ -271,9 +271,77 @@ private slots:
         QVERIFY(shown(qml, "loginItemCaption"));
     }
 
+    // Every text of the General tab, in the words of each system: only the
+    // developer caches' examples differ.
+    void generalTabTexts_data()
+    {
+        QTest::addColumn<Places::Table>("table");
+        QTest::addColumn<QString>("developerJunk");
+        QTest::addRow("macOS") << Places::Table::macOS << "Include developer caches (Xcode, npm, Docker)";
+        QTest::addRow("Linux") << Places::Table::Linux
+                               << "Include developer caches (pip, npm, yarn, Go build, Cargo, Gradle)";
+    }
+    void generalTabTexts()
+    {
+        QFETCH(Places::Table, table);
+        QFETCH(QString, developerJunk);
+        FixtureHome home(table);
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(sectionSource(), {}, kTabSize));
+        const struct {
+            const char* item;
+            const char* property;
+            QString text;
+        } texts[] = {
+            {"startupRow", "label", "Startup"},
+            {"launchAtLoginBox", "title", "Launch at login"},
+            {"loginItemCaption", "text", "Unavailable until Morvane is signed and in /Applications."},
+            {"menuBarBox", "title", "Show in the menu bar"},
+            {"deletingRow", "label", "Deleting"},
+            {"useTrashBox", "title", "Move to Trash instead of deleting"},
+            {"confirmDeleteBox", "title", "Ask before removing Review items"},
+            {"deletingNote", "text",
+             "System folders, other user accounts and your document folders are always refused, regardless of these "
+             "settings."},
+            {"accessRow", "label", "Full Disk Access"},
+            {"openSettingsLink", "title", "Open System Settings"},
+            {"reopenLink", "title", "Reopen Morvane"},
+            {"scanningRow", "label", "Scanning"},
+            {"backgroundScanBox", "title", "Measure every tool when Morvane opens"},
+            {"developerJunkBox", "title", developerJunk},
+            {"scanningNote", "text",
+             QString::fromUtf8("Turn this off if you do not write software — those categories will stop appearing.")},
+            {"aboutRow", "label", "About"},
+            {"privacyLink", "title", "Privacy"},
+            {"termsLink", "title", "Terms"},
+            {"supportLink", "title", "Support"},
+            {"resetOnboardingButton", "title", "Show onboarding again"},
+        };
+        for (const auto& t : texts) {
+            QQuickItem* target = item(qml, t.item);
+            QVERIFY2(target, t.item);
+            QCOMPARE(target->property(t.property).toString(), t.text);
+        }
+    }
+
+    // Linux has no page where Full Disk Access is granted: the row shows
+    // access granted, with neither "Open System Settings" nor "Reopen Morvane".
+    void fullDiskAccessOnLinux()
+    {
+        FixtureHome home(Places::Table::Linux);
+        PermissionsManager permissions(nullptr);
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(sectionSource(), {{"permissions", QVariant::fromValue(&permissions)}}, kTabSize));
+        QCOMPARE(text(qml, "accessStatus"), QStringLiteral("Granted"));
+        QCOMPARE(color(qml, "accessStatus"), hex(Palette::success()));
+        QVERIFY(!shown(qml, "openSettingsLink"));
+        QVERIFY(!shown(qml, "reopenLink"));
+        qml.savePng("settings-general-linux");
+    }
+
     void fullDiskAccessFollowsTheSharedState()
     {
-        FixtureHome home;
+        FixtureHome home(Places::Table::macOS);
         InjectedAccess access(home, false);
         OpenedAddresses opened;
         PermissionsManager permissions(nullptr);
@@ -393,6 +461,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->objectName(), QStringLiteral("settings"));
         QCOMPARE(window->property("windowId").toString(), QStringLiteral("settings"));
+        QCOMPARE(window->title(), QStringLiteral("Settings"));
         QCOMPARE(window->size(), QSize(600, 420));
         QCOMPARE(window->minimumSize(), QSize(600, 420));
         QCOMPARE(window->maximumSize(), QSize(600, 420));

@@ -2,15 +2,17 @@
 
 #include "QmlHarness.h"
 #include "ShellRig.h"
+#include "ViewTestTools.h"
 
-#include "menubar/WindowOpener.h"
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
+#include "ui/components/Sections.h"
 #include "ui/components/Symbols.h"
-#include "ui/shell/Sections.h"
 #include "ui/shell/ShellStyle.h"
 #include "ui/shell/SidebarRowModel.h"
 #include "ui/shell/SidebarRules.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -162,8 +164,15 @@ private slots:
     {
         QCOMPARE(freeLine({500'000'000'000, 400'000'000'000, 100'000'000'000}), "100 GB free of 500 GB");
         QCOMPARE(freeLine({}), "Zero KB free of Zero KB");
-        QCOMPARE(bootVolumeName(""), "Macintosh HD");
         QCOMPARE(bootVolumeName("Data"), "Data");
+        {
+            SelectedTable table(Places::Table::macOS);
+            QCOMPARE(bootVolumeName(""), "Macintosh HD");
+        }
+        {
+            SelectedTable table(Places::Table::Linux);
+            QCOMPARE(bootVolumeName(""), "Computer");
+        }
     }
 
     // --- tool rows -----------------------------------------------------------------
@@ -347,7 +356,7 @@ private slots:
     {
         ShellRig rig(1'000'000'000'000, 71'000'000'000);
         AppShellModel& model = *rig.model;
-        QCOMPARE(model.volumeName(), "Macintosh HD");
+        QCOMPARE(model.volumeName(), PlatformWords::bootVolumeFallbackName());
         QCOMPARE(model.percentFullText(), "92% full");
         QCOMPARE(model.diskFillColor(), Palette::warning());
         QCOMPARE(model.freeLine(), "71 GB free of 1 TB");

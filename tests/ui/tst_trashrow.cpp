@@ -2,6 +2,7 @@
 
 #include "QmlHarness.h"
 #include "ShellRig.h"
+#include "ViewTestTools.h"
 
 #include "platform/Texts.h"
 #include "platform/Trash.h"
@@ -119,7 +120,14 @@ private slots:
         QCOMPARE(TrashRowRules::confirmationMessage(2, 1'500), "2 items · 2 KB. This cannot be undone.");
         QCOMPARE(TrashRowRules::confirmationMessage(0, 0), "0 items · Zero KB. This cannot be undone.");
         QCOMPARE(TrashRowRules::grantHelp(), "macOS keeps the Trash behind Full Disk Access");
-        QCOMPARE(TrashRowRules::rowHelp(), "Open the Trash in Finder");
+        {
+            SelectedTable table(Places::Table::macOS);
+            QCOMPARE(TrashRowRules::rowHelp(), "Open the Trash in Finder");
+        }
+        {
+            SelectedTable table(Places::Table::Linux);
+            QCOMPARE(TrashRowRules::rowHelp(), "Open the Trash in the file manager");
+        }
     }
 
     void emptyTrashShowsNoControl()

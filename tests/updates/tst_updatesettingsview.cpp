@@ -69,6 +69,13 @@ private slots:
         QQuickItem* button = qml.find("checkButton");
         QVERIFY(button);
 
+        // The tab's fixed texts.
+        QCOMPARE(textOf(qml, "heading"), QStringLiteral("Updates"));
+        QCOMPARE(textOf(qml, "versionLabel"), QStringLiteral("Version"));
+        QCOMPARE(textOf(qml, "autoCheckTitle"), QStringLiteral("Check automatically"));
+        QCOMPARE(textOf(qml, "autoCheckDetail"), QStringLiteral("Morvane checks for new versions in the background"));
+        QCOMPARE(textOf(qml, "releaseNotesLink"), QStringLiteral("Release notes"));
+
         // Never checked.
         QCOMPARE(textOf(qml, "versionText"), AppInfo::appVersion() + " (" + AppInfo::buildNumber() + ")");
         QCOMPARE(textOf(qml, "statusTitle"), QStringLiteral("Not checked yet"));

@@ -6,17 +6,22 @@ import QtQuick.Templates as T
 
 // ElsewhereStrip: "FOUND BY THE OTHER TOOLS": a chip per tool (System Data,
 // Duplicates, Large Files, Privacy) that has published a total, each opening
-// its tool, and how many of them are still measuring. Takes no room at all
-// when there is neither a chip nor a measuring tool.
+// asking for its tool, and how many of them are still measuring. Takes no
+// room at all when there is neither a chip nor a measuring tool.
 //
-//   ElsewhereStrip { Layout.fillWidth: true }
+//   openTool(toolKey)  a chip was clicked: show that tool
+//
+//   ElsewhereStrip { Layout.fillWidth: true; onOpenTool: toolKey => pane.openTool(toolKey) }
 Item {
     id: strip
+
+    signal openTool(string toolKey)
 
     ElsewhereStripModel {
         id: stripModel
         coordinator: ScanCoordinator
         activity: ToolActivity
+        onOpenTool: toolKey => strip.openTool(toolKey)
     }
 
     visible: stripModel.isShown

@@ -1,7 +1,6 @@
 #include "tools/smartscan/ElsewhereStripModel.h"
 
 #include "platform/Texts.h"
-#include "ui/shell/Navigator.h"
 
 #include <QVariantMap>
 
@@ -111,4 +110,9 @@ bool ElsewhereStripModel::isShown() const
     return hasChips || measuringCount() > 0;
 }
 
-void ElsewhereStripModel::open(int section) { Navigator::shared().select(section); }
+void ElsewhereStripModel::open(int section)
+{
+    const QString key = Sections::keyOf(section);
+    if (!key.isEmpty())
+        emit openTool(key);
+}

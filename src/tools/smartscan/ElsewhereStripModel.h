@@ -2,7 +2,7 @@
 
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
-#include "ui/shell/Sections.h"
+#include "ui/components/Sections.h"
 
 #include <QHash>
 #include <QList>
@@ -15,8 +15,9 @@
 // The strip "FOUND BY THE OTHER TOOLS": a chip for each of four tools that
 // has published a total of at least one byte (System Data, Duplicates, Large
 // Files, Privacy, always in that order), and how many of them are measuring
-// now. A chip opens its tool. The smart scan, Storage and the Uninstaller
-// never appear. Main thread only.
+// now. A chip asks for its tool with openTool(); the window that holds the
+// pane does the navigating. The smart scan, Storage and the Uninstaller never
+// appear. Main thread only.
 class ElsewhereStripModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -68,12 +69,15 @@ public:
     QString measuringText() const { return measuringText(measuringCount()); }
     bool isShown() const;
 
-    // Shows the chip's tool in the main window.
+    // Emits openTool() with the chip's tool key; nothing for a value outside
+    // the seven sections.
     Q_INVOKABLE void open(int section);
 
 signals:
     void servicesChanged();
     void changed();
+    // A chip was clicked: the shell should show the tool of `toolKey`.
+    void openTool(const QString& toolKey);
 
 private:
     QPointer<ScanCoordinator> m_coordinator;

@@ -91,7 +91,7 @@ Item {
                 Layout.fillWidth: true
                 text: root.displayPath
                 textFormat: Text.PlainText
-                font: Fonts.text(10, Font.Normal)
+                font: Fonts.text(10.5, Font.Normal)
                 color: Theme.textTertiary
                 elide: Text.ElideMiddle
                 maximumLineCount: 1

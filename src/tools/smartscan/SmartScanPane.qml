@@ -10,14 +10,18 @@ import QtQuick.Layouts
 // alert that confirms a clean of Review items. Everything shown comes from
 // AppState through SmartScanPaneModel; every control is one AppState call.
 //
-//   appState  the AppState (the application's by default)
+//   appState           the AppState (the application's by default)
+//   openTool(toolKey)  a chip of the other tools' findings was clicked: the
+//                      window shows that tool
 //
-//   SmartScanPane { anchors.fill: parent }
+//   SmartScanPane { anchors.fill: parent; onOpenTool: toolKey => area.openTool(toolKey) }
 Rectangle {
     id: pane
 
     property AppState appState: AppState
     readonly property SmartScanPaneModel model: paneModel
+
+    signal openTool(string toolKey)
 
     color: Theme.background
 
@@ -169,6 +173,7 @@ Rectangle {
             ElsewhereStrip {
                 objectName: "reviewStrip"
                 Layout.fillWidth: true
+                onOpenTool: toolKey => pane.openTool(toolKey)
             }
             CleanFooter {
                 objectName: "footer"
@@ -191,6 +196,7 @@ Rectangle {
             ElsewhereStrip {
                 objectName: "emptyStrip"
                 Layout.fillWidth: true
+                onOpenTool: toolKey => pane.openTool(toolKey)
             }
         }
     }

@@ -30,12 +30,29 @@ Item {
     Accessible.role: PaneKit.isAction(root.action) ? Accessible.Button : Accessible.StaticText
     Accessible.name: title
 
+    // A chip with an action is reached by Tab and pressed by Space or Return.
+    activeFocusOnTab: PaneKit.isAction(root.action)
+    Keys.onSpacePressed: PaneKit.run(root.action)
+    Keys.onReturnPressed: PaneKit.run(root.action)
+    Keys.onEnterPressed: PaneKit.run(root.action)
+
     CapsuleFrame {
         objectName: "face"
         anchors.fill: parent
         fill: PaneKit.chipFill(root.isSelected, root.isDashed)
         outline: PaneKit.chipOutline(root.isSelected, root.isDashed)
         dashed: root.isDashed
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: height / 2
+        color: "transparent"
+        border.width: 2
+        border.color: ButtonStyle.focusRingColor
+        visible: root.activeFocus
     }
 
     Text {

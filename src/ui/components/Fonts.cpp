@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -61,19 +62,33 @@ bool Fonts::install()
     return complete;
 }
 
-QFont Fonts::text(int pixelSize, int weight)
+void Fonts::setSize(QFont& font, qreal pixelSize)
+{
+    const int whole = qRound(pixelSize);
+    if (qFuzzyCompare(pixelSize, qreal(whole)) && whole > 0) {
+        font.setPixelSize(whole);
+        return;
+    }
+    // Qt resolves a point size with the primary screen's logical resolution
+    // (rounded), as here.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    font.setPointSizeF(std::max(pixelSize, qreal(0.5)) * 72.0 / (dpi > 0 ? dpi : 96));
+}
+
+QFont Fonts::text(qreal pixelSize, int weight)
 {
     QFont font(textFamily());
-    font.setPixelSize(pixelSize);
+    setSize(font, pixelSize);
     font.setWeight(QFont::Weight(weight));
     return font;
 }
 
-QFont Fonts::mono(int pixelSize, int weight)
+QFont Fonts::mono(qreal pixelSize, int weight)
 {
     QFont font(monoFamily());
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(pixelSize);
+    setSize(font, pixelSize);
     font.setWeight(QFont::Weight(weight));
     return font;
 }

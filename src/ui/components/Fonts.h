@@ -45,9 +45,15 @@ public:
 
     // The text font at a pixel size and weight (a QFont::Weight value; in
     // QML Font.Normal, Font.DemiBold...): Text { font: Fonts.text(12, Font.Medium) }
-    Q_INVOKABLE static QFont text(int pixelSize, int weight = QFont::Normal);
-    // The monospaced font at a pixel size and weight.
-    Q_INVOKABLE static QFont mono(int pixelSize, int weight = QFont::Normal);
+    // A fractional size is drawn as written (13.5 px lies between 13 and 14):
+    // QFont takes only whole pixel sizes, so it is given as a point size at
+    // the screen's logical resolution, which Qt turns back into that many
+    // pixels.
+    Q_INVOKABLE static QFont text(qreal pixelSize, int weight = QFont::Normal);
+    // The monospaced font at a pixel size and weight, fractional sizes alike.
+    Q_INVOKABLE static QFont mono(qreal pixelSize, int weight = QFont::Normal);
+    // Sets `font`'s size to `pixelSize` pixels, whole or fractional.
+    static void setSize(QFont& font, qreal pixelSize);
 
     // The height of one line of `font` with `spacing` pixels added between
     // lines, for a Text that wants extra line spacing:

@@ -1,10 +1,11 @@
 #include "ui/components/PaneKit.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
+#include "platform/Workspace.h"
 #include "ui/components/AppearanceDelay.h"
 #include "ui/components/Fonts.h"
 #include "ui/components/Palette.h"
-#include "platform/Workspace.h"
 
 #include <QJSValue>
 #include <QUrl>
@@ -47,7 +48,7 @@ PaneKit::PaneKit(QObject* parent) : QObject(parent) {}
 
 PaneKit* PaneKit::create(QQmlEngine*, QJSEngine*) { return new PaneKit; }
 
-QString PaneKit::revealHelp() { return QStringLiteral("Show in Finder"); }
+QString PaneKit::revealHelp() { return PlatformWords::showInFileManager(); }
 
 QString PaneKit::stopTitle() { return QStringLiteral("Stop"); }
 
@@ -73,8 +74,7 @@ QFont PaneKit::fateFont()
     return f;
 }
 
-// Fonts come in whole pixels: the folder line's 10.5 points round to 11.
-QFont PaneKit::pathFont() { return Fonts::mono(11); }
+QFont PaneKit::pathFont() { return Fonts::mono(10.5); }
 
 // --- columns -------------------------------------------------------------------
 
@@ -248,14 +248,14 @@ QString PaneKit::headerActionTitle(bool isBusy, const QString& actionTitle)
 
 // --- footer ------------------------------------------------------------------------------
 
-PaneKit::FooterLook PaneKit::footerLook(bool isBusy, const std::optional<ScannerEngine::DeletionProgress>& progress)
+PaneKit::FooterLook PaneKit::footerLook(bool isBusy, const std::optional<DeletionProgress>& progress)
 {
     if (!isBusy)
         return Resting;
     return progress ? Removing : BusyResting;
 }
 
-QString PaneKit::footerProgressLine(const ScannerEngine::DeletionProgress& p)
+QString PaneKit::footerProgressLine(const DeletionProgress& p)
 {
     const qint64 current = std::max<qint64>(0, std::min(p.completed + 1, p.total));
     return QStringLiteral("Removing %1 of %2 \u00b7 %3 so far")
@@ -264,14 +264,14 @@ QString PaneKit::footerProgressLine(const ScannerEngine::DeletionProgress& p)
         .arg(Texts::byteCount(p.freed));
 }
 
-qreal PaneKit::footerBarValue(const ScannerEngine::DeletionProgress& p)
+qreal PaneKit::footerBarValue(const DeletionProgress& p)
 {
     if (p.total <= 0)
         return 0;
     return std::clamp(qreal(p.completed) / qreal(p.total), qreal(0), qreal(1));
 }
 
-QString PaneKit::footerNameLine(const ScannerEngine::DeletionProgress& p)
+QString PaneKit::footerNameLine(const DeletionProgress& p)
 {
     return p.currentName.isEmpty() ? QStringLiteral("Starting\u2026") : p.currentName;
 }
@@ -281,7 +281,7 @@ QString PaneKit::footerButtonTitle(bool isBusy, const QString& buttonTitle)
     return isBusy ? QStringLiteral("Working\u2026") : buttonTitle;
 }
 
-QVariantMap PaneKit::progressValue(const ScannerEngine::DeletionProgress& p)
+QVariantMap PaneKit::progressValue(const DeletionProgress& p)
 {
     return {{QStringLiteral("completed"), p.completed},
             {QStringLiteral("total"), p.total},
@@ -289,13 +289,13 @@ QVariantMap PaneKit::progressValue(const ScannerEngine::DeletionProgress& p)
             {QStringLiteral("freed"), p.freed}};
 }
 
-std::optional<ScannerEngine::DeletionProgress> PaneKit::progressFrom(const QVariant& raw)
+std::optional<DeletionProgress> PaneKit::progressFrom(const QVariant& raw)
 {
     const QVariant value = plain(raw);
     if (!value.isValid() || value.isNull() || !value.canConvert<QVariantMap>())
         return std::nullopt;
     const QVariantMap map = value.toMap();
-    ScannerEngine::DeletionProgress p;
+    DeletionProgress p;
     p.completed = map.value(QStringLiteral("completed")).toLongLong();
     p.total = map.value(QStringLiteral("total")).toLongLong();
     p.currentName = map.value(QStringLiteral("currentName")).toString();

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/ScanModel.h"
-#include "core/ScannerEngine.h"
+#include "core/SharedTypes.h"
 
 #include <QColor>
 #include <QFont>
@@ -205,14 +204,14 @@ public:
     Q_INVOKABLE static bool showsBusyBar(bool isBusy, bool rowsShowLoader) { return isBusy && !rowsShowLoader; }
 
     // --- footer ------------------------------------------------------------------------
-    static FooterLook footerLook(bool isBusy, const std::optional<ScannerEngine::DeletionProgress>& progress);
+    static FooterLook footerLook(bool isBusy, const std::optional<DeletionProgress>& progress);
     // "Removing 3 of 5 · 1.2 MB so far": the item worked on is completed + 1,
     // never more than total.
-    static QString footerProgressLine(const ScannerEngine::DeletionProgress& progress);
+    static QString footerProgressLine(const DeletionProgress& progress);
     // completed / total, capped to 0…1; 0 when total is 0.
-    static qreal footerBarValue(const ScannerEngine::DeletionProgress& progress);
+    static qreal footerBarValue(const DeletionProgress& progress);
     // The current item's name, "Starting…" while there is none yet.
-    static QString footerNameLine(const ScannerEngine::DeletionProgress& progress);
+    static QString footerNameLine(const DeletionProgress& progress);
     Q_INVOKABLE static QString footerButtonTitle(bool isBusy, const QString& buttonTitle);
     Q_INVOKABLE static bool footerButtonEnabled(bool isBusy, bool isEnabled) { return !isBusy && isEnabled; }
     Q_INVOKABLE static bool footerShowsStop(bool isBusy, bool hasStop) { return isBusy && hasStop; }
@@ -220,8 +219,8 @@ public:
     // A removal's progress as QML holds it: an object with completed, total,
     // currentName and freed; null or undefined for none. View models hand their
     // progress to QML with progressValue().
-    static QVariantMap progressValue(const ScannerEngine::DeletionProgress& progress);
-    static std::optional<ScannerEngine::DeletionProgress> progressFrom(const QVariant& value);
+    static QVariantMap progressValue(const DeletionProgress& progress);
+    static std::optional<DeletionProgress> progressFrom(const QVariant& value);
     Q_INVOKABLE int footerLook(bool isBusy, const QVariant& progress) const;
     Q_INVOKABLE QString footerProgressLine(const QVariant& progress) const;
     Q_INVOKABLE qreal footerBarValue(const QVariant& progress) const;

@@ -9,7 +9,8 @@ import Morvane
 //   url  the item: an absolute path or a file URL
 //
 // 20 × 20 points, all of it clickable; the glyph is Theme.textTertiary and
-// Theme.accent while the pointer is over it. Tooltip "Show in Finder".
+// Theme.accent while the pointer is over it. Tooltip PaneKit.revealHelp
+// ("Show in File Manager" on Linux).
 //
 //   RevealButton { url: model.path }
 T.AbstractButton {

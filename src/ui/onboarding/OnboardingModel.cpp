@@ -2,6 +2,7 @@
 
 #include "core/PermissionsManager.h"
 #include "platform/Defaults.h"
+#include "platform/PlatformWords.h"
 #include "ui/components/Palette.h"
 
 #include <QFont>
@@ -17,6 +18,8 @@ OnboardingModel::OnboardingModel(Defaults& defaults, PermissionsManager* permiss
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(Defaults::showMenuBar))
             emit showMenuBarChanged();
+        else if (key == QLatin1String(Defaults::useTrash))
+            emit viewChanged();
     });
     connect(this, &OnboardingModel::stepChanged, this, &OnboardingModel::viewChanged);
     setPermissions(permissions);
@@ -104,9 +107,12 @@ QVariantList OnboardingModel::summaryRows() const
         return QVariantMap{{"label", label}, {"value", value}, {"color", color}, {"weight", weight}};
     };
     const bool granted = hasFullDiskAccess();
+    const QVariantMap removals = useTrash()
+        ? row(QStringLiteral("Removals go to"), QStringLiteral("Trash"), Palette::textSubtitle())
+        : row(QStringLiteral("Removals"), QStringLiteral("deleted permanently"), Palette::warning());
     return {row(QStringLiteral("Full Disk Access"), granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"),
                 granted ? Palette::success() : Palette::warning()),
-            row(QStringLiteral("Removals go to"), QStringLiteral("Trash"), Palette::textSubtitle())};
+            removals};
 }
 
 QVariantList OnboardingModel::dots() const
@@ -120,12 +126,49 @@ QVariantList OnboardingModel::dots() const
     return list;
 }
 
-QStringList OnboardingModel::reassurances()
+bool OnboardingModel::useTrash() const { return m_defaults.boolValue(QLatin1String(Defaults::useTrash), true); }
+
+QStringList OnboardingModel::reassurances() const { return reassurances(useTrash()); }
+
+QStringList OnboardingModel::reassurances(bool useTrash)
 {
-    return {QStringLiteral("Nothing leaves your Mac. No account, no telemetry."),
+    return {QStringLiteral("Nothing leaves your %1. No account, no telemetry.").arg(PlatformWords::computer()),
             QStringLiteral("Every item is labelled Safe or Review before anything moves."),
-            QStringLiteral("Removals go to the Trash, so anything can be put back.")};
+            useTrash ? QStringLiteral("Removals go to the Trash, so anything can be put back.")
+                     : QStringLiteral("Removals are deleted permanently, so nothing can be put back.")};
 }
+
+QString OnboardingModel::welcomeTitle() { return PlatformWords::findsWhatTheFileManagerHides(); }
+
+QString OnboardingModel::welcomeLead()
+{
+    return QStringLiteral("App caches, old iPhone backups, browser leftovers, logs and the residue apps leave behind "
+                          "when you drag them to the Trash.");
+}
+
+QString OnboardingModel::accessTitle() { return QStringLiteral("Give it Full Disk Access"); }
+
+QString OnboardingModel::accessLead()
+{
+    return QStringLiteral("Without this permission macOS hides the caches and backups that take up the most room, "
+                          "and Morvane reports far less than is really there.");
+}
+
+QString OnboardingModel::reopenQuestion() { return QStringLiteral("Already switched it on?"); }
+
+QString OnboardingModel::reopenTitle() { return QStringLiteral("Reopen Morvane"); }
+
+QString OnboardingModel::readyTitle() { return QStringLiteral("Ready when you are"); }
+
+QString OnboardingModel::readyLead()
+{
+    return QStringLiteral("The first scan takes about a minute and deletes nothing. You will see everything it "
+                          "found, grouped and labelled, before any button becomes destructive.");
+}
+
+QString OnboardingModel::menuBarTitle() { return QStringLiteral("Keep Morvane in the menu bar"); }
+
+QString OnboardingModel::laterTitle() { return QStringLiteral("Later"); }
 
 QColor OnboardingModel::listText() { return QColor::fromRgbF(0.89f, 0.89f, 0.89f); }
 

@@ -27,6 +27,8 @@ class PermissionsManager;
 //   is shown) and whenever the Full Disk Access step is entered.
 // - showMenuBar reads and writes the showMenuBar default (on when absent) and
 //   follows every other writer of it; the menu-bar item follows the default.
+// - Where removals go (the ready step's summary and the last reassurance)
+//   follows the useTrash default (on when absent), as the clean footer does.
 //
 // The step is not stored: a new model starts at the welcome step.
 // QML: OnboardingModel {}. Uses the shared settings store and the shared
@@ -47,8 +49,19 @@ class OnboardingModel : public QObject {
     Q_PROPERTY(QColor accessStatusColor READ accessStatusColor NOTIFY viewChanged)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY viewChanged)
     Q_PROPERTY(QVariantList dots READ dots NOTIFY viewChanged)
-    Q_PROPERTY(QStringList reassurances READ reassurances CONSTANT)
+    Q_PROPERTY(QStringList reassurances READ reassurances NOTIFY viewChanged)
     Q_PROPERTY(QColor listText READ listText CONSTANT)
+    // The steps' fixed texts.
+    Q_PROPERTY(QString welcomeTitle READ welcomeTitle CONSTANT)
+    Q_PROPERTY(QString welcomeLead READ welcomeLead CONSTANT)
+    Q_PROPERTY(QString accessTitle READ accessTitle CONSTANT)
+    Q_PROPERTY(QString accessLead READ accessLead CONSTANT)
+    Q_PROPERTY(QString reopenQuestion READ reopenQuestion CONSTANT)
+    Q_PROPERTY(QString reopenTitle READ reopenTitle CONSTANT)
+    Q_PROPERTY(QString readyTitle READ readyTitle CONSTANT)
+    Q_PROPERTY(QString readyLead READ readyLead CONSTANT)
+    Q_PROPERTY(QString menuBarTitle READ menuBarTitle CONSTANT)
+    Q_PROPERTY(QString laterTitle READ laterTitle CONSTANT)
 
 public:
     // The step's page: any step other than 0 and 1 shows the ready page.
@@ -87,11 +100,27 @@ public:
     QString accessStatusText() const;
     QColor accessStatusColor() const;
     // The ready step's rows: {label, value, color, weight}; the value is
-    // regular when in the subtitle colour, else medium.
+    // regular when in the subtitle colour, else medium. The second row reads
+    // "Removals go to" "Trash", or with useTrash off "Removals" "Deleted
+    // permanently" in the warning colour.
     QVariantList summaryRows() const;
     // The three step dots: {width, color}; the current one wide and accent.
     QVariantList dots() const;
-    static QStringList reassurances();
+    // The welcome step's three lines; the last says where removals go.
+    QStringList reassurances() const;
+    static QStringList reassurances(bool useTrash);
+    bool useTrash() const;
+
+    static QString welcomeTitle();   // "Morvane finds what the Finder hides", in the system's words
+    static QString welcomeLead();
+    static QString accessTitle();    // "Give it Full Disk Access"
+    static QString accessLead();
+    static QString reopenQuestion(); // "Already switched it on?"
+    static QString reopenTitle();    // "Reopen Morvane"
+    static QString readyTitle();     // "Ready when you are"
+    static QString readyLead();
+    static QString menuBarTitle();   // "Keep Morvane in the menu bar"
+    static QString laterTitle();     // "Later"
     // The light grey of list texts.
     static QColor listText();
 

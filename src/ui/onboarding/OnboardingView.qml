@@ -102,8 +102,9 @@ Rectangle {
     }
 
     component Lead: Text {
+        objectName: "stepLead"
         textFormat: Text.PlainText
-        font: Fonts.text(14)
+        font: Fonts.text(13.5)
         color: Theme.textSecondary
         wrapMode: Text.Wrap
         lineHeightMode: Text.FixedHeight
@@ -140,10 +141,10 @@ Rectangle {
                 }
                 StepTitle {
                     objectName: "stepTitle"
-                    text: "Morvane finds what the Finder hides"
+                    text: onboarding.welcomeTitle
                 }
                 Lead {
-                    text: "App caches, old iPhone backups, browser leftovers, logs and the residue apps leave behind when you drag them to the Trash."
+                    text: onboarding.welcomeLead
                 }
                 ColumnLayout {
                     spacing: 10
@@ -195,10 +196,10 @@ Rectangle {
 
                 StepTitle {
                     objectName: "stepTitle"
-                    text: "Give it Full Disk Access"
+                    text: onboarding.accessTitle
                 }
                 Lead {
-                    text: "Without this permission macOS hides the caches and backups that take up the most room, and Morvane reports far less than is really there."
+                    text: onboarding.accessLead
                 }
                 ListBox {
                     objectName: "instructions"
@@ -273,13 +274,15 @@ Rectangle {
                     Layout.fillWidth: true
 
                     Text {
-                        text: "Already switched it on?"
+                        objectName: "reopenQuestion"
+                        text: onboarding.reopenQuestion
+                        textFormat: Text.PlainText
                         font: Fonts.text(12)
                         color: Theme.textTertiary
                     }
                     PlainButton {
                         objectName: "reopenButton"
-                        title: "Reopen Morvane"
+                        title: onboarding.reopenTitle
                         font: Fonts.text(12, Font.Medium)
                         color: Theme.accent
                         onClicked: onboarding.relaunchApp()
@@ -300,10 +303,10 @@ Rectangle {
 
                 StepTitle {
                     objectName: "stepTitle"
-                    text: "Ready when you are"
+                    text: onboarding.readyTitle
                 }
                 Lead {
-                    text: "The first scan takes about a minute and deletes nothing. You will see everything it found, grouped and labelled, before any button becomes destructive."
+                    text: onboarding.readyLead
                 }
                 ListBox {
                     objectName: "summary"
@@ -355,7 +358,7 @@ Rectangle {
                 }
                 SettingsCheckbox {
                     objectName: "menuBarSwitch"
-                    title: "Keep Morvane in the menu bar"
+                    title: onboarding.menuBarTitle
                     spacing: 10
                     titleColor: onboarding.listText
                     isOn: onboarding.showMenuBar
@@ -398,7 +401,7 @@ Rectangle {
             PlainButton {
                 objectName: "laterButton"
                 visible: onboarding.showsLater
-                title: "Later"
+                title: onboarding.laterTitle
                 font: Fonts.text(13)
                 color: Theme.textSubtitle
                 onClicked: onboarding.finish(false)

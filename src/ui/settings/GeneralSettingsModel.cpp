@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/PermissionsManager.h"
 #include "platform/Defaults.h"
+#include "platform/PlatformWords.h"
 #include "platform/Workspace.h"
 #include "ui/components/Palette.h"
 
@@ -87,6 +88,10 @@ QColor GeneralSettingsModel::accessColor() const
     return hasFullDiskAccess() ? Palette::success() : Palette::warning();
 }
 
+bool GeneralSettingsModel::showsAccessSettings() { return PlatformWords::hasAccessSettings(); }
+
+bool GeneralSettingsModel::showsReopen() const { return showsAccessSettings() && !hasFullDiskAccess(); }
+
 void GeneralSettingsModel::refreshStatus()
 {
     if (m_permissions)
@@ -131,3 +136,37 @@ QString GeneralSettingsModel::systemLine()
 QUrl GeneralSettingsModel::privacyAddress() { return AppInfo::homepageURL(QStringLiteral("privacy")); }
 QUrl GeneralSettingsModel::termsAddress() { return AppInfo::homepageURL(QStringLiteral("terms")); }
 QUrl GeneralSettingsModel::supportAddress() { return AppInfo::supportURL(); }
+
+QString GeneralSettingsModel::startupLabel() { return QStringLiteral("Startup"); }
+QString GeneralSettingsModel::launchAtLoginTitle() { return QStringLiteral("Launch at login"); }
+QString GeneralSettingsModel::loginItemCaption()
+{
+    return QStringLiteral("Unavailable until Morvane is signed and in /Applications.");
+}
+QString GeneralSettingsModel::menuBarTitle() { return QStringLiteral("Show in the menu bar"); }
+QString GeneralSettingsModel::deletingLabel() { return QStringLiteral("Deleting"); }
+QString GeneralSettingsModel::useTrashTitle() { return QStringLiteral("Move to Trash instead of deleting"); }
+QString GeneralSettingsModel::confirmDeleteTitle() { return QStringLiteral("Ask before removing Review items"); }
+QString GeneralSettingsModel::deletingNote()
+{
+    return QStringLiteral("System folders, other user accounts and your document folders are always refused, "
+                          "regardless of these settings.");
+}
+QString GeneralSettingsModel::accessLabel() { return QStringLiteral("Full Disk Access"); }
+QString GeneralSettingsModel::openSettingsTitle() { return QStringLiteral("Open System Settings"); }
+QString GeneralSettingsModel::reopenTitle() { return QStringLiteral("Reopen Morvane"); }
+QString GeneralSettingsModel::scanningLabel() { return QStringLiteral("Scanning"); }
+QString GeneralSettingsModel::backgroundScanTitle() { return QStringLiteral("Measure every tool when Morvane opens"); }
+QString GeneralSettingsModel::developerJunkTitle()
+{
+    return QStringLiteral("Include developer caches (%1)").arg(PlatformWords::developerCacheExamples());
+}
+QString GeneralSettingsModel::scanningNote()
+{
+    return QStringLiteral("Turn this off if you do not write software \u2014 those categories will stop appearing.");
+}
+QString GeneralSettingsModel::aboutLabel() { return QStringLiteral("About"); }
+QString GeneralSettingsModel::privacyTitle() { return QStringLiteral("Privacy"); }
+QString GeneralSettingsModel::termsTitle() { return QStringLiteral("Terms"); }
+QString GeneralSettingsModel::supportTitle() { return QStringLiteral("Support"); }
+QString GeneralSettingsModel::resetOnboardingTitle() { return QStringLiteral("Show onboarding again"); }

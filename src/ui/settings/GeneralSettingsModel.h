@@ -45,6 +45,33 @@ class GeneralSettingsModel : public QObject {
     Q_PROPERTY(QUrl privacyAddress READ privacyAddress CONSTANT)
     Q_PROPERTY(QUrl termsAddress READ termsAddress CONSTANT)
     Q_PROPERTY(QUrl supportAddress READ supportAddress CONSTANT)
+    // Whether the Full Disk Access row offers "Open System Settings": only
+    // where the system has such a page.
+    Q_PROPERTY(bool showsAccessSettings READ showsAccessSettings CONSTANT)
+    // "Reopen Morvane" shows while access is missing, where it can be granted.
+    Q_PROPERTY(bool showsReopen READ showsReopen NOTIFY accessChanged)
+
+    // The tab's texts, row by row.
+    Q_PROPERTY(QString startupLabel READ startupLabel CONSTANT)
+    Q_PROPERTY(QString launchAtLoginTitle READ launchAtLoginTitle CONSTANT)
+    Q_PROPERTY(QString loginItemCaption READ loginItemCaption CONSTANT)
+    Q_PROPERTY(QString menuBarTitle READ menuBarTitle CONSTANT)
+    Q_PROPERTY(QString deletingLabel READ deletingLabel CONSTANT)
+    Q_PROPERTY(QString useTrashTitle READ useTrashTitle CONSTANT)
+    Q_PROPERTY(QString confirmDeleteTitle READ confirmDeleteTitle CONSTANT)
+    Q_PROPERTY(QString deletingNote READ deletingNote CONSTANT)
+    Q_PROPERTY(QString accessLabel READ accessLabel CONSTANT)
+    Q_PROPERTY(QString openSettingsTitle READ openSettingsTitle CONSTANT)
+    Q_PROPERTY(QString reopenTitle READ reopenTitle CONSTANT)
+    Q_PROPERTY(QString scanningLabel READ scanningLabel CONSTANT)
+    Q_PROPERTY(QString backgroundScanTitle READ backgroundScanTitle CONSTANT)
+    Q_PROPERTY(QString developerJunkTitle READ developerJunkTitle CONSTANT)
+    Q_PROPERTY(QString scanningNote READ scanningNote CONSTANT)
+    Q_PROPERTY(QString aboutLabel READ aboutLabel CONSTANT)
+    Q_PROPERTY(QString privacyTitle READ privacyTitle CONSTANT)
+    Q_PROPERTY(QString termsTitle READ termsTitle CONSTANT)
+    Q_PROPERTY(QString supportTitle READ supportTitle CONSTANT)
+    Q_PROPERTY(QString resetOnboardingTitle READ resetOnboardingTitle CONSTANT)
 
 public:
     explicit GeneralSettingsModel(QObject* parent = nullptr);
@@ -75,6 +102,8 @@ public:
     // "Granted" / "Not granted", in the success / warning colour.
     QString accessText() const;
     QColor accessColor() const;
+    static bool showsAccessSettings();
+    bool showsReopen() const;
 
     // Runs whenever the tab is shown: probes Full Disk Access again (into the
     // shared state) and reads the login item again.
@@ -94,6 +123,30 @@ public:
     static QUrl privacyAddress();
     static QUrl termsAddress();
     static QUrl supportAddress();
+
+    // "Startup", "Launch at login", …; the developer caches' title names what
+    // the system's own table scans ("Include developer caches (Xcode, npm,
+    // Docker)" on macOS).
+    static QString startupLabel();
+    static QString launchAtLoginTitle();
+    static QString loginItemCaption();
+    static QString menuBarTitle();
+    static QString deletingLabel();
+    static QString useTrashTitle();
+    static QString confirmDeleteTitle();
+    static QString deletingNote();
+    static QString accessLabel();
+    static QString openSettingsTitle();
+    static QString reopenTitle();
+    static QString scanningLabel();
+    static QString backgroundScanTitle();
+    static QString developerJunkTitle();
+    static QString scanningNote();
+    static QString aboutLabel();
+    static QString privacyTitle();
+    static QString termsTitle();
+    static QString supportTitle();
+    static QString resetOnboardingTitle();
 
 signals:
     void confirmDeleteChanged();

@@ -31,19 +31,20 @@ ColumnLayout {
 
     SettingsRow {
         objectName: "startupRow"
-        label: "Startup"
+        label: general.startupLabel
         Layout.fillWidth: true
 
         SettingsCheckbox {
             objectName: "launchAtLoginBox"
-            title: "Launch at login"
+            title: general.launchAtLoginTitle
             isOn: general.launchAtLogin
             onChangeRequested: on => general.applyLaunchAtLogin(on)
         }
         Text {
             objectName: "loginItemCaption"
             visible: general.loginItemUnavailable
-            text: "Unavailable until Morvane is signed and in /Applications."
+            text: general.loginItemCaption
+            textFormat: Text.PlainText
             font: Fonts.text(11)
             color: Theme.textTertiary
             wrapMode: Text.Wrap
@@ -51,7 +52,7 @@ ColumnLayout {
         }
         SettingsCheckbox {
             objectName: "menuBarBox"
-            title: "Show in the menu bar"
+            title: general.menuBarTitle
             isOn: MenuBarController.isEnabled
             onChangeRequested: on => MenuBarController.isEnabled = on
         }
@@ -59,24 +60,25 @@ ColumnLayout {
 
     SettingsRow {
         objectName: "deletingRow"
-        label: "Deleting"
+        label: general.deletingLabel
         Layout.fillWidth: true
 
         SettingsCheckbox {
             objectName: "useTrashBox"
-            title: "Move to Trash instead of deleting"
+            title: general.useTrashTitle
             isOn: general.useTrash
             onChangeRequested: on => general.useTrash = on
         }
         SettingsCheckbox {
             objectName: "confirmDeleteBox"
-            title: "Ask before removing Review items"
+            title: general.confirmDeleteTitle
             isOn: general.confirmDelete
             onChangeRequested: on => general.confirmDelete = on
         }
         Text {
             objectName: "deletingNote"
-            text: "System folders, other user accounts and your document folders are always refused, regardless of these settings."
+            text: general.deletingNote
+            textFormat: Text.PlainText
             font: Fonts.text(11)
             color: Theme.textTertiary
             wrapMode: Text.Wrap
@@ -89,7 +91,7 @@ ColumnLayout {
 
     SettingsRow {
         objectName: "accessRow"
-        label: "Full Disk Access"
+        label: general.accessLabel
         Layout.fillWidth: true
 
         RowLayout {
@@ -106,15 +108,16 @@ ColumnLayout {
             }
             PlainButton {
                 objectName: "openSettingsLink"
-                title: "Open System Settings"
+                visible: general.showsAccessSettings
+                title: general.openSettingsTitle
                 font: Fonts.text(12)
                 color: Theme.accent
                 onClicked: general.openFullDiskAccessSettings()
             }
             PlainButton {
                 objectName: "reopenLink"
-                visible: !general.hasFullDiskAccess
-                title: "Reopen Morvane"
+                visible: general.showsReopen
+                title: general.reopenTitle
                 font: Fonts.text(12)
                 color: Theme.textSubtitle
                 onClicked: general.relaunchApp()
@@ -124,24 +127,25 @@ ColumnLayout {
 
     SettingsRow {
         objectName: "scanningRow"
-        label: "Scanning"
+        label: general.scanningLabel
         Layout.fillWidth: true
 
         SettingsCheckbox {
             objectName: "backgroundScanBox"
-            title: "Measure every tool when Morvane opens"
+            title: general.backgroundScanTitle
             isOn: general.backgroundScanOnLaunch
             onChangeRequested: on => general.backgroundScanOnLaunch = on
         }
         SettingsCheckbox {
             objectName: "developerJunkBox"
-            title: "Include developer caches (Xcode, npm, Docker)"
+            title: general.developerJunkTitle
             isOn: general.includeDeveloperJunk
             onChangeRequested: on => general.includeDeveloperJunk = on
         }
         Text {
             objectName: "scanningNote"
-            text: "Turn this off if you do not write software — those categories will stop appearing."
+            text: general.scanningNote
+            textFormat: Text.PlainText
             font: Fonts.text(11)
             color: Theme.textTertiary
             wrapMode: Text.Wrap
@@ -152,7 +156,7 @@ ColumnLayout {
 
     SettingsRow {
         objectName: "aboutRow"
-        label: "About"
+        label: general.aboutLabel
         Layout.fillWidth: true
 
         RowLayout {
@@ -190,21 +194,21 @@ ColumnLayout {
 
             PlainButton {
                 objectName: "privacyLink"
-                title: "Privacy"
+                title: general.privacyTitle
                 font: Fonts.text(12)
                 color: Theme.accent
                 onClicked: general.openAddress(general.privacyAddress)
             }
             PlainButton {
                 objectName: "termsLink"
-                title: "Terms"
+                title: general.termsTitle
                 font: Fonts.text(12)
                 color: Theme.accent
                 onClicked: general.openAddress(general.termsAddress)
             }
             PlainButton {
                 objectName: "supportLink"
-                title: "Support"
+                title: general.supportTitle
                 font: Fonts.text(12)
                 color: Theme.accent
                 onClicked: general.openAddress(general.supportAddress)
@@ -212,7 +216,7 @@ ColumnLayout {
         }
         PlainButton {
             objectName: "resetOnboardingButton"
-            title: "Show onboarding again"
+            title: general.resetOnboardingTitle
             font: Fonts.text(12)
             color: Theme.textSubtitle
             onClicked: general.resetOnboarding()

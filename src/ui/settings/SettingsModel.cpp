@@ -2,7 +2,7 @@
 
 #include "ui/components/Fonts.h"
 #include "ui/components/Palette.h"
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 
 SettingsModel::SettingsModel(QObject* parent) : QObject(parent) {}
 
@@ -45,3 +45,7 @@ QColor SettingsModel::tabFill(bool selected)
 }
 
 void SettingsModel::openWindow() { showWindow(QStringLiteral("settings")); }
+
+QString SettingsModel::windowTitle() { return QStringLiteral("Settings"); }
+
+QString SettingsModel::commandTitle() { return QStringLiteral("Settings\u2026"); }

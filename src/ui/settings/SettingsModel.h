@@ -19,6 +19,8 @@ class SettingsModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(Tab tab READ tab WRITE select NOTIFY tabChanged)
     Q_PROPERTY(QVariantList tabs READ tabList CONSTANT)
+    Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
+    Q_PROPERTY(QString commandTitle READ commandTitle CONSTANT)
 public:
     // The tabs in the order of the tab bar.
     enum class Tab { General, Updates };
@@ -42,6 +44,10 @@ public:
     Q_INVOKABLE static QFont tabFont(bool selected);
     Q_INVOKABLE static QColor tabColor(bool selected);
     Q_INVOKABLE static QColor tabFill(bool selected);
+
+    // The window's title, "Settings", and the command's, "Settings…".
+    static QString windowTitle();
+    static QString commandTitle();
 
     // The "Settings…" command: brings the settings window (id "settings")
     // forward, or has the application open it.

@@ -14,7 +14,7 @@ Window {
     readonly property string windowId: "settings"
 
     objectName: "settings"
-    title: "Settings"
+    title: settingsModel.windowTitle
     width: 600
     height: 420
     minimumWidth: 600
@@ -22,6 +22,10 @@ Window {
     maximumWidth: 600
     maximumHeight: 420
     color: Theme.background
+
+    SettingsModel {
+        id: settingsModel
+    }
 
     Loader {
         objectName: "contentLoader"

@@ -10,7 +10,7 @@ import QtQuick
 PlainButton {
     id: control
 
-    title: "Settings…"
+    title: settings.commandTitle
     onClicked: settings.openWindow()
 
     SettingsModel {

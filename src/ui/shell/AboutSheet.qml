@@ -21,7 +21,9 @@ Sheet {
         Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 6
-            text: "Morvane"
+            objectName: "aboutName"
+            text: MorvaneApp.productName
+            textFormat: Text.PlainText
             font: Fonts.text(15, Font.Bold)
             color: Theme.textPrimary
         }
@@ -36,7 +38,7 @@ Sheet {
             objectName: "aboutOk"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 12
-            title: "OK"
+            title: MorvaneApp.aboutButtonTitle
             onClicked: sheet.close()
         }
     }

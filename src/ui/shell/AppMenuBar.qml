@@ -32,7 +32,9 @@ Rectangle {
             color: menu.opened || title.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
         }
         contentItem: Text {
-            text: "Morvane"
+            objectName: "appMenuName"
+            text: MorvaneApp.productName
+            textFormat: Text.PlainText
             font: Fonts.text(12, Font.DemiBold)
             color: Theme.textPrimary
             verticalAlignment: Text.AlignVCenter

@@ -39,6 +39,7 @@ Rectangle {
         DetailArea {
             objectName: "detailArea"
             shownSection: root.shell.section
+            onOpenTool: toolKey => root.shell.openTool(toolKey)
             Layout.fillWidth: true
             Layout.fillHeight: true
         }

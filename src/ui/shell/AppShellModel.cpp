@@ -6,9 +6,9 @@
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "core/TrashMonitor.h"
-#include "menubar/WindowOpener.h"
 #include "platform/Volume.h"
 #include "ui/shell/Navigator.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QJSEngine>
 
@@ -85,6 +85,8 @@ SidebarRowModel* AppShellModel::row(int section) const
 }
 
 void AppShellModel::select(int section) { m_services.navigator.select(section); }
+
+void AppShellModel::openTool(const QString& toolKey) { m_services.navigator.openTool(toolKey); }
 
 void AppShellModel::openSettings() { showWindow(QStringLiteral("settings")); }
 

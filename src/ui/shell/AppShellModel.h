@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Sections.h"
+#include "ui/components/Sections.h"
 #include "ui/shell/SidebarRowModel.h"
 #include "ui/shell/SidebarRules.h"
 #include "ui/shell/TrashRowRules.h"
@@ -95,6 +95,8 @@ public:
     Q_INVOKABLE SidebarRowModel* row(int section) const;
     // Shows `section` (the action of every row).
     Q_INVOKABLE void select(int section);
+    // Shows the tool a pane asked for by its tool key; any other text is ignored.
+    Q_INVOKABLE void openTool(const QString& toolKey);
     // The sidebar's settings gear: brings the window "settings" forward,
     // opening it through the window opener's hook when none exists.
     Q_INVOKABLE void openSettings();

@@ -3,13 +3,17 @@ import QtQuick
 
 // DetailArea: the seven tool panes, layered in section order (Privacy on
 // top), all made when the window opens and kept alive; only the shown one is
-// opaque and takes input, so switching tools rebuilds nothing.
+// opaque and takes input, so switching tools rebuilds nothing. A pane that
+// asks for another tool passes the request on; it never navigates itself.
 //
-//   shownSection  the tool the window shows (a Sections value)
+//   shownSection       the tool the window shows (a Sections value)
+//   openTool(toolKey)  a pane asked for the tool of `toolKey`
 Rectangle {
     id: area
 
     required property int shownSection
+
+    signal openTool(string toolKey)
 
     color: Theme.background
 
@@ -17,7 +21,10 @@ Rectangle {
         section: Sections.SmartScan
         shownSection: area.shownSection
         anchors.fill: parent
-        SmartScanPane { anchors.fill: parent }
+        SmartScanPane {
+            anchors.fill: parent
+            onOpenTool: toolKey => area.openTool(toolKey)
+        }
     }
     PaneSlot {
         section: Sections.Storage
@@ -35,7 +42,7 @@ Rectangle {
         section: Sections.LargeFiles
         shownSection: area.shownSection
         anchors.fill: parent
-        UnavailablePane { anchors.fill: parent; section: Sections.LargeFiles }
+        LargeFileFinderView { anchors.fill: parent }
     }
     PaneSlot {
         section: Sections.SystemData

@@ -13,7 +13,7 @@ Window {
     readonly property int menuHeight: menuBar.implicitHeight
 
     objectName: "main"
-    title: "Morvane"
+    title: MorvaneApp.productName
     color: Theme.background
     width: showsMain ? 1100 : MorvaneApp.onboardingWidth
     height: (showsMain ? 720 : MorvaneApp.onboardingHeight) + menuHeight

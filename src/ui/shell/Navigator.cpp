@@ -31,3 +31,9 @@ void Navigator::select(int section)
         return;
     setSection(Sections::Section(section));
 }
+
+void Navigator::openTool(const QString& toolKey)
+{
+    if (const auto section = Sections::fromKey(toolKey))
+        setSection(*section);
+}

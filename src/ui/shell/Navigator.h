@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Sections.h"
+#include "ui/components/Sections.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -10,7 +10,8 @@ class QQmlEngine;
 
 // The main window's only navigation state: the tool that is shown. Every
 // launch starts on the Smart Scan; the section is never stored. Writers: the
-// sidebar rows and the smart scan's buttons that open another tool. Readers:
+// sidebar rows, and the window answering a pane that asks for another tool
+// (panes never write it themselves). Readers:
 // the detail area, the sidebar's highlight, panes that react when they are
 // chosen.
 //
@@ -20,8 +21,6 @@ class Navigator : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(Sections::Section section READ section WRITE setSection NOTIFY sectionChanged)
-    // The section's tool key.
-    Q_PROPERTY(QString sectionKey READ sectionKey NOTIFY sectionChanged)
 
 public:
     // No default argument: QML (Qt 6.4) makes its own instance of a
@@ -34,11 +33,12 @@ public:
     static Navigator* create(QQmlEngine*, QJSEngine*);
 
     Sections::Section section() const { return m_section; }
-    QString sectionKey() const { return Sections::key(m_section); }
     // Shows `section`; a value outside the seven is ignored.
     void setSection(Sections::Section section);
     // The same for QML and callers holding a plain number.
     Q_INVOKABLE void select(int section);
+    // Shows the tool of a tool key ("largeFiles"); any other text is ignored.
+    Q_INVOKABLE void openTool(const QString& toolKey);
 
 signals:
     void sectionChanged();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Sections.h"
+#include "ui/components/Sections.h"
 #include "ui/shell/SidebarRules.h"
 
 #include <QObject>

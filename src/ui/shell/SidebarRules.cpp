@@ -1,5 +1,6 @@
 #include "ui/shell/SidebarRules.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
 
@@ -66,7 +67,7 @@ QString freeLine(const DiskStats& stats)
 
 QString bootVolumeName(const QString& label)
 {
-    return label.isEmpty() ? QStringLiteral("Macintosh HD") : label;
+    return label.isEmpty() ? PlatformWords::bootVolumeFallbackName() : label;
 }
 
 std::optional<QString> trailingText(Sections::Section section, std::optional<double> scanProgress,

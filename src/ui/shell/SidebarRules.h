@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DiskMonitor.h"
-#include "ui/shell/Sections.h"
+#include "ui/components/Sections.h"
 
 #include <QColor>
 #include <QString>
@@ -64,7 +64,8 @@ QColor fillColor(const DiskStats& stats);
 double fillWidth(double width, const DiskStats& stats);
 // "<free> free of <total>".
 QString freeLine(const DiskStats& stats);
-// The start-up volume's label, or "Macintosh HD" when it has none.
+// The start-up volume's label (on Linux the root file system's), or when it
+// has none "Macintosh HD" / "Computer" (PlatformWords).
 QString bootVolumeName(const QString& label);
 
 // --- tool rows ---------------------------------------------------------------

@@ -62,7 +62,7 @@ T.AbstractButton {
                 objectName: "trashDetail"
                 text: control.shell.trashDetail
                 textFormat: Text.PlainText
-                font: Fonts.text(11)
+                font: Fonts.text(10.5)
                 color: Theme.textSubtitle
                 elide: Text.ElideRight
                 maximumLineCount: 1

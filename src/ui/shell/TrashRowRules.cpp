@@ -1,5 +1,6 @@
 #include "ui/shell/TrashRowRules.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
 
@@ -9,7 +10,7 @@ namespace TrashRowRules {
 
 QString title() { return QStringLiteral("Trash"); }
 
-QString rowHelp() { return QStringLiteral("Open the Trash in Finder"); }
+QString rowHelp() { return PlatformWords::openTrashInFileManager(); }
 
 QString emptyTitle() { return QStringLiteral("Empty"); }
 

@@ -31,7 +31,7 @@ enum class Control {
 };
 
 QString title();     // "Trash"
-QString rowHelp();   // "Open the Trash in Finder"
+QString rowHelp();   // "Open the Trash in Finder", in the system's words
 QString emptyTitle(); // "Empty"
 QString grantTitle(); // "Grant"
 QString grantHelp(); // "macOS keeps the Trash behind Full Disk Access"

@@ -1,4 +1,4 @@
-#include "menubar/WindowOpener.h"
+#include "ui/shell/WindowOpener.h"
 
 #include <QGuiApplication>
 #include <QVariant>

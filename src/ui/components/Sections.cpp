@@ -1,4 +1,4 @@
-#include "ui/shell/Sections.h"
+#include "ui/components/Sections.h"
 
 namespace {
 

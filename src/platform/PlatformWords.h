@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Places.h"
+
+#include <QString>
+
+// The words of the user's own system in the texts the application shows: the
+// macOS words the texts were written with, and their Linux counterparts, in
+// one table beside the table of places. Each function answers for the table
+// given, by default the one Places has selected (the running system's, unless
+// a test selected the other).
+namespace PlatformWords {
+
+using Table = Places::Table;
+
+// The reveal button's tooltip: "Show in Finder" / "Show in File Manager".
+QString showInFileManager(Table table = Places::selected());
+// The Trash row's tooltip: "Open the Trash in Finder" / "Open the Trash in
+// the file manager".
+QString openTrashInFileManager(Table table = Places::selected());
+// The welcome title: "Morvane finds what the Finder hides" / "Morvane finds
+// what the file manager hides".
+QString findsWhatTheFileManagerHides(Table table = Places::selected());
+// The user's machine in a sentence: "Mac" / "computer".
+QString computer(Table table = Places::selected());
+// The start-up volume's name when it has no label: "Macintosh HD" / "Computer".
+QString bootVolumeFallbackName(Table table = Places::selected());
+// Whether the system has a settings page where the user grants Full Disk
+// Access. Linux has no such permission: access shows as granted, with no
+// button that would open a page.
+bool hasAccessSettings(Table table = Places::selected());
+// The developer caches the smart scan looks in, as the setting's example
+// list: "Xcode, npm, Docker" / "pip, npm, yarn, Go build, Cargo, Gradle".
+QString developerCacheExamples(Table table = Places::selected());
+
+} // namespace PlatformWords

@@ -1,0 +1,178 @@
+// The large-file finder's removal: the picked files go to the Trash through
+// the core's batch, and the list keeps only what is still there.
+
+#include "tools/largefiles/LargeFileFinderModel.h"
+#include "tools/largefiles/LargeFileTexts.h"
+
+#include "core/DeletionGuard.h"
+#include "core/DiskEvents.h"
+#include "platform/FileFacts.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QDir>
+#include <QPointer>
+#include <QtConcurrent>
+
+void LargeFileFinderModel::deleteSelected()
+{
+    if (m_isDeleting)
+        return;
+    const std::vector<LargeFile> picked = selectedFiles();
+    if (picked.empty())
+        return;
+    m_isDeleting = true;
+    m_deleteProgress.reset();
+    m_notMoved = 0;
+    const CancelToken token;
+    m_deleteTask = token;
+    emit changed();
+    runDeletion(QList<LargeFile>(picked.begin(), picked.end()), token);
+}
+
+void LargeFileFinderModel::stopDeletion()
+{
+    if (m_deleteTask)
+        m_deleteTask->cancel();
+}
+
+void LargeFileFinderModel::applyDeleteProgress(const CancelToken& token, const ScannerEngine::DeletionProgress& progress)
+{
+    // Only the running removal's reports; one arriving after its end is late.
+    if (!m_deleteTask || !(*m_deleteTask == token))
+        return;
+    m_deleteProgress = progress;
+    emit changed();
+}
+
+QCoro::Task<> LargeFileFinderModel::runDeletion(QList<LargeFile> files, CancelToken token)
+{
+    QPointer<LargeFileFinderModel> self(this);
+    QList<ScannerEngine::PickedFile> picked;
+    picked.reserve(files.size());
+    for (const LargeFile& file : files)
+        picked.append({file.url, file.name(), file.size});
+    const std::shared_ptr<ScannerEngine> engine = m_removerFactory();
+    ScannerEngine::ProgressSink onProgress = [self, token](const ScannerEngine::DeletionProgress& progress) {
+        if (self)
+            postTo(self.data(), [self, token, progress] {
+                if (self)
+                    self->applyDeleteProgress(token, progress);
+            });
+    };
+    QFuture<QList<ScannerEngine::PickedResult>> job = QtConcurrent::run(
+        [engine, picked, onProgress, token] { return engine->trashFileResults(picked, onProgress, token); });
+    track(QFuture<void>(job));
+    const QList<ScannerEngine::PickedResult> results = co_await job;
+    QSet<QString> moved;
+    QHash<QString, QString> whyStayed; // url -> the batch's reason
+    for (const ScannerEngine::PickedResult& result : results) {
+        if (result.moved)
+            moved.insert(result.url);
+        else
+            whyStayed.insert(result.url, result.reason);
+    }
+    // Behind every report the batch posted before it returned.
+    QueuedResume behind(QCoreApplication::instance());
+    co_await behind;
+    if (!self)
+        co_return;
+
+    // A stopped removal ends here too, with what the batch moved.
+    QSet<LargeFile::Id> gone;
+    QSet<LargeFile::Id> stayed;
+    const QString home = QDir::homePath();
+    for (const LargeFile& file : files) {
+        if (moved.contains(file.url)) {
+            gone.insert(file.id);
+            continue;
+        }
+        if (!m_list.find(file.id))
+            continue;
+        QString reason = whyStayed.value(file.url);
+        if (reason.isEmpty()) {
+            // Without an answer from the batch, a file of a stopped removal
+            // was never tried: it keeps its place in the selection unless the
+            // guard refuses it.
+            const std::optional<QString> refusal =
+                DeletionGuard::refusalReason(file.url, DeletionGuard::Scope::makePicked(), home);
+            if (!refusal && token.isCancelled())
+                continue;
+            reason = refusal.value_or(LargeFileTexts::couldNotMove());
+        }
+        m_reasons.insert(file.id, reason);
+        stayed.insert(file.id);
+    }
+    m_trashedSinceWalk.unite(moved);
+    for (LargeFile::Id id : stayed)
+        m_selected.remove(id);
+    m_notMoved = stayed.size();
+    m_rows->refresh(stayed);
+    // By id, and by path: a walk started meanwhile lists the same files under new ids.
+    removeFiles(gone, moved);
+    m_isDeleting = false;
+    m_deleteProgress.reset();
+    m_deleteTask.reset();
+    if (!m_isScanning && m_hasScanned)
+        recordTotals();
+    emit changed();
+    emit removalFinished();
+    m_services.diskEvents.post();
+}
+
+void LargeFileFinderModel::removeFiles(const QSet<LargeFile::Id>& ids, const QSet<QString>& paths)
+{
+    const int before = m_list.size();
+    m_list.removeIds(ids);
+    m_list.removePaths(paths);
+    if (m_list.size() == before)
+        return;
+    for (auto it = m_selected.begin(); it != m_selected.end();) {
+        if (m_list.find(*it))
+            ++it;
+        else
+            it = m_selected.erase(it);
+    }
+    for (auto it = m_reasons.begin(); it != m_reasons.end();) {
+        if (m_list.find(it.key()))
+            ++it;
+        else
+            it = m_reasons.erase(it);
+    }
+    setAnimatesRemoval(true);
+    m_animationTimer.start(removalAnimationDuration());
+    updateRows();
+}
+
+QCoro::Task<> LargeFileFinderModel::pruneVanished()
+{
+    if (m_list.isEmpty())
+        co_return;
+    struct Probe {
+        LargeFile::Id id;
+        QString path;
+        FileFacts::FileId identity;
+    };
+    QList<Probe> probes;
+    probes.reserve(m_list.size());
+    for (const LargeFile& file : m_list.files())
+        probes.append({file.id, file.url, file.identity});
+    QPointer<LargeFileFinderModel> self(this);
+    QFuture<QSet<LargeFile::Id>> job = QtConcurrent::run([probes] {
+        QSet<LargeFile::Id> vanished;
+        for (const Probe& probe : probes) {
+            const auto entry = FileFacts::stat(probe.path);
+            if (!entry || entry->isLink || entry->isDir || !(entry->id == probe.identity))
+                vanished.insert(probe.id);
+        }
+        return vanished;
+    });
+    track(QFuture<void>(job));
+    const QSet<LargeFile::Id> vanished = co_await job;
+    if (!self || vanished.isEmpty())
+        co_return;
+    removeFiles(vanished, {});
+    if (!m_isScanning && m_hasScanned)
+        recordTotals();
+    emit changed();
+}

@@ -1,0 +1,202 @@
+// The large-file finder's walks: starting, stopping, the automatic scan at
+// launch, and applying what a walk publishes.
+
+#include "tools/largefiles/LargeFileFinderModel.h"
+#include "tools/largefiles/LargeFileTexts.h"
+
+#include "core/PermissionsManager.h"
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
+#include "platform/Places.h"
+
+#include <QCoroTimer>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <mutex>
+
+// What the walk has published and the main thread not yet applied: the
+// records of every pending publication and the newest one's progress and
+// position. The walk fills it without waiting; one queued call empties it.
+struct LargeFileFinderModel::Inbox {
+    std::mutex mutex;
+    QList<LargeFile> found;
+    double progress = 0;
+    std::optional<QString> currentPath;
+    bool isEnd = false;
+    bool posted = false;
+};
+
+void LargeFileFinderModel::requestScan()
+{
+    if (m_isScanning) {
+        cancelScan();
+        return;
+    }
+    requestAccessAndScan();
+}
+
+void LargeFileFinderModel::requestAccessAndScan()
+{
+    QPointer<LargeFileFinderModel> self(this);
+    m_services.permissions.requestAccess([self] {
+        if (self)
+            self->startScan();
+    });
+}
+
+void LargeFileFinderModel::startScan()
+{
+    if (m_scanTask)
+        m_scanTask->cancel(); // a walk still running is replaced, never run beside
+    const quint64 run = m_walkRun.advance();
+    m_isScanning = true;
+    m_list.clear();
+    m_selected.clear();
+    m_reasons.clear();
+    m_trashedSinceWalk.clear();
+    m_notMoved = 0;
+    m_progress = 0;
+    m_services.activity.markRunning(QString::fromLatin1(toolKey));
+    updateRows();
+    emit changed();
+
+    LargeFileWalk::Settings settings;
+    settings.roots = m_roots ? m_roots() : QStringList();
+    settings.threshold = thresholdBytes();
+    const CancelToken token;
+    m_scanTask = token;
+    const auto inbox = std::make_shared<Inbox>();
+    QPointer<LargeFileFinderModel> self(this);
+    LargeFileWalk::Sink sink = [self, run, inbox](LargeFileWalk::Publication&& p) {
+        bool post = false;
+        {
+            std::lock_guard lock(inbox->mutex);
+            inbox->found.append(std::move(p.found));
+            inbox->progress = p.progress;
+            if (p.currentPath)
+                inbox->currentPath = std::move(p.currentPath);
+            inbox->isEnd = inbox->isEnd || p.isEnd;
+            post = !std::exchange(inbox->posted, true);
+        }
+        if (post && self)
+            postTo(self.data(), [self, run, inbox] {
+                if (self)
+                    self->applyInbox(run, inbox);
+            });
+    };
+    const WalkRunner runner = m_walkRunner;
+    track(QtConcurrent::run([runner, settings, token, sink] { runner(settings, token, sink); }));
+}
+
+void LargeFileFinderModel::cancelScan()
+{
+    if (m_scanTask) {
+        m_scanTask->cancel();
+        m_scanTask.reset();
+    }
+    m_isScanning = false;
+    m_hasScanned = true;
+    m_services.activity.markIdle(QString::fromLatin1(toolKey));
+    emit changed();
+}
+
+void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>& inbox)
+{
+    QList<LargeFile> found;
+    double progress = 0;
+    std::optional<QString> currentPath;
+    bool isEnd = false;
+    {
+        std::lock_guard lock(inbox->mutex);
+        found = std::exchange(inbox->found, {});
+        progress = inbox->progress;
+        currentPath = std::exchange(inbox->currentPath, std::nullopt);
+        isEnd = inbox->isEnd;
+        inbox->posted = false;
+    }
+    if (!m_walkRun.isCurrent(run))
+        return; // a walk that a newer one replaced
+    if (!m_trashedSinceWalk.isEmpty())
+        found.removeIf([this](const LargeFile& f) { return m_trashedSinceWalk.contains(f.url); });
+    m_list.merge(std::move(found));
+    if (isEnd) {
+        finishWalk();
+    } else if (m_isScanning) {
+        m_progress = progress;
+        if (currentPath)
+            m_currentPath = *currentPath;
+        m_services.activity.writeProgress(QString::fromLatin1(toolKey), progress);
+    }
+    updateRows();
+    emit changed();
+    if (isEnd)
+        emit scanFinished();
+}
+
+void LargeFileFinderModel::finishWalk()
+{
+    m_isScanning = false;
+    m_hasScanned = true;
+    m_progress = 1.0;
+    m_scanTask.reset();
+    m_services.activity.finish(QString::fromLatin1(toolKey), LargeFileTexts::summary(m_list.size()));
+    recordTotals();
+}
+
+void LargeFileFinderModel::recordTotals()
+{
+    m_services.coordinator.setTotal(QString::fromLatin1(toolKey),
+                                    {m_list.totalBytes(), m_list.size(), QDateTime::currentDateTime()});
+}
+
+void LargeFileFinderModel::startAutoScan()
+{
+    if (m_autoScanStarted)
+        return;
+    m_autoScanStarted = true;
+    autoScanIfNeeded(m_viewTask);
+}
+
+QCoro::Task<> LargeFileFinderModel::autoScanIfNeeded(CancelToken cancel)
+{
+    if (m_hasScanned || m_isScanning)
+        co_return;
+    PermissionsManager& permissions = m_services.permissions;
+    permissions.setHasFullDiskAccess(PermissionsManager::probeFullDiskAccess());
+    if (!permissions.hasFullDiskAccess())
+        co_return; // without access the pane waits for the user's Rescan
+    QPointer<LargeFileFinderModel> self(this);
+    ScanCoordinator& coordinator = m_services.coordinator; // outlives the pane
+    QCoro::Task<bool> asking = coordinator.beginAutoScan(QString::fromLatin1(toolKey), cancel);
+    const bool turn = co_await asking;
+    if (!turn)
+        co_return;
+    if (!self || m_isScanning || m_hasScanned) {
+        coordinator.finishTurn();
+        co_return;
+    }
+    startScan();
+    const QDeadlineTimer deadline(m_autoScanCap);
+    while (self && m_isScanning && !deadline.hasExpired()) {
+        QCoro::Task<> nap = QCoro::sleepFor(m_pollInterval);
+        co_await nap;
+        if (cancel.isCancelled())
+            break;
+    }
+    coordinator.finishTurn();
+}
+
+QStringList LargeFileFinderModel::defaultRoots()
+{
+    // The home folder itself is never walked (an XDG folder turned off names it).
+    QStringList roots = Places::paths(Places::Key::largeFileRoots);
+    roots.removeAll(Places::home());
+    return roots;
+}
+
+QString LargeFileFinderModel::measuringDetail()
+{
+    return LargeFileTexts::measuringDetail(Places::selected() == Places::Table::Linux);
+}

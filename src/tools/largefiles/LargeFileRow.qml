@@ -1,0 +1,160 @@
+import Morvane
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// LargeFileRow: one file of the Large Files list, its cells under the column
+// titles: the check box, the name over its folder, the kind, when it was last
+// opened (in the warning colour when never or not for over a year), the
+// reveal button and the size. A file that stayed after a removal shows a
+// warning mark whose tooltip says why. Only the check box and the reveal
+// button take the pointer.
+//
+//   finder   the pane's LargeFileFinderModel (its toggleSelection)
+//   columns  the pane's column list, so the cells line up with the titles
+//   the row's model roles: fileId, name, folder, path, kind, lastOpened,
+//   lastOpenedWarns, size, selected, reason
+Item {
+    id: row
+
+    required property LargeFileFinderModel finder
+    required property var columns
+    required property var fileId
+    required property string name
+    required property string folder
+    required property string path
+    required property string kind
+    required property string lastOpened
+    required property bool lastOpenedWarns
+    required property double size
+    required property bool selected
+    required property string reason
+
+    readonly property var widths: PaneKit.columnWidths(columns, width - 2 * PaneKit.sidePadding)
+
+    objectName: "fileRow " + name
+    width: ListView.view ? ListView.view.width : implicitWidth
+    implicitHeight: cells.implicitHeight + 20
+
+    ListView.onReused: row.opacity = 1
+
+    RowLayout {
+        id: cells
+
+        x: PaneKit.sidePadding
+        y: 10
+        width: row.width - 2 * PaneKit.sidePadding
+        spacing: PaneKit.columnSpacing
+
+        Item {
+            Layout.preferredWidth: row.widths[0]
+            Layout.preferredHeight: 16
+
+            SelectionBox {
+                objectName: "checkBox"
+                anchors.verticalCenter: parent.verticalCenter
+                size: 16
+                selection: row.selected ? SelectionState.All : SelectionState.None
+                onClicked: row.finder.toggleSelection(row.fileId)
+            }
+        }
+
+        ColumnLayout {
+            Layout.preferredWidth: row.widths[1]
+            Layout.maximumWidth: row.widths[1]
+            spacing: 1
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 6
+
+                Text {
+                    objectName: "name"
+                    Layout.fillWidth: true
+                    text: row.name
+                    textFormat: Text.PlainText
+                    font: Fonts.text(13, Font.Normal)
+                    color: Theme.textPrimary
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+
+                SymbolIcon {
+                    objectName: "notMovedMark"
+                    visible: row.reason.length > 0
+                    name: "exclamationmark.triangle.fill"
+                    size: 11
+                    weight: Font.Medium
+                    color: Theme.warning
+
+                    HoverHandler {
+                        id: markHover
+                    }
+                    ToolTip.text: row.reason
+                    ToolTip.visible: markHover.hovered
+                    ToolTip.delay: 400
+                }
+            }
+
+            Text {
+                objectName: "folder"
+                Layout.fillWidth: true
+                text: row.folder
+                textFormat: Text.PlainText
+                font: PaneKit.pathFont
+                color: Theme.textTertiary
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+            }
+        }
+
+        Text {
+            objectName: "kind"
+            Layout.preferredWidth: row.widths[2]
+            text: row.kind
+            textFormat: Text.PlainText
+            font: Fonts.text(12, Font.Normal)
+            color: Theme.textSubtitle
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        Text {
+            objectName: "lastOpened"
+            Layout.preferredWidth: row.widths[3]
+            text: row.lastOpened
+            textFormat: Text.PlainText
+            font: Fonts.text(12, Font.Normal)
+            color: row.finder.lastOpenedColor(row.lastOpenedWarns)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        Item {
+            Layout.preferredWidth: row.widths[4]
+            Layout.preferredHeight: 20
+
+            RevealButton {
+                objectName: "reveal"
+                anchors.centerIn: parent
+                url: row.path
+            }
+        }
+
+        ByteText {
+            objectName: "size"
+            Layout.preferredWidth: row.widths[5]
+            horizontalAlignment: Text.AlignRight
+            bytes: row.size
+            size: 13
+            weight: Font.DemiBold
+        }
+    }
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        anchors.bottom: parent.bottom
+        color: Theme.rowSeparator
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "tools/largefiles/LargeFile.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <vector>
+
+class LargeFileList;
+
+// The rows the large-file pane shows: the visible files, in order, each row
+// one file. A new list of rows is applied as removals and insertions of rows
+// (the files kept stay where they are relative to each other, so the view
+// keeps its place); a new order of the same rows is a layout change. Never a
+// reset. Main thread only.
+//
+// Roles: fileId, name, folder (the parent folder with "~", closing "/"), path,
+// kind, lastOpened (text), lastOpenedWarns (never opened, or not for over a
+// year), size, selected, reason (why the file was not moved; empty when it
+// was not refused).
+class LargeFileRows : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("LargeFileFinderModel.rows")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+
+public:
+    enum Role {
+        FileIdRole = Qt::UserRole + 1,
+        NameRole,
+        FolderRole,
+        PathRole,
+        KindRole,
+        LastOpenedRole,
+        LastOpenedWarnsRole,
+        SizeRole,
+        SelectedRole,
+        ReasonRole,
+    };
+
+    // Reads the files from `list`, the selection from `selected` and the
+    // reasons from `reasons`; all three belong to the caller and outlive the rows.
+    LargeFileRows(const LargeFileList& list, const QSet<LargeFile::Id>& selected,
+                  const QHash<LargeFile::Id, QString>& reasons, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const std::vector<LargeFile::Id>& ids() const { return m_ids; }
+    // The row of a file; -1 when it is not shown.
+    int rowOf(LargeFile::Id id) const;
+
+    // Shows `ids`. Rows no longer in it are removed, new ones inserted; when
+    // the rows kept are in another order, they are then reordered (a layout
+    // change).
+    void show(const std::vector<LargeFile::Id>& ids);
+    // The selection or reason of these files changed.
+    void refresh(const QSet<LargeFile::Id>& ids);
+    // Every row's texts (the relative dates age).
+    void refreshAll();
+
+    // The moment the last-opened texts are measured against; the current time
+    // when unset (tests fix it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+signals:
+    void countChanged();
+
+private:
+    void reorder(const std::vector<LargeFile::Id>& ids);
+    QDateTime now() const;
+
+    const LargeFileList& m_list;
+    const QSet<LargeFile::Id>& m_selected;
+    const QHash<LargeFile::Id, QString>& m_reasons;
+    std::vector<LargeFile::Id> m_ids;
+    std::function<QDateTime()> m_clock;
+};

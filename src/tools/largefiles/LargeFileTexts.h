@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The texts of the large-file pane. Pure; any thread.
+namespace LargeFileTexts {
+
+// "Large Files" with nothing listed, else "Large Files · " and the byte text
+// of the found total.
+QString title(bool hasFiles, qint64 foundBytes);
+
+// While scanning: "Scanning your home folder · " and the name last reported.
+// After a walk: "<count> files over <MB> MB in your home folder". Before any:
+// the introduction.
+QString subtitle(bool isScanning, bool hasScanned, const QString& currentPath, qint64 count, qint64 thresholdMB);
+
+// "<MB> MB": the threshold menu's label and items.
+QString threshold(qint64 megabytes);
+
+// The tool's summary for the sidebar: "<count> files" (one included).
+QString summary(qint64 count);
+
+// The placeholders of the rows area.
+QString measuringTitle();
+// Names the folders walked; `linuxPlaces` for the Linux table of places.
+QString measuringDetail(bool linuxPlaces);
+QString noScanTitle();
+QString noScanDetail(bool hasFullDiskAccess);
+QString nothingTitle();
+QString nothingDetail(qint64 thresholdMB);
+QString noScanIcon();   // "doc.text.magnifyingglass"
+QString nothingIcon();  // "checkmark.circle"
+
+// The footer.
+QString selectionSummary(qint64 selectedBytes, qint64 selectedCount);
+QString explanation();
+QString buttonTitle(qint64 selectedBytes);
+// After a removal in which some files stayed: "<n> file(s) could not be
+// moved to the Trash."; empty for none.
+QString notMovedNotice(qint64 notMoved);
+// Why a picked file stayed when the removal gives no reason of its own.
+QString couldNotMove();
+
+// "Over", the label before the threshold menu; "All kinds".
+QString overLabel();
+QString allKinds();
+// The column titles: "", "FILE", "KIND", "LAST OPENED", "SIZE".
+QStringList columnTitles();
+
+} // namespace LargeFileTexts
