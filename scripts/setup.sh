@@ -11,7 +11,7 @@ packages=(
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   qml6-module-qt-labs-qmlmodels qml6-module-qttest qml6-module-qtqml-workerscript
-  libgl1-mesa-dev qcoro-qt6-dev libssl-dev libxcb1-dev libplist-dev libglib2.0-dev
+  libgl1-mesa-dev qcoro-qt6-dev libssl-dev libxcb1-dev libplist-dev libglib2.0-dev libsqlite3-dev
   zsh xvfb xauth imagemagick trayer xdotool openbox x11-utils dbus-daemon desktop-file-utils
   fonts-lato fonts-noto-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji
 )

@@ -221,6 +221,18 @@ enum class Key {
                                 // removed as leftovers; texts, not places
 
     // --- Privacy ---
+    privacyChromiumRoots,  // browser data folders holding Default, Profile <n>
+    privacyChromiumCaches, // the cache folder of each root, in the same order
+    privacyFirefoxRoots,   // folders of Firefox profiles
+    privacyFirefoxCaches,  // the cache folder of each root, in the same order
+    privacyOtherHistory,   // history databases outside the profiles
+    privacyOtherCookies,   // folders of cookie files outside the profiles
+    privacyOtherCaches,    // browser cache folders outside the profiles
+    privacyRecentLists,    // lists of recently used files
+    privacyRecentApps,     // the Dock's list of recent applications
+    privacyDownloadsList,  // the list of recent downloads
+    privacyQuarantine,     // the record of downloaded files
+    privacyLocationCaches, // cached location lookups
 
     endOfKeys // not a place: the number of keys
 };

@@ -60,6 +60,6 @@ Rectangle {
         section: Sections.Privacy
         shownSection: area.shownSection
         anchors.fill: parent
-        UnavailablePane { anchors.fill: parent; section: Sections.Privacy }
+        PrivacyCleanerView { anchors.fill: parent }
     }
 }

@@ -1,0 +1,204 @@
+// Clearing: each item's trails one by one, each behind the deletion guard,
+// the in-use test of its browser profile and a fresh look at the entry.
+
+#include "tools/privacy/PrivacyScanner.h"
+
+#include "core/DeletionGuard.h"
+#include "platform/Clipboard.h"
+#include "platform/FileFacts.h"
+#include "platform/FileOps.h"
+#include "platform/Places.h"
+#include "tools/privacy/BrowserProfiles.h"
+#include "tools/privacy/FirefoxHistory.h"
+#include "tools/privacy/TrailFacts.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+QString PrivacyScanner::browserRunningReason(const QString& browser)
+{
+    return QStringLiteral("%1 is running: quit it and clear again.").arg(browser);
+}
+
+QString PrivacyScanner::changedReason() { return QStringLiteral("It changed since the scan."); }
+
+QString PrivacyScanner::notClearedReason() { return QStringLiteral("It could not be cleared."); }
+
+namespace {
+
+struct TrailOutcome {
+    bool cleared = false;
+    qint64 freed = 0;
+    QString reason;
+    bool browserRan = false;
+};
+
+TrailOutcome cleared(qint64 freed) { return {true, freed, {}, false}; }
+TrailOutcome left(const QString& reason) { return {false, 0, reason, false}; }
+
+// The names inside a folder, read as bytes; nullopt when it cannot be listed.
+std::optional<QList<QByteArray>> entryNames(const QString& folder)
+{
+    const int fd = ::open(FileFacts::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The empty list GLib writes, so that applications watching it reload.
+const QByteArray& emptyXbel()
+{
+    static const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<xbel version=\"1.0\"\n"
+                                   "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+                                   "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n"
+                                   "></xbel>\n";
+    return text;
+}
+
+// Writes the empty list beside `path` and renames it over the list: the
+// rename replaces the entry itself, never a file a link points at.
+bool replaceWithEmptyList(const QString& path, mode_t mode)
+{
+    const QFileInfo info(path);
+    const QString temporary = info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".")
+                              + QUuid::createUuid().toString(QUuid::Id128);
+    const QByteArray tmp = FileFacts::encode(temporary);
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    if (fd < 0)
+        return false;
+    const QByteArray& text = emptyXbel();
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || !TrailFacts::isRegularFile(path) || ::rename(tmp.constData(), FileFacts::encode(path).constData()) != 0) {
+        ::unlink(tmp.constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const CancelToken& cancel)
+{
+    using Kind = PrivacyTrail::Kind;
+    m_seen = std::make_shared<FolderWalk::HardLinkSet>();
+    m_cancel = cancel;
+    const QString home = Places::home();
+
+    auto clearTrail = [&](const PrivacyTrail& trail) -> TrailOutcome {
+        if (trail.kind == Kind::clipboard)
+            return Clipboard::clear([&cancel] { return cancel.isCancelled(); }) ? cleared(0) : left(notClearedReason());
+
+        // Firefox history is edited inside its database, which stays: the
+        // guard judges the profile folder that holds it.
+        const QString judged = trail.kind == Kind::places ? QFileInfo(trail.path).path() : trail.path;
+        if (const auto reason = DeletionGuard::refusalReason(judged, DeletionGuard::Scope::makeJunk(), home))
+            return left(*reason);
+        if (BrowserProfiles::inUse(trail.lockPath)) {
+            TrailOutcome outcome = left(browserRunningReason(trail.browser));
+            outcome.browserRan = true;
+            return outcome;
+        }
+        const auto st = TrailFacts::lstatOf(trail.path);
+        if (!st)
+            return errno == ENOENT ? cleared(0) : left(notClearedReason());
+        const bool expectsFolder = trail.kind == Kind::folder;
+        if (expectsFolder ? !S_ISDIR(st->st_mode) : !S_ISREG(st->st_mode))
+            return left(changedReason());
+
+        switch (trail.kind) {
+        case Kind::file:
+            return FileOps::removeForGood(trail.path) ? cleared(st->st_size) : left(notClearedReason());
+        case Kind::database: {
+            qint64 freed = 0;
+            for (const QString& suffix : TrailFacts::databaseCompanions()) {
+                const QString companion = trail.path + suffix;
+                const qint64 size = TrailFacts::regularFileSize(companion);
+                if (TrailFacts::isRegularFile(companion) && FileOps::removeForGood(companion))
+                    freed += size;
+            }
+            if (!FileOps::removeForGood(trail.path))
+                return left(notClearedReason());
+            return cleared(freed + st->st_size);
+        }
+        case Kind::places:
+            if (const auto shrink = FirefoxHistory::clear(trail.path))
+                return cleared(*shrink);
+            return left(notClearedReason());
+        case Kind::folder: {
+            const qint64 before = directorySize(trail.path);
+            m_seen = std::make_shared<FolderWalk::HardLinkSet>();
+            const auto names = entryNames(trail.path);
+            if (!names)
+                return left(notClearedReason());
+            bool all = true;
+            for (const QByteArray& name : *names)
+                all = FileOps::removeForGood(trail.path + u'/' + FileFacts::decode(name)) && all;
+            const qint64 after = directorySize(trail.path);
+            m_seen = std::make_shared<FolderWalk::HardLinkSet>();
+            TrailOutcome outcome = all ? cleared(0) : left(notClearedReason());
+            outcome.freed = std::max<qint64>(0, before - after);
+            return outcome;
+        }
+        case Kind::recentList:
+            if (!replaceWithEmptyList(trail.path, st->st_mode))
+                return left(notClearedReason());
+            return cleared(std::max<qint64>(0, st->st_size - emptyXbel().size()));
+        case Kind::clipboard:
+            break;
+        }
+        return left(notClearedReason());
+    };
+
+    PrivacyCleanResult result;
+    for (const PrivacyItem& item : items) {
+        if (cancel.isCancelled()) {
+            result.notCleared.append({item, notClearedReason()});
+            continue;
+        }
+        PrivacyItem rest = item;
+        rest.trails.clear();
+        rest.size = 0;
+        QString reason;
+        for (const PrivacyTrail& trail : item.trails) {
+            const TrailOutcome outcome = clearTrail(trail);
+            result.freed += outcome.freed;
+            result.browserRan = result.browserRan || outcome.browserRan;
+            if (!outcome.cleared) {
+                rest.trails.append(trail);
+                rest.size += trail.size;
+                if (reason.isEmpty())
+                    reason = outcome.reason;
+            }
+        }
+        // An item with no trail (a recent-files folder without lists) has
+        // nothing left to clear.
+        if (rest.trails.isEmpty()) {
+            result.cleared.append(item.id);
+        } else {
+            if (rest.category == PrivacyCategory::recentFiles)
+                rest.count = rest.trails.size();
+            result.notCleared.append({rest, reason});
+        }
+    }
+    return result;
+}

@@ -1,0 +1,337 @@
+#include "tools/privacy/PrivacyPaneModel.h"
+
+#include "core/DiskEvents.h"
+#include "core/ScanCoordinator.h"
+#include "core/ToolActivity.h"
+#include "ui/components/Palette.h"
+#include "tools/privacy/PrivacyRows.h"
+#include "tools/privacy/TrailFacts.h"
+
+#include <QCoroTimer>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cerrno>
+
+PrivacyPaneModel::PrivacyPaneModel(QObject* parent)
+    : PrivacyPaneModel(Services{ToolActivity::shared(), ScanCoordinator::shared(), DiskEvents::shared()}, parent)
+{
+}
+
+PrivacyPaneModel::PrivacyPaneModel(Services services, QObject* parent)
+    : QObject(parent), m_services(services), m_rows(new PrivacyRows(this))
+{
+    m_scanRunner = [](const PrivacyScanner::ProgressSink& progress, const CancelToken& cancel) {
+        return PrivacyScanner().scanAll(progress, cancel);
+    };
+    m_cleanRunner = [](const QList<PrivacyItem>& items, const CancelToken& cancel) {
+        return PrivacyScanner().clean(items, cancel);
+    };
+    connect(&m_services.diskEvents, &DiskEvents::diskChanged, this, &PrivacyPaneModel::pruneVanished);
+}
+
+PrivacyPaneModel::~PrivacyPaneModel()
+{
+    m_viewTask.cancel();
+    m_lifetime.cancel();
+    if (m_scanTask)
+        m_scanTask->cancel();
+    waitForWorkers();
+}
+
+void PrivacyPaneModel::waitForWorkers()
+{
+    // The workers post to this object; they must be done before it goes.
+    for (QFuture<void>& job : m_jobs)
+        job.waitForFinished();
+}
+
+void PrivacyPaneModel::track(QFuture<void> job)
+{
+    m_jobs.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
+    m_jobs.append(std::move(job));
+}
+
+QVariantList PrivacyPaneModel::columns()
+{
+    auto column = [](const char* title, QVariant width, bool trailing = false) {
+        return QVariantMap{{QStringLiteral("title"), QString::fromLatin1(title)},
+                           {QStringLiteral("width"), width},
+                           {QStringLiteral("alignment"), int(trailing ? Qt::AlignRight : Qt::AlignLeft)}};
+    };
+    return {column("", 16), column("TRAIL", QVariant()), column("WHAT CLEARING COSTS", 210),
+            column("ITEMS", 76, true), column("SIZE", 84, true)};
+}
+
+QColor PrivacyPaneModel::costColor(bool warns) { return warns ? Palette::warning() : Palette::textSubtitle(); }
+
+// --- derived -----------------------------------------------------------------------------
+
+QList<PrivacyItem> PrivacyPaneModel::selectedItems() const
+{
+    QList<PrivacyItem> out;
+    for (const PrivacyItem& item : m_items) {
+        if (m_selected.contains(item.id))
+            out.append(item);
+    }
+    return out;
+}
+
+qsizetype PrivacyPaneModel::riskySelectionCount() const
+{
+    qsizetype count = 0;
+    for (const PrivacyItem& item : selectedItems())
+        count += PrivacyTexts::isRisky(item.category) ? 1 : 0;
+    return count;
+}
+
+PrivacyPaneModel::Content PrivacyPaneModel::content() const
+{
+    if (m_isScanning)
+        return Loading;
+    if (!m_hasScanned)
+        return NoScanYet;
+    return m_items.isEmpty() ? NothingToClear : Rows;
+}
+
+QString PrivacyPaneModel::subtitle() const { return PrivacyTexts::banner(m_isScanning, m_currentTask, m_lastResult); }
+
+QString PrivacyPaneModel::selectionSummary() const
+{
+    qint64 bytes = 0;
+    const QList<PrivacyItem> chosen = selectedItems();
+    for (const PrivacyItem& item : chosen)
+        bytes += item.size;
+    return PrivacyTexts::selectionSummary(chosen.size(), bytes);
+}
+
+QString PrivacyPaneModel::explanation() const { return PrivacyTexts::explanation(riskySelectionCount()); }
+
+QString PrivacyPaneModel::buttonTitle() const { return PrivacyTexts::buttonTitle(m_selected.size()); }
+
+void PrivacyPaneModel::refresh()
+{
+    m_rows->update(m_items, m_selected, m_reasons);
+    emit changed();
+}
+
+// --- scanning ----------------------------------------------------------------------------
+
+void PrivacyPaneModel::toggleScan()
+{
+    if (m_isScanning)
+        cancelScan();
+    else
+        startScan();
+}
+
+void PrivacyPaneModel::startScan()
+{
+    if (m_scanTask)
+        m_scanTask->cancel(); // a scan still running is replaced, its result dropped
+    const quint64 run = m_scanRun.advance();
+    m_isScanning = true;
+    m_items.clear();
+    m_selected.clear();
+    m_reasons.clear();
+    m_lastResult.reset();
+    m_progress = 0;
+    m_services.activity.markRunning(QString::fromLatin1(toolKey));
+    refresh();
+
+    const CancelToken token;
+    m_scanTask = token;
+    QPointer<PrivacyPaneModel> self(this);
+    PrivacyScanner::ProgressSink sink = [self, run](const QString& label, double fraction) {
+        if (self)
+            postTo(self.data(), [self, run, label, fraction] {
+                if (self)
+                    self->applyProgress(run, label, fraction);
+            });
+    };
+    const ScanRunner runner = m_scanRunner;
+    track(QtConcurrent::run([self, runner, sink, token, run] {
+        QList<PrivacyItem> found = runner(sink, token);
+        if (self)
+            postTo(self.data(), [self, run, found = std::move(found)]() mutable {
+                if (self)
+                    self->applyScan(run, std::move(found));
+            });
+    }));
+}
+
+void PrivacyPaneModel::applyProgress(quint64 run, const QString& label, double fraction)
+{
+    if (!m_scanRun.isCurrent(run) || !m_isScanning)
+        return;
+    m_progress = fraction;
+    m_currentTask = label;
+    m_services.activity.writeProgress(QString::fromLatin1(toolKey), fraction);
+    emit changed();
+}
+
+void PrivacyPaneModel::applyScan(quint64 run, QList<PrivacyItem> items)
+{
+    if (!m_scanRun.isCurrent(run) || !m_isScanning)
+        return; // stopped or replaced
+    m_scanTask.reset();
+    m_items = std::move(items);
+    m_selected.clear();
+    qint64 bytes = 0;
+    for (const PrivacyItem& item : m_items) {
+        if (!PrivacyTexts::isRisky(item.category))
+            m_selected.insert(item.id);
+        bytes += item.size;
+    }
+    m_isScanning = false;
+    m_hasScanned = true;
+    m_services.activity.finish(QString::fromLatin1(toolKey), PrivacyTexts::activitySummary(m_items.size()));
+    m_services.coordinator.setTotal(QString::fromLatin1(toolKey),
+                                    {bytes, qint64(m_items.size()), QDateTime::currentDateTime()});
+    refresh();
+    emit scanFinished();
+}
+
+void PrivacyPaneModel::cancelScan()
+{
+    if (m_scanTask) {
+        m_scanTask->cancel();
+        m_scanTask.reset();
+    }
+    m_scanRun.advance();
+    m_isScanning = false;
+    m_hasScanned = true;
+    m_services.activity.markIdle(QString::fromLatin1(toolKey));
+    refresh();
+}
+
+void PrivacyPaneModel::startAutoScan()
+{
+    if (m_autoScanStarted)
+        return;
+    m_autoScanStarted = true;
+    autoScanIfNeeded(m_viewTask);
+}
+
+QCoro::Task<> PrivacyPaneModel::autoScanIfNeeded(CancelToken cancel)
+{
+    if (m_hasScanned || m_isScanning)
+        co_return;
+    QPointer<PrivacyPaneModel> self(this);
+    ScanCoordinator& coordinator = m_services.coordinator; // outlives the pane
+    QCoro::Task<bool> asking = coordinator.beginAutoScan(QString::fromLatin1(toolKey), cancel);
+    const bool turn = co_await asking;
+    if (!turn)
+        co_return;
+    if (!self || m_isScanning || m_hasScanned) {
+        coordinator.finishTurn();
+        co_return;
+    }
+    startScan();
+    const QDeadlineTimer deadline(m_autoScanCap);
+    const std::chrono::milliseconds interval = m_pollInterval;
+    while (self && m_isScanning && !deadline.hasExpired()) {
+        QCoro::Task<> nap = QCoro::sleepFor(interval);
+        co_await nap;
+        if (cancel.isCancelled())
+            break;
+    }
+    coordinator.finishTurn();
+}
+
+// --- selection and clearing -------------------------------------------------------------
+
+void PrivacyPaneModel::toggle(const QString& id)
+{
+    const QUuid uuid = QUuid::fromString(id);
+    const bool known = std::any_of(m_items.begin(), m_items.end(), [&uuid](const PrivacyItem& i) { return i.id == uuid; });
+    if (!known)
+        return;
+    if (!m_selected.remove(uuid))
+        m_selected.insert(uuid);
+    refresh();
+}
+
+void PrivacyPaneModel::clearSelected()
+{
+    if (!canClear())
+        return;
+    const QList<PrivacyItem> batch = selectedItems();
+    QList<QUuid> ids;
+    for (const PrivacyItem& item : batch)
+        ids.append(item.id);
+    m_isCleaning = true;
+    refresh();
+
+    QPointer<PrivacyPaneModel> self(this);
+    const CleanRunner runner = m_cleanRunner;
+    const CancelToken lifetime = m_lifetime;
+    track(QtConcurrent::run([self, runner, batch, ids, lifetime] {
+        PrivacyCleanResult result = runner(batch, lifetime);
+        if (self)
+            postTo(self.data(), [self, ids, result = std::move(result)] {
+                if (self)
+                    self->applyClean(ids, result);
+            });
+    }));
+}
+
+void PrivacyPaneModel::applyClean(const QList<QUuid>& batch, const PrivacyCleanResult& result)
+{
+    const QSet<QUuid> cleared(result.cleared.begin(), result.cleared.end());
+    m_items.removeIf([&cleared](const PrivacyItem& item) { return cleared.contains(item.id); });
+    for (const PrivacyCleanResult::Left& left : result.notCleared) {
+        for (PrivacyItem& item : m_items) {
+            if (item.id == left.item.id) {
+                item = left.item;
+                m_reasons.insert(item.id, left.reason);
+            }
+        }
+    }
+    for (const QUuid& id : batch) {
+        if (!cleared.contains(id) && !m_reasons.contains(id))
+            m_reasons.insert(id, PrivacyScanner::notClearedReason());
+    }
+    m_lastResult = PrivacyTexts::ClearTally{result.cleanedCount(), result.freed, qint64(result.notCleared.size()),
+                                            result.browserRan};
+    m_selected.clear();
+    m_isCleaning = false;
+    refresh();
+    m_services.diskEvents.post();
+    emit clearFinished();
+}
+
+void PrivacyPaneModel::pruneVanished()
+{
+    // Only what this look finds gone changes: an item whose every trail has
+    // vanished leaves, one that lost some shows what is left.
+    QSet<QUuid> emptied;
+    for (PrivacyItem& item : m_items) {
+        const qsizetype before = item.trails.size();
+        item.trails.removeIf([](const PrivacyTrail& trail) {
+            if (trail.kind == PrivacyTrail::Kind::clipboard)
+                return false;
+            return !TrailFacts::lstatOf(trail.path) && errno == ENOENT;
+        });
+        if (item.trails.size() == before)
+            continue;
+        if (item.trails.isEmpty()) {
+            emptied.insert(item.id);
+            continue;
+        }
+        item.size = 0;
+        for (const PrivacyTrail& trail : item.trails)
+            item.size += trail.size;
+        if (item.category == PrivacyCategory::recentFiles)
+            item.count = item.trails.size();
+        emptied.insert(QUuid()); // something changed
+    }
+    if (emptied.isEmpty())
+        return;
+    m_items.removeIf([&emptied](const PrivacyItem& item) { return emptied.contains(item.id); });
+    for (const QUuid& id : emptied)
+        m_selected.remove(id);
+    refresh();
+}

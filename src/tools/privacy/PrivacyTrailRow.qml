@@ -1,0 +1,139 @@
+import Morvane
+import QtQuick
+import QtQuick.Layouts
+
+// PrivacyTrailRow: one trail of the privacy list, its cells under the column
+// titles: the check box, the name (with why it was not cleared, when it was
+// not), what clearing costs, the count and the size. Tab reaches the row and
+// Space toggles it; a click on the check box does the same.
+//
+//   privacy  the pane's PrivacyPaneModel (its toggle)
+//   columns  the pane's column list, so the cells line up with the titles
+//   the row's model roles: itemId, title, cost, costWarns, countText, size,
+//   selected, reason
+FocusScope {
+    id: row
+
+    required property PrivacyPaneModel privacy
+    required property var columns
+    required property string itemId
+    required property string title
+    required property string cost
+    required property bool costWarns
+    required property string countText
+    required property double size
+    required property bool selected
+    required property string reason
+
+    readonly property var widths: PaneKit.columnWidths(columns, width - 2 * PaneKit.sidePadding)
+
+    objectName: "trail " + title
+    width: ListView.view ? ListView.view.width : implicitWidth
+    implicitHeight: cells.implicitHeight + 20
+    activeFocusOnTab: true
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: title
+    Accessible.checkable: true
+    Accessible.checked: selected
+
+    Keys.onSpacePressed: row.privacy.toggle(row.itemId)
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: 2
+        visible: row.activeFocus
+        color: "transparent"
+        radius: 4
+        border.width: 2
+        border.color: Theme.accent
+    }
+
+    RowLayout {
+        id: cells
+
+        x: PaneKit.sidePadding
+        y: 10
+        width: row.width - 2 * PaneKit.sidePadding
+        spacing: PaneKit.columnSpacing
+
+        Item {
+            Layout.preferredWidth: row.widths[0]
+            Layout.preferredHeight: 16
+
+            SelectionBox {
+                objectName: "checkBox"
+                anchors.verticalCenter: parent.verticalCenter
+                size: 16
+                selection: row.selected ? SelectionState.All : SelectionState.None
+                onClicked: row.privacy.toggle(row.itemId)
+            }
+        }
+
+        ColumnLayout {
+            Layout.preferredWidth: row.widths[1]
+            Layout.maximumWidth: row.widths[1]
+            spacing: 1
+
+            Text {
+                objectName: "name"
+                Layout.fillWidth: true
+                text: row.title
+                textFormat: Text.PlainText
+                font: Fonts.text(13, Font.Normal)
+                color: Theme.textPrimary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+
+            Text {
+                objectName: "reason"
+                Layout.fillWidth: true
+                visible: row.reason.length > 0
+                text: row.reason
+                textFormat: Text.PlainText
+                font: Fonts.text(11, Font.Normal)
+                color: Theme.warning
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Text {
+            objectName: "cost"
+            Layout.preferredWidth: row.widths[2]
+            text: row.cost
+            textFormat: Text.PlainText
+            font: Fonts.text(12, Font.Normal)
+            color: row.privacy.costColor(row.costWarns)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        Text {
+            objectName: "count"
+            Layout.preferredWidth: row.widths[3]
+            horizontalAlignment: Text.AlignRight
+            text: row.countText
+            textFormat: Text.PlainText
+            font: Fonts.text(12, Font.Normal)
+            color: Theme.textSubtitle
+        }
+
+        ByteText {
+            objectName: "size"
+            Layout.preferredWidth: row.widths[4]
+            horizontalAlignment: Text.AlignRight
+            bytes: row.size
+            size: 13
+            weight: Font.DemiBold
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Theme.rowSeparator
+    }
+}
