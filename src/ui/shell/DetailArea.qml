@@ -48,7 +48,7 @@ Rectangle {
         section: Sections.SystemData
         shownSection: area.shownSection
         anchors.fill: parent
-        UnavailablePane { anchors.fill: parent; section: Sections.SystemData }
+        SystemDataPane { anchors.fill: parent }
     }
     PaneSlot {
         section: Sections.Uninstaller
