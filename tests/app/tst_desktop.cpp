@@ -14,6 +14,7 @@
 #include "updates/UpdateManager.h"
 #include "updates/Updater.h"
 
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -235,7 +236,10 @@ private slots:
         WindowOpener::set([&scenes](const QString& id) { scenes.open(id); });
 
         MorvaneApp::shared().run(QStringLiteral("checkForUpdates"));
-        QQuickWindow* window = scenes.settingsWindow();
+        QQuickWindow* window = nullptr;
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (shown->objectName() == QLatin1String("settings"))
+                window = qobject_cast<QQuickWindow*>(shown);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto view = [window] { return findItem(window->contentItem(), QStringLiteral("settingsView")); };

@@ -69,14 +69,6 @@ QString Sections::title(Section section) { return titleOf(section); }
 
 QString Sections::symbol(Section section) { return symbolOf(section); }
 
-QString Sections::unavailableDetail() { return QStringLiteral("This tool is not available yet."); }
-
-QString Sections::paneSymbolOf(int section)
-{
-    const QString symbol = symbolOf(section);
-    return symbol.isEmpty() ? QStringLiteral("magnifyingglass") : symbol;
-}
-
 QString Sections::keyOf(int section)
 {
     const Entry* e = entry(section);

@@ -46,17 +46,12 @@ public:
     // The sidebar's symbol name; empty for the Smart Scan, which shows the
     // product glyph instead.
     static QString symbol(Section section);
-    // The line a tool's pane shows until the tool itself is built, and its
-    // symbol there: the sidebar's, a magnifying glass for the Smart Scan.
-    static QString unavailableDetail();
-    Q_INVOKABLE static QString paneSymbolOf(int section);
 
     Q_INVOKABLE static QString keyOf(int section);
     Q_INVOKABLE static QString titleOf(int section);
     Q_INVOKABLE static QString symbolOf(int section);
     // The section of a key, or -1.
     Q_INVOKABLE static int sectionOfKey(const QString& key);
-    Q_INVOKABLE static QString unavailableDetailText() { return unavailableDetail(); }
 
 private:
     static QList<int> allForQml();
