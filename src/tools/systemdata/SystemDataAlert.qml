@@ -35,6 +35,9 @@ T.Popup {
         border.color: ShellStyle.dialogOutline
     }
 
+    // The cancel button's id makes the content immediate, as it must be for
+    // the button to take focus when the alert opens.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
         spacing: 8
 
@@ -78,6 +81,7 @@ T.Popup {
         }
     }
 
+    // qmllint enable deferred-property-id
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
     // Any way of closing ends the confirmation.
     onClosed: alert.pane.cancelRemoval()

@@ -51,8 +51,10 @@ Item {
                     slice: legendRow.modelData
                     share: legendRow.modelData.share
                     subtitle: legendRow.modelData.subtitle
+                    // qmllint disable unqualified
                     isHighlighted: overview.pane.highlighted === legendRow.modelData.id
-                    hoverAction: inside => overview.pane.hoverCategory(legendRow.modelData.id, inside)
+                    // qmllint enable unqualified
+                    onHover: inside => overview.pane.hoverCategory(legendRow.modelData.id, inside)
                     tapAction: () => overview.pane.focusCategory(legendRow.modelData.id)
                 }
             }

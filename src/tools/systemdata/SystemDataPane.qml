@@ -99,6 +99,9 @@ Rectangle {
         }
     }
 
+    // The views below are made by the content loader; they read the pane's
+    // model by its id from this file's context.
+    // qmllint disable unqualified
     Component {
         id: emptyView
         Flickable {
@@ -259,6 +262,8 @@ Rectangle {
             }
         }
     }
+
+    // qmllint enable unqualified
 
     SystemDataAlert {
         pane: paneModel
