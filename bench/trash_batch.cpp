@@ -1,7 +1,9 @@
 // Moves many small files to the Trash through ScannerEngine::trashFiles and,
 // on an identical fresh set, through `gio trash` (GLib's implementation of the
 // same freedesktop Trash, all paths handed to one process). The home folder
-// lies on tmpfs (/dev/shm) so that the disk's own noise stays out. Runs are
+// lies on a tmpfs mounted for the run under /tmp (as root; otherwise on /tmp's
+// own file system, as printed), so that the disk's own noise stays out; not in
+// /dev/shm, where the removal guard refuses everything. Runs are
 // interleaved (the order alternates), and medians of wall time and of user +
 // system CPU are printed with their ratios.
 //
@@ -21,6 +23,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -169,23 +172,25 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    char base[] = "/dev/shm/morvane-bench-XXXXXX";
+    char base[] = "/tmp/morvane-bench-XXXXXX";
     if (!::mkdtemp(base)) {
-        std::fprintf(stderr, "cannot make a folder in /dev/shm\n");
+        std::fprintf(stderr, "cannot make a folder in /tmp\n");
         return 1;
     }
+    const bool onTmpfs = ::mount("tmpfs", base, "tmpfs", 0, "size=2g,mode=0700") == 0;
     const QString home = QFile::decodeName(base) + QStringLiteral("/home");
     QDir().mkpath(home);
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
 
-    std::printf("Trash move of %d files of 100 bytes, home on tmpfs (%s), %d interleaved runs\n", count, base, runs);
+    std::printf("Trash move of %d files of 100 bytes, home on %s (%s), %d interleaved runs\n", count,
+                onTmpfs ? "tmpfs" : "the disk", base, runs);
     std::vector<double> ourTime, ourCpu, gioTime, gioCpu;
     for (int run = 0; run < runs; ++run) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool engineTurn = (turn == 0) == (run % 2 == 0);
             clearTrash();
-            const QString dir = home + QStringLiteral("/Library/Caches/set-%1-%2").arg(run).arg(turn);
+            const QString dir = home + QStringLiteral("/.cache/set-%1-%2").arg(run).arg(turn);
             const QStringList paths = makeSet(dir, count);
             const Sample s = engineTurn ? runEngine(paths) : runGio(paths);
             (engineTurn ? ourTime : gioTime).push_back(s.seconds);
@@ -196,7 +201,10 @@ int main(int argc, char** argv)
         }
     }
     clearTrash();
-    FileOps::removeForGood(QFile::decodeName(base));
+    FileOps::removeForGood(home);
+    if (onTmpfs)
+        ::umount2(base, MNT_DETACH);
+    ::rmdir(base);
 
     const double ot = median(ourTime), gt = median(gioTime), oc = median(ourCpu), gc = median(gioCpu);
     std::printf("median     trashFiles %7.3f s  cpu %7.3f s\n", ot, oc);

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 
 import Morvane
 import QtQuick
@@ -64,6 +63,10 @@ Item {
         footer: pane.vm.isReviewing ? uninstallBar : null
     }
 
+    // The filters, rows, placeholders and footer below are made by ToolPane's
+    // views and loaders, so they cannot be bound components in Qt 6.4; they
+    // read the pane by its id from this file's context.
+    // qmllint disable unqualified
     Component {
         id: listFilters
         FilterBar {
@@ -208,4 +211,5 @@ Item {
             action: () => pane.vm.uninstall()
         }
     }
+    // qmllint enable unqualified
 }
