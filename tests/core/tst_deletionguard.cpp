@@ -271,6 +271,7 @@ bool isKnownMessage(const QString& m)
         {"/", " is outside the locations Morvane cleans."},
         {"", " is not a place apps leave residual files."},
         {"", " does not belong to the app being removed."},
+        {"", " is shared data, not the app's own."},
     };
     for (const auto& [head, tail] : forms)
         if (m.startsWith(head) && m.endsWith(tail) && m.size() > tail.size())
