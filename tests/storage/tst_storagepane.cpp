@@ -151,9 +151,13 @@ private slots:
         StoragePaneModel& m = *rig.model;
         QCOMPARE(m.state(), State::Empty);
         QCOMPARE(m.buttonTitle(), QStringLiteral("Measure"));
-        const DiskStats stats = rig.monitor.stats();
-        const QString diskLine = Texts::byteCount(stats.freeBytes) + " free of " + Texts::byteCount(stats.totalBytes);
-        QCOMPARE(m.headerLine(), diskLine);
+        // The real disk's free space moves while other tests write: read it
+        // again for each check.
+        const auto diskLine = [&rig] {
+            const DiskStats stats = rig.monitor.stats();
+            return Texts::byteCount(stats.freeBytes) + " free of " + Texts::byteCount(stats.totalBytes);
+        };
+        QCOMPARE(m.headerLine(), diskLine());
         QCOMPARE(m.emptyMessage(),
                  QStringLiteral("Nothing measured yet. Walking your folders takes about a minute and reads sizes only."));
 
@@ -172,7 +176,7 @@ private slots:
         QCOMPARE(m.buttonTitle(), QStringLiteral("Re-measure"));
         QCOMPARE(m.measureLabel(), QStringLiteral("Done"));
         QCOMPARE(rig.activity.state("storage"), ToolActivity::State::finished("measured"));
-        QVERIFY(m.headerLine().startsWith(diskLine + QStringLiteral(" \u00B7 measured ")));
+        QVERIFY(m.headerLine().startsWith(diskLine() + QStringLiteral(" \u00B7 measured ")));
         QCOMPARE(m.centerTitle(), QStringLiteral("500 GB"));
         QCOMPARE(m.usageText(), QStringLiteral("500 GB free of 1 TB"));
         QCOMPARE(m.usedFraction(), 0.5);

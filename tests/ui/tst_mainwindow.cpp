@@ -176,7 +176,7 @@ private slots:
             }
             const QImage image = main.window->grabWindow();
             QCOMPARE_PIXEL(image, 116, 520, Palette::sidebar());
-            QCOMPARE_PIXEL(image, 1000, 60, Palette::background());
+            QCOMPARE_PIXEL(image, 1000, 30, Palette::background()); // above every pane's header
             main.save(QStringLiteral("mainwindow-") + kKeys[shown]);
         }
 
