@@ -107,7 +107,13 @@ struct PaneRig {
         if (model)
             model->setServices(&activity, &coordinator, nullptr);
     }
-    QQuickItem* find(const QString& name) const { return findIn(pane, name); }
+    // In the pane, or in the window's overlay where the alert opens.
+    QQuickItem* find(const QString& name) const
+    {
+        if (QQuickItem* found = findIn(pane, name))
+            return found;
+        return qml.window() ? findIn(qml.window()->contentItem(), name) : nullptr;
+    }
     QString text(const QString& name) const
     {
         QQuickItem* item = find(name);
@@ -616,10 +622,10 @@ void TestSystemDataPane::paneStates()
     QTRY_VERIFY(rig.model->hasResult());
     QTRY_VERIFY(rig.find("groupName"));
     QCOMPARE(rig.text("groupName"), QStringLiteral("App Caches"));
-    QCOMPARE(rig.text("itemName"), QStringLiteral("App cache"));
-    QCOMPARE(rig.text("itemPath"), QStringLiteral("~/.cache/app"));
     QCOMPARE(rig.find("headerSecondary")->property("title").toString(), QStringLiteral("Re-analyse"));
     rig.qml.savePng("systemdata-result");
+    QCOMPARE(rig.text("itemName"), QStringLiteral("App cache"));
+    QCOMPARE(rig.text("itemPath"), QStringLiteral("~/.cache/app"));
 
     rig.model->hoverCategory("App Caches", true);
     QTRY_COMPARE(rig.find("groupFill")->property("color").value<QColor>(), Rules::groupHighlight());
