@@ -350,7 +350,7 @@ struct ScriptedWalk {
     {
         std::lock_guard lock(mutex);
         ++allowed;
-        go.notify_one();
+        go.notify_all(); // a walk the pane's own automatic scan started waits here too
     }
     void run(const CancelToken&, const LargeFileWalk::Sink& sink)
     {
@@ -403,8 +403,14 @@ int uiTimings()
         QElapsedTimer t;
         t.start();
         step();
-        while (!done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (!done()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            if (t.elapsed() > 60'000) {
+                std::printf("  %-40s did not finish: %lld rows, %s\n", what, qlonglong(model.files().size()),
+                            model.isScanning() ? "scanning" : "not scanning");
+                std::exit(1);
+            }
+        }
         const double work = double(t.nsecsElapsed()) / 1e6;
         window.grabWindow();
         const double frame = double(t.nsecsElapsed()) / 1e6;
