@@ -109,6 +109,12 @@ T.AbstractButton {
         }
     }
 
+    FocusRing {
+        shown: control.visualFocus
+        gap: 0
+        cornerRadius: 6
+    }
+
     HelpTip {
         objectName: "rowTip"
         text: control.row.tooltip
