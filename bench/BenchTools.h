@@ -38,7 +38,7 @@ inline double now()
 
 // Runs `args`, capturing its standard output (or writing it to the file
 // `outputFile` when one is given); its standard error goes to the file
-// `errors`. Both files belong in the benchmark's own folder. `env`: extra
+// `errors` (empty: this program's own). Both files belong in the benchmark's own folder. `env`: extra
 // "NAME=value" entries, replacing those of this process.
 inline Run run(const std::vector<std::string>& args, const std::string& errors,
                const std::vector<std::string>& env = {}, const std::string& outputFile = {})
@@ -73,7 +73,8 @@ inline Run run(const std::vector<std::string>& args, const std::string& errors,
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     const double start = now();
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -254,7 +255,7 @@ inline void finish(const Options& o)
     if (o.keep)
         std::printf("kept: %s\n", o.dir.c_str());
     else
-        run({"rm", "-rf", o.dir}, "/proc/self/fd/2");
+        run({"rm", "-rf", o.dir}, {}); // its errors to this program's own
 }
 
 } // namespace Bench

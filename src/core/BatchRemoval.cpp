@@ -6,6 +6,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,50 +17,95 @@ namespace {
 // Runs work(i) for every i in [0, count), in input order, at most `limit` at
 // once on threads of this call's own (so the bound is reached whatever the
 // global pool holds). Each result goes to finished(i, result) on the calling
-// thread as soon as it is in, in finishing order; the next element starts only
-// after that call. `finished` returns false to stop: nothing more starts, and
+// thread, in finishing order (those that came in meanwhile together); an
+// element's slot is free for the next one only after its call. `finished` returns false to stop: nothing more starts, and
 // the work under way is waited for, its results still handed to `finished`
 // (what it moved or removed is then in the caller's answer). Returns once no
 // work is running.
 template <typename Result, typename Work, typename Finished>
 void runBounded(qsizetype count, int limit, const Work& work, const Finished& finished)
 {
-    struct Done {
+    // `limit` workers of the call's own take the next index while they hold a
+    // slot; a slot comes back when the caller has been handed the result, so
+    // no more than `limit` elements are ever started and not yet reported.
+    // The caller takes every result that came in at once and gives the slots
+    // back together, and each side wakes the other only when it waits: a
+    // batch of many small moves is not a wake-up per file in each direction.
+    struct Shared {
         std::mutex mutex;
-        std::condition_variable ready;
+        std::condition_variable resultsReady;
+        std::condition_variable slotFreed;
         std::deque<std::pair<qsizetype, Result>> results;
-    } done;
+        qsizetype next = 0;
+        qsizetype started = 0;
+        qsizetype reported = 0;
+        int openSlots = 0;
+        int workersWaiting = 0;
+        bool callerWaiting = false;
+        bool stopped = false;
+    } s;
+    s.openSlots = limit;
 
-    QThreadPool pool;
-    pool.setMaxThreadCount(limit);
-    qsizetype next = 0;
-    qsizetype running = 0;
-    const auto startNext = [&] {
-        const qsizetype index = next++;
-        ++running;
-        pool.start([&done, &work, index] {
+    const auto worker = [&s, &work, count] {
+        std::unique_lock lock(s.mutex);
+        for (;;) {
+            while (s.openSlots == 0 && !s.stopped && s.next < count) {
+                ++s.workersWaiting;
+                s.slotFreed.wait(lock);
+                --s.workersWaiting;
+            }
+            if (s.stopped || s.next >= count)
+                return;
+            --s.openSlots;
+            const qsizetype index = s.next++;
+            ++s.started;
+            lock.unlock();
             Result result = work(index);
-            const std::lock_guard lock(done.mutex);
-            done.results.emplace_back(index, std::move(result));
-            done.ready.notify_one();
-        });
+            lock.lock();
+            s.results.emplace_back(index, std::move(result));
+            if (s.callerWaiting)
+                s.resultsReady.notify_one();
+        }
     };
 
-    while (next < count && running < limit)
-        startNext();
-    bool stopped = false;
-    while (running > 0) {
-        std::unique_lock lock(done.mutex);
-        done.ready.wait(lock, [&] { return !done.results.empty(); });
-        auto [index, result] = std::move(done.results.front());
-        done.results.pop_front();
+    QThreadPool pool;
+    const int threads = int(std::min<qsizetype>(limit, count));
+    pool.setMaxThreadCount(threads);
+    for (int i = 0; i < threads; ++i)
+        pool.start(worker);
+
+    std::deque<std::pair<qsizetype, Result>> batch;
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        while (s.results.empty() && !(s.reported == s.started && (s.stopped || s.next >= count))) {
+            s.callerWaiting = true;
+            s.resultsReady.wait(lock);
+            s.callerWaiting = false;
+        }
+        if (s.results.empty())
+            break;
+        batch.swap(s.results);
         lock.unlock();
-        --running;
-        if (!finished(index, std::move(result)))
-            stopped = true;
-        if (!stopped && next < count)
-            startNext();
+        bool stop = false;
+        int handed = 0;
+        for (auto& [index, result] : batch) {
+            ++handed;
+            if (!finished(index, std::move(result)))
+                stop = true;
+        }
+        batch.clear();
+        lock.lock();
+        s.reported += handed;
+        if (stop)
+            s.stopped = true;
+        else
+            s.openSlots += handed;
+        if (s.workersWaiting > 0)
+            s.slotFreed.notify_all();
     }
+    s.stopped = true;
+    s.slotFreed.notify_all();
+    lock.unlock();
     pool.waitForDone();
 }
 

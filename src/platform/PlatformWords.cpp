@@ -28,6 +28,22 @@ QString bootVolumeFallbackName(Table table) { return pick(table, "Macintosh HD",
 
 bool hasAccessSettings(Table table) { return table == Table::macOS; }
 
+QString welcomeLead(Table table)
+{
+    return pick(table,
+                "App caches, old iPhone backups, browser leftovers, logs and the residue apps leave behind when you "
+                "drag them to the Trash.",
+                "App caches, browser leftovers, logs and the residue apps leave behind when you remove them.");
+}
+
+QString accessLead(Table table)
+{
+    return pick(table,
+                "Without this permission macOS hides the caches and backups that take up the most room, and Morvane "
+                "reports far less than is really there.",
+                "Linux has no such permission: Morvane sees every folder your account can read.");
+}
+
 QString developerCacheExamples(Table table)
 {
     return pick(table, "Xcode, npm, Docker", "pip, npm, yarn, Go build, Cargo, Gradle");

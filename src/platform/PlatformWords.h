@@ -29,6 +29,10 @@ QString bootVolumeFallbackName(Table table = Places::selected());
 // Access. Linux has no such permission: access shows as granted, with no
 // button that would open a page.
 bool hasAccessSettings(Table table = Places::selected());
+// The welcome step's lead: what Morvane finds, in this system's places.
+QString welcomeLead(Table table = Places::selected());
+// The access step's lead: why the access matters, or that there is none.
+QString accessLead(Table table = Places::selected());
 // The developer caches the smart scan looks in, as the setting's example
 // list: "Xcode, npm, Docker" / "pip, npm, yarn, Go build, Cargo, Gradle".
 QString developerCacheExamples(Table table = Places::selected());

@@ -134,6 +134,14 @@ private slots:
             {"boot volume", "Macintosh HD", "Computer"},
             {"developer caches", "Xcode, npm, Docker", "pip, npm, yarn, Go build, Cargo, Gradle"},
             {"access settings", "yes", "no"},
+            {"welcome lead",
+             "App caches, old iPhone backups, browser leftovers, logs and the residue apps leave behind when you "
+             "drag them to the Trash.",
+             "App caches, browser leftovers, logs and the residue apps leave behind when you remove them."},
+            {"access lead",
+             "Without this permission macOS hides the caches and backups that take up the most room, and Morvane "
+             "reports far less than is really there.",
+             "Linux has no such permission: Morvane sees every folder your account can read."},
         };
         for (const auto& row : rows) {
             QTest::addRow("%s, macOS", row.word) << Table::macOS << row.word << row.macOS;
@@ -153,6 +161,8 @@ private slots:
             {"boot volume", [&] { return PlatformWords::bootVolumeFallbackName(table); }},
             {"developer caches", [&] { return PlatformWords::developerCacheExamples(table); }},
             {"access settings", [&] { return QString(PlatformWords::hasAccessSettings(table) ? "yes" : "no"); }},
+            {"welcome lead", [&] { return PlatformWords::welcomeLead(table); }},
+            {"access lead", [&] { return PlatformWords::accessLead(table); }},
         };
         QVERIFY(words.contains(word));
         QCOMPARE(words[word](), text);

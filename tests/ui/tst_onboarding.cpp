@@ -7,6 +7,7 @@
 
 #include "core/PermissionsManager.h"
 #include "platform/Defaults.h"
+#include "platform/PlatformWords.h"
 #include "ui/components/Palette.h"
 #include "ui/onboarding/OnboardingModel.h"
 
@@ -256,9 +257,7 @@ private slots:
         };
 
         QCOMPARE(stepTitle(qml), welcome);
-        QCOMPARE(lead("welcomeStep"),
-                 QStringLiteral("App caches, old iPhone backups, browser leftovers, logs and the residue apps leave "
-                                "behind when you drag them to the Trash."));
+        QCOMPARE(lead("welcomeStep"), PlatformWords::welcomeLead(table));
         QCOMPARE(model->reassurances(),
                  QStringList({firstReassurance, "Every item is labelled Safe or Review before anything moves.",
                               "Removals go to the Trash, so anything can be put back."}));
@@ -267,9 +266,9 @@ private slots:
 
         QVERIFY(click(qml, "primaryButton"));
         QCOMPARE(stepTitle(qml), QStringLiteral("Give it Full Disk Access"));
-        QCOMPARE(lead("accessStep"),
-                 QStringLiteral("Without this permission macOS hides the caches and backups that take up the most "
-                                "room, and Morvane reports far less than is really there."));
+        QCOMPARE(lead("accessStep"), PlatformWords::accessLead(table));
+        // No settings page on Linux: no steps leading to one.
+        QCOMPARE(shown(qml, "instructions"), table == Places::Table::macOS);
         QCOMPARE(text(qml, "reopenQuestion"), QStringLiteral("Already switched it on?"));
         QCOMPARE(item(qml, "reopenButton")->property("title").toString(), QStringLiteral("Reopen Morvane"));
         QCOMPARE(text(qml, "statusText"), QStringLiteral("Full Disk Access granted. Morvane can see everything it measures."));

@@ -80,6 +80,8 @@ QString OnboardingModel::primaryTitle() const
 
 QVariantList OnboardingModel::instructions() const
 {
+    if (!PlatformWords::hasAccessSettings())
+        return {}; // no settings page to lead the user through
     const bool missing = !hasFullDiskAccess();
     auto row = [](int number, const QString& text, bool current) {
         return QVariantMap{{"number", number}, {"text", text}, {"isCurrent", current}};
@@ -140,19 +142,11 @@ QStringList OnboardingModel::reassurances(bool useTrash)
 
 QString OnboardingModel::welcomeTitle() { return PlatformWords::findsWhatTheFileManagerHides(); }
 
-QString OnboardingModel::welcomeLead()
-{
-    return QStringLiteral("App caches, old iPhone backups, browser leftovers, logs and the residue apps leave behind "
-                          "when you drag them to the Trash.");
-}
+QString OnboardingModel::welcomeLead() { return PlatformWords::welcomeLead(); }
 
 QString OnboardingModel::accessTitle() { return QStringLiteral("Give it Full Disk Access"); }
 
-QString OnboardingModel::accessLead()
-{
-    return QStringLiteral("Without this permission macOS hides the caches and backups that take up the most room, "
-                          "and Morvane reports far less than is really there.");
-}
+QString OnboardingModel::accessLead() { return PlatformWords::accessLead(); }
 
 QString OnboardingModel::reopenQuestion() { return QStringLiteral("Already switched it on?"); }
 

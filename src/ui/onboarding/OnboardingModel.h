@@ -94,7 +94,8 @@ public:
     // "Later" is offered on the ready step only.
     bool showsLater() const { return m_step == 2; }
 
-    // The access step's three instructions: {number, text, isCurrent}; the
+    // The access step's three instructions: {number, text, isCurrent} (none
+    // where the system has no access settings); the
     // first is current while access is missing.
     QVariantList instructions() const;
     QString accessStatusText() const;

@@ -209,6 +209,7 @@ Rectangle {
                 }
                 ListBox {
                     objectName: "instructions"
+                    visible: onboarding.instructions.length > 0
                     Layout.topMargin: 24
 
                     Repeater {
