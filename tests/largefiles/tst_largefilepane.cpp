@@ -882,6 +882,9 @@ private slots:
         Pane pane(rig, {980, 520});
         QTRY_VERIFY(pane.shown("fileRow f39.iso"));
         pane.qml.window()->requestActivate();
+        QTRY_VERIFY(pane.qml.window()->isActive());
+        const KeyboardWalk walk = KeyboardWalk::run(pane.qml.window());
+        QVERIFY2(walk.ok(), qPrintable(walk.report()));
         QStringList reached;
         for (int i = 0; i < 14; ++i) {
             QTest::keyClick(pane.qml.window(), Qt::Key_Tab);
