@@ -283,6 +283,13 @@ private slots:
         KeyboardWalk walk = KeyboardWalk::run(main.window.get(), popupItem(about));
         QVERIFY2(walk.ok() && walk.reachedName("aboutOk"), qPrintable(walk.report()));
         main.save(QStringLiteral("mainwindow-about-focus"));
+        // The ring as drawn: the accent colour, 2 px, just outside the button.
+        QQuickItem* ok = main.window->findChild<QQuickItem*>(QStringLiteral("aboutOk"));
+        QCOMPARE(main.window->activeFocusItem(), ok);
+        const QPointF left = ok->mapToScene(QPointF(0, ok->height() / 2));
+        const QImage shot = main.window->grabWindow();
+        QCOMPARE_PIXEL(shot, int(left.x()) - 2, int(left.y()), Palette::accent());
+        QVERIFY(!near(shot.pixelColor(int(left.x()) - 5, int(left.y())), Palette::accent(), 30));
         QTest::keyClick(main.window.get(), Qt::Key_Return);
         QTRY_VERIFY(!about->property("visible").toBool());
 
