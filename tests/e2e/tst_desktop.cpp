@@ -236,9 +236,6 @@ private slots:
             m_x.xdotool({"key", "--clearmodifiers", "ctrl+comma"});
             QTRY_VERIFY_WITH_TIMEOUT(!window("Settings").isEmpty(), 10000);
             const QString settings = window("Settings");
-            // Open: under openbox at scale 1.5 the settings window, which
-            // grows to its tab once shown, stands 14 px too low.
-            QEXPECT_FAIL("scale 1.5", "the grown settings window is not moved up far enough at scale 1.5", Continue);
             QTRY_VERIFY2_WITH_TIMEOUT(onScreen(m_x.geometry(settings)),
                                       qPrintable(describe(m_x.geometry(settings))), 10000);
             m_x.snap("desktop-fit-settings-" + tag);

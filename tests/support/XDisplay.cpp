@@ -100,20 +100,24 @@ QStringList XDisplay::windowsOfClass(const QString& pattern) const
 
 QRect XDisplay::geometry(const QString& window) const
 {
+    // xwininfo's absolute corner: xdotool's geometry of a framed window counts
+    // the frame's top edge twice.
+    static const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
     QRect rect;
-    const QString text = QString::fromUtf8(xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
+    const QString text = QString::fromUtf8(run(xwininfo, {QStringLiteral("-id"), window}));
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QStringList pair = line.split(QLatin1Char('='));
-        if (pair.size() != 2)
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0)
             continue;
-        const int value = pair[1].toInt();
-        if (pair[0] == QLatin1String("X"))
+        const QString name = line.left(colon).trimmed();
+        const int value = line.mid(colon + 1).trimmed().toInt();
+        if (name == QLatin1String("Absolute upper-left X"))
             rect.moveLeft(value);
-        else if (pair[0] == QLatin1String("Y"))
+        else if (name == QLatin1String("Absolute upper-left Y"))
             rect.moveTop(value);
-        else if (pair[0] == QLatin1String("WIDTH"))
+        else if (name == QLatin1String("Width"))
             rect.setWidth(value);
-        else if (pair[0] == QLatin1String("HEIGHT"))
+        else if (name == QLatin1String("Height"))
             rect.setHeight(value);
     }
     return rect;
