@@ -151,10 +151,13 @@ inline int makeDir(int parent, const char* name)
     return openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Makes every folder of a relative path below `parent` and opens the last.
+// Makes every folder of a path below `parent` (an absolute path from "/",
+// AT_FDCWD for the working folder) and opens the last.
 inline int makePath(int parent, const std::string& relative)
 {
-    int fd = dup(parent);
+    int fd = !relative.empty() && relative[0] == '/' ? open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+             : parent == AT_FDCWD                   ? open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                                    : dup(parent);
     size_t from = 0;
     while (fd >= 0 && from < relative.size()) {
         const size_t slash = relative.find('/', from);

@@ -261,6 +261,10 @@ void paneTimings(const std::string& dir, int argc, char** argv)
     waitFor(model, &StoragePaneModel::workerReturned, 600000);
     probe.stop();
     std::printf("longest main-thread stall while measuring: %.1f ms (target <= 30)\n", worst);
+    // The ring below is drawn with this measurement's slices (the Stops that
+    // follow leave none).
+    const QVariantList slices = model->slices();
+    const QString centerTitle = model->centerTitle();
 
     // Stop: until the worker has returned.
     std::vector<double> stops;
@@ -279,9 +283,9 @@ void paneTimings(const std::string& dir, int argc, char** argv)
     DonutChart chart;
     chart.setChartSize(176);
     chart.setThickness(26);
-    chart.setCenterTitle(model->centerTitle());
+    chart.setCenterTitle(centerTitle);
     chart.setCenterSubtitle(QStringLiteral("in use"));
-    chart.setSliceMaps(model->slices());
+    chart.setSliceMaps(slices);
     std::vector<double> paints;
     for (int i = 0; i < 50; ++i) {
         QImage image(352, 352, QImage::Format_ARGB32_Premultiplied);
@@ -294,7 +298,7 @@ void paneTimings(const std::string& dir, int argc, char** argv)
         paints.push_back(Bench::now() - t);
     }
     std::printf("ring paint at pixel ratio 2: median %.2f ms (target <= 5), %lld slices\n", Bench::median(paints),
-                (long long)model->slices().size());
+                (long long)slices.size());
     delete pane;
 }
 
