@@ -247,32 +247,11 @@ void AppState::stopScan()
 
 QCoro::Task<> AppState::autoScanOnLaunch(CancelToken cancel)
 {
-    if (!scanResults().isEmpty() || m_scanState.kind == Scanning)
-        co_return;
-    QPointer<AppState> self(this);
     ScanCoordinator& coordinator = m_services.coordinator; // outlives this state
-    QCoro::Task<bool> asking = coordinator.beginAutoScan(kTool, cancel);
-    const bool turn = co_await asking;
-    if (!turn)
-        co_return;
-    if (!self) {
-        coordinator.finishTurn();
-        co_return;
-    }
-    if (m_scanState.kind == Scanning || !scanResults().isEmpty()) {
-        // A scan was started while this one waited for its turn.
-        coordinator.finishTurn();
-        co_return;
-    }
-    startSmartScan();
-    const QDeadlineTimer deadline(m_autoScanCap);
-    while (self && m_scanState.kind == Scanning && !deadline.hasExpired()) {
-        QCoro::Task<> nap = QCoro::sleepFor(m_pollInterval);
-        co_await nap;
-        if (cancel.isCancelled())
-            break;
-    }
-    coordinator.finishTurn();
+    co_await coordinator.runAutoScan(
+        kTool, std::move(cancel), this,
+        {[this] { return m_scanState.kind == Scanning || !scanResults().isEmpty(); }, [this] { startSmartScan(); },
+         [this] { return m_scanState.kind == Scanning; }, m_autoScanCap, m_pollInterval});
 }
 
 // --- selection ---------------------------------------------------------------------

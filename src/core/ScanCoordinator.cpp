@@ -2,6 +2,8 @@
 
 #include "platform/Defaults.h"
 
+#include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QQmlEngine>
 
 // Parks the calling coroutine at the end of the queue unless the turn is free.
@@ -180,4 +182,28 @@ QVariantMap ScanCoordinator::totalsForQml() const
                                          {QStringLiteral("measuredAt"), it->measuredAt}});
     }
     return map;
+}
+
+QCoro::Task<> ScanCoordinator::runAutoScan(QString key, CancelToken cancel, QPointer<QObject> owner, AutoScan scan)
+{
+    if (!owner || scan.isBusy())
+        co_return;
+    QCoro::Task<bool> asking = beginAutoScan(std::move(key), cancel);
+    const bool turn = co_await asking;
+    if (!turn)
+        co_return;
+    if (!owner || scan.isBusy()) {
+        // Gone, or the user started a run while this one waited for its turn.
+        finishTurn();
+        co_return;
+    }
+    scan.start();
+    const QDeadlineTimer deadline(scan.cap);
+    while (owner && scan.isRunning() && !deadline.hasExpired()) {
+        QCoro::Task<> nap = QCoro::sleepFor(scan.pollInterval);
+        co_await nap;
+        if (cancel.isCancelled())
+            break;
+    }
+    finishTurn();
 }

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -12,7 +13,9 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <coroutine>
+#include <functional>
 #include <deque>
 #include <memory>
 
@@ -80,6 +83,23 @@ public:
     // among equals) gets it, resumed from the event loop; nothing when the turn
     // is free.
     void finishTurn();
+
+    // A tool's automatic scan from start to end. `isBusy`: a run under way
+    // or a result in hand, so there is nothing to start; `start`: starts the
+    // run; `isRunning`: the run has not ended yet.
+    struct AutoScan {
+        std::function<bool()> isBusy;
+        std::function<void()> start;
+        std::function<bool()> isRunning;
+        std::chrono::milliseconds cap{std::chrono::seconds(900)};
+        std::chrono::milliseconds pollInterval{250};
+    };
+    // Waits for the turn of `key` (beginAutoScan); with it, unless `owner` is
+    // gone or the tool is busy by then (the user started a run meanwhile),
+    // starts the run and holds the turn while it runs: at most `cap`, looking
+    // every `pollInterval`, until `cancel` is set or `owner` goes. The turn is
+    // always given back. The functions are called only while `owner` lives.
+    QCoro::Task<> runAutoScan(QString key, CancelToken cancel, QPointer<QObject> owner, AutoScan scan);
 
     // The setting backgroundScanOnLaunch, read now; on when absent or not a Boolean.
     bool isBackgroundScanOnLaunchEnabled() const;

@@ -210,14 +210,9 @@ Item {
                             radius: height / 2
                             color: view.updateManager.checkButtonColor
 
-                            Rectangle {
-                                anchors.fill: parent
-                                anchors.margins: -3
-                                radius: height / 2
-                                color: "transparent"
-                                border.width: 2
-                                border.color: ButtonStyle.focusRingColor
-                                visible: checkButton.visualFocus
+                            FocusRing {
+                                shown: checkButton.visualFocus
+                                cornerRadius: parent.height / 2
                             }
                         }
                     }
@@ -279,8 +274,11 @@ Item {
                             anchors.fill: parent
                             radius: height / 2
                             color: autoCheckSwitch.checked ? Theme.accent : Theme.textTertiary
-                            border.width: autoCheckSwitch.visualFocus ? 2 : 0
-                            border.color: ButtonStyle.focusRingColor
+
+                            FocusRing {
+                                shown: autoCheckSwitch.visualFocus
+                                cornerRadius: parent.height / 2
+                            }
 
                             Rectangle {
                                 x: autoCheckSwitch.checked ? parent.width - width - 2 : 2
@@ -317,6 +315,11 @@ Item {
 
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor
+            }
+
+            FocusRing {
+                shown: releaseNotes.visualFocus
+                cornerRadius: 1
             }
         }
 

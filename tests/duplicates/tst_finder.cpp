@@ -2,6 +2,7 @@
 
 #include "FakeScanEngine.h"
 #include "FixtureHome.h"
+#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 
 #include "core/DiskEvents.h"
@@ -803,8 +804,8 @@ private slots:
         m_qml->savePng("duplicates-after-removal");
     }
 
-    // Tab reaches the chips, the Keep menu, the header and footer buttons and
-    // the list (its current row takes the focus); Space and Return use them;
+    // Tab reaches the chips, the Keep menu, the header and footer buttons,
+    // the list and its rows' controls; Space, Return and the arrows use them;
     // the list scrolls by its keys.
     void keyboard()
     {
@@ -819,13 +820,13 @@ private slots:
         m_qml->window()->requestActivate();
         QTRY_VERIFY(m_qml->window()->isActive());
         QStringList order;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 30 && !order.contains(QLatin1String("removal")); ++i) {
             QTest::keyClick(m_qml->window(), Qt::Key_Tab);
             QQuickItem* focused = m_qml->window()->activeFocusItem();
             order.append(focused ? focused->objectName() : QString());
         }
         for (const char* name : {"headerAction", "folderChip0", "folderChip1", "folderChip2", "addFolderChip",
-                                    "keepMenu", "groupRow", "fateTag", "removal"})
+                                    "keepMenu", "rows", "group", "fateTag", "reveal", "removal"})
             QVERIFY2(order.contains(QLatin1String(name)), qPrintable(order.join(", ")));
 
         // Space on a chip removes its folder.
@@ -842,6 +843,30 @@ private slots:
         QTest::keyClick(m_qml->window(), Qt::Key_Return);
         QTRY_COMPARE(m.keepRule(), DuplicateSelection::KeepRule::oldest);
         QCOMPARE(text("keepRuleTitle"), QStringLiteral("Oldest copy"));
+
+        // A group row, its ring drawn: Right opens it, Left folds it, Space
+        // ticks its copies.
+        QVERIFY(tabTo("group"));
+        QQuickWindow* window = m_qml->window();
+        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+        QQuickItem* group = window->activeFocusItem();
+        const auto expanded = [group] { return group->property("isExpanded").toBool(); };
+        QTest::keyClick(window, Qt::Key_Right);
+        QVERIFY(expanded());
+        QTest::keyClick(window, Qt::Key_Right);
+        QVERIFY(expanded());
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(!expanded());
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(!expanded());
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(expanded());
+        QCOMPARE(window->activeFocusItem(), group);
+        const QString before = m.selectionSummary();
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(m.selectionSummary() != before);
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(m.selectionSummary(), before);
 
         // The list: Page Down and End scroll it, Home back.
         QQuickItem* list = item("rows");

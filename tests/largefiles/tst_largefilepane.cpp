@@ -2,6 +2,7 @@
 
 #include "FakeScanEngine.h"
 #include "FixtureHome.h"
+#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 
 #include "core/DeletionGuard.h"
@@ -881,6 +882,9 @@ private slots:
         Pane pane(rig, {980, 520});
         QTRY_VERIFY(pane.shown("fileRow f39.iso"));
         pane.qml.window()->requestActivate();
+        QTRY_VERIFY(pane.qml.window()->isActive());
+        const KeyboardWalk walk = KeyboardWalk::run(pane.qml.window());
+        QVERIFY2(walk.ok(), qPrintable(walk.report()));
         QStringList reached;
         for (int i = 0; i < 14; ++i) {
             QTest::keyClick(pane.qml.window(), Qt::Key_Tab);
@@ -888,7 +892,7 @@ private slots:
         }
         for (const char* name : {"headerAction", "thresholdMenu", "sortChip Size", "sortChip Last opened",
                                  "sortChip Name", "allKindsChip", "kindChip Disk image", "kindChip Video",
-                                 "fileRow clip.mkv", "removal"})
+                                 "rows", "removal"})
             QVERIFY2(reached.contains(QString::fromLatin1(name)), qPrintable(reached.join(", ")));
 
         const auto focus = [&](const char* name) {
@@ -911,13 +915,16 @@ private slots:
         QTest::keyClick(pane.qml.window(), Qt::Key_Down);
         QTest::keyClick(pane.qml.window(), Qt::Key_Return);
         QTRY_COMPARE(rig.model->thresholdMB(), 250.0);
-        QVERIFY(focus("fileRow clip.mkv")); // the list's current row holds its focus
+        QVERIFY(focus("rows")); // the list itself holds the focus, and draws the ring
         QQuickItem* list = pane.find("rows");
+        QVERIFY(KeyboardWalk::drawnRing(list->parentItem()));
         const qreal top = list->property("contentY").toReal();
-        QTest::keyClick(pane.qml.window(), Qt::Key_PageDown);
-        QVERIFY(list->property("contentY").toReal() > top);
-        // Home back to the top is not checked here: on some runs the list stays
-        // where PageDown left it (an open fault of the pane's key handling).
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(pane.qml.window(), Qt::Key_PageDown);
+        QVERIFY(list->property("contentY").toReal() > top + 1000);
+        QCOMPARE(pane.focused(), "rows");
+        QTest::keyClick(pane.qml.window(), Qt::Key_Home);
+        QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
         QVERIFY(focus("removal"));
         QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
         QTest::keyClick(pane.qml.window(), Qt::Key_Space);

@@ -4,6 +4,7 @@
 #include "QmlHarness.h"
 #include "TestMain.h"
 
+#include "KeyboardWalk.h"
 #include "core/DiskEvents.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
@@ -344,6 +345,13 @@ private slots:
                                                "RECENT FILES", "*Recent Files Lists"}));
         pane.qml.savePng("privacy-sections");
 
+        {
+            // Tab alone reaches every control of the pane with its sections, and each draws its ring.
+            pane.qml.window()->requestActivate();
+            QTRY_VERIFY(pane.qml.window()->isActive());
+            const KeyboardWalk walk = KeyboardWalk::run(pane.qml.window());
+            QVERIFY2(walk.ok(), qPrintable(walk.report()));
+        }
         // The keyboard reaches the cookies row; Space ticks it.
         pane.qml.window()->requestActivate();
         for (int i = 0; i < 20 && pane.focused() != QStringLiteral("trail Browser Cookies"); ++i)

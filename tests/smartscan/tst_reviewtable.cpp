@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 #include "StateRig.h"
 
@@ -320,6 +321,55 @@ private slots:
         rig.state->toggleExpanded(CategoryType::appCaches);
         QTRY_COMPARE(itemsNamed(list, "itemRow").size(), 12);
         qml.savePng(QStringLiteral("smartscan-review-table"));
+    }
+
+    // The table by keyboard: Tab reaches the category rows, the items' boxes
+    // and "Show more", each with its ring; on a category Space ticks it, Right
+    // opens it and Left folds it; on an item's box Space ticks the item.
+    void keyboard()
+    {
+        StateRig rig;
+        QVERIFY(scan(rig, {fakeCategory(CategoryType::iosBackups, sizes(9, 1000)),
+                           fakeCategory(CategoryType::appCaches, {4000, 100, 300})}));
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kTable, {{"appState", QVariant::fromValue(rig.state.get())}}));
+        QQuickWindow* window = qml.window();
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+        QTRY_COMPARE(itemsNamed(qml.find("rows"), "categoryRow").size(), 2);
+        const auto tabTo = [&](const std::function<bool(QQuickItem*)>& wanted) {
+            for (int i = 0; i < 40; ++i) {
+                QTest::keyClick(window, Qt::Key_Tab);
+                QQuickItem* item = window->activeFocusItem();
+                if (item && wanted(item))
+                    return item;
+            }
+            return static_cast<QQuickItem*>(nullptr);
+        };
+        const auto categoryOf = [](QQuickItem* item) { return item->parentItem(); };
+        QQuickItem* backups = tabTo([&](QQuickItem* item) {
+            return categoryOf(item)->property("name").toString() == Category::title(CategoryType::iosBackups);
+        });
+        QVERIFY(backups);
+        QVERIFY(KeyboardWalk::drawnRing(backups));
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(rig.state->selectedCount(), 9 + 3);
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(rig.state->expandedCategories().isEmpty());
+        QTest::keyClick(window, Qt::Key_Right);
+        QVERIFY(rig.state->expandedCategories().contains(CategoryType::iosBackups));
+        QTRY_COMPARE(itemsNamed(qml.find("rows"), "itemRow").size(), 8);
+
+        const KeyboardWalk walk = KeyboardWalk::run(window);
+        QVERIFY2(walk.ok() && walk.reachedName("itemBox") && walk.reachedName("showMore"), qPrintable(walk.report()));
+        QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("itemBox"); }));
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(rig.state->selectedCount(), 8 + 3);
+        qml.savePng(QStringLiteral("smartscan-review-table-keyboard"));
+
+        QVERIFY(tabTo([&](QQuickItem* item) { return item == backups; }));
+        QTest::keyClick(window, Qt::Key_Left);
+        QVERIFY(rig.state->expandedCategories().isEmpty());
     }
 
     // Items that cannot go: a refused one has its box disabled, both carry

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "KeyboardWalk.h"
 #include "FakeScanEngine.h"
 #include "FixtureHome.h"
 #include "QmlHarness.h"
@@ -556,6 +557,13 @@ private slots:
         QCOMPARE(chart->sliceMaps(), before);
         QCOMPARE(button->property("title").toString(), QStringLiteral("Re-measure"));
 
+        {
+            // Tab alone reaches every control of the measured pane, and each draws its ring.
+            qml.window()->requestActivate();
+            QTRY_VERIFY(qml.window()->isActive());
+            const KeyboardWalk walk = KeyboardWalk::run(qml.window());
+            QVERIFY2(walk.ok(), qPrintable(walk.report()));
+        }
         // Keyboard: Tab reaches the button and the legend rows; Return acts.
         button->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(qml.window(), Qt::Key_Tab);

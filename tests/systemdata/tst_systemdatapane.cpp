@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "KeyboardWalk.h"
 #include "FakeScanEngine.h"
 #include "FixtureHome.h"
 #include "QmlHarness.h"
@@ -696,6 +697,13 @@ void TestSystemDataPane::paneKeyboard()
     rig.fx.writeFile(".cache/app", 4096);
     rig.model->applyResult({finding("App cache", rig.fx.path(".cache/app"), 4096, Cat::caches)}, 0);
     QTRY_VERIFY(rig.find("groupBox"));
+    {
+        // Tab alone reaches every control of the pane with a finding, and each draws its ring.
+        rig.qml.window()->requestActivate();
+        QTRY_VERIFY(rig.qml.window()->isActive());
+        const KeyboardWalk walk = KeyboardWalk::run(rig.qml.window());
+        QVERIFY2(walk.ok(), qPrintable(walk.report()));
+    }
     // Tab from the header button reaches the group's box (after the legend's
     // rows), then its label.
     rig.find("headerSecondary")->forceActiveFocus(Qt::TabFocusReason);

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 #include "ShellRig.h"
 
@@ -34,6 +35,22 @@ QQuickItem* findItem(QQuickItem* item, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
+{
+    for (; item && ancestor; item = item->parentItem()) {
+        if (item == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The item a popup draws in (its content's parent).
+QQuickItem* popupItem(QObject* popup)
+{
+    auto* content = popup->property("contentItem").value<QQuickItem*>();
+    return content ? content->parentItem() : nullptr;
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 2)
@@ -214,6 +231,87 @@ private slots:
         QCOMPARE(scan->property("clicks").toInt(), 1);
         const int scanTicks = scan->property("ticks").toInt();
         QTRY_VERIFY(scan->property("ticks").toInt() > scanTicks + 2);
+    }
+
+    // With each tool shown, Tab alone reaches every control of the window
+    // (the menu strip, the sidebar's rows, the Trash row and its Empty, the
+    // gear and the pane's own controls) and each draws its focus ring.
+    void keyboardReachesEveryControl_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString& key : kKeys)
+            QTest::addRow("%s", qPrintable(key)) << key;
+    }
+
+    void keyboardReachesEveryControl()
+    {
+        QFETCH(QString, key);
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        Navigator::shared().setSection(*Sections::fromKey(key));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+
+        const KeyboardWalk walk = KeyboardWalk::run(main.window.get());
+        QVERIFY2(walk.ok(), qPrintable(walk.report()));
+        QStringList shell = {"appMenuTitle", "settingsCommand", "trashRow", "emptyButton", "settingsButton"};
+        for (const QString& row : kKeys)
+            shell << QStringLiteral("row.") + row;
+        for (const QString& name : std::as_const(shell))
+            QVERIFY2(walk.reachedName(name), qPrintable(name + QStringLiteral(" not reached\n") + walk.report()));
+
+        // Focus on the pane's first control, its ring as a user sees it.
+        for (int i = 0; i < 40 && !isInside(main.window->activeFocusItem(), main.slot(key)); ++i)
+            QTest::keyClick(main.window.get(), Qt::Key_Tab);
+        if (isInside(main.window->activeFocusItem(), main.slot(key)))
+            main.save(QStringLiteral("mainwindow-focus-") + key);
+    }
+
+    // The About sheet and the Trash's confirmation by keyboard alone: Tab
+    // stays in the open dialog and reaches its buttons; Return presses the
+    // default one.
+    void dialogsByKeyboard()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        auto* about = main.window->findChild<QObject*>(QStringLiteral("aboutSheet"));
+        QVERIFY(about);
+        MorvaneApp::shared().run(QStringLiteral("about"));
+        QTRY_VERIFY(about->property("opened").toBool());
+        KeyboardWalk walk = KeyboardWalk::run(main.window.get(), popupItem(about));
+        QVERIFY2(walk.ok() && walk.reachedName("aboutOk"), qPrintable(walk.report()));
+        main.save(QStringLiteral("mainwindow-about-focus"));
+        // The ring as drawn: the accent colour, 2 px, just outside the button.
+        QQuickItem* ok = main.window->findChild<QQuickItem*>(QStringLiteral("aboutOk"));
+        QCOMPARE(main.window->activeFocusItem(), ok);
+        const QPointF left = ok->mapToScene(QPointF(0, ok->height() / 2));
+        const QImage shot = main.window->grabWindow();
+        QCOMPARE_PIXEL(shot, int(left.x()) - 2, int(left.y()), Palette::accent());
+        QVERIFY(!near(shot.pixelColor(int(left.x()) - 5, int(left.y())), Palette::accent(), 30));
+        QTest::keyClick(main.window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!about->property("visible").toBool());
+
+        // Empty, reached by Tab and pressed by Space, asks first.
+        auto* confirm = main.window->findChild<QObject*>(QStringLiteral("emptyTrashDialog"));
+        QVERIFY(confirm);
+        for (int i = 0; i < 40 && main.window->activeFocusItem() != main.find("emptyButton"); ++i)
+            QTest::keyClick(main.window.get(), Qt::Key_Tab);
+        QCOMPARE(main.window->activeFocusItem(), main.find("emptyButton"));
+        QTest::keyClick(main.window.get(), Qt::Key_Space);
+        QTRY_VERIFY(confirm->property("opened").toBool());
+        walk = KeyboardWalk::run(main.window.get(), popupItem(confirm));
+        QVERIFY2(walk.ok() && walk.reachedName("cancelEmptyTrash") && walk.reachedName("confirmEmptyTrash"),
+                 qPrintable(walk.report()));
+        main.save(QStringLiteral("mainwindow-empty-trash-focus"));
+        const QString trash = m_home->path(QStringLiteral(".local/share/Trash/files"));
+        QVERIFY(!QDir(trash).isEmpty());
+        QTest::keyClick(main.window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!confirm->property("visible").toBool());
+        QTRY_VERIFY(QDir(trash).isEmpty());
+        for (const char* name : {"old-report.pdf", "screenshot.png", "Archive"})
+            m_home->writeFile(QStringLiteral(".local/share/Trash/files/") + name, 1'200'000);
     }
 
     void settingsGearOpensTheSettingsWindow()

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 #include "ViewTestTools.h"
 
@@ -332,6 +333,56 @@ private slots:
     }
 
     // With access missing the ready step cannot be reached.
+    // Each step by keyboard alone: Tab reaches every control and draws its
+    // ring; Return presses the filled button (missing access: it opens the
+    // settings page and the step stays).
+    void keyboard_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::addRow("access granted") << true;
+        QTest::addRow("access missing") << false;
+    }
+    void keyboard()
+    {
+        QFETCH(bool, granted);
+        FixtureHome home(Places::Table::macOS);
+        Access access(home, granted);
+        OpenedAddresses opened;
+        QmlHarness qml;
+        QQuickItem* view = qml.loadSource(viewSource(), with(access), kWindow);
+        QVERIFY(view);
+        OnboardingModel* model = modelOf(view);
+        qml.window()->requestActivate();
+        QTRY_VERIFY(qml.window()->isActive());
+
+        const QList<QStringList> controls = {{"primaryButton"},
+                                             {"primaryButton", granted ? "primaryButton" : "reopenButton"},
+                                             {"primaryButton", "laterButton", "menuBarSwitch"}};
+        for (int step = 0; step < 3; ++step) {
+            QCOMPARE(model->step(), step);
+            const KeyboardWalk walk = KeyboardWalk::run(qml.window());
+            QVERIFY2(walk.ok(), qPrintable(walk.report()));
+            for (const QString& name : controls[step])
+                QVERIFY2(walk.reachedName(name), qPrintable(name + QStringLiteral(": ") + walk.report()));
+            if (step == 2)
+                qml.savePng(QStringLiteral("onboarding-ready-focus-") + (granted ? "granted" : "missing"));
+            if (step == 2)
+                break;
+            QTest::keyClick(qml.window(), Qt::Key_Return);
+            if (step == 1 && !granted) {
+                QCOMPARE(model->step(), 1);
+                QCOMPARE(opened.list, QStringList{PermissionsManager::settingsUrl().toString()});
+                access.injected.set(true);
+                QTRY_COMPARE(text(qml, "primaryButton"), QStringLiteral("Continue"));
+                QTest::keyClick(qml.window(), Qt::Key_Enter);
+            }
+        }
+        QVERIFY(!home.defaults().contains(Defaults::onboardingComplete));
+        QSignalSpy finished(view, SIGNAL(finish()));
+        QTest::keyClick(qml.window(), Qt::Key_Return);
+        QCOMPARE(finished.size(), 1);
+    }
+
     void accessStepIsLeftOnlyWithAccess()
     {
         FixtureHome home;

@@ -122,6 +122,31 @@ private slots:
         QCOMPARE(PaneKit::chevronSymbol(false), QStringLiteral("chevron.right"));
     }
 
+    void disclosureKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("isExpanded");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("toggles");
+        QTest::addRow("right opens a closed group") << int(Qt::Key_Right) << false << true << true;
+        QTest::addRow("right leaves an open group") << int(Qt::Key_Right) << true << true << false;
+        QTest::addRow("left closes an open group") << int(Qt::Key_Left) << true << true << true;
+        QTest::addRow("left leaves a closed group") << int(Qt::Key_Left) << false << true << false;
+        QTest::addRow("return toggles") << int(Qt::Key_Return) << true << true << true;
+        QTest::addRow("enter toggles") << int(Qt::Key_Enter) << false << true << true;
+        QTest::addRow("space is the box's") << int(Qt::Key_Space) << false << false << false;
+        QTest::addRow("down moves on") << int(Qt::Key_Down) << true << false << false;
+    }
+    void disclosureKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, isExpanded);
+        QFETCH(bool, taken);
+        QFETCH(bool, toggles);
+        QCOMPARE(PaneKit::isDisclosureKey(key), taken);
+        QCOMPARE(PaneKit::togglesDisclosure(key, isExpanded), toggles);
+    }
+
     void displayPath_data()
     {
         QTest::addColumn<QString>("path");

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 #include "ViewTestTools.h"
 
@@ -498,6 +499,12 @@ private slots:
         QVERIFY(content->property("contentHeight").toReal() <= content->height());
         save("settings-general");
 
+        // Tab alone reaches every control of the tab and draws its ring.
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+        const KeyboardWalk general = KeyboardWalk::run(window);
+        QVERIFY2(general.ok() && general.reachedName("tabUpdates"), qPrintable(general.report()));
+
         clickOn(find("tabUpdates"));
         QCOMPARE(view->property("tab").toInt(), int(SettingsModel::Tab::Updates));
         QQuickItem* updates = find("autoCheckRow");
@@ -506,6 +513,8 @@ private slots:
         QCOMPARE(find("tabLoader")->property("item").value<QQuickItem*>()->property("updateManager").value<UpdateManager*>(),
                  &UpdateManager::shared());
         save("settings-updates");
+        const KeyboardWalk updatesWalk = KeyboardWalk::run(window);
+        QVERIFY2(updatesWalk.ok() && updatesWalk.reachedName("tabGeneral"), qPrintable(updatesWalk.report()));
 
         // Closed and opened again: General, built afresh.
         window->hide();

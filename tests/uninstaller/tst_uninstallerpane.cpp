@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "KeyboardWalk.h"
 #include "FakeScanEngine.h"
 #include "FixtureHome.h"
 #include "QmlHarness.h"
@@ -431,8 +432,22 @@ private slots:
         QTRY_VERIFY(rig.loaded());
         QQuickWindow* window = qml->window();
         QTRY_VERIFY(rowItem(*qml, 1));
+        {
+            // Tab alone reaches every control of the list of applications, and each draws its ring.
+            window->requestActivate();
+            QTRY_VERIFY(window->isActive());
+            const KeyboardWalk walk = KeyboardWalk::run(window);
+            QVERIFY2(walk.ok(), qPrintable(walk.report()));
+        }
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(rowItem(*qml, 1))); // Notes
         QTRY_VERIFY(rig.pane->isReviewing() && !rig.pane->isFindingResiduals());
+        {
+            // Tab alone reaches every control of an application's review, and each draws its ring.
+            window->requestActivate();
+            QTRY_VERIFY(window->isActive());
+            const KeyboardWalk walk = KeyboardWalk::run(window);
+            QVERIFY2(walk.ok(), qPrintable(walk.report()));
+        }
         QCOMPARE(rig.pane->headerTitle().left(5), QString("Notes"));
 
         // Escape goes back; Enter on the focused row opens it again.

@@ -26,14 +26,7 @@ FilterChip {
         id: hover
     }
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: height / 2
-        color: "transparent"
-        border.width: 2
-        border.color: ButtonStyle.focusRingColor
-        visible: chip.activeFocus
+    FocusRing {
+        cornerRadius: chip.height / 2
     }
 }

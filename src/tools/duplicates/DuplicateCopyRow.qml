@@ -56,15 +56,11 @@ Item {
             contentItem: FateTag {
                 fate: row.isKeeper ? Fate.Keep : Fate.Delete
             }
-            background: Rectangle {
-                x: -3
-                y: -3
-                width: tag.width + 6
-                height: tag.height + 6
-                radius: 4
-                color: "transparent"
-                border.width: tag.visualFocus ? 2 : 0
-                border.color: ButtonStyle.focusRingColor
+            background: Item {
+                FocusRing {
+                    shown: tag.visualFocus
+                    cornerRadius: 1
+                }
             }
         }
 

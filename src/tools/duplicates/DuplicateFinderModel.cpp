@@ -396,26 +396,10 @@ QCoro::Task<> DuplicateFinderModel::autoScanIfNeeded(CancelToken cancel)
     m_services.permissions.setHasFullDiskAccess(PermissionsManager::probeFullDiskAccess());
     if (!m_services.permissions.hasFullDiskAccess())
         co_return; // the automatic scan never asks for access
-    QPointer<DuplicateFinderModel> self(this);
     ScanCoordinator& coordinator = m_services.coordinator; // outlives this model
-    QCoro::Task<bool> asking = coordinator.beginAutoScan(kTool, cancel);
-    const bool turn = co_await asking;
-    if (!turn)
-        co_return;
-    if (!self || m_isScanning || m_hasScanned) {
-        // Gone, or the user started a scan while this one waited for its turn.
-        coordinator.finishTurn();
-        co_return;
-    }
-    startScan();
-    const QDeadlineTimer deadline(m_autoScanCap);
-    while (self && m_isScanning && !deadline.hasExpired()) {
-        QCoro::Task<> nap = QCoro::sleepFor(m_pollInterval);
-        co_await nap;
-        if (cancel.isCancelled())
-            break;
-    }
-    coordinator.finishTurn();
+    co_await coordinator.runAutoScan(kTool, std::move(cancel), this,
+                                     {[this] { return m_isScanning || m_hasScanned; }, [this] { startScan(); },
+                                      [this] { return m_isScanning; }, m_autoScanCap, m_pollInterval});
 }
 
 void DuplicateFinderModel::startAutoScan() { autoScanIfNeeded(m_appearance); }

@@ -83,7 +83,9 @@ Item {
     }
 
     // The list takes focus from the keyboard and scrolls by its keys; its own
-    // arrow handling would move a current row nobody sees.
+    // arrow handling would move a current row nobody sees. It has no current
+    // row, so the focus stays with the list, not with a recycled row; Tab
+    // goes on to the rows' own controls.
     Binding {
         target: pane.listView
         property: "activeFocusOnTab"
@@ -93,6 +95,11 @@ Item {
         target: pane.listView
         property: "keyNavigationEnabled"
         value: false
+    }
+    Binding {
+        target: pane.listView
+        property: "currentIndex"
+        value: -1
     }
     Keys.onPressed: event => {
         if (!view.finder.isScrollKey(event.key))

@@ -29,6 +29,7 @@ Item {
 
     ToolGroupRow {
         id: group
+        objectName: "group"
 
         anchors.fill: parent
         selection: row.selection

@@ -47,11 +47,12 @@ T.AbstractButton {
         }
     }
 
-    background: Rectangle {
-        radius: 4
-        color: "transparent"
-        border.width: control.visualFocus ? 2 : 0
-        border.color: ButtonStyle.focusRingColor
+    background: Item {
+        FocusRing {
+            shown: control.visualFocus
+            gap: 0
+            cornerRadius: 4
+        }
     }
 
     T.Menu {

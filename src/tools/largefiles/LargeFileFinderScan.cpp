@@ -172,25 +172,10 @@ QCoro::Task<> LargeFileFinderModel::autoScanIfNeeded(CancelToken cancel)
     permissions.setHasFullDiskAccess(PermissionsManager::probeFullDiskAccess());
     if (!permissions.hasFullDiskAccess())
         co_return; // without access the pane waits for the user's Rescan
-    QPointer<LargeFileFinderModel> self(this);
     ScanCoordinator& coordinator = m_services.coordinator; // outlives the pane
-    QCoro::Task<bool> asking = coordinator.beginAutoScan(QString::fromLatin1(toolKey), cancel);
-    const bool turn = co_await asking;
-    if (!turn)
-        co_return;
-    if (!self || m_isScanning || m_hasScanned) {
-        coordinator.finishTurn();
-        co_return;
-    }
-    startScan();
-    const QDeadlineTimer deadline(m_autoScanCap);
-    while (self && m_isScanning && !deadline.hasExpired()) {
-        QCoro::Task<> nap = QCoro::sleepFor(m_pollInterval);
-        co_await nap;
-        if (cancel.isCancelled())
-            break;
-    }
-    coordinator.finishTurn();
+    co_await coordinator.runAutoScan(QString::fromLatin1(toolKey), std::move(cancel), this,
+                                     {[this] { return m_isScanning || m_hasScanned; }, [this] { startScan(); },
+                                      [this] { return m_isScanning; }, m_autoScanCap, m_pollInterval});
 }
 
 QStringList LargeFileFinderModel::defaultRoots()

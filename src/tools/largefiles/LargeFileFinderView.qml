@@ -61,7 +61,9 @@ Item {
     }
 
     // The list takes focus from the keyboard; its own arrow handling would
-    // move a current row nobody sees, so the keys come up to the pane.
+    // move a current row nobody sees, so the keys come up to the pane. It
+    // has no current row: the focus stays with the list itself, not with a
+    // row that is recycled once scrolled away (which took the keys with it).
     Binding {
         target: pane.listView
         property: "activeFocusOnTab"
@@ -71,6 +73,11 @@ Item {
         target: pane.listView
         property: "keyNavigationEnabled"
         value: false
+    }
+    Binding {
+        target: pane.listView
+        property: "currentIndex"
+        value: -1
     }
     Binding {
         target: pane.listView

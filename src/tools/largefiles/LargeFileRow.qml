@@ -54,6 +54,7 @@ Item {
                 objectName: "checkBox"
                 anchors.verticalCenter: parent.verticalCenter
                 size: 16
+                tabStop: false
                 selection: row.selected ? SelectionState.All : SelectionState.None
                 onClicked: row.finder.toggleSelection(row.fileId)
             }
@@ -137,6 +138,7 @@ Item {
             RevealButton {
                 objectName: "reveal"
                 anchors.centerIn: parent
+                focusPolicy: Qt.NoFocus
                 url: row.path
             }
         }

@@ -217,28 +217,10 @@ void PrivacyPaneModel::startAutoScan()
 
 QCoro::Task<> PrivacyPaneModel::autoScanIfNeeded(CancelToken cancel)
 {
-    if (m_hasScanned || m_isScanning)
-        co_return;
-    QPointer<PrivacyPaneModel> self(this);
     ScanCoordinator& coordinator = m_services.coordinator; // outlives the pane
-    QCoro::Task<bool> asking = coordinator.beginAutoScan(QString::fromLatin1(toolKey), cancel);
-    const bool turn = co_await asking;
-    if (!turn)
-        co_return;
-    if (!self || m_isScanning || m_hasScanned) {
-        coordinator.finishTurn();
-        co_return;
-    }
-    startScan();
-    const QDeadlineTimer deadline(m_autoScanCap);
-    const std::chrono::milliseconds interval = m_pollInterval;
-    while (self && m_isScanning && !deadline.hasExpired()) {
-        QCoro::Task<> nap = QCoro::sleepFor(interval);
-        co_await nap;
-        if (cancel.isCancelled())
-            break;
-    }
-    coordinator.finishTurn();
+    co_await coordinator.runAutoScan(QString::fromLatin1(toolKey), std::move(cancel), this,
+                                     {[this] { return m_isScanning || m_hasScanned; }, [this] { startScan(); },
+                                      [this] { return m_isScanning; }, m_autoScanCap, m_pollInterval});
 }
 
 // --- selection and clearing -------------------------------------------------------------

@@ -39,15 +39,9 @@ FocusScope {
 
     Keys.onSpacePressed: row.privacy.toggle(row.itemId)
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: 2
-        visible: row.activeFocus
-        color: "transparent"
-        radius: 4
-        border.width: 2
-        border.color: Theme.accent
+    FocusRing {
+        gap: 0
+        cornerRadius: 4
     }
 
     RowLayout {
@@ -66,6 +60,7 @@ FocusScope {
                 objectName: "checkBox"
                 anchors.verticalCenter: parent.verticalCenter
                 size: 16
+                tabStop: false
                 selection: row.selected ? SelectionState.All : SelectionState.None
                 onClicked: row.privacy.toggle(row.itemId)
             }

@@ -37,6 +37,9 @@ T.Popup {
         border.color: ShellStyle.dialogOutline
     }
 
+    // The default button has an id for its shortcut, so the content is made
+    // at once rather than deferred.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
         spacing: 8
 
@@ -64,11 +67,18 @@ T.Popup {
                 onClicked: alert.pane.cancelAlert()
             }
             DestructiveButton {
+                id: confirmButton
                 objectName: "cleanAnyway"
                 title: alert.pane.alertConfirmTitle
                 onClicked: alert.pane.cleanAnyway()
             }
         }
+    }
+    // qmllint enable deferred-property-id
+
+    DefaultButtonShortcut {
+        button: confirmButton
+        active: alert.opened
     }
 
     Component.onCompleted: if (alert.pane.showsAlert) alert.open()

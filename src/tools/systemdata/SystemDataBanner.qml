@@ -76,14 +76,11 @@ Rectangle {
                 color: Theme.accent
                 opacity: emptyButton.enabled ? 1 : 0.5
             }
-            background: Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 4
-                color: "transparent"
-                border.width: 2
-                border.color: ButtonStyle.focusRingColor
-                visible: emptyButton.visualFocus
+            background: Item {
+                FocusRing {
+                    shown: emptyButton.visualFocus
+                    cornerRadius: 1
+                }
             }
         }
         T.AbstractButton {
@@ -101,14 +98,11 @@ Rectangle {
                 weight: Font.DemiBold
                 color: Theme.textTertiary
             }
-            background: Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 4
-                color: "transparent"
-                border.width: 2
-                border.color: ButtonStyle.focusRingColor
-                visible: closeButton.visualFocus
+            background: Item {
+                FocusRing {
+                    shown: closeButton.visualFocus
+                    cornerRadius: 1
+                }
             }
         }
     }

@@ -58,17 +58,15 @@ Item {
             contentItem: SelectionBox {
                 visible: row.model.hasBox
                 size: 16
+                tabStop: false
                 selection: row.model.selection
                 onClicked: row.pane.toggleGroup(row.model.groupIndex)
             }
-            background: Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 6
-                color: "transparent"
-                border.width: 2
-                border.color: ButtonStyle.focusRingColor
-                visible: groupBox.visualFocus
+            background: Item {
+                FocusRing {
+                    shown: groupBox.visualFocus
+                    cornerRadius: 3
+                }
             }
             ToolTip.text: row.model.boxHelp
             ToolTip.visible: groupBox.hovered && row.model.hasBox
@@ -140,14 +138,11 @@ Item {
                     }
                 }
             }
-            background: Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 6
-                color: "transparent"
-                border.width: 2
-                border.color: ButtonStyle.focusRingColor
-                visible: label.visualFocus
+            background: Item {
+                FocusRing {
+                    shown: label.visualFocus
+                    cornerRadius: 3
+                }
             }
         }
 

@@ -231,14 +231,11 @@ Item {
                     font: Fonts.text(12, Font.Medium)
                     color: Theme.accent
                 }
-                background: Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: -3
-                    radius: 4
-                    color: "transparent"
-                    border.width: 2
-                    border.color: ButtonStyle.focusRingColor
-                    visible: grant.visualFocus
+                background: Item {
+                    FocusRing {
+                        shown: grant.visualFocus
+                        cornerRadius: 1
+                    }
                 }
             }
         }

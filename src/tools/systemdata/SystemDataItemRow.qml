@@ -49,17 +49,15 @@ Item {
             contentItem: SelectionBox {
                 visible: row.model.hasBox
                 size: 16
+                tabStop: false
                 selection: row.model.selected ? SelectionState.All : SelectionState.None
                 onClicked: row.pane.toggleItem(row.model.groupIndex, row.model.detailIndex)
             }
-            background: Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 6
-                color: "transparent"
-                border.width: 2
-                border.color: ButtonStyle.focusRingColor
-                visible: itemBox.visualFocus
+            background: Item {
+                FocusRing {
+                    shown: itemBox.visualFocus
+                    cornerRadius: 3
+                }
             }
         }
 

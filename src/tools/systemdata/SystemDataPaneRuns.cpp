@@ -112,29 +112,10 @@ void SystemDataPaneModel::applyResult(QList<SystemDataItem> items, qint64 freeBy
 
 QCoro::Task<> SystemDataPaneModel::waitForTurnAndAnalyse(CancelToken cancel)
 {
-    if (hasResult() || m_isScanning)
-        co_return;
-    QPointer<SystemDataPaneModel> self(this);
     ScanCoordinator& turns = coordinator(); // outlives the pane
-    QCoro::Task<bool> asking = turns.beginAutoScan(QLatin1String(toolKey), cancel);
-    const bool turn = co_await asking;
-    if (!turn)
-        co_return;
-    if (!self || self->m_isScanning || self->hasResult()) {
-        // Gone, or the user analysed while this waited for its turn.
-        turns.finishTurn();
-        co_return;
-    }
-    self->startAnalysis();
-    const QDeadlineTimer deadline(m_autoScanCap);
-    const std::chrono::milliseconds interval = m_pollInterval;
-    while (self && self->m_isScanning && !deadline.hasExpired()) {
-        QCoro::Task<> nap = QCoro::sleepFor(interval);
-        co_await nap;
-        if (cancel.isCancelled())
-            break;
-    }
-    turns.finishTurn();
+    co_await turns.runAutoScan(QLatin1String(toolKey), std::move(cancel), this,
+                               {[this] { return m_isScanning || hasResult(); }, [this] { startAnalysis(); },
+                                [this] { return m_isScanning; }, m_autoScanCap, m_pollInterval});
 }
 
 // --- removal ---------------------------------------------------------------------------------

@@ -87,6 +87,10 @@ Item {
                     text: pane.vm.searchText
                     onTextEdited: pane.vm.searchText = text
                 }
+                FocusRing {
+                    shown: search.activeFocus
+                    cornerRadius: 2
+                }
                 Text {
                     anchors.fill: parent
                     verticalAlignment: Text.AlignVCenter
@@ -128,13 +132,8 @@ Item {
                         color: Theme.accent
                     }
                 }
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: -3
-                    radius: 4
-                    color: "transparent"
-                    border.color: Theme.accent
-                    visible: parent.activeFocus
+                FocusRing {
+                    cornerRadius: 1
                 }
                 MouseArea { anchors.fill: parent; onClicked: pane.vm.backToAllApps() }
             }

@@ -74,13 +74,10 @@ Item {
         color: Theme.textTertiary
     }
 
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: 1
-        color: "transparent"
-        border.color: Theme.accent
-        radius: 3
-        visible: row.focused
+    FocusRing {
+        shown: row.focused
+        gap: 0
+        cornerRadius: 4
     }
     Rectangle {
         anchors.left: parent.left

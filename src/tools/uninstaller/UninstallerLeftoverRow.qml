@@ -38,6 +38,7 @@ Item {
             objectName: "leftoverBox"
             anchors.verticalCenter: parent.verticalCenter
             size: 16
+            tabStop: false
             selection: row.isSelected ? SelectionState.All : SelectionState.None
             onClicked: row.toggled()
         }
@@ -72,6 +73,7 @@ Item {
                 id: reveal
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
+                focusPolicy: Qt.NoFocus
                 url: row.leftoverPath
             }
         }
@@ -101,13 +103,10 @@ Item {
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: 1
-        color: "transparent"
-        border.color: Theme.accent
-        radius: 3
-        visible: row.focused
+    FocusRing {
+        shown: row.focused
+        gap: 0
+        cornerRadius: 4
     }
     Rectangle {
         anchors.left: parent.left

@@ -3,12 +3,7 @@
 #include "ui/components/Fonts.h"
 #include "ui/components/Palette.h"
 
-QColor ControlStyle::focusRing()
-{
-    QColor ring = Palette::accent();
-    ring.setAlphaF(0.6f);
-    return ring;
-}
+QColor ControlStyle::focusRing() { return Palette::accent(); }
 
 QColor ControlStyle::hoverFill() { return QColor::fromRgbF(1, 1, 1, 0.06f); }
 

@@ -14,6 +14,7 @@ class ControlStyle : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QColor focusRing READ focusRing CONSTANT)
     Q_PROPERTY(int focusRingWidth READ focusRingWidth CONSTANT)
+    Q_PROPERTY(int focusRingGap READ focusRingGap CONSTANT)
     Q_PROPERTY(QColor hoverFill READ hoverFill CONSTANT)
     Q_PROPERTY(QColor tooltipFill READ tooltipFill CONSTANT)
     Q_PROPERTY(QColor tooltipOutline READ tooltipOutline CONSTANT)
@@ -24,9 +25,10 @@ class ControlStyle : public QObject {
 public:
     using QObject::QObject;
 
-    // Palette.accent at 0.6, 2 px wide.
+    // Palette.accent, 2 px wide, 3 px outside the control's edge.
     static QColor focusRing();
     static int focusRingWidth() { return 2; }
+    static int focusRingGap() { return 3; }
     // White at 0.06: a control or row under the pointer.
     static QColor hoverFill();
 

@@ -16,7 +16,7 @@ import QtQuick.Templates as T
 //                  the click and does nothing)
 //
 // The whole row takes clicks and hovering. Tab reaches it; keyboard focus
-// shows the highlight fill like hovering does.
+// shows the highlight fill like hovering does, and the focus ring.
 //
 //   DonutLegendRow { slice: modelData.slice; share: modelData.share
 //                    onHover: inside => model.hover(modelData.id, inside) }
@@ -49,6 +49,12 @@ T.AbstractButton {
     background: Rectangle {
         radius: 5
         color: row.isHighlighted || row.visualFocus ? DonutKit.highlightFill : "transparent"
+
+        FocusRing {
+            shown: row.visualFocus
+            gap: 0
+            cornerRadius: 5
+        }
     }
 
     contentItem: RowLayout {

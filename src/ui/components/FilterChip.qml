@@ -44,15 +44,8 @@ Item {
         dashed: root.isDashed
     }
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: height / 2
-        color: "transparent"
-        border.width: 2
-        border.color: ButtonStyle.focusRingColor
-        visible: root.activeFocus
+    FocusRing {
+        cornerRadius: root.height / 2
     }
 
     Text {

@@ -363,6 +363,26 @@ QString PaneKit::chevronSymbol(bool isExpanded)
     return isExpanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
 }
 
+bool PaneKit::isDisclosureKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool PaneKit::togglesDisclosure(int key, bool isExpanded)
+{
+    switch (key) {
+    case Qt::Key_Right:
+        return !isExpanded;
+    case Qt::Key_Left:
+        return isExpanded;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QColor PaneKit::groupRowFill(bool hovered) { return hovered ? white(0.03) : QColor(Qt::transparent); }
 
 QColor PaneKit::detailNameColor(bool dimmed) { return dimmed ? Palette::textSecondary() : Palette::textPrimary(); }

@@ -243,6 +243,12 @@ public:
 
     // --- group and detail rows -------------------------------------------------------------
     Q_INVOKABLE static QString chevronSymbol(bool isExpanded);
+    // The keys a focused group row takes for its disclosure: Left, Right,
+    // Return and Enter.
+    Q_INVOKABLE static bool isDisclosureKey(int key);
+    // Whether `key` opens or closes the focused group: Right opens a closed
+    // one, Left closes an open one, Return and Enter toggle.
+    Q_INVOKABLE static bool togglesDisclosure(int key, bool isExpanded);
     // White 0.03 while the pointer is over a group row, else clear.
     Q_INVOKABLE static QColor groupRowFill(bool hovered);
     // A detail row's name: Palette.textSecondary when dimmed, else Palette.textPrimary.

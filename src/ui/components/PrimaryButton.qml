@@ -44,15 +44,10 @@ T.AbstractButton {
         radius: ButtonStyle.cornerRadius
         color: ButtonStyle.primaryFill(control.enabled)
 
-        // Keyboard focus ring, shown only when focus came from the keyboard.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: parent.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: ButtonStyle.focusRingColor
-            visible: control.visualFocus
+        // Shown only when focus came from the keyboard.
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: ButtonStyle.cornerRadius
         }
     }
 }

@@ -21,13 +21,18 @@ T.AbstractButton {
     implicitHeight: 20
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
 
     contentItem: SymbolIcon {
         name: "magnifyingglass"
         size: 11
         weight: Font.Medium
         color: PaneKit.revealColor(control.hovered)
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+        cornerRadius: 4
     }
 
     HelpTip {

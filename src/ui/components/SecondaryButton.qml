@@ -54,15 +54,10 @@ T.AbstractButton {
             border.color: ButtonStyle.secondaryOutlineColor
         }
 
-        // Keyboard focus ring, shown only when focus came from the keyboard.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: ButtonStyle.cornerRadius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: ButtonStyle.focusRingColor
-            visible: control.visualFocus
+        // Shown only when focus came from the keyboard.
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: ButtonStyle.cornerRadius
         }
     }
 }

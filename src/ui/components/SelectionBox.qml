@@ -7,8 +7,10 @@ import Morvane
 //              (filled, "minus") or SelectionState.All (filled, "checkmark");
 //              the caller derives it (PaneKit.selectionState(selected, total))
 //   size       edge of the square box in points (default 16)
-//   clicked()  emitted when the box is pressed; the box never changes its
-//              own state
+//   clicked()  emitted when the box is pressed, or Space pressed while it
+//              has focus; the box never changes its own state
+//   tabStop    Tab reaches the box (default); false where its row takes the
+//              focus and the Space key for it
 //
 // Occupies size × size in a layout but takes presses over a square 6 points
 // larger on every side. A press on the box is the box's alone: it never
@@ -20,11 +22,14 @@ Item {
 
     property int selection: SelectionState.None
     property real size: 16
+    property bool tabStop: true
 
     signal clicked()
 
     implicitWidth: size
     implicitHeight: size
+    activeFocusOnTab: tabStop
+    Keys.onSpacePressed: root.clicked()
 
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
@@ -56,6 +61,10 @@ Item {
             weight: Font.Bold
             color: "white"
         }
+    }
+
+    FocusRing {
+        cornerRadius: PaneKit.selectionCornerRadius(root.size)
     }
 
     MouseArea {

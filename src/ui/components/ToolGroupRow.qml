@@ -20,6 +20,10 @@ import Morvane
 // 24 points at the sides, 10 above and below; white at 0.03 under the
 // pointer; a Theme.rowSeparator rule along the bottom.
 //
+// Tab reaches the row (its box is not a stop of its own): Space runs
+// selectionAction, Right opens a closed group, Left closes an open one,
+// Return and Enter toggle it; a focus ring lines the row meanwhile.
+//
 //   ToolGroupRow {
 //       width: ListView.view.width
 //       selection: model.selection; isExpanded: model.isExpanded; title: model.title
@@ -39,6 +43,16 @@ Item {
     default property alias trailing: trailingItems.data
 
     implicitHeight: layout.implicitHeight + 20
+    activeFocusOnTab: true
+
+    Keys.onSpacePressed: PaneKit.run(root.selectionAction)
+    Keys.onPressed: (event) => {
+        if (!PaneKit.isDisclosureKey(event.key))
+            return;
+        if (PaneKit.togglesDisclosure(event.key, root.isExpanded))
+            PaneKit.run(root.expandAction);
+        event.accepted = true;
+    }
 
     Rectangle {
         objectName: "hoverFill"
@@ -70,6 +84,7 @@ Item {
             objectName: "selectionBox"
             size: 16
             selection: root.selection
+            tabStop: false
             opacity: ButtonStyle.secondaryOpacity(root.selectable, false)
             onClicked: PaneKit.run(root.selectionAction)
         }
@@ -106,5 +121,10 @@ Item {
         height: 1
         anchors.bottom: parent.bottom
         color: Theme.rowSeparator
+    }
+
+    FocusRing {
+        gap: 0
+        cornerRadius: 4
     }
 }

@@ -182,6 +182,14 @@ Rectangle {
                 }
             }
 
+            // A list that holds the keyboard focus itself (no current row
+            // to draw it) is lined by the ring.
+            FocusRing {
+                shown: list.activeFocus && list.currentItem === null
+                gap: 0
+                cornerRadius: 4
+            }
+
             // Outside the list's scrolling, so a placeholder gets the area's
             // height and centres itself in it.
             Loader {

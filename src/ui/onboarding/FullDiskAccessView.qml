@@ -163,6 +163,11 @@ Item {
                     GradientStop { position: 0; color: access.buttonStart }
                     GradientStop { position: 1; color: access.buttonEnd }
                 }
+
+                FocusRing {
+                    shown: openSettings.visualFocus
+                    cornerRadius: 10
+                }
             }
             contentItem: Text {
                 text: access.openSettingsTitle

@@ -37,6 +37,12 @@ Rectangle {
     }
 
     Component.onCompleted: onboarding.recheckAccess()
+
+    // Return and Enter go on, as the footer's filled button does.
+    DefaultButtonShortcut {
+        button: primaryButton
+        active: root.visible
+    }
     onVisibleChanged: {
         if (root.visible)
             onboarding.recheckAccess();
@@ -408,6 +414,7 @@ Rectangle {
                 onClicked: onboarding.finish(false)
             }
             PrimaryButton {
+                id: primaryButton
                 objectName: "primaryButton"
                 title: onboarding.primaryTitle
                 onClicked: onboarding.advance()

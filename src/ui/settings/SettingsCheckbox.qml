@@ -55,6 +55,7 @@ T.AbstractButton {
             size: 15
             anchors.verticalCenter: parent.verticalCenter
             selection: control.isOn ? SelectionState.All : SelectionState.None
+            tabStop: false
             onClicked: control.clicked()
         }
         Text {
@@ -68,15 +69,10 @@ T.AbstractButton {
             font: Fonts.text(13)
             color: control.titleColor
         }
-        // Keyboard focus ring, shown only when focus came from the keyboard.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: 4
-            color: "transparent"
-            border.width: 2
-            border.color: ButtonStyle.focusRingColor
-            visible: control.visualFocus
+        // Shown only when focus came from the keyboard.
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: 1
         }
     }
 }

@@ -89,8 +89,11 @@ Rectangle {
                                 shown: tabButton.hovered && !tabButton.selected
                                 radius: parent.radius
                             }
-                            border.width: tabButton.visualFocus ? 2 : 0
-                            border.color: ButtonStyle.focusRingColor
+                            FocusRing {
+                                shown: tabButton.visualFocus
+                                gap: 0
+                                cornerRadius: parent.radius
+                            }
                         }
                     }
                 }

@@ -11,6 +11,9 @@ Sheet {
     padding: 24
     width: 300
 
+    // The default button has an id for its shortcut, so the content is made
+    // at once rather than deferred.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
         spacing: 6
 
@@ -35,11 +38,18 @@ Sheet {
             color: Theme.textSubtitle
         }
         PrimaryButton {
+            id: okButton
             objectName: "aboutOk"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 12
             title: MorvaneApp.aboutButtonTitle
             onClicked: sheet.close()
         }
+    }
+    // qmllint enable deferred-property-id
+
+    DefaultButtonShortcut {
+        button: okButton
+        active: sheet.opened
     }
 }

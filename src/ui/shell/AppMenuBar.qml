@@ -39,6 +39,12 @@ Rectangle {
             color: Theme.textPrimary
             verticalAlignment: Text.AlignVCenter
         }
+
+        FocusRing {
+            shown: title.visualFocus
+            gap: 0
+            cornerRadius: 4
+        }
     }
 
     SettingsWindowButton {

@@ -36,5 +36,10 @@ T.AbstractButton {
     background: Rectangle {
         radius: ButtonStyle.cornerRadius
         color: ShellStyle.destructive
+
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: ButtonStyle.cornerRadius
+        }
     }
 }

@@ -19,6 +19,9 @@ Sheet {
     width: 320
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
+    // The default button has an id for its shortcut, so the content is made
+    // at once rather than deferred.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
         spacing: 8
 
@@ -45,11 +48,18 @@ Sheet {
                 onClicked: dialog.shell.cancelEmptyTrash()
             }
             DestructiveButton {
+                id: confirmButton
                 objectName: "confirmEmptyTrash"
                 title: dialog.shell.emptyTrashConfirmTitle
                 onClicked: dialog.shell.emptyTrash()
             }
         }
+    }
+    // qmllint enable deferred-property-id
+
+    DefaultButtonShortcut {
+        button: confirmButton
+        active: dialog.opened
     }
 
     // Any way of closing ends the confirmation.

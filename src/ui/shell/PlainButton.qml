@@ -44,6 +44,11 @@ T.AbstractButton {
         verticalAlignment: Text.AlignVCenter
     }
 
+    FocusRing {
+        shown: control.visualFocus
+        cornerRadius: 3
+    }
+
     HelpTip {
         text: control.help
         visible: control.hovered && control.help !== ""

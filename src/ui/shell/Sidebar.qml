@@ -137,6 +137,11 @@ ColumnLayout {
             }
             onClicked: sidebar.shell.openSettings()
 
+            FocusRing {
+                shown: gear.visualFocus
+                cornerRadius: 4
+            }
+
             HelpTip {
                 text: sidebar.shell.settingsHelp
                 visible: gear.hovered

@@ -109,6 +109,16 @@ T.AbstractButton {
         }
     }
 
+    // Outside the row's fill, so it shows on the selected (accent) row too;
+    // the focused row is raised so its neighbours do not cover the ring.
+    z: control.visualFocus ? 1 : 0
+
+    FocusRing {
+        shown: control.visualFocus
+        gap: ControlStyle.focusRingGap + 1
+        cornerRadius: 6
+    }
+
     HelpTip {
         objectName: "rowTip"
         text: control.row.tooltip

@@ -104,6 +104,12 @@ T.AbstractButton {
         }
     }
 
+    FocusRing {
+        shown: control.visualFocus
+        gap: 0
+        cornerRadius: 6
+    }
+
     HelpTip {
         text: control.shell.trashHelp
         visible: control.hovered && !control.controlHovered

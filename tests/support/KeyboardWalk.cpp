@@ -1,0 +1,139 @@
+#include "KeyboardWalk.h"
+
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+qreal effectiveOpacity(const QQuickItem* item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+bool isTabStop(const QQuickItem* item)
+{
+    return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() && item->width() > 0
+           && item->height() > 0;
+}
+
+void collectStops(QQuickItem* item, QList<QQuickItem*>& stops)
+{
+    if (!item->isVisible())
+        return;
+    if (isTabStop(item))
+        stops << item;
+    for (QQuickItem* child : item->childItems())
+        collectStops(child, stops);
+}
+
+bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
+{
+    for (; item; item = item->parentItem()) {
+        if (item == ancestor)
+            return true;
+    }
+    return false;
+}
+
+QQuickItem* findRing(QQuickItem* item)
+{
+    if (item->objectName() == QLatin1String("focusRing") && item->isVisible() && effectiveOpacity(item) >= 0.5)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* ring = findRing(child))
+            return ring;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString KeyboardWalk::describe(const QQuickItem* item)
+{
+    if (!item)
+        return QStringLiteral("(nothing)");
+    QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                : item->objectName();
+    QStringList path;
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->objectName().isEmpty())
+            path.prepend(up->objectName());
+    }
+    return path.isEmpty() ? name : name + QStringLiteral(" in ") + path.join(QLatin1Char('/'));
+}
+
+QQuickItem* KeyboardWalk::drawnRing(QQuickItem* control)
+{
+    if (!control)
+        return nullptr;
+    if (QQuickItem* ring = findRing(control))
+        return ring;
+    // A control that cannot hold children of its own (a text field) has its
+    // ring beside it.
+    if (QQuickItem* parent = control->parentItem()) {
+        for (QQuickItem* sibling : parent->childItems()) {
+            if (sibling->objectName() == QLatin1String("focusRing") && sibling->isVisible()
+                && effectiveOpacity(sibling) >= 0.5)
+                return sibling;
+        }
+    }
+    return nullptr;
+}
+
+KeyboardWalk KeyboardWalk::run(QQuickWindow* window, QQuickItem* scope, int limit)
+{
+    KeyboardWalk walk;
+    if (!scope)
+        scope = window->contentItem();
+    QList<QQuickItem*> stops;
+    collectStops(scope, stops);
+
+    QList<QPointer<QQuickItem>> focused;
+    QQuickItem* first = nullptr;
+    for (int i = 0; i < limit; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* item = window->activeFocusItem();
+        if (i > 0 && item == first) {
+            walk.closedCycle = true;
+            break;
+        }
+        if (i == 0)
+            first = item;
+        focused << item;
+        const QString name = describe(item);
+        walk.reached << name;
+        if (!drawnRing(item))
+            walk.unringed << name;
+    }
+    for (QQuickItem* stop : std::as_const(stops)) {
+        const bool reached = std::any_of(focused.cbegin(), focused.cend(),
+                                         [stop](const QPointer<QQuickItem>& item) { return isInside(item, stop); });
+        if (!reached)
+            walk.missed << describe(stop);
+    }
+    return walk;
+}
+
+bool KeyboardWalk::reachedName(const QString& name) const
+{
+    return std::any_of(reached.cbegin(), reached.cend(), [&name](const QString& line) {
+        return line == name || line.startsWith(name + QStringLiteral(" in ")) || line.contains(QLatin1Char('/') + name)
+               || line.contains(QStringLiteral(" in ") + name);
+    });
+}
+
+QString KeyboardWalk::report() const
+{
+    QStringList lines;
+    if (!closedCycle)
+        lines << QStringLiteral("focus never came back to the first control");
+    if (!unringed.isEmpty())
+        lines << QStringLiteral("no ring on: ") + unringed.join(QStringLiteral("; "));
+    if (!missed.isEmpty())
+        lines << QStringLiteral("never reached: ") + missed.join(QStringLiteral("; "));
+    lines << QStringLiteral("reached: ") + reached.join(QStringLiteral("; "));
+    return lines.join(QLatin1Char('\n'));
+}
