@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <string>
@@ -352,10 +353,14 @@ struct ScriptedWalk {
         ++allowed;
         go.notify_all(); // a walk the pane's own automatic scan started waits here too
     }
+    // Made before the timings start: the walk's own work is not the pane's.
+    QList<LargeFile> firstRecords = records(first, 1);
+    QList<LargeFile> batches[2] = {records(batch, 1000), records(batch, 1001)};
+
     void run(const CancelToken&, const LargeFileWalk::Sink& sink)
     {
         LargeFileWalk::Publication p;
-        p.found = records(first, 1);
+        p.found = firstRecords;
         p.progress = 0.5;
         p.currentPath = QStringLiteral("first");
         sink(std::move(p));
@@ -364,7 +369,7 @@ struct ScriptedWalk {
             go.wait(lock, [&] { return allowed > round; });
             lock.unlock();
             LargeFileWalk::Publication next;
-            next.found = records(batch, 1000 + round);
+            next.found = batches[round];
             next.progress = 0.6;
             next.currentPath = QStringLiteral("next");
             next.isEnd = round == 1;
@@ -398,9 +403,17 @@ int uiTimings()
     window.show();
     window.grabWindow();
 
-    // Each step: the operation and its bindings, then one frame drawn.
+    // Each step: the operation and its bindings, then one frame drawn. Wall
+    // time includes the walk's worker preparing records; the main thread's
+    // own time is what the pane spends.
+    const auto threadMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    };
     const auto timed = [&](const char* what, const std::function<void()>& step, const std::function<bool()>& done) {
         QElapsedTimer t;
+        const double cpuStart = threadMs();
         t.start();
         step();
         while (!done()) {
@@ -414,7 +427,8 @@ int uiTimings()
         const double work = double(t.nsecsElapsed()) / 1e6;
         window.grabWindow();
         const double frame = double(t.nsecsElapsed()) / 1e6;
-        std::printf("  %-40s %8.1f ms  (with a frame drawn: %.1f ms)\n", what, work, frame);
+        std::printf("  %-40s %8.1f ms  (with a frame drawn: %.1f ms; main thread %.1f ms)\n", what, work, frame,
+                    threadMs() - cpuStart);
     };
     std::printf("\nThe pane with 100,000 rows (offscreen, software rendering)\n");
     timed("first publication (100,000 records)", [&] { model.startScan(); },

@@ -17,11 +17,12 @@
 #include <mutex>
 
 // What the walk has published and the main thread not yet applied: the
-// records of every pending publication and the newest one's progress and
-// position. The walk fills it without waiting; one queued call empties it.
+// records of every pending publication (prepared for the list on the walk's
+// worker) and the newest one's progress and position. The walk fills it
+// without waiting; one queued call empties it.
 struct LargeFileFinderModel::Inbox {
     std::mutex mutex;
-    QList<LargeFile> found;
+    QList<LargeFileList::Arrival> found;
     double progress = 0;
     std::optional<QString> currentPath;
     bool isEnd = false;
@@ -70,10 +71,14 @@ void LargeFileFinderModel::startScan()
     const auto inbox = std::make_shared<Inbox>();
     QPointer<LargeFileFinderModel> self(this);
     LargeFileWalk::Sink sink = [self, run, inbox](LargeFileWalk::Publication&& p) {
+        QList<LargeFileList::Arrival> arrivals;
+        arrivals.reserve(p.found.size());
+        for (LargeFile& file : p.found)
+            arrivals.append(LargeFileList::prepare(std::move(file)));
         bool post = false;
         {
             std::lock_guard lock(inbox->mutex);
-            inbox->found.append(std::move(p.found));
+            inbox->found.append(std::move(arrivals));
             inbox->progress = p.progress;
             if (p.currentPath)
                 inbox->currentPath = std::move(p.currentPath);
@@ -104,7 +109,7 @@ void LargeFileFinderModel::cancelScan()
 
 void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>& inbox)
 {
-    QList<LargeFile> found;
+    QList<LargeFileList::Arrival> found;
     double progress = 0;
     std::optional<QString> currentPath;
     bool isEnd = false;
@@ -119,7 +124,7 @@ void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>&
     if (!m_walkRun.isCurrent(run))
         return; // a walk that a newer one replaced
     if (!m_trashedSinceWalk.isEmpty())
-        found.removeIf([this](const LargeFile& f) { return m_trashedSinceWalk.contains(f.url); });
+        found.removeIf([this](const LargeFileList::Arrival& a) { return m_trashedSinceWalk.contains(a.file.url); });
     m_list.merge(std::move(found));
     if (isEnd) {
         finishWalk();

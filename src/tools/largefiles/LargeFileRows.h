@@ -17,7 +17,10 @@ class LargeFileList;
 // one file. A new list of rows is applied as removals and insertions of rows
 // (the files kept stay where they are relative to each other, so the view
 // keeps its place); a new order of the same rows is a layout change. Never a
-// reset. Main thread only.
+// reset. A change in many scattered runs (a kind filter, a publication all
+// over the list) is one removal and one insertion of the span it touches:
+// views apply a signal per run at a cost that grows with the runs before it.
+// Main thread only.
 //
 // Roles: fileId, name, folder (the parent folder with "~", closing "/"), path,
 // kind, lastOpened (text), lastOpenedWarns (never opened, or not for over a
@@ -58,7 +61,8 @@ public:
 
     // Shows `ids`. Rows no longer in it are removed, new ones inserted; when
     // the rows kept are in another order, they are then reordered (a layout
-    // change).
+    // change). Past a few dozen runs of changes, the rows between the first
+    // and the last change are removed and those of `ids` inserted instead.
     void show(const std::vector<LargeFile::Id>& ids);
     // The selection or reason of these files changed.
     void refresh(const QSet<LargeFile::Id>& ids);
@@ -69,10 +73,14 @@ public:
     // when unset (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    class IdSet;
+
 signals:
     void countChanged();
 
 private:
+    void showRuns(const std::vector<LargeFile::Id>& ids, const IdSet& wanted, const IdSet& kept);
+    void replaceSpan(const std::vector<LargeFile::Id>& ids);
     void reorder(const std::vector<LargeFile::Id>& ids);
     QDateTime now() const;
 

@@ -27,17 +27,12 @@ QString text(Order order);
 std::optional<Order> fromText(const QString& text);
 
 // The sort key of a file name for the Name order: case-insensitive, in the
-// user's locale. Made once per file; main thread only.
+// user's locale. Made once per file; any thread.
 QCollatorSortKey nameKey(const QString& name);
 
-// The files of `files` in `order`, as indices into it: a stable sort, so files
-// that compare equal keep their order in `files`.
-//   Size  largest first
-//   Date  last opened, oldest first; a missing date counts as the distant past
-//   Name  by `nameKeys` (one per file, from nameKey()), ascending
-// `nameKeys` is read only for Name.
-std::vector<int> permutation(const std::vector<LargeFile>& files, Order order,
-                             const std::vector<QCollatorSortKey>* nameKeys = nullptr);
+// The key of a file in the Date order: its last-opened time in ms, a missing
+// date the distant past.
+qint64 openedKey(const LargeFile& file);
 
 // True when `a` comes before `b` in the Size order (larger first). Equal sizes
 // compare equal: a stable sort keeps their order.
