@@ -5,6 +5,7 @@
 // `runs` rounds are printed.
 //
 //   bench_duplicates_pane [groups=25000] [runs=7]
+#include "ShownPane.h"
 #include "core/DiskEvents.h"
 #include "core/PermissionsManager.h"
 #include "core/ScanCoordinator.h"
@@ -15,9 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -84,22 +82,10 @@ int main(int argc, char** argv)
     DiskEvents events;
     DuplicateFinderModel model(DuplicateFinderModel::Services{activity, coordinator, permissions, events, {}, {}});
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import Morvane\nDuplicateFinderView {}\n", QUrl(QStringLiteral("qrc:/bench/Inline.qml")));
-    auto* root = qobject_cast<QQuickItem*>(
-        component.createWithInitialProperties({{QStringLiteral("finder"), QVariant::fromValue(&model)}}));
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    Bench::ShownPane pane;
+    if (!pane.show("DuplicateFinderView", "finder", &model))
         return 1;
-    }
-    QQuickWindow window;
-    window.resize(1100, 720);
-    root->setParentItem(window.contentItem());
-    root->setSize(QSizeF(1100, 720));
-    window.show();
-    window.grabWindow();
+    QQuickWindow& window = pane.window;
 
     std::map<std::string, std::vector<double>> work, framed;
     std::vector<std::string> order;
@@ -132,6 +118,5 @@ int main(int argc, char** argv)
     std::printf("  %-30s %12s %22s\n", "step", "main thread", "with a frame drawn");
     for (const std::string& what : order)
         std::printf("  %-30s %9.1f ms %19.1f ms\n", what.c_str(), median(work[what]), median(framed[what]));
-    delete root;
     return 0;
 }

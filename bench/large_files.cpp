@@ -23,6 +23,7 @@
 // time, one extra run each), and against the same child walking nothing
 // (`--baseline`).
 
+#include "ShownPane.h"
 #include "core/DiskEvents.h"
 #include "core/PermissionsManager.h"
 #include "core/ScanCoordinator.h"
@@ -34,10 +35,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -386,22 +384,10 @@ int uiTimings()
     ScriptedWalk walk;
     model.setWalkRunner([&walk](const LargeFileWalk::Settings&, const CancelToken& cancel,
                                 const LargeFileWalk::Sink& sink) { walk.run(cancel, sink); });
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import Morvane\nLargeFileFinderView {}\n", QUrl(QStringLiteral("qrc:/bench/Inline.qml")));
-    auto* root = qobject_cast<QQuickItem*>(
-        component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}}));
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    Bench::ShownPane pane;
+    if (!pane.show("LargeFileFinderView", "model", &model))
         return 1;
-    }
-    QQuickWindow window;
-    window.resize(1100, 720);
-    root->setParentItem(window.contentItem());
-    root->setSize(QSizeF(1100, 720));
-    window.show();
-    window.grabWindow();
+    QQuickWindow& window = pane.window;
 
     // Each step: the operation and its bindings, then one frame drawn. Wall
     // time includes the walk's worker preparing records; the main thread's
@@ -448,7 +434,6 @@ int uiTimings()
     model.chooseSort(LargeFileSort::Size);
     timed("publication of 500 more (Size order), end", [&] { walk.letGo(); },
           [&] { return model.files().size() == 101'000 && !model.isScanning(); });
-    delete root;
     return 0;
 }
 

@@ -9,7 +9,7 @@ import QtQuick.Templates as T
 //   text     shown verbatim, wrapped at ControlStyle.tooltipWidth
 //   visible  bind to the parent's hover state
 //
-//   HelpTip { text: "Settings"; visible: button.hovered }
+//   HelpTip { text: model.helpText; visible: button.hovered }
 T.ToolTip {
     id: tip
 
