@@ -65,6 +65,12 @@ public:
             m_groups[group].details.insert(at + i, names[i]);
         endInsertDetails();
     }
+    void moveGroup(int from, int to)
+    {
+        beginMoveGroup(from, to);
+        m_groups.move(from, to);
+        endMoveGroup();
+    }
     void retitle(int group, const QString& title)
     {
         m_groups[group].title = title;

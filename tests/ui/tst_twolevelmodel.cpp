@@ -125,6 +125,65 @@ private slots:
         QCOMPARE(model.rowOfDetail(2, 0), -1); // collapsed
     }
 
+    // Moving a group moves its row and shown details as one block (one
+    // rowsMoved, no removal or insertion), keeps every group's expansion and
+    // tells the rows in between their new group index.
+    void moveGroupMovesItsBlock_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("sourceFirst");
+        QTest::addColumn<int>("sourceLast");
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<int>("changedFirst");
+        QTest::addColumn<int>("changedLast");
+        // Groups of 2, 0, 3 and 1 details; groups 0 and 2 expanded: rows
+        // G0 d d G1 G2 d d d G3.
+        QTest::addRow("expanded group down past two") << 0 << 2 << 0 << 2 << 8 << 0 << 7;
+        QTest::addRow("collapsed group up to the top") << 3 << 0 << 8 << 8 << 0 << 0 << 8;
+        QTest::addRow("expanded group up by one") << 2 << 1 << 4 << 7 << 3 << 3 << 7;
+    }
+
+    void moveGroupMovesItsBlock()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, sourceFirst);
+        QFETCH(int, sourceLast);
+        QFETCH(int, destination);
+        QFETCH(int, changedFirst);
+        QFETCH(int, changedLast);
+        FakeGroupsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.reset(sized({2, 0, 3, 1}));
+        model.setExpanded(0, true);
+        model.setExpanded(2, true);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const QVector<FakeGroupsModel::Group> before = model.groups();
+
+        model.moveGroup(from, to);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.first().at(1).toInt(), sourceFirst);
+        QCOMPARE(moved.first().at(2).toInt(), sourceLast);
+        QCOMPARE(moved.first().at(4).toInt(), destination);
+        QCOMPARE(removed.size() + inserted.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), changedFirst);
+        QCOMPARE(changed.first().at(1).value<QModelIndex>().row(), changedLast);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{TwoLevelModel::GroupIndexRole});
+        QCOMPARE(model.groups()[to].title, before[from].title);
+        std::set<int> expanded;
+        for (int g = 0; g < int(model.groups().size()); ++g) {
+            if (model.groups()[g].title == before[0].title || model.groups()[g].title == before[2].title)
+                expanded.insert(g);
+            QCOMPARE(model.isExpanded(g), expanded.count(g) == 1);
+        }
+        QCOMPARE(differences(model, flatten(model.groups(), expanded)), QString());
+    }
+
     void roleNamesHoldBaseAndCustomRoles()
     {
         FakeGroupsModel model;
@@ -151,7 +210,7 @@ private slots:
 
         for (int step = 0; step < 600; ++step) {
             const int groups = int(model.groups().size());
-            const int op = int(random.bounded(7));
+            const int op = int(random.bounded(8));
             QString what;
             if (groups == 0 || op == 0) {
                 const int at = int(random.bounded(groups + 1));
@@ -193,6 +252,23 @@ private slots:
                 const int at = int(random.bounded(int(model.groups()[g].details.size()) + 1));
                 model.insertDetails(g, at, {QStringLiteral("x%1").arg(made++), QStringLiteral("y%1").arg(made)});
                 what = QStringLiteral("insert details at %1 of %2").arg(at).arg(g);
+            } else if (op == 5 && groups > 1) {
+                const int from = int(random.bounded(groups));
+                const int to = (from + 1 + int(random.bounded(groups - 1))) % groups;
+                model.moveGroup(from, to);
+                std::set<int> moved;
+                for (int g : expanded) {
+                    if (g == from)
+                        moved.insert(to);
+                    else if (from < to && g > from && g <= to)
+                        moved.insert(g - 1);
+                    else if (to < from && g >= to && g < from)
+                        moved.insert(g + 1);
+                    else
+                        moved.insert(g);
+                }
+                expanded = moved;
+                what = QStringLiteral("move group %1 to %2").arg(from).arg(to);
             } else if (op == 4) {
                 const int g = int(random.bounded(groups));
                 model.retitle(g, QStringLiteral("Renamed %1").arg(made++));

@@ -218,6 +218,37 @@ void TwoLevelModel::endInsertDetails()
     groupChanged(done.group, true, {DetailCountRole, DetailIndexRole});
 }
 
+void TwoLevelModel::beginMoveGroup(int from, int to)
+{
+    Q_ASSERT(from >= 0 && from < groupTotal() && to >= 0 && to < groupTotal() && from != to);
+    const int first = firstRow(from);
+    // The row the block lands before, counted before the move.
+    const int before = to < from ? firstRow(to) : firstRow(to) + m_rows[size_t(to)];
+    beginMoveRows({}, first, first + m_rows[size_t(from)] - 1, {}, before);
+    m_pending = {Pending::MoveGroup, 0, from, to};
+}
+
+void TwoLevelModel::endMoveGroup()
+{
+    const Pending done = m_pending;
+    m_pending = {};
+    const auto move = [&done](auto& list) {
+        const auto at = list.begin();
+        if (done.first < done.last)
+            std::rotate(at + done.first, at + done.first + 1, at + done.last + 1);
+        else
+            std::rotate(at + done.last, at + done.first, at + done.first + 1);
+    };
+    move(m_rows);
+    move(m_expanded);
+    rebuildTree();
+    endMoveRows();
+    // The groups between the two places changed index, and so did their details.
+    const int low = std::min(done.first, done.last);
+    const int high = std::max(done.first, done.last);
+    emit dataChanged(index(firstRow(low)), index(firstRow(high) + m_rows[size_t(high)] - 1), {GroupIndexRole});
+}
+
 void TwoLevelModel::groupChanged(int group, bool withDetails, const QList<int>& roles)
 {
     if (group < 0 || group >= groupTotal())

@@ -111,6 +111,10 @@ protected:
     // Details [first, last] of `group` are inserted before its current detail `first`.
     void beginInsertDetails(int group, int first, int last);
     void endInsertDetails();
+    // Group `from` (its row and shown details) moves to index `to`; the groups
+    // between shift by one and keep their expansion. `from` != `to`.
+    void beginMoveGroup(int from, int to);
+    void endMoveGroup();
     // Values changed: a group's row (and, with `withDetails`, its shown
     // details), or one detail's row. Empty `roles` means all roles.
     void groupChanged(int group, bool withDetails = false, const QList<int>& roles = {});
@@ -129,7 +133,7 @@ private:
     int m_total = 0;
     std::vector<char> m_expanded;
     struct Pending {
-        enum Op { None, Reset, InsertGroups, RemoveGroups, InsertDetails, RemoveDetails } op = None;
+        enum Op { None, Reset, InsertGroups, RemoveGroups, InsertDetails, RemoveDetails, MoveGroup } op = None;
         int group = 0, first = 0, last = 0;
         bool rowsChanged = false;
     } m_pending;
