@@ -144,7 +144,128 @@ struct ModelRig {
     }
 };
 
+// A pane model with its own activity and coordinator (over the settings
+// file `store`) in the home of a rig already made.
+struct ModelInHome {
+    Defaults defaults;
+    ToolActivity activity{nullptr};
+    ScanCoordinator coordinator{defaults};
+    SystemDataPaneModel model;
+
+    explicit ModelInHome(const QString& store) : defaults(store) { model.setServices(&activity, &coordinator, nullptr); }
+};
+
 QString bytes(qint64 count) { return Texts::byteCount(count); }
+
+using Row = QHash<int, QVariant>;
+
+// Every role of one row.
+Row rowAt(const QAbstractItemModel& model, int row)
+{
+    Row values;
+    const QModelIndex at = model.index(row, 0);
+    const QList<int> roles = model.roleNames().keys();
+    for (int role : roles)
+        values.insert(role, model.data(at, role));
+    return values;
+}
+
+QList<Row> allRows(const QAbstractItemModel& model)
+{
+    QList<Row> rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << rowAt(model, row);
+    return rows;
+}
+
+// The first row and role where `got` differs from `want`; empty when none.
+QString difference(const QAbstractItemModel& model, const QList<Row>& got, const QList<Row>& want)
+{
+    if (got.size() != want.size())
+        return QStringLiteral("%1 rows, expected %2").arg(got.size()).arg(want.size());
+    for (int row = 0; row < got.size(); ++row) {
+        for (auto it = want[row].cbegin(); it != want[row].cend(); ++it) {
+            if (got[row].value(it.key()) != it.value()) {
+                QString shown;
+                QDebug(&shown) << got[row].value(it.key()) << "expected" << it.value();
+                return QStringLiteral("row %1, %2: %3").arg(row).arg(QString::fromUtf8(model.roleNames().value(it.key())), shown);
+            }
+        }
+    }
+    return {};
+}
+
+// What a view that keeps every row's values and follows only the model's
+// signals shows: rows come and go as inserted, removed and moved, and a row's
+// values are fetched when it comes and again when its data is said to change.
+// After each change of rows, every row must still be the one the model has
+// there (its `identity` roles); the first that is not is kept in `fault`.
+struct RowMirror {
+    const QAbstractItemModel& model;
+    QList<int> identity;
+    QList<Row> rows = allRows(model);
+    int resets = 0;
+    QString fault;
+
+    RowMirror(const QAbstractItemModel& watched, const QList<int>& identityRoles)
+        : model(watched)
+        , identity(identityRoles)
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model, [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                rows.insert(row, rowAt(model, row));
+            check(QStringLiteral("insertion of %1..%2").arg(first).arg(last));
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, [this](const QModelIndex&, int first, int last) {
+            rows.remove(first, last - first + 1);
+            check(QStringLiteral("removal of %1..%2").arg(first).arg(last));
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
+                         [this](const QModelIndex&, int first, int last, const QModelIndex&, int before) {
+                             const QList<Row> block = rows.mid(first, last - first + 1);
+                             rows.remove(first, last - first + 1);
+                             const int at = before > first ? before - int(block.size()) : before;
+                             for (int i = 0; i < block.size(); ++i)
+                                 rows.insert(at + i, block[i]);
+                             check(QStringLiteral("move of %1..%2").arg(first).arg(last));
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                         [this](const QModelIndex& top, const QModelIndex& bottom, const QList<int>& roles) {
+                             for (int row = top.row(); row <= bottom.row(); ++row) {
+                                 const Row now = rowAt(model, row);
+                                 if (roles.isEmpty())
+                                     rows[row] = now;
+                                 for (int role : roles)
+                                     rows[row][role] = now.value(role);
+                             }
+                         });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] {
+            ++resets;
+            rows = allRows(model);
+        });
+    }
+
+    void check(const QString& change)
+    {
+        if (!fault.isEmpty())
+            return;
+        if (rows.size() != model.rowCount()) {
+            fault = QStringLiteral("after the %1: %2 rows, the model has %3").arg(change).arg(rows.size()).arg(model.rowCount());
+            return;
+        }
+        for (int row = 0; row < rows.size() && fault.isEmpty(); ++row) {
+            for (int role : std::as_const(identity)) {
+                if (rows[row].value(role) != model.data(model.index(row, 0), role)) {
+                    fault = QStringLiteral("after the %1: row %2 is %3, the model has %4")
+                                .arg(change)
+                                .arg(row)
+                                .arg(rows[row].value(role).toString(), model.data(model.index(row, 0), role).toString());
+                    break;
+                }
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -165,6 +286,8 @@ private slots:
     void launchTurn();
     void analyseWhileWaitingForTheTurn();
     void removalWithRefusal();
+    void removalKeepsTheView_data();
+    void removalKeepsTheView();
     void removalStopped();
     void paneStates();
     void paneKeyboard();
@@ -548,6 +671,134 @@ void TestSystemDataPane::removalWithRefusal()
     QVERIFY(rig.model.removedItems().isEmpty());
     QCOMPARE(rig.model.selectedCount(), 1);
     QVERIFY(!rig.model.selectedItems().contains(a.id));
+}
+
+void TestSystemDataPane::removalKeepsTheView_data()
+{
+    QTest::addColumn<QStringList>("moved");
+    QTest::addColumn<QStringList>("notMoved");
+    QTest::addColumn<QStringList>("alsoSelected");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<QString>("highlighted");
+    // Groups, largest first: VM & Swap (s1), App Caches (c1..c5), Logs (l1 l2),
+    // System Temp Files (t1), Diagnostic Reports (d1, as large as t1),
+    // Application Support (a1).
+    const QStringList caches{"App Caches"};
+    QTest::addRow("a group emptied") << QStringList{"d1"} << QStringList{} << QStringList{"c2"}
+                                     << QStringList{"App Caches", "Diagnostic Reports", "Application Support"}
+                                     << "Diagnostic Reports";
+    QTest::addRow("scattered rows of an open group") << QStringList{"c1", "c3", "c5"} << QStringList{}
+                                                     << QStringList{"c4", "l2"} << caches << "";
+    QTest::addRow("some not moved") << QStringList{"c2", "l1"} << QStringList{"c3", "l2"} << QStringList{}
+                                    << QStringList{"App Caches", "Logs"} << "Logs";
+    QTest::addRow("an open group falls behind two") << QStringList{"l1"} << QStringList{} << QStringList{"t1"}
+                                                    << QStringList{"Logs", "System Temp Files"} << "";
+    QTest::addRow("equal sizes in kind order") << QStringList{"c2", "c3", "c5"} << QStringList{} << QStringList{}
+                                               << QStringList{"App Caches", "Diagnostic Reports"} << "";
+    QTest::addRow("all that may go") << QStringList{"c1", "c2", "c3", "c4", "c5", "l1", "l2", "t1", "d1", "a1"}
+                                     << QStringList{} << QStringList{} << QStringList{"App Caches", "Logs", "VM & Swap"}
+                                     << "Logs";
+    QTest::addRow("nothing moved") << QStringList{} << QStringList{"c1"} << QStringList{"c2"} << caches << "";
+}
+
+// A removal takes only the moved findings' rows (no reset: the list keeps
+// its place), and leaves the rows, open groups, highlight, selection and
+// every figure as a fresh result of the findings that stay would show them.
+void TestSystemDataPane::removalKeepsTheView()
+{
+    QFETCH(QStringList, moved);
+    QFETCH(QStringList, notMoved);
+    QFETCH(QStringList, alsoSelected);
+    QFETCH(QStringList, open);
+    QFETCH(QString, highlighted);
+    ModelRig rig;
+    const QList<std::tuple<const char*, qint64, Cat>> table = {
+        {"c1", 900, Cat::caches},  {"s1", 4000, Cat::vmSwap},        {"c2", 800, Cat::caches},
+        {"l1", 2000, Cat::logs},   {"c3", 700, Cat::caches},         {"c4", 600, Cat::caches},
+        {"d1", 1500, Cat::diagnostics}, {"l2", 1000, Cat::logs},     {"t1", 1500, Cat::systemTemp},
+        {"c5", 500, Cat::caches},  {"a1", 300, Cat::applicationSupport},
+    };
+    QList<SystemDataItem> items;
+    QHash<QString, SystemDataItem> byName;
+    for (const auto& [name, size, category] : table) {
+        const QString path = rig.fx.writeFile(QStringLiteral("findings/%1").arg(QLatin1String(name)), 10);
+        items << finding(QLatin1String(name), path, size, category);
+        byName.insert(QLatin1String(name), items.last());
+    }
+    rig.model.applyResult(items, 0);
+    SystemDataRows& rows = *rig.model.rows();
+    rows.setExpandedNames(QSet<QString>(open.cbegin(), open.cend()));
+    rig.model.setHighlighted(highlighted);
+    QList<SystemDataItem> handed;
+    QList<ScannerEngine::PickedResult> finished;
+    for (const QString& name : moved + notMoved) {
+        handed << byName[name];
+        finished.append({byName[name].path, byName[name].size, moved.contains(name), {}});
+    }
+    QSet<QUuid> selected;
+    for (const SystemDataItem& item : std::as_const(handed))
+        selected.insert(item.id);
+    for (const QString& name : alsoSelected)
+        selected.insert(byName[name].id);
+    for (int g = 0; g < int(rows.groups().size()); ++g) {
+        for (int d = 0; d < int(rows.groups()[g].items.size()); ++d) {
+            if (selected.contains(rows.groups()[g].items[d].id))
+                rows.toggleItem(g, d);
+        }
+    }
+    QCOMPARE(rows.selection(), selected);
+
+    // The moved findings are in the Trash, as the mover leaves them (the
+    // removal's re-check then finds nothing back).
+    for (const QString& name : moved)
+        QVERIFY(QDir().rename(byName[name].path, rig.fx.trashFiles() + "/" + name));
+    RowMirror view(rows, {SystemDataRows::KindRole, SystemDataRows::NameRole, SystemDataRows::PathRole});
+    rig.model.applyRemoval(handed, finished);
+    QCOMPARE(view.resets, 0);
+    QCOMPARE(view.fault, QString());
+    QList<SystemDataItem> staying = items;
+    staying.removeIf([&](const SystemDataItem& item) { return moved.contains(item.name); });
+    QCOMPARE(rig.model.result()->items, staying);
+    QCOMPARE(rows.expandedNames(), QSet<QString>(open.cbegin(), open.cend()));
+    QCOMPARE(rows.highlighted(), highlighted);
+    for (const QString& name : moved)
+        selected.remove(byName[name].id);
+    QCOMPARE(rows.selection(), selected);
+
+    // The same findings as a fresh result, opened, highlighted and selected
+    // alike (in the same home: the rows show paths from it).
+    ModelInHome fresh(rig.fx.path("fresh.json"));
+    fresh.model.applyResult(staying, 0);
+    SystemDataRows& want = *fresh.model.rows();
+    want.setExpandedNames(rows.expandedNames());
+    fresh.model.setHighlighted(highlighted);
+    for (int g = 0; g < int(want.groups().size()); ++g) {
+        for (int d = 0; d < int(want.groups()[g].items.size()); ++d) {
+            if (selected.contains(want.groups()[g].items[d].id))
+                want.toggleItem(g, d);
+        }
+    }
+    QCOMPARE(want.selection(), selected);
+    QCOMPARE(rows.groups(), want.groups());
+    const QList<Row> wanted = allRows(want);
+    QCOMPARE(difference(rows, allRows(rows), wanted), QString());
+    QCOMPARE(difference(rows, view.rows, wanted), QString());
+    QCOMPARE(rows.totalBytes(), want.totalBytes());
+    const QList<QString (SystemDataPaneModel::*)() const> texts = {
+        &SystemDataPaneModel::footerSummary, &SystemDataPaneModel::footerButtonTitle,
+        &SystemDataPaneModel::confirmTitle,  &SystemDataPaneModel::headerTitle,
+        &SystemDataPaneModel::statusLine,    &SystemDataPaneModel::chartTitle,
+        &SystemDataPaneModel::chartSubtitle, &SystemDataPaneModel::removableKey,
+        &SystemDataPaneModel::shownOnlyKey,
+    };
+    for (const auto text : texts)
+        QCOMPARE((rig.model.*text)(), (fresh.model.*text)());
+    QCOMPARE(rig.model.slices(), fresh.model.slices());
+    QCOMPARE(rig.model.selectedCount(), fresh.model.selectedCount());
+    QCOMPARE(rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey))->items,
+             fresh.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey))->items);
+    QCOMPARE(rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey))->bytes,
+             fresh.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey))->bytes);
 }
 
 void TestSystemDataPane::removalStopped()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -75,14 +76,6 @@ const CategoryRow& rowOf(Cat category)
     return i < std::size(kRows) ? kRows[i] : kRows[std::size(kRows) - 1];
 }
 
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return sum;
-}
-
 // The path text without a closing "/" (the root stays "/").
 QString pathText(const QString& path)
 {
@@ -132,11 +125,19 @@ ItemSafety SystemDataItem::effectiveSafety() const
 
 namespace SystemData {
 
+qint64 addSizes(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
 qint64 totalSize(const QList<SystemDataItem>& items)
 {
     qint64 sum = 0;
     for (const SystemDataItem& item : items)
-        sum = saturatingAdd(sum, item.size);
+        sum = addSizes(sum, item.size);
     return sum;
 }
 
@@ -145,7 +146,7 @@ qint64 removableSize(const QList<SystemDataItem>& items)
     qint64 sum = 0;
     for (const SystemDataItem& item : items) {
         if (item.isRemovable())
-            sum = saturatingAdd(sum, item.size);
+            sum = addSizes(sum, item.size);
     }
     return sum;
 }
@@ -181,7 +182,29 @@ bool largerGroupFirst(const SystemDataGroup& a, const SystemDataGroup& b) { retu
 
 QList<SystemDataGroup> orderedGroups(const QList<SystemDataItem>& items)
 {
-    QList<SystemDataGroup> out = groups(groupedBySubCategory(items));
+    // The order is found on (size, position) keys, then each finding is
+    // copied once into a list of its final size: a result holds 100,000.
+    struct Key {
+        qint64 size;
+        qsizetype at;
+    };
+    std::map<SystemDataSubCategory, std::vector<Key>> members;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        members[items[i].subCategory].push_back({items[i].size, i});
+    QList<SystemDataGroup> out;
+    out.reserve(qsizetype(members.size()));
+    for (auto& [category, keys] : members) {
+        SystemDataGroup g{category, 0, {}};
+        for (const Key& key : keys)
+            g.size = addSizes(g.size, key.size);
+        // Largest first, equal sizes in input order.
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.size != b.size ? a.size > b.size : a.at < b.at; });
+        g.items.reserve(qsizetype(keys.size()));
+        for (const Key& key : keys)
+            g.items.append(items[key.at]);
+        out.append(std::move(g));
+    }
     std::stable_sort(out.begin(), out.end(), largerGroupFirst);
     return out;
 }
@@ -189,6 +212,7 @@ QList<SystemDataGroup> orderedGroups(const QList<SystemDataItem>& items)
 SystemDataResult excludingRemoved(const QSet<QUuid>& removed, qint64 freeBytes, const QList<SystemDataItem>& items)
 {
     SystemDataResult result{{}, freeBytes};
+    result.items.reserve(items.size());
     for (const SystemDataItem& item : items) {
         if (!removed.contains(item.id))
             result.items << item;

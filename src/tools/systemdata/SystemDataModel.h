@@ -108,6 +108,8 @@ using SystemDataGrouping = std::map<SystemDataSubCategory, QList<SystemDataItem>
 
 namespace SystemData {
 
+// a + b, saturating at the qint64 range.
+qint64 addSizes(qint64 a, qint64 b);
 // The sum of the sizes (saturating at the qint64 range).
 qint64 totalSize(const QList<SystemDataItem>& items);
 // The sum of the sizes of the removable items (effective safety not protected).

@@ -83,11 +83,17 @@ QVariant SystemDataPaneModel::deleteProgressValue() const
     return m_deleteProgress ? QVariant(PaneKit::progressValue(*m_deleteProgress)) : QVariant();
 }
 
-void SystemDataPaneModel::setResult(std::optional<SystemDataResult> result)
+void SystemDataPaneModel::setResult(std::optional<SystemDataResult> result, SystemDataRows::Opening opening)
 {
     m_result = std::move(result);
+    m_rows->setItems(m_result ? m_result->items : QList<SystemDataItem>(), opening);
+    resultEdited();
+}
+
+// After a change of m_result its rows follow.
+void SystemDataPaneModel::resultEdited()
+{
     ++m_resultVersion;
-    m_rows->setItems(m_result ? m_result->items : QList<SystemDataItem>());
     emit resultChanged();
     emit contentChanged();
 }

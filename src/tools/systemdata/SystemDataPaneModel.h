@@ -263,7 +263,9 @@ private:
     QCoro::Task<> moveSelectionToTrash(QList<SystemDataItem> items, CancelToken cancel);
     QCoro::Task<> runRecheck();
     void applyProgress(quint64 run, const QString& message, double fraction);
-    void setResult(std::optional<SystemDataResult> result);
+    void setResult(std::optional<SystemDataResult> result,
+                   SystemDataRows::Opening opening = SystemDataRows::Opening::Keep);
+    void resultEdited();
     void setScanning(bool scanning);
     void setConfirmDelete(bool value);
     void recordTotals();

@@ -100,11 +100,8 @@ QCoro::Task<> SystemDataPaneModel::runAnalysis(quint64 run, CancelToken cancel)
 
 void SystemDataPaneModel::applyResult(QList<SystemDataItem> items, qint64 freeBytes)
 {
-    const QList<SystemDataGroup> groups = SystemData::orderedGroups(items);
-    if (!groups.isEmpty())
-        m_rows->setExpandedNames({SystemDataCategories::displayName(groups.first().category)});
     const QString summary = SystemData::formattedTotal(items);
-    setResult(SystemDataResult{std::move(items), freeBytes});
+    setResult(SystemDataResult{std::move(items), freeBytes}, SystemDataRows::Opening::Largest);
     activity().finish(QLatin1String(toolKey), summary);
     recordTotals();
     setScanning(false);
@@ -169,9 +166,15 @@ void SystemDataPaneModel::applyRemoval(const QList<SystemDataItem>& items,
         movedIds.insert(item.id);
         bytes += item.size;
     }
-    m_rows->deselect(movedIds);
+    // The moved findings leave the result and their rows; the rest stays as
+    // it is shown.
+    if (m_result) {
+        m_result->items.removeIf([&movedIds](const SystemDataItem& item) { return movedIds.contains(item.id); });
+        m_result->freeBytesAtMeasurement = SystemData::availableCapacity();
+    }
+    m_rows->removeItems(moved);
     if (m_result)
-        setResult(SystemData::excludingRemoved(movedIds, SystemData::availableCapacity(), m_result->items));
+        resultEdited();
     m_removedItems += moved;
     emit removedChanged();
     m_lastRemoval = Removal{moved.size(), bytes, notMoved};

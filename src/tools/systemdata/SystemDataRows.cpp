@@ -7,21 +7,146 @@
 
 SystemDataRows::SystemDataRows(QObject* parent) : TwoLevelModel(parent) {}
 
-void SystemDataRows::setItems(const QList<SystemDataItem>& items)
+void SystemDataRows::setItems(const QList<SystemDataItem>& items, Opening opening)
 {
     beginResetGroups();
     m_groups = SystemData::orderedGroups(items);
     m_total = SystemData::totalSize(items);
-    m_index.clear();
-    for (int g = 0; g < int(m_groups.size()); ++g)
-        m_index.insert(SystemDataCategories::displayName(m_groups[g].category), g);
+    reindex();
     recount();
     endResetGroups();
+    bool openChanged = false;
+    if (opening == Opening::Largest && !m_groups.isEmpty()) {
+        const QSet<QString> largest{SystemDataCategories::displayName(m_groups.first().category)};
+        openChanged = largest != m_expanded;
+        m_expanded = largest;
+    }
     for (int g = 0; g < int(m_groups.size()); ++g) {
         if (m_expanded.contains(SystemDataCategories::displayName(m_groups[g].category)))
             setExpanded(g, true);
     }
+    if (openChanged)
+        emit expandedChanged();
     emit selectionChanged();
+}
+
+void SystemDataRows::removeItems(const QList<SystemDataItem>& removed)
+{
+    QSet<QUuid> ids;
+    ids.reserve(removed.size());
+    QSet<SystemDataSubCategory> touched;
+    for (const SystemDataItem& item : removed) {
+        ids.insert(item.id);
+        touched.insert(item.subCategory);
+    }
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        if (touched.contains(m_groups[g].category))
+            compact(g, ids);
+    }
+    // Ids of findings no longer listed leave the selection too.
+    for (const QUuid& id : std::as_const(ids))
+        m_selected.remove(id);
+    const int shifted = dropEmptyGroups();
+    reorder();
+    reindex();
+    m_total = 0;
+    for (const SystemDataGroup& group : std::as_const(m_groups))
+        m_total = SystemData::addSizes(m_total, group.size);
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        retag(m_sums[size_t(g)], m_groups[g].items.size());
+        // Every group's share changed with the total; the details of a group
+        // that moved up past a dropped one have a new group index.
+        groupChanged(g, g >= shifted);
+    }
+    emit selectionChanged();
+}
+
+void SystemDataRows::compact(int group, const QSet<QUuid>& ids)
+{
+    SystemDataGroup& g = m_groups[group];
+    QList<SystemDataItem>& items = g.items;
+    Sums& sums = m_sums[size_t(group)];
+    const bool shown = isExpanded(group);
+    const qsizetype n = items.size();
+    m_compaction = {group, 0, 0};
+    qsizetype read = 0; // always kept + gap
+    qint64 size = 0;
+    while (read < n) {
+        qsizetype end = read;
+        for (; end < n && !ids.contains(items[end].id); ++end)
+            size = SystemData::addSizes(size, items[end].size);
+        if (m_compaction.gap > 0)
+            std::move(items.begin() + read, items.begin() + end, items.begin() + m_compaction.kept);
+        m_compaction.kept += end - read;
+        read = end;
+        for (; end < n && ids.contains(items[end].id); ++end) {
+            const SystemDataItem& item = items[end];
+            const ItemSafety safety = item.effectiveSafety();
+            sums.review -= safety == ItemSafety::review;
+            sums.shownOnly -= safety == ItemSafety::protected_;
+            if (safety == ItemSafety::protected_)
+                continue;
+            --sums.selectable;
+            if (m_selected.remove(item.id)) {
+                --sums.selected;
+                sums.selectedBytes -= item.size;
+            }
+        }
+        if (end == read)
+            break;
+        const int first = int(m_compaction.kept);
+        if (shown)
+            beginRemoveDetails(group, first, first + int(end - read) - 1);
+        m_compaction.gap += end - read;
+        read = end;
+        if (shown)
+            endRemoveDetails();
+    }
+    items.erase(items.begin() + m_compaction.kept, items.end());
+    m_compaction = {};
+    g.size = size;
+}
+
+int SystemDataRows::dropEmptyGroups()
+{
+    int first = int(m_groups.size());
+    for (int g = int(m_groups.size()) - 1; g >= 0; --g) {
+        if (!m_groups[g].items.isEmpty())
+            continue;
+        beginRemoveGroups(g, g);
+        m_groups.removeAt(g);
+        m_sums.erase(m_sums.begin() + g);
+        endRemoveGroups();
+        first = g;
+    }
+    return first;
+}
+
+void SystemDataRows::reorder()
+{
+    const auto before = [](const SystemDataGroup& a, const SystemDataGroup& b) {
+        return SystemData::largerGroupFirst(a, b) || (a.size == b.size && a.category < b.category);
+    };
+    for (int at = 0; at < int(m_groups.size()); ++at) {
+        int next = at;
+        for (int g = at + 1; g < int(m_groups.size()); ++g) {
+            if (before(m_groups[g], m_groups[next]))
+                next = g;
+        }
+        if (next == at)
+            continue;
+        beginMoveGroup(next, at);
+        m_groups.move(next, at);
+        std::rotate(m_sums.begin() + at, m_sums.begin() + next, m_sums.begin() + next + 1);
+        endMoveGroup();
+    }
+}
+
+void SystemDataRows::reindex()
+{
+    m_index.clear();
+    for (int g = 0; g < int(m_groups.size()); ++g)
+        m_index.insert(SystemDataCategories::displayName(m_groups[g].category), g);
 }
 
 void SystemDataRows::recount()
@@ -29,12 +154,10 @@ void SystemDataRows::recount()
     m_sums.assign(size_t(m_groups.size()), {});
     for (int g = 0; g < int(m_groups.size()); ++g) {
         Sums& sums = m_sums[size_t(g)];
-        qint64 review = 0;
-        qint64 shownOnly = 0;
         for (const SystemDataItem& item : std::as_const(m_groups[g].items)) {
             const ItemSafety safety = item.effectiveSafety();
-            review += safety == ItemSafety::review;
-            shownOnly += safety == ItemSafety::protected_;
+            sums.review += safety == ItemSafety::review;
+            sums.shownOnly += safety == ItemSafety::protected_;
             if (safety == ItemSafety::protected_)
                 continue;
             ++sums.selectable;
@@ -43,8 +166,26 @@ void SystemDataRows::recount()
                 sums.selectedBytes += item.size;
             }
         }
-        sums.tag = int(SystemDataRules::groupTag(m_groups[g].items.size(), review, shownOnly));
+        retag(sums, m_groups[g].items.size());
     }
+}
+
+void SystemDataRows::retag(Sums& sums, qsizetype count) const
+{
+    sums.tag = int(SystemDataRules::groupTag(count, sums.review, sums.shownOnly));
+}
+
+int SystemDataRows::detailCount(int group) const
+{
+    const qsizetype gap = group == m_compaction.group ? m_compaction.gap : 0;
+    return int(m_groups[group].items.size() - gap);
+}
+
+const SystemDataItem& SystemDataRows::itemAt(int group, int detail) const
+{
+    if (group == m_compaction.group && detail >= m_compaction.kept)
+        return m_groups[group].items[detail + m_compaction.gap];
+    return m_groups[group].items[detail];
 }
 
 int SystemDataRows::groupIndex(const QString& name) const { return m_index.value(name, -1); }
@@ -162,19 +303,6 @@ void SystemDataRows::clearSelection()
     emit selectionChanged();
 }
 
-void SystemDataRows::deselect(const QSet<QUuid>& ids)
-{
-    bool changed = false;
-    for (const QUuid& id : ids)
-        changed = m_selected.remove(id) || changed;
-    if (!changed)
-        return;
-    recount();
-    for (int g = 0; g < int(m_groups.size()); ++g)
-        groupChanged(g, isExpanded(g), {SelectionRole, SelectedRole});
-    emit selectionChanged();
-}
-
 qint64 SystemDataRows::selectedCount() const
 {
     qint64 count = 0;
@@ -240,7 +368,7 @@ QVariant SystemDataRows::groupData(int group, int role) const
 
 QVariant SystemDataRows::detailData(int group, int detail, int role) const
 {
-    const SystemDataItem& item = m_groups[group].items[detail];
+    const SystemDataItem& item = itemAt(group, detail);
     switch (role) {
     case NameRole:
         return item.name;

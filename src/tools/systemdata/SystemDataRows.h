@@ -17,9 +17,10 @@
 // first, equal sizes in the result's order) while it is open. The rows keep
 // the pane's view state over a result: the selection (finding ids), the open
 // groups (by display name, so a group that leaves and comes back keeps its
-// state) and the highlighted group. They are rebuilt only when the result
-// changes; a selection or highlight change touches only the rows concerned,
-// and per-group selection sums keep the footer's figures O(groups).
+// state) and the highlighted group. They are rebuilt when a new result comes;
+// findings that leave (a removal) take only their own rows with them, and a
+// selection or highlight change touches only the rows concerned. Per-group
+// selection sums keep the footer's figures O(groups).
 //
 // Protected findings are never selected: toggles pass them over, and they
 // count nowhere. Ids of findings no longer in the result may stay in the
@@ -55,8 +56,19 @@ public:
 
     explicit SystemDataRows(QObject* parent = nullptr);
 
-    // New findings: the groups are rebuilt, the open groups re-opened by name.
-    void setItems(const QList<SystemDataItem>& items);
+    // Which groups are open after new findings.
+    enum class Opening {
+        Keep,    // those open before, by name
+        Largest, // only the largest group (none open when there are no findings)
+    };
+    // New findings: the groups are rebuilt and opened as `opening` says.
+    void setItems(const QList<SystemDataItem>& items, Opening opening = Opening::Keep);
+    // The findings `removed` leave the groups and the selection. Only their
+    // rows go (neighbouring rows together); a group left empty goes, and a
+    // group whose size now ranks it elsewhere moves there. The rows, open
+    // groups, highlight and selection end as setItems() over the findings
+    // that stay would leave them.
+    void removeItems(const QList<SystemDataItem>& removed);
 
     // --- groups and open groups ----------------------------------------------------
     const QList<SystemDataGroup>& groups() const { return m_groups; }
@@ -86,8 +98,6 @@ public:
     Q_INVOKABLE void toggleItem(int group, int detail);
     // Empties the selection.
     void clearSelection();
-    // Takes `ids` out of the selection.
-    void deselect(const QSet<QUuid>& ids);
     // Number and bytes of the selected removable findings of the result.
     qint64 selectedCount() const;
     qint64 selectedBytes() const;
@@ -103,7 +113,7 @@ signals:
 
 protected:
     int groupCount() const override { return int(m_groups.size()); }
-    int detailCount(int group) const override { return int(m_groups[group].items.size()); }
+    int detailCount(int group) const override;
     QVariant groupData(int group, int role) const override;
     QVariant detailData(int group, int detail, int role) const override;
     QHash<int, QByteArray> customRoleNames() const override;
@@ -113,13 +123,37 @@ private:
         qint64 selectable = 0;
         qint64 selected = 0;
         qint64 selectedBytes = 0;
-        int tag = 0; // SystemDataRules::Tag, the group's safety summary
+        qint64 review = 0;    // findings marked for review
+        qint64 shownOnly = 0; // protected findings
+        int tag = 0;          // SystemDataRules::Tag, the group's safety summary
+    };
+    // While removeItems() takes findings out of `group`, its details are
+    // items[0, kept) followed by items[kept + gap, end): those kept so far
+    // moved to the front, those not yet looked at still in place. Each run of
+    // removed findings leaves in its own row removal, so the rows stay right
+    // between runs without moving the rest of the list each time.
+    struct Compaction {
+        int group = -1;
+        qsizetype kept = 0;
+        qsizetype gap = 0;
     };
     void recount();
+    void retag(Sums& sums, qsizetype count) const;
+    // Takes the findings whose id is in `ids` out of group `group`.
+    void compact(int group, const QSet<QUuid>& ids);
+    // Takes out the groups left empty; returns the first index that changed
+    // (groupCount() when none did).
+    int dropEmptyGroups();
+    // Moves the groups to their order: largest first, equal sizes in
+    // subcategory order (as orderedGroups()).
+    void reorder();
+    void reindex();
+    const SystemDataItem& itemAt(int group, int detail) const;
     bool validGroup(int group) const { return group >= 0 && group < int(m_groups.size()); }
 
     QList<SystemDataGroup> m_groups;
     std::vector<Sums> m_sums;
+    Compaction m_compaction;
     QHash<QString, int> m_index; // display name -> group
     qint64 m_total = 0;
     QSet<QUuid> m_selected;
