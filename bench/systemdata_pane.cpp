@@ -8,17 +8,31 @@
 // against the targets: 50 ms to apply a result or a removal, 16 ms (one
 // frame) for every other step.
 //
+// Then the steps that change the list are timed again with the real pane
+// shown (offscreen, software rendering) with the large group open: from the
+// call to its bindings settled, then with one frame drawn. Here the removal
+// takes the moved findings' files away as the Trash would, so its re-check
+// (waited for, untimed) finds nothing back.
+//
 //   bench_systemdata_pane [findings] [runs]   (default 100,000 and 7)
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "platform/Defaults.h"
 #include "tools/systemdata/SystemDataPaneModel.h"
+#include "ui/components/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QEventLoop>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,9 +92,12 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         SystemDataPaneModel model;
         model.setServices(&activity, &coordinator, nullptr);
+        // The findings handed over as an analysis hands its own (no other
+        // holder shares them).
+        QList<SystemDataItem> found(items.cbegin(), items.cend());
         QElapsedTimer t;
         t.start();
-        model.applyResult(items, 0);
+        model.applyResult(std::move(found), 0);
         apply << ms(t);
 
         SystemDataRows& rows = *model.rows();
@@ -136,5 +153,65 @@ int main(int argc, char** argv)
     std::printf("  removal of 10000      %8.2f ms   (target 50)\n", medianOf(removal));
     std::printf("  re-check, applied     %8.2f ms   (target 16)\n", medianOf(recheckApply));
     std::printf("  re-check, worker      %8.2f ms   (off the main thread)\n", medianOf(recheckWorker));
+
+    // --- the same with the pane shown ---------------------------------------------------
+    Fonts::install();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import Morvane\nSystemDataPane { launchTurn: false }\n", QUrl(QStringLiteral("qrc:/bench/Inline.qml")));
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> pane(qobject_cast<QQuickItem*>(component.create()));
+    auto* shown = pane ? pane->property("model").value<SystemDataPaneModel*>() : nullptr;
+    if (!shown) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    shown->setServices(&activity, &coordinator, nullptr);
+    window.resize(1100, 720);
+    pane->setParentItem(window.contentItem());
+    pane->setSize(QSizeF(1100, 720));
+    window.show();
+    window.grabWindow();
+
+    QList<double> shownApply, shownApplyFramed, shownRemoval, shownRemovalFramed;
+    const auto timed = [&window](QList<double>& work, QList<double>& framed, const std::function<void()>& step) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        QCoreApplication::processEvents();
+        work << ms(t);
+        window.grabWindow();
+        framed << ms(t);
+    };
+    for (int r = 0; r < runs; ++r) {
+        QList<SystemDataItem> found(items.cbegin(), items.cend());
+        timed(shownApply, shownApplyFramed, [&] { shown->applyResult(std::move(found), 0); });
+        SystemDataRows& rows = *shown->rows();
+        const int large = rows.groupIndex(QStringLiteral("App Caches"));
+        if (!rows.isExpanded(large))
+            rows.toggleOpen(large);
+        rows.toggleGroup(large);
+        QList<SystemDataItem> handed = shown->selectedRemovableItems();
+        QList<ScannerEngine::PickedResult> finished;
+        for (qsizetype i = 0; i < handed.size(); ++i) {
+            const bool moved = i < 10000;
+            if (moved)
+                QFile::remove(handed[i].path);
+            finished.append({handed[i].path, handed[i].size, moved, {}});
+        }
+        QEventLoop rechecked;
+        QObject::connect(shown, &SystemDataPaneModel::recheckFinished, &rechecked, &QEventLoop::quit);
+        timed(shownRemoval, shownRemovalFramed, [&] { shown->applyRemoval(handed, finished); });
+        rechecked.exec();
+        for (qsizetype i = 0; i < 10000 && i < handed.size(); ++i) {
+            QFile file(handed[i].path);
+            if (!file.open(QIODevice::WriteOnly))
+                return 1;
+        }
+    }
+    std::printf("The same with the pane shown (offscreen, software rendering), bindings settled / one frame drawn\n");
+    std::printf("  apply result          %8.2f ms / %8.2f ms\n", medianOf(shownApply), medianOf(shownApplyFramed));
+    std::printf("  removal of 10000      %8.2f ms / %8.2f ms\n", medianOf(shownRemoval), medianOf(shownRemovalFramed));
     return 0;
 }

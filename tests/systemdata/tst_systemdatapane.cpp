@@ -680,25 +680,32 @@ void TestSystemDataPane::removalKeepsTheView_data()
     QTest::addColumn<QStringList>("alsoSelected");
     QTest::addColumn<QStringList>("open");
     QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<int>("scattered");
     // Groups, largest first: VM & Swap (s1), App Caches (c1..c5), Logs (l1 l2),
     // System Temp Files (t1), Diagnostic Reports (d1, as large as t1),
-    // Application Support (a1).
+    // Application Support (a1). `scattered` more small App Caches findings
+    // (x0, x1, ... of 10, 11, ... bytes) are added, and every
+    // other one of them moves.
     const QStringList caches{"App Caches"};
     QTest::addRow("a group emptied") << QStringList{"d1"} << QStringList{} << QStringList{"c2"}
                                      << QStringList{"App Caches", "Diagnostic Reports", "Application Support"}
-                                     << "Diagnostic Reports";
+                                     << "Diagnostic Reports" << 0;
     QTest::addRow("scattered rows of an open group") << QStringList{"c1", "c3", "c5"} << QStringList{}
-                                                     << QStringList{"c4", "l2"} << caches << "";
+                                                     << QStringList{"c4", "l2"} << caches << "" << 0;
     QTest::addRow("some not moved") << QStringList{"c2", "l1"} << QStringList{"c3", "l2"} << QStringList{}
-                                    << QStringList{"App Caches", "Logs"} << "Logs";
+                                    << QStringList{"App Caches", "Logs"} << "Logs" << 0;
     QTest::addRow("an open group falls behind two") << QStringList{"l1"} << QStringList{} << QStringList{"t1"}
-                                                    << QStringList{"Logs", "System Temp Files"} << "";
+                                                    << QStringList{"Logs", "System Temp Files"} << "" << 0;
     QTest::addRow("equal sizes in kind order") << QStringList{"c2", "c3", "c5"} << QStringList{} << QStringList{}
-                                               << QStringList{"App Caches", "Diagnostic Reports"} << "";
+                                               << QStringList{"App Caches", "Diagnostic Reports"} << "" << 0;
     QTest::addRow("all that may go") << QStringList{"c1", "c2", "c3", "c4", "c5", "l1", "l2", "t1", "d1", "a1"}
                                      << QStringList{} << QStringList{} << QStringList{"App Caches", "Logs", "VM & Swap"}
-                                     << "Logs";
-    QTest::addRow("nothing moved") << QStringList{} << QStringList{"c1"} << QStringList{"c2"} << caches << "";
+                                     << "Logs" << 0;
+    QTest::addRow("nothing moved") << QStringList{} << QStringList{"c1"} << QStringList{"c2"} << caches << "" << 0;
+    QTest::addRow("hundreds of scattered rows of an open group")
+        << QStringList{"c3"} << QStringList{} << QStringList{"x1"} << QStringList{"App Caches", "Logs"} << "" << 600;
+    QTest::addRow("hundreds of scattered rows of a closed group")
+        << QStringList{} << QStringList{} << QStringList{"x1"} << QStringList{"Logs"} << "" << 600;
 }
 
 // A removal takes only the moved findings' rows (no reset: the list keeps
@@ -711,6 +718,7 @@ void TestSystemDataPane::removalKeepsTheView()
     QFETCH(QStringList, alsoSelected);
     QFETCH(QStringList, open);
     QFETCH(QString, highlighted);
+    QFETCH(int, scattered);
     ModelRig rig;
     const QList<std::tuple<const char*, qint64, Cat>> table = {
         {"c1", 900, Cat::caches},  {"s1", 4000, Cat::vmSwap},        {"c2", 800, Cat::caches},
@@ -720,10 +728,17 @@ void TestSystemDataPane::removalKeepsTheView()
     };
     QList<SystemDataItem> items;
     QHash<QString, SystemDataItem> byName;
-    for (const auto& [name, size, category] : table) {
-        const QString path = rig.fx.writeFile(QStringLiteral("findings/%1").arg(QLatin1String(name)), 10);
-        items << finding(QLatin1String(name), path, size, category);
-        byName.insert(QLatin1String(name), items.last());
+    const auto add = [&](const QString& name, qint64 size, Cat category) {
+        const QString path = rig.fx.writeFile(QStringLiteral("findings/%1").arg(name), 10);
+        items << finding(name, path, size, category);
+        byName.insert(name, items.last());
+    };
+    for (const auto& [name, size, category] : table)
+        add(QLatin1String(name), size, category);
+    for (int i = 0; i < scattered; ++i) {
+        add(QStringLiteral("x%1").arg(i), 10 + i, Cat::caches);
+        if (i % 2 == 0)
+            moved << QStringLiteral("x%1").arg(i);
     }
     rig.model.applyResult(items, 0);
     SystemDataRows& rows = *rig.model.rows();

@@ -5,6 +5,10 @@
 #include "tools/systemdata/SystemDataRules.h"
 #include "ui/components/PaneKit.h"
 
+// More runs of removed findings in an open group than this are taken out by
+// replacing the group's rows.
+constexpr qsizetype kMostRowRemovals = 256;
+
 SystemDataRows::SystemDataRows(QObject* parent) : TwoLevelModel(parent) {}
 
 void SystemDataRows::setItems(const QList<SystemDataItem>& items, Opening opening)
@@ -65,21 +69,39 @@ void SystemDataRows::compact(int group, const QSet<QUuid>& ids)
 {
     SystemDataGroup& g = m_groups[group];
     QList<SystemDataItem>& items = g.items;
-    Sums& sums = m_sums[size_t(group)];
-    const bool shown = isExpanded(group);
     const qsizetype n = items.size();
-    m_compaction = {group, 0, 0};
-    qsizetype read = 0; // always kept + gap
+    std::vector<char> gone(static_cast<size_t>(n));
+    qsizetype runs = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        gone[size_t(i)] = ids.contains(items[i].id);
+        runs += gone[size_t(i)] && (i == 0 || !gone[size_t(i - 1)]);
+    }
+    if (runs == 0)
+        return;
+    // A list view's cost for each row removal grows with the removals it
+    // has taken in the same turn; past a few hundred runs the group's rows
+    // are replaced in two changes instead.
+    const bool shown = isExpanded(group);
+    const bool replace = shown && runs > kMostRowRemovals;
+    const bool perRun = shown && !replace;
+    if (replace) {
+        beginRemoveDetails(group, 0, int(n) - 1);
+        m_compaction = {group, 0, n};
+        endRemoveDetails();
+    }
+    Sums& sums = m_sums[size_t(group)];
+    qsizetype kept = 0;
+    qsizetype read = 0; // always kept + the findings taken out so far
     qint64 size = 0;
     while (read < n) {
         qsizetype end = read;
-        for (; end < n && !ids.contains(items[end].id); ++end)
+        for (; end < n && !gone[size_t(end)]; ++end)
             size = SystemData::addSizes(size, items[end].size);
-        if (m_compaction.gap > 0)
-            std::move(items.begin() + read, items.begin() + end, items.begin() + m_compaction.kept);
-        m_compaction.kept += end - read;
+        if (read > kept)
+            std::move(items.begin() + read, items.begin() + end, items.begin() + kept);
+        kept += end - read;
         read = end;
-        for (; end < n && ids.contains(items[end].id); ++end) {
+        for (; end < n && gone[size_t(end)]; ++end) {
             const SystemDataItem& item = items[end];
             const ItemSafety safety = item.effectiveSafety();
             sums.review -= safety == ItemSafety::review;
@@ -94,17 +116,24 @@ void SystemDataRows::compact(int group, const QSet<QUuid>& ids)
         }
         if (end == read)
             break;
-        const int first = int(m_compaction.kept);
-        if (shown)
-            beginRemoveDetails(group, first, first + int(end - read) - 1);
-        m_compaction.gap += end - read;
+        if (perRun) {
+            m_compaction = {group, kept, read - kept};
+            beginRemoveDetails(group, int(kept), int(kept + (end - read)) - 1);
+            m_compaction.gap = end - kept;
+        }
         read = end;
-        if (shown)
+        if (perRun)
             endRemoveDetails();
     }
-    items.erase(items.begin() + m_compaction.kept, items.end());
-    m_compaction = {};
+    items.erase(items.begin() + kept, items.end());
     g.size = size;
+    if (replace && kept > 0) {
+        m_compaction = {group, 0, kept};
+        beginInsertDetails(group, 0, int(kept) - 1);
+        m_compaction = {};
+        endInsertDetails();
+    }
+    m_compaction = {};
 }
 
 int SystemDataRows::dropEmptyGroups()

@@ -64,7 +64,9 @@ public:
     // New findings: the groups are rebuilt and opened as `opening` says.
     void setItems(const QList<SystemDataItem>& items, Opening opening = Opening::Keep);
     // The findings `removed` leave the groups and the selection. Only their
-    // rows go (neighbouring rows together); a group left empty goes, and a
+    // rows go (neighbouring rows together; an open group that would take
+    // hundreds of separate removals has its rows replaced instead, in one
+    // removal and one insertion); a group left empty goes, and a
     // group whose size now ranks it elsewhere moves there. The rows, open
     // groups, highlight and selection end as setItems() over the findings
     // that stay would leave them.
@@ -131,7 +133,9 @@ private:
     // items[0, kept) followed by items[kept + gap, end): those kept so far
     // moved to the front, those not yet looked at still in place. Each run of
     // removed findings leaves in its own row removal, so the rows stay right
-    // between runs without moving the rest of the list each time.
+    // between runs without moving the rest of the list each time. (With
+    // gap == items.size() the group shows no details: its rows are being
+    // replaced.)
     struct Compaction {
         int group = -1;
         qsizetype kept = 0;
