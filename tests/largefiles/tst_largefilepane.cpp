@@ -418,22 +418,22 @@ private slots:
         Rig rig;
         const QList<QList<LargeFile>> batches = {clashingFiles(0, 150), clashingFiles(150, 3), clashingFiles(153, 200),
                                                  clashingFiles(353, 1500)};
-        struct Script {
-            QList<std::shared_ptr<Gate>> gates;
-            ~Script()
+        // Publication i > 0 waits at gates[i - 1]; all open when the test ends.
+        struct Gates {
+            QList<std::shared_ptr<Gate>> list;
+            ~Gates()
             {
-                for (const auto& gate : gates)
+                for (const auto& gate : list)
                     gate->open();
             }
-        };
-        const auto script = std::make_shared<Script>();
+        } gates;
         for (qsizetype i = 1; i < batches.size(); ++i)
-            script->gates.append(std::make_shared<Gate>());
-        rig.model->setWalkRunner([script, batches](const LargeFileWalk::Settings&, const CancelToken&,
-                                                   const LargeFileWalk::Sink& sink) {
+            gates.list.append(std::make_shared<Gate>());
+        rig.model->setWalkRunner([held = gates.list, batches](const LargeFileWalk::Settings&, const CancelToken&,
+                                                              const LargeFileWalk::Sink& sink) {
             for (qsizetype i = 0; i < batches.size(); ++i) {
                 if (i > 0)
-                    script->gates[i - 1]->pass();
+                    held[i - 1]->pass();
                 LargeFileWalk::Publication p;
                 p.found = batches[i];
                 p.isEnd = i == batches.size() - 1;
@@ -446,7 +446,7 @@ private slots:
         // Lets publication `i` go; true once it is applied and drawn.
         const auto publish = [&](qsizetype i) {
             if (i > 0)
-                script->gates[i - 1]->open();
+                gates.list[i - 1]->open();
             found += batches[i];
             const bool applied = QTest::qWaitFor([&] { return m.foundCount() == found.size(); });
             pane.qml.grab();
@@ -457,9 +457,24 @@ private slots:
         QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Size));
         m.chooseSort(LargeFileSort::Name);
         QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Name));
+        // Scrolled down, the list keeps the row at its top while rows arrive
+        // above and below it.
+        QQuickItem* list = pane.find(QStringLiteral("rows"));
+        QVERIFY(list);
+        list->setProperty("contentY", 44 * 60);
+        const auto topId = [&] {
+            int row = -1;
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 10),
+                                      Q_ARG(qreal, list->property("contentY").toReal() + 1));
+            return row < 0 ? LargeFile::Id(0) : m.rows()->ids().at(size_t(row));
+        };
+        pane.qml.grab();
+        const LargeFile::Id top = topId();
+        QVERIFY(top != 0);
         for (qsizetype i = 1; i < batches.size() - 1; ++i) {
             QVERIFY(publish(i));
             QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Name));
+            QCOMPARE(topId(), top);
         }
         m.chooseSort(LargeFileSort::Date);
         QSignalSpy finished(rig.model.get(), &LargeFileFinderModel::scanFinished);

@@ -47,8 +47,10 @@ public:
     // over, so that the main thread only merges.
     static Batch prepare(QList<LargeFile> files);
 
-    // The listed files, largest first (stable).
+    // The listed files, largest first (stable): a copy.
     std::vector<LargeFile> files() const;
+    // The listed files in the order they arrived.
+    const std::deque<LargeFile>& inArrivalOrder() const { return m_files; }
     bool isEmpty() const { return m_files.empty(); }
     int size() const { return int(m_files.size()); }
 
