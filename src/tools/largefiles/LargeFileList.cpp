@@ -135,8 +135,8 @@ void LargeFileList::merge(Batch batch)
         m_kinds.push_back(std::move(a.kind));
         m_nameKeys.push_back(std::move(a.nameKey));
     }
-    // The batch is largest first; its slots follow in that order, so ties
-    // between new files already go by arrival.
+    // The new files take the next slots in the batch's order (largest first,
+    // stable), so the batch's own orders hold for their slots.
     const auto slotsOf = [first](const std::vector<int>& indices) {
         std::vector<int> fresh(indices);
         for (int& index : fresh)
