@@ -299,7 +299,7 @@ int measure(const char* home)
     model.setRoots([roots] { return roots; });
     QElapsedTimer timer;
     QObject::connect(&model, &LargeFileFinderModel::scanFinished, [&] {
-        std::printf("%zu %.3f\n", model.files().size(), double(timer.nsecsElapsed()) / 1e6);
+        std::printf("%d %.3f\n", model.foundCount(), double(timer.nsecsElapsed()) / 1e6);
         QCoreApplication::quit();
     });
     timer.start();
@@ -397,6 +397,7 @@ int uiTimings()
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
         return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
     };
+    const auto found = [&model] { return model.foundCount(); };
     const auto timed = [&](const char* what, const std::function<void()>& step, const std::function<bool()>& done) {
         QElapsedTimer t;
         const double cpuStart = threadMs();
@@ -405,7 +406,7 @@ int uiTimings()
         while (!done()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
             if (t.elapsed() > 60'000) {
-                std::printf("  %-40s did not finish: %lld rows, %s\n", what, qlonglong(model.files().size()),
+                std::printf("  %-40s did not finish: %d rows, %s\n", what, found(),
                             model.isScanning() ? "scanning" : "not scanning");
                 std::exit(1);
             }
@@ -418,11 +419,11 @@ int uiTimings()
     };
     std::printf("\nThe pane with 100,000 rows (offscreen, software rendering)\n");
     timed("first publication (100,000 records)", [&] { model.startScan(); },
-          [&] { return model.files().size() == 100'000; });
+          [&] { return found() == 100'000; });
     const auto visibleId = [&] { return model.rows()->ids().at(3); };
     timed("tick", [&] { model.toggleSelection(visibleId()); }, [] { return true; });
     timed("tick again", [&] { model.toggleSelection(visibleId()); }, [] { return true; });
-    timed("sort by Name (first: collation keys made)", [&] { model.chooseSort(LargeFileSort::Name); },
+    timed("sort by Name (first)", [&] { model.chooseSort(LargeFileSort::Name); },
           [] { return true; });
     timed("sort by Last opened", [&] { model.chooseSort(LargeFileSort::Date); }, [] { return true; });
     timed("sort by Size", [&] { model.chooseSort(LargeFileSort::Size); }, [] { return true; });
@@ -430,10 +431,10 @@ int uiTimings()
     timed("kind filter Video", [&] { model.toggleKind(QStringLiteral("Video")); }, [] { return true; });
     timed("all kinds", [&] { model.showAllKinds(); }, [] { return true; });
     timed("publication of 500 more (Name order)", [&] { walk.letGo(); },
-          [&] { return model.files().size() == 100'500; });
+          [&] { return found() == 100'500; });
     model.chooseSort(LargeFileSort::Size);
     timed("publication of 500 more (Size order), end", [&] { walk.letGo(); },
-          [&] { return model.files().size() == 101'000 && !model.isScanning(); });
+          [&] { return found() == 101'000 && !model.isScanning(); });
     return 0;
 }
 

@@ -376,3 +376,7 @@ QStringList paths(Key key)
 }
 
 } // namespace Places
+
+// The meta-object compiled with its class, so that a program using it alone
+// (a benchmark of one engine) does not link every other class.
+#include "moc_Places.cpp"

@@ -2,6 +2,7 @@
 
 #include "FakeScanEngine.h"
 #include "FixtureHome.h"
+#include "FreshOrder.h"
 #include "KeyboardWalk.h"
 #include "QmlHarness.h"
 
@@ -405,6 +406,87 @@ private slots:
         QVERIFY(m.showsFooter());
         QCOMPARE(m.selectionSummary(), QString::fromUtf8("Zero KB selected · 0 files"));
         QVERIFY(!m.canRemove());
+    }
+
+    // Publications merge into the order shown, drawn by the pane: files whose
+    // sizes, dates and names clash with those listed, a sort by Name between
+    // publications, more publications (a few runs of new rows, then rows
+    // all over the list), a sort by Last opened: the rows are always what
+    // sorting every file found afresh gives.
+    void publicationsMergeIntoTheOrderShown()
+    {
+        Rig rig;
+        const QList<QList<LargeFile>> batches = {clashingFiles(0, 150), clashingFiles(150, 3), clashingFiles(153, 200),
+                                                 clashingFiles(353, 1500)};
+        // Publication i > 0 waits at gates[i - 1]; all open when the test ends.
+        struct Gates {
+            QList<std::shared_ptr<Gate>> list;
+            ~Gates()
+            {
+                for (const auto& gate : list)
+                    gate->open();
+            }
+        } gates;
+        for (qsizetype i = 1; i < batches.size(); ++i)
+            gates.list.append(std::make_shared<Gate>());
+        rig.model->setWalkRunner([held = gates.list, batches](const LargeFileWalk::Settings&, const CancelToken&,
+                                                              const LargeFileWalk::Sink& sink) {
+            for (qsizetype i = 0; i < batches.size(); ++i) {
+                if (i > 0)
+                    held[i - 1]->pass();
+                LargeFileWalk::Publication p;
+                p.found = batches[i];
+                p.isEnd = i == batches.size() - 1;
+                sink(std::move(p));
+            }
+        });
+        Pane pane(rig);
+        LargeFileFinderModel& m = *rig.model;
+        QList<LargeFile> found;
+        // Lets publication `i` go; true once it is applied and drawn.
+        const auto publish = [&](qsizetype i) {
+            if (i > 0)
+                gates.list[i - 1]->open();
+            found += batches[i];
+            const bool applied = QTest::qWaitFor([&] { return m.foundCount() == found.size(); });
+            pane.qml.grab();
+            return applied;
+        };
+        m.startScan();
+        QVERIFY(publish(0));
+        QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Size));
+        m.chooseSort(LargeFileSort::Name);
+        QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Name));
+        // Scrolled down, the list keeps the row at its top while rows arrive
+        // above and below it.
+        QQuickItem* list = pane.find(QStringLiteral("rows"));
+        QVERIFY(list);
+        list->setProperty("contentY", 44 * 60);
+        const auto topId = [&] {
+            int row = -1;
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 10),
+                                      Q_ARG(qreal, list->property("contentY").toReal() + 1));
+            return row < 0 ? LargeFile::Id(0) : m.rows()->ids().at(size_t(row));
+        };
+        pane.qml.grab();
+        const LargeFile::Id top = topId();
+        QVERIFY(top != 0);
+        for (qsizetype i = 1; i < batches.size() - 1; ++i) {
+            QVERIFY(publish(i));
+            QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Name));
+            QCOMPARE(topId(), top);
+        }
+        m.chooseSort(LargeFileSort::Date);
+        QSignalSpy finished(rig.model.get(), &LargeFileFinderModel::scanFinished);
+        QVERIFY(publish(batches.size() - 1));
+        QVERIFY(finished.size() == 1 || finished.wait());
+        QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Date));
+        m.toggleKind(QStringLiteral("Video"));
+        QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Date, QStringLiteral("Video")));
+        m.chooseSort(LargeFileSort::Name);
+        QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Name, QStringLiteral("Video")));
+        m.showAllKinds();
+        QCOMPARE(m.rows()->ids(), freshOrder(found, LargeFileSort::Name));
     }
 
     void noRootsEndsEmpty()

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "FreshOrder.h"
 
 #include "core/AppInfo.h"
 #include "platform/FileFacts.h"
@@ -653,6 +654,50 @@ private slots:
         QCOMPARE(list.visible(LargeFileSort::Name, std::nullopt), (std::vector<LargeFile::Id>{files[1].id, files[4].id}));
         QCOMPARE(list.totalBytes(), 50);
         QVERIFY(!list.find(files[0].id));
+    }
+
+    // However the files arrive (all at once, one at a time, in batches whose
+    // sizes, dates and names clash with those listed, with files removed
+    // between batches), every order, narrowed or not, is what sorting the
+    // files left afresh gives.
+    void ordersHoweverFilesArrive_data()
+    {
+        QTest::addColumn<QList<int>>("batches");
+        QTest::addColumn<bool>("removeBetween");
+        QTest::addRow("one batch") << QList<int>{60} << false;
+        QTest::addRow("one file at a time") << QList<int>(60, 1) << false;
+        QTest::addRow("batches of clashing keys") << QList<int>{9, 20, 1, 30} << false;
+        QTest::addRow("removals between batches") << QList<int>{9, 20, 1, 30} << true;
+    }
+    void ordersHoweverFilesArrive()
+    {
+        QFETCH(QList<int>, batches);
+        QFETCH(bool, removeBetween);
+        LargeFileList list;
+        QList<LargeFile> found; // every file listed, in the order found
+        int next = 0;
+        for (int count : batches) {
+            const QList<LargeFile> batch = clashingFiles(next, count);
+            next += count;
+            list.merge(batch);
+            found += batch;
+            for (LargeFileSort::Order order : LargeFileSort::all()) {
+                QCOMPARE(list.visible(order, std::nullopt), freshOrder(found, order));
+                QCOMPARE(list.visible(order, QStringLiteral("Video")), freshOrder(found, order, QStringLiteral("Video")));
+            }
+            if (removeBetween) {
+                QSet<LargeFile::Id> gone;
+                for (qsizetype i = 0; i < found.size(); i += 4)
+                    gone.insert(found[i].id);
+                QCOMPARE(list.removeIds(gone), gone.size());
+                found.removeIf([&gone](const LargeFile& f) { return gone.contains(f.id); });
+            }
+        }
+        std::vector<LargeFile::Id> listed;
+        for (const LargeFile& f : list.files())
+            listed.push_back(f.id);
+        QCOMPARE(listed, freshOrder(found, LargeFileSort::Size));
+        QCOMPARE(list.size(), found.size());
     }
 };
 

@@ -266,6 +266,66 @@ private slots:
         QVERIFY(!QFileInfo::exists(idle + QStringLiteral("/cookies.sqlite")));
     }
 
+    // Trails are cleared several at a time: each item still gets exactly the
+    // outcome of its own trails, whatever order they finish in.
+    void manyProfilesClearedTogether()
+    {
+        FixtureHome home(Places::Table::Linux);
+        qint64 total = 0;
+        for (int p = 0; p < 12; ++p) {
+            const QString name = QStringLiteral("p%1.default").arg(p);
+            firefoxProfile(home, name);
+            home.writeFile(QStringLiteral(".mozilla/firefox/%1/cookies.sqlite").arg(name), 10 * (p + 1));
+            total += 10 * (p + 1);
+        }
+        home.makeLink(QStringLiteral(".mozilla/firefox/p7.default/lock"), QStringLiteral("127.0.0.1:+4242"));
+        home.makeDir(QStringLiteral(".config/chromium/Default"));
+        for (int f = 0; f < 40; ++f) {
+            home.writeFile(QStringLiteral(".cache/chromium/Default/Cache/d%1/f").arg(f % 7) + QString::number(f), 100);
+            total += 100;
+        }
+        const QList<PrivacyItem> found = PrivacyScanner().scanAll({});
+        const PrivacyItem cookies = onlyItem(found, PrivacyCategory::browserCookies);
+        const PrivacyItem cache = onlyItem(found, PrivacyCategory::browserCache);
+        QCOMPARE(cookies.trails.size(), 12);
+        QCOMPARE(cookies.size + cache.size, total);
+
+        const PrivacyCleanResult result = PrivacyScanner().clean({cookies, cache});
+        QCOMPARE(result.cleared, QList<QUuid>{cache.id});
+        QCOMPARE(result.freed, total - 80);
+        QCOMPARE(result.notCleared.size(), 1);
+        QCOMPARE(result.notCleared[0].item.id, cookies.id);
+        QCOMPARE(result.notCleared[0].item.size, 80);
+        QCOMPARE(result.notCleared[0].item.trails.size(), 1);
+        QVERIFY(result.notCleared[0].item.trails[0].path.endsWith(QStringLiteral("p7.default/cookies.sqlite")));
+        QCOMPARE(QFileInfo(home.path(QStringLiteral(".mozilla/firefox/p7.default/cookies.sqlite"))).size(), 80);
+        QVERIFY(!QFileInfo::exists(home.path(QStringLiteral(".mozilla/firefox/p6.default/cookies.sqlite"))));
+        QVERIFY(QDir(home.path(QStringLiteral(".cache/chromium/Default"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+
+    void cancelledCleanTouchesNothing()
+    {
+        FixtureHome home(Places::Table::Linux);
+        firefoxProfile(home, QStringLiteral("p.default"));
+        const QString cookiesFile = home.writeFile(QStringLiteral(".mozilla/firefox/p.default/cookies.sqlite"), 100);
+        home.makeDir(QStringLiteral(".config/chromium/Default"));
+        const QString cached = home.writeFile(QStringLiteral(".cache/chromium/Default/Cache/a"), 100);
+        const QList<PrivacyItem> found = PrivacyScanner().scanAll({});
+        QCOMPARE(found.size(), 2);
+        CancelToken cancel;
+        cancel.cancel();
+        const PrivacyCleanResult result = PrivacyScanner().clean(found, cancel);
+        QVERIFY(result.cleared.isEmpty());
+        QCOMPARE(result.freed, 0);
+        QCOMPARE(result.notCleared.size(), 2);
+        for (const auto& left : result.notCleared) {
+            QCOMPARE(left.reason, PrivacyScanner::notClearedReason());
+            QCOMPARE(left.item.size, 100);
+        }
+        QVERIFY(QFileInfo::exists(cookiesFile));
+        QVERIFY(QFileInfo::exists(cached));
+    }
+
     void historyClearedBookmarksKept()
     {
         FixtureHome home(Places::Table::Linux);

@@ -10,6 +10,7 @@
 #include "tools/systemdata/SystemDataEngine.h"
 
 #include <QMap>
+#include <QMutex>
 
 #include <unistd.h>
 
@@ -55,8 +56,12 @@ struct SizeTable {
     qint64 operator()(const QString& path) const
     {
         const QString rel = relative(*fx, path);
-        if (calls)
+        if (calls) {
+            // The engine measures several places at once.
+            static QMutex lock;
+            const QMutexLocker locked(&lock);
             (*calls)[rel]++;
+        }
         if (sizes.contains(rel))
             return sizes.value(rel);
         return FolderWalk::allocatedSize(path);

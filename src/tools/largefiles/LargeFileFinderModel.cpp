@@ -85,9 +85,9 @@ QStringList LargeFileFinderModel::kindOptions() const { return m_list.kinds(4); 
 std::vector<LargeFile> LargeFileFinderModel::selectedFiles() const
 {
     std::vector<LargeFile> list;
-    for (const LargeFile& file : m_list.files()) {
-        if (m_selected.contains(file.id))
-            list.push_back(file);
+    for (LargeFile::Id id : m_list.visible(LargeFileSort::Size, std::nullopt)) {
+        if (m_selected.contains(id))
+            list.push_back(*m_list.find(id));
     }
     return list;
 }

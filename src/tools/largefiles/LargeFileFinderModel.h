@@ -114,7 +114,8 @@ public:
 
     // --- state ------------------------------------------------------------------
     LargeFileRows* rows() const { return m_rows; }
-    const std::vector<LargeFile>& files() const { return m_list.files(); }
+    // The files found, largest first (stable): a copy.
+    std::vector<LargeFile> files() const { return m_list.files(); }
     const QSet<LargeFile::Id>& selected() const { return m_selected; }
     bool isScanning() const { return m_isScanning; }
     bool hasScanned() const { return m_hasScanned; }
@@ -136,6 +137,7 @@ public:
     std::vector<LargeFile> visibleFiles() const;
     QStringList kindOptions() const;
     std::vector<LargeFile> selectedFiles() const;
+    int foundCount() const { return m_list.size(); }
     qint64 foundBytes() const { return m_list.totalBytes(); }
     qint64 selectedBytes() const;
     qint64 selectedCount() const;

@@ -155,7 +155,7 @@ QCoro::Task<> LargeFileFinderModel::pruneVanished()
     };
     QList<Probe> probes;
     probes.reserve(m_list.size());
-    for (const LargeFile& file : m_list.files())
+    for (const LargeFile& file : m_list.inArrivalOrder())
         probes.append({file.id, file.url, file.identity});
     QPointer<LargeFileFinderModel> self(this);
     QFuture<QSet<LargeFile::Id>> job = QtConcurrent::run([probes] {

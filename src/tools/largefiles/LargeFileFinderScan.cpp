@@ -18,11 +18,11 @@
 
 // What the walk has published and the main thread not yet applied: the
 // records of every pending publication (prepared for the list on the walk's
-// worker) and the newest one's progress and position. The walk fills it
-// without waiting; one queued call empties it.
+// worker, a batch each) and the newest one's progress and position. The walk
+// fills it without waiting; one queued call empties it.
 struct LargeFileFinderModel::Inbox {
     std::mutex mutex;
-    QList<LargeFileList::Arrival> found;
+    QList<LargeFileList::Batch> batches;
     double progress = 0;
     std::optional<QString> currentPath;
     bool isEnd = false;
@@ -71,14 +71,12 @@ void LargeFileFinderModel::startScan()
     const auto inbox = std::make_shared<Inbox>();
     QPointer<LargeFileFinderModel> self(this);
     LargeFileWalk::Sink sink = [self, run, inbox](LargeFileWalk::Publication&& p) {
-        QList<LargeFileList::Arrival> arrivals;
-        arrivals.reserve(p.found.size());
-        for (LargeFile& file : p.found)
-            arrivals.append(LargeFileList::prepare(std::move(file)));
+        LargeFileList::Batch batch = LargeFileList::prepare(std::move(p.found));
         bool post = false;
         {
             std::lock_guard lock(inbox->mutex);
-            inbox->found.append(std::move(arrivals));
+            if (!batch.isEmpty())
+                inbox->batches.append(std::move(batch));
             inbox->progress = p.progress;
             if (p.currentPath)
                 inbox->currentPath = std::move(p.currentPath);
@@ -109,13 +107,13 @@ void LargeFileFinderModel::cancelScan()
 
 void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>& inbox)
 {
-    QList<LargeFileList::Arrival> found;
+    QList<LargeFileList::Batch> batches;
     double progress = 0;
     std::optional<QString> currentPath;
     bool isEnd = false;
     {
         std::lock_guard lock(inbox->mutex);
-        found = std::exchange(inbox->found, {});
+        batches = std::exchange(inbox->batches, {});
         progress = inbox->progress;
         currentPath = std::exchange(inbox->currentPath, std::nullopt);
         isEnd = inbox->isEnd;
@@ -123,9 +121,11 @@ void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>&
     }
     if (!m_walkRun.isCurrent(run))
         return; // a walk that a newer one replaced
-    if (!m_trashedSinceWalk.isEmpty())
-        found.removeIf([this](const LargeFileList::Arrival& a) { return m_trashedSinceWalk.contains(a.file.url); });
-    m_list.merge(std::move(found));
+    for (LargeFileList::Batch& batch : batches) {
+        if (!m_trashedSinceWalk.isEmpty())
+            batch.removeIf([this](const LargeFile& file) { return m_trashedSinceWalk.contains(file.url); });
+        m_list.merge(std::move(batch));
+    }
     if (isEnd) {
         finishWalk();
     } else if (m_isScanning) {

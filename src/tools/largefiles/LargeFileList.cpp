@@ -1,13 +1,80 @@
 #include "tools/largefiles/LargeFileList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
-LargeFileList::Arrival LargeFileList::prepare(LargeFile file)
+namespace {
+
+// The indices of `order` that `newIndex` keeps (not -1), renumbered.
+std::vector<int> keptInOrder(const std::vector<int>& order, const std::vector<int>& newIndex, size_t kept)
 {
-    QString kind = file.kind();
-    QCollatorSortKey key = LargeFileSort::nameKey(file.name());
-    return Arrival{std::move(file), std::move(kind), std::move(key)};
+    std::vector<int> left;
+    left.reserve(kept);
+    for (int index : order) {
+        if (const int to = newIndex[size_t(index)]; to >= 0)
+            left.push_back(to);
+    }
+    return left;
+}
+
+// 0, 1, … count - 1 sorted by `less`, a strict order.
+template <typename Less>
+std::vector<int> sortedIndices(qsizetype count, Less less)
+{
+    std::vector<int> indices(static_cast<size_t>(count));
+    std::iota(indices.begin(), indices.end(), 0);
+    std::sort(indices.begin(), indices.end(), less);
+    return indices;
+}
+
+} // namespace
+
+LargeFileList::Batch LargeFileList::prepare(QList<LargeFile> files)
+{
+    std::stable_sort(files.begin(), files.end(),
+                     [](const LargeFile& a, const LargeFile& b) { return LargeFileSort::largerFirst(a, b); });
+    Batch batch;
+    batch.arrivals.reserve(files.size());
+    std::vector<qint64> opened;
+    opened.reserve(size_t(files.size()));
+    for (LargeFile& file : files) {
+        opened.push_back(LargeFileSort::openedKey(file));
+        QString kind = file.kind();
+        QCollatorSortKey key = LargeFileSort::nameKey(file.name());
+        batch.arrivals.append(Arrival{std::move(file), std::move(kind), std::move(key)});
+    }
+    // Equal keys keep the batch's order, as the list's orders keep the list's.
+    batch.byDate = sortedIndices(files.size(), [&opened](int a, int b) {
+        return opened[size_t(a)] != opened[size_t(b)] ? opened[size_t(a)] < opened[size_t(b)] : a < b;
+    });
+    const QList<Arrival>& arrivals = std::as_const(batch.arrivals);
+    batch.byName = sortedIndices(files.size(), [&arrivals](int a, int b) {
+        const int c = arrivals[a].nameKey.compare(arrivals[b].nameKey);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return batch;
+}
+
+void LargeFileList::Batch::removeIf(const std::function<bool(const LargeFile&)>& drop)
+{
+    std::vector<int> newIndex(size_t(arrivals.size()), -1);
+    int kept = 0;
+    for (qsizetype i = 0; i < arrivals.size(); ++i) {
+        if (!drop(std::as_const(arrivals)[i].file))
+            newIndex[size_t(i)] = kept++;
+    }
+    if (kept == arrivals.size())
+        return;
+    QList<Arrival> left;
+    left.reserve(kept);
+    for (qsizetype i = 0; i < arrivals.size(); ++i) {
+        if (newIndex[size_t(i)] >= 0)
+            left.append(std::move(arrivals[i]));
+    }
+    arrivals = std::move(left);
+    byDate = keptInOrder(byDate, newIndex, size_t(kept));
+    byName = keptInOrder(byName, newIndex, size_t(kept));
 }
 
 const LargeFile* LargeFileList::find(LargeFile::Id id) const
@@ -22,13 +89,13 @@ QString LargeFileList::kindOf(LargeFile::Id id) const
     return at == m_index.cend() ? QString() : m_kinds[size_t(*at)];
 }
 
-void LargeFileList::merge(const QList<LargeFile>& found)
+std::vector<LargeFile> LargeFileList::files() const
 {
-    QList<Arrival> arrivals;
-    arrivals.reserve(found.size());
-    for (const LargeFile& file : found)
-        arrivals.append(prepare(file));
-    merge(std::move(arrivals));
+    std::vector<LargeFile> list;
+    list.reserve(m_files.size());
+    for (int slot : m_orders[LargeFileSort::Size])
+        list.push_back(m_files[size_t(slot)]);
+    return list;
 }
 
 bool LargeFileList::before(LargeFileSort::Order order, int a, int b) const
@@ -47,89 +114,88 @@ bool LargeFileList::before(LargeFileSort::Order order, int a, int b) const
             return c < 0;
         break;
     }
-    return a < b;
+    const LargeFile& fa = m_files[size_t(a)];
+    const LargeFile& fb = m_files[size_t(b)];
+    if (fa.size != fb.size)
+        return LargeFileSort::largerFirst(fa, fb);
+    return a < b; // the earlier arrival first
 }
 
-void LargeFileList::merge(QList<Arrival> found)
+void LargeFileList::merge(Batch batch)
 {
-    if (found.isEmpty())
+    if (batch.isEmpty())
         return;
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Arrival& a, const Arrival& b) { return LargeFileSort::largerFirst(a.file, b.file); });
-    const size_t total = m_files.size() + size_t(found.size());
-    std::vector<LargeFile> files;
-    std::vector<QString> kinds;
-    std::vector<QCollatorSortKey> nameKeys;
-    std::vector<qint64> openedKeys;
-    files.reserve(total);
-    kinds.reserve(total);
-    nameKeys.reserve(total);
-    openedKeys.reserve(total);
-    std::vector<int> oldTo(m_files.size()); // where each listed file goes
-    std::vector<int> added;                 // where the new files go, ascending
-    added.reserve(size_t(found.size()));
-    // Files already listed stay ahead of new ones of the same size.
-    size_t i = 0;
-    qsizetype j = 0;
-    while (i < m_files.size() || j < found.size()) {
-        if (j < found.size() && (i == m_files.size() || LargeFileSort::largerFirst(found[j].file, m_files[i]))) {
-            Arrival& a = found[j++];
-            added.push_back(int(files.size()));
-            openedKeys.push_back(LargeFileSort::openedKey(a.file));
-            m_totalBytes += a.file.size;
-            ++m_kindCounts[a.kind];
-            files.push_back(std::move(a.file));
-            kinds.push_back(std::move(a.kind));
-            nameKeys.push_back(std::move(a.nameKey));
-        } else {
-            oldTo[i] = int(files.size());
-            files.push_back(std::move(m_files[i]));
-            kinds.push_back(std::move(m_kinds[i]));
-            nameKeys.push_back(std::move(m_nameKeys[i]));
-            openedKeys.push_back(m_openedKeys[i]);
-            ++i;
-        }
+    const int first = int(m_files.size());
+    for (Arrival& a : batch.arrivals) {
+        m_totalBytes += a.file.size;
+        ++m_kindCounts[a.kind];
+        m_index.insert(a.file.id, int(m_files.size()));
+        m_openedKeys.push_back(LargeFileSort::openedKey(a.file));
+        m_files.push_back(std::move(a.file));
+        m_kinds.push_back(std::move(a.kind));
+        m_nameKeys.push_back(std::move(a.nameKey));
     }
-    m_files = std::move(files);
-    m_kinds = std::move(kinds);
-    m_nameKeys = std::move(nameKeys);
-    m_openedKeys = std::move(openedKeys);
-    reindex();
+    // The new files take the next slots in the batch's order (largest first,
+    // stable), so the batch's own orders hold for their slots.
+    const auto slotsOf = [first](const std::vector<int>& indices) {
+        std::vector<int> fresh(indices);
+        for (int& index : fresh)
+            index += first;
+        return fresh;
+    };
+    std::vector<int> bySize(size_t(batch.arrivals.size()));
+    std::iota(bySize.begin(), bySize.end(), first);
+    mergeOrder(LargeFileSort::Size, std::move(bySize));
+    mergeOrder(LargeFileSort::Date, slotsOf(batch.byDate));
+    mergeOrder(LargeFileSort::Name, slotsOf(batch.byName));
+}
 
-    // Orders already made take the new files in: sorted among themselves, then merged.
-    m_orders[LargeFileSort::Size].reset();
-    for (LargeFileSort::Order order : {LargeFileSort::Date, LargeFileSort::Name}) {
-        std::optional<std::vector<int>>& cached = m_orders[int(order)];
-        if (!cached)
-            continue;
-        for (int& index : *cached)
-            index = oldTo[size_t(index)];
-        std::vector<int> fresh = added;
-        const auto less = [this, order](int a, int b) { return before(order, a, b); };
-        std::sort(fresh.begin(), fresh.end(), less);
-        std::vector<int> merged;
-        merged.reserve(cached->size() + fresh.size());
-        std::merge(cached->begin(), cached->end(), fresh.begin(), fresh.end(), std::back_inserter(merged), less);
-        *cached = std::move(merged);
+void LargeFileList::mergeOrder(LargeFileSort::Order order, std::vector<int> fresh)
+{
+    std::vector<int>& current = m_orders[int(order)];
+    if (current.empty()) {
+        current = std::move(fresh);
+        return;
     }
+    const auto less = [this, order](int a, int b) { return before(order, a, b); };
+    std::vector<int> merged;
+    merged.reserve(current.size() + fresh.size());
+    const double searches = double(fresh.size()) * std::log2(double(current.size()) + 1);
+    if (searches < double(current.size() + fresh.size())) {
+        // A few among many: each new file finds its place by a binary search
+        // from where the one before it went.
+        auto from = current.cbegin();
+        for (int slot : fresh) {
+            const auto at = std::lower_bound(from, current.cend(), slot, less);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(slot);
+            from = at;
+        }
+        merged.insert(merged.end(), from, current.cend());
+    } else {
+        std::merge(current.cbegin(), current.cend(), fresh.cbegin(), fresh.cend(), std::back_inserter(merged), less);
+    }
+    current = std::move(merged);
 }
 
 int LargeFileList::removeIds(const QSet<LargeFile::Id>& ids)
 {
     if (ids.isEmpty())
         return 0;
-    std::vector<int> newIndex(m_files.size(), -1);
+    std::vector<int> newSlot(m_files.size(), -1);
     int kept = 0;
     for (size_t i = 0; i < m_files.size(); ++i) {
         if (!ids.contains(m_files[i].id))
-            newIndex[i] = kept++;
+            newSlot[i] = kept++;
     }
     const int removed = int(m_files.size()) - kept;
     if (removed == 0)
         return 0;
+    // The files left close up, keeping their order of arrival.
     for (size_t i = 0; i < m_files.size(); ++i) {
-        const int to = newIndex[i];
+        const int to = newSlot[i];
         if (to < 0) {
+            m_index.remove(m_files[i].id);
             m_totalBytes -= m_files[i].size;
             if (--m_kindCounts[m_kinds[i]] == 0)
                 m_kindCounts.remove(m_kinds[i]);
@@ -137,6 +203,7 @@ int LargeFileList::removeIds(const QSet<LargeFile::Id>& ids)
         }
         if (size_t(to) == i)
             continue;
+        m_index[m_files[i].id] = to;
         m_files[size_t(to)] = std::move(m_files[i]);
         m_kinds[size_t(to)] = std::move(m_kinds[i]);
         m_nameKeys[size_t(to)] = std::move(m_nameKeys[i]);
@@ -146,19 +213,8 @@ int LargeFileList::removeIds(const QSet<LargeFile::Id>& ids)
     m_kinds.erase(m_kinds.begin() + kept, m_kinds.end());
     m_nameKeys.erase(m_nameKeys.begin() + kept, m_nameKeys.end());
     m_openedKeys.erase(m_openedKeys.begin() + kept, m_openedKeys.end());
-    reindex();
-    m_orders[LargeFileSort::Size].reset();
-    for (auto& cached : m_orders) {
-        if (!cached)
-            continue;
-        std::vector<int> left;
-        left.reserve(size_t(kept));
-        for (int index : *cached) {
-            if (newIndex[size_t(index)] >= 0)
-                left.push_back(newIndex[size_t(index)]);
-        }
-        *cached = std::move(left);
-    }
+    for (std::vector<int>& order : m_orders)
+        order = keptInOrder(order, newSlot, size_t(kept));
     return removed;
 }
 
@@ -182,41 +238,18 @@ void LargeFileList::clear()
     m_openedKeys.clear();
     m_kindCounts.clear();
     m_totalBytes = 0;
-    for (auto& order : m_orders)
-        order.reset();
-    reindex();
-}
-
-void LargeFileList::reindex()
-{
     m_index.clear();
-    m_index.reserve(qsizetype(m_files.size()));
-    for (size_t i = 0; i < m_files.size(); ++i)
-        m_index.insert(m_files[i].id, int(i));
-}
-
-const std::vector<int>& LargeFileList::permutation(LargeFileSort::Order order) const
-{
-    std::optional<std::vector<int>>& cached = m_orders[int(order)];
-    if (cached)
-        return *cached;
-    std::vector<int> indices(m_files.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    // The list is kept in the Size order; the others sort once, then follow changes.
-    if (order != LargeFileSort::Size)
-        std::sort(indices.begin(), indices.end(), [this, order](int a, int b) { return before(order, a, b); });
-    cached = std::move(indices);
-    return *cached;
+    for (auto& order : m_orders)
+        order.clear();
 }
 
 std::vector<LargeFile::Id> LargeFileList::visible(LargeFileSort::Order order, const std::optional<QString>& kind) const
 {
     std::vector<LargeFile::Id> ids;
-    const std::vector<int>& perm = permutation(order);
-    ids.reserve(perm.size());
-    for (int i : perm) {
-        if (!kind || m_kinds[size_t(i)] == *kind)
-            ids.push_back(m_files[size_t(i)].id);
+    ids.reserve(m_files.size());
+    for (int slot : m_orders[int(order)]) {
+        if (!kind || m_kinds[size_t(slot)] == *kind)
+            ids.push_back(m_files[size_t(slot)].id);
     }
     return ids;
 }

@@ -122,6 +122,9 @@ int runsOutside(const std::vector<LargeFile::Id>& ids, const LargeFileRows::IdSe
 // insertion of the span between the first and the last change cost the
 // views less than a signal per run.
 constexpr int maxRuns = 64;
+// When rows only arrive (a publication), the views keep every row they have
+// made: up to this many runs are still worth a signal each.
+constexpr int maxInsertionRuns = 1024;
 
 } // namespace
 
@@ -132,7 +135,9 @@ void LargeFileRows::show(const std::vector<LargeFile::Id>& ids)
     const int before = int(m_ids.size());
     const IdSet wanted(ids);
     const IdSet kept(m_ids);
-    if (runsOutside(m_ids, wanted) + runsOutside(ids, kept) > maxRuns) {
+    const int leaving = runsOutside(m_ids, wanted);
+    const int arriving = runsOutside(ids, kept);
+    if (leaving + arriving > (leaving == 0 ? maxInsertionRuns : maxRuns)) {
         replaceSpan(ids);
     } else {
         showRuns(ids, wanted, kept);

@@ -17,9 +17,11 @@ class LargeFileList;
 // one file. A new list of rows is applied as removals and insertions of rows
 // (the files kept stay where they are relative to each other, so the view
 // keeps its place); a new order of the same rows is a layout change. Never a
-// reset. A change in many scattered runs (a kind filter, a publication all
-// over the list) is one removal and one insertion of the span it touches:
-// views apply a signal per run at a cost that grows with the runs before it.
+// reset. A change in many scattered runs (a kind filter) is one removal and
+// one insertion of the span it touches: views apply a signal per run at a
+// cost that grows with the runs before it. Rows that only arrive (a
+// publication) are inserted run by run up to a thousand runs, so the views
+// keep the rows they show.
 // Main thread only.
 //
 // Roles: fileId, name, folder (the parent folder with "~", closing "/"), path,
@@ -61,8 +63,9 @@ public:
 
     // Shows `ids`. Rows no longer in it are removed, new ones inserted; when
     // the rows kept are in another order, they are then reordered (a layout
-    // change). Past a few dozen runs of changes, the rows between the first
-    // and the last change are removed and those of `ids` inserted instead.
+    // change). Past a few dozen runs of changes (a thousand when rows only
+    // arrive), the rows between the first and the last change are removed
+    // and those of `ids` inserted instead.
     void show(const std::vector<LargeFile::Id>& ids);
     // The selection or reason of these files changed.
     void refresh(const QSet<LargeFile::Id>& ids);

@@ -35,7 +35,9 @@ int defaultThreads()
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) == 0)
         processors = CPU_COUNT(&set);
-    return std::clamp(processors, 1, 8);
+    // The examining thread mostly waits for the folder it needs next: each
+    // processor gets a listing helper besides it.
+    return std::clamp(processors + 1, 1, 8);
 }
 
 // Subfolders kept open for their own subfolders: a share of the open-file limit.

@@ -35,7 +35,7 @@ public:
     struct Settings {
         QStringList roots;    // absolute paths, walked in this order
         qint64 threshold = 0; // bytes: a file at least this large is found
-        int threads = 0;      // listing threads; 0: the processors this process may use, at most 8
+        int threads = 0;      // listing threads; 0: one more than the processors this process may use, at most 8
         qint64 pendingBudget = 200'000; // entries listed ahead of the examination
         // Folders held open for their subfolders, over all threads; 0: a
         // share of the open-file limit. Beyond it a folder is reached again

@@ -13,6 +13,8 @@
 #include "tools/privacy/TrailFacts.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QUuid>
 
 #include <algorithm>
@@ -100,11 +102,14 @@ bool replaceWithEmptyList(const QString& path, mode_t mode)
 PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const CancelToken& cancel)
 {
     using Kind = PrivacyTrail::Kind;
-    m_seen = std::make_shared<FolderWalk::HardLinkSet>();
     m_cancel = cancel;
     const QString home = Places::home();
 
+    // Safe to run on several threads at once: it shares nothing but the
+    // cancel token.
     auto clearTrail = [&](const PrivacyTrail& trail) -> TrailOutcome {
+        if (cancel.isCancelled())
+            return left(notClearedReason());
         if (trail.kind == Kind::clipboard)
             return Clipboard::clear([&cancel] { return cancel.isCancelled(); }) ? cleared(0) : left(notClearedReason());
 
@@ -145,16 +150,14 @@ PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const 
                 return cleared(*shrink);
             return left(notClearedReason());
         case Kind::folder: {
-            const qint64 before = directorySize(trail.path);
-            m_seen = std::make_shared<FolderWalk::HardLinkSet>();
+            const qint64 before = directorySize(trail.path, std::make_shared<FolderWalk::HardLinkSet>());
             const auto names = entryNames(trail.path);
             if (!names)
                 return left(notClearedReason());
             bool all = true;
             for (const QByteArray& name : *names)
                 all = FileOps::removeForGood(trail.path + u'/' + FileFacts::decode(name)) && all;
-            const qint64 after = directorySize(trail.path);
-            m_seen = std::make_shared<FolderWalk::HardLinkSet>();
+            const qint64 after = directorySize(trail.path, std::make_shared<FolderWalk::HardLinkSet>());
             TrailOutcome outcome = all ? cleared(0) : left(notClearedReason());
             outcome.freed = std::max<qint64>(0, before - after);
             return outcome;
@@ -169,23 +172,39 @@ PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const 
         return left(notClearedReason());
     };
 
-    PrivacyCleanResult result;
-    for (const PrivacyItem& item : items) {
-        if (cancel.isCancelled()) {
-            result.notCleared.append({item, notClearedReason()});
-            continue;
+    // Every trail's outcome, item by item in order; the clipboard here, the
+    // rest on a few threads of the call's own.
+    std::vector<std::vector<TrailOutcome>> outcomes(size_t(items.size()));
+    std::vector<std::pair<qsizetype, qsizetype>> onPool;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        outcomes[size_t(i)].resize(size_t(items[i].trails.size()));
+        for (qsizetype t = 0; t < items[i].trails.size(); ++t) {
+            if (items[i].trails[t].kind == Kind::clipboard)
+                outcomes[size_t(i)][size_t(t)] = clearTrail(items[i].trails[t]);
+            else
+                onPool.emplace_back(i, t);
         }
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(trailsAtOnce);
+    QtConcurrent::blockingMap(&pool, onPool, [&](const std::pair<qsizetype, qsizetype>& at) {
+        outcomes[size_t(at.first)][size_t(at.second)] = clearTrail(items[at.first].trails[at.second]);
+    });
+
+    PrivacyCleanResult result;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const PrivacyItem& item = items[i];
         PrivacyItem rest = item;
         rest.trails.clear();
         rest.size = 0;
         QString reason;
-        for (const PrivacyTrail& trail : item.trails) {
-            const TrailOutcome outcome = clearTrail(trail);
+        for (qsizetype t = 0; t < item.trails.size(); ++t) {
+            const TrailOutcome& outcome = outcomes[size_t(i)][size_t(t)];
             result.freed += outcome.freed;
             result.browserRan = result.browserRan || outcome.browserRan;
             if (!outcome.cleared) {
-                rest.trails.append(trail);
-                rest.size += trail.size;
+                rest.trails.append(item.trails[t]);
+                rest.size += item.trails[t].size;
                 if (reason.isEmpty())
                     reason = outcome.reason;
             }

@@ -57,13 +57,15 @@ QList<PrivacyItem> PrivacyScanner::scanAll(const ProgressSink& progress, const C
 
 qint64 PrivacyScanner::fileSize(const QString& path) { return TrailFacts::regularFileSize(path); }
 
-qint64 PrivacyScanner::directorySize(const QString& path)
+qint64 PrivacyScanner::directorySize(const QString& path) { return directorySize(path, m_seen); }
+
+qint64 PrivacyScanner::directorySize(const QString& path, std::shared_ptr<FolderWalk::HardLinkSet> seen)
 {
     if (!FileFacts::isDir(path))
         return 0;
     FolderWalk::Settings settings = FolderWalk::Settings::wholeTree();
     settings.size = FolderWalk::SizeKind::logical;
-    settings.hardLinks = m_seen;
+    settings.hardLinks = std::move(seen);
     return FolderWalk::measure(path, settings).bytes;
 }
 

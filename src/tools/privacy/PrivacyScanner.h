@@ -58,12 +58,15 @@ public:
     // companions, a folder's content), cleared inside (Firefox history) or
     // replaced by an empty list (recent files). An item is cleared when every
     // trail is; the others come back with their remaining trails and why.
-    // `cancel` stops before the next item.
+    // Trails are cleared several at a time (removing a cache folder waits
+    // on the disk more than on the processor); the clipboard is cleared on
+    // the calling thread. `cancel` stops before the next trail.
     PrivacyCleanResult clean(const QList<PrivacyItem>& items, const CancelToken& cancel = {});
 
     // The content size of a folder (logical, hidden entries included, links
     // not followed, one file system); 0 for anything but a real folder.
     qint64 directorySize(const QString& path);
+    static qint64 directorySize(const QString& path, std::shared_ptr<FolderWalk::HardLinkSet> seen);
     // The logical size of a regular file; 0 for anything else.
     static qint64 fileSize(const QString& path);
 
@@ -73,6 +76,9 @@ public:
     static QString notClearedReason();
 
 private:
+    // Trails cleared at once; more would only queue on the disk.
+    static constexpr int trailsAtOnce = 6;
+
     // A candidate trail measured: nullopt when it is absent, a link or not
     // the kind expected.
     std::optional<PrivacyTrail> measure(PrivacyTrail trail);

@@ -54,3 +54,7 @@ QEasingCurve Palette::chartAnimationEasing()
     curve.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
     return curve;
 }
+
+// The meta-object compiled with its class, so that a program using it alone
+// (a benchmark of one engine) does not link every other class.
+#include "moc_Palette.cpp"
