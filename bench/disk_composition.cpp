@@ -232,7 +232,10 @@ void paneTimings(const std::string& dir, int argc, char** argv)
         last = t;
     });
     probe.start();
-    waitFor(model, &StoragePaneModel::workerReturned, 600000);
+    // The pane's own launch turn may have started a run that this one
+    // replaced: its worker returns first.
+    while (model->isMeasuring())
+        waitFor(model, &StoragePaneModel::workerReturned, 600000);
     probe.stop();
     std::printf("longest main-thread stall while measuring: %.1f ms (target <= 30)\n", worst);
     // The ring below is drawn with this measurement's slices (the Stops that
