@@ -5,6 +5,7 @@
 // `runs` rounds are printed.
 //
 //   bench_duplicates_pane [groups=25000] [runs=7]
+#include "BenchTools.h"
 #include "ShownPane.h"
 #include "core/DiskEvents.h"
 #include "core/PermissionsManager.h"
@@ -53,13 +54,6 @@ QList<DuplicateGroup> makeGroups(int count)
         groups.append(group);
     }
     return groups;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -117,6 +111,6 @@ int main(int argc, char** argv)
                 count, runs);
     std::printf("  %-30s %12s %22s\n", "step", "main thread", "with a frame drawn");
     for (const std::string& what : order)
-        std::printf("  %-30s %9.1f ms %19.1f ms\n", what.c_str(), median(work[what]), median(framed[what]));
+        std::printf("  %-30s %9.1f ms %19.1f ms\n", what.c_str(), Bench::median(work[what]), Bench::median(framed[what]));
     return 0;
 }
