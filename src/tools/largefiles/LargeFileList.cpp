@@ -36,19 +36,18 @@ LargeFileList::Batch LargeFileList::prepare(QList<LargeFile> files)
                      [](const LargeFile& a, const LargeFile& b) { return LargeFileSort::largerFirst(a, b); });
     Batch batch;
     batch.arrivals.reserve(files.size());
-    std::vector<qint64> opened;
-    opened.reserve(size_t(files.size()));
     for (LargeFile& file : files) {
-        opened.push_back(LargeFileSort::openedKey(file));
+        const qint64 opened = LargeFileSort::openedKey(file);
         QString kind = file.kind();
         QCollatorSortKey key = LargeFileSort::nameKey(file.name());
-        batch.arrivals.append(Arrival{std::move(file), std::move(kind), std::move(key)});
+        batch.arrivals.append(Arrival{std::move(file), std::move(kind), std::move(key), opened});
     }
     // Equal keys keep the batch's order, as the list's orders keep the list's.
-    batch.byDate = sortedIndices(files.size(), [&opened](int a, int b) {
-        return opened[size_t(a)] != opened[size_t(b)] ? opened[size_t(a)] < opened[size_t(b)] : a < b;
-    });
     const QList<Arrival>& arrivals = std::as_const(batch.arrivals);
+    batch.byDate = sortedIndices(files.size(), [&arrivals](int a, int b) {
+        const qint64 ka = arrivals[a].openedKey, kb = arrivals[b].openedKey;
+        return ka != kb ? ka < kb : a < b;
+    });
     batch.byName = sortedIndices(files.size(), [&arrivals](int a, int b) {
         const int c = arrivals[a].nameKey.compare(arrivals[b].nameKey);
         return c != 0 ? c < 0 : a < b;
@@ -130,7 +129,7 @@ void LargeFileList::merge(Batch batch)
         m_totalBytes += a.file.size;
         ++m_kindCounts[a.kind];
         m_index.insert(a.file.id, int(m_files.size()));
-        m_openedKeys.push_back(LargeFileSort::openedKey(a.file));
+        m_openedKeys.push_back(a.openedKey);
         m_files.push_back(std::move(a.file));
         m_kinds.push_back(std::move(a.kind));
         m_nameKeys.push_back(std::move(a.nameKey));

@@ -25,12 +25,13 @@
 // Main thread only, except prepare().
 class LargeFileList {
 public:
-    // A file with what the list derives from it once: its kind and the
-    // collation key of its name.
+    // A file with what the list derives from it once: its kind, the
+    // collation key of its name and its key in the Last opened order.
     struct Arrival {
         LargeFile file;
         QString kind;
         QCollatorSortKey nameKey;
+        qint64 openedKey = 0;
     };
     // Files ready to merge: largest first (stable), with their Last opened and
     // Name orders as indices into `arrivals` (equal keys in the batch's order).
