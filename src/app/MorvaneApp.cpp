@@ -5,12 +5,16 @@
 #include "core/PermissionsManager.h"
 #include "menubar/MenuBarController.h"
 #include "platform/Defaults.h"
+#include "platform/FileFacts.h"
 #include "ui/settings/SettingsModel.h"
 #include "ui/shell/WindowOpener.h"
 #include "updates/UpdateManager.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 MorvaneApp::MorvaneApp(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
 {
@@ -28,6 +32,21 @@ MorvaneApp& MorvaneApp::shared()
                  [](AppState& state) { MenuBarController::shared().attach(&state); }},
         qApp);
     return *instance;
+}
+
+QString MorvaneApp::homeProblem(const QByteArray& home)
+{
+    if (home.isEmpty())
+        return QStringLiteral("the home folder is not set (HOME is empty)");
+    const QString shown = FileFacts::decode(home);
+    if (!home.startsWith('/'))
+        return QStringLiteral("the home folder %1 is not an absolute path").arg(shown);
+    struct stat st {};
+    if (::stat(home.constData(), &st) != 0)
+        return QStringLiteral("the home folder %1 cannot be reached (%2)").arg(shown, qt_error_string(errno));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("the home folder %1 is not a folder").arg(shown);
+    return {};
 }
 
 MorvaneApp* MorvaneApp::create(QQmlEngine*, QJSEngine*)

@@ -69,6 +69,11 @@ public:
 
     // The application's one instance, over the shared services, made on first use.
     static MorvaneApp& shared();
+
+    // Why the program cannot run with `home` as the home folder (HOME): empty
+    // when it names an existing folder. Looked at before anything is read or
+    // made below it, so a missing home is never created.
+    static QString homeProblem(const QByteArray& home);
     static MorvaneApp* create(QQmlEngine*, QJSEngine*);
 
     bool onboardingComplete() const { return m_onboardingComplete; }

@@ -18,6 +18,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything reads or makes files below the home folder.
+    if (const QString problem = MorvaneApp::homeProblem(qgetenv("HOME")); !problem.isEmpty()) {
+        std::fprintf(stderr, "Morvane cannot start: %s.\n", qPrintable(problem));
+        return 2;
+    }
     QApplication app(argc, argv);
     // Absolute locations are read under this folder instead of "/" (tests).
     if (qEnvironmentVariableIsSet("MORVANE_SYSTEM_ROOT"))

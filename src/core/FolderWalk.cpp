@@ -1,6 +1,7 @@
 #include "core/FolderWalkPool.h"
 
 #include "platform/FileFacts.h"
+#include "platform/Mounts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +19,7 @@
 // Each thread walks depth first with a stack of the folders it is in (one
 // Level each). A level reads its folder's directory records with getdents64
 // into the thread's buffer and looks at them one by one: one fstatat per
-// entry (no link followed, no automount), its size added to the thread's sum,
+// entry (no link followed, no automount; a mount point is left out), its size added to the thread's sum,
 // and a subfolder opened and pushed. Records still to look at when the walk
 // goes down are kept with their level ("pending"), up to a budget per thread;
 // past it the level only keeps its position and reads them again later.
@@ -288,7 +289,8 @@ private:
             return -1;
         if (type == DT_LNK)
             return -1;
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 || S_ISLNK(st.st_mode))
+        bool mountPoint = false;
+        if (!Mounts::statAt(dirFd, name, st, &mountPoint) || S_ISLNK(st.st_mode) || mountPoint)
             return -1;
         if (m_plan.oneFileSystem && st.st_dev != m_plan.device)
             return -1;

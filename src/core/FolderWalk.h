@@ -25,6 +25,9 @@
 //   devices are never opened (they count their own size), a file with several
 //   hard links counts once, and folders that cannot be read or that vanish
 //   during the walk count their own entry and nothing below it.
+// - A mount point below the location (another file system, or a bind mount
+//   of the same one: told by the mount, not the device) counts nothing, not
+//   even its own entry, and is not entered. The location itself may be one.
 // - Names are passed as bytes: names that are not UTF-8 count like any other.
 // - Trees of any depth are walked within the open-file limit; memory stays
 //   flat (a few hundred kilobytes per thread).

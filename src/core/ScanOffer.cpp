@@ -1,6 +1,7 @@
 #include "core/ScanOffer.h"
 
 #include "core/DeletionGuard.h"
+#include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/RemovalRights.h"
 
@@ -33,9 +34,12 @@ bool realLocationAdmitted(const QString& path, const QString& home)
 
 bool offers(const QString& rawPath)
 {
+    const QString path = DeletionGuard::standardize(rawPath);
+    // A mount point is neither measured from above nor removed: never offered.
+    if (Mounts::isMountPoint(path))
+        return false;
     if (!onlyRemovable())
         return true;
-    const QString path = DeletionGuard::standardize(rawPath);
     const QString home = Places::home();
     return !DeletionGuard::refusalReason(path, DeletionGuard::Scope::makeJunk(), home)
            && realLocationAdmitted(path, home) && RemovalRights::mayUnlink(path);

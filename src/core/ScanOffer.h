@@ -20,7 +20,9 @@ namespace ScanOffer {
 // the real location of what it finds there is checked.
 bool onlyRemovable();
 
-// Whether a finding at `path` is offered (always true when !onlyRemovable()).
+// Whether a finding at `path` is offered: never when it is a mount point (a
+// bind mount or another file system put in a cache folder), else always when
+// !onlyRemovable().
 bool offers(const QString& path);
 
 // Whether the real location of a finding reached through a linked folder may

@@ -1,6 +1,7 @@
 #include "platform/Beneath.h"
 
 #include "platform/FileFacts.h"
+#include "platform/Mounts.h"
 #include "platform/Trash.h"
 
 #include <QDir>
@@ -119,33 +120,6 @@ int openPieces(int base, const std::vector<QByteArray>& pieces, int flags, bool 
     return walkBelow(base, pieces, flags, makeMissing);
 }
 
-#ifdef __linux__
-// The mount of an open entry, or 0 when the kernel cannot tell.
-quint64 mountOf(int fd)
-{
-    struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
-        return 0;
-    return sx.stx_mnt_id;
-}
-#endif
-
-// True when the two open entries lie on one mount.
-bool onSameMount(int a, int b)
-{
-    struct stat sa {}, sb {};
-    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0)
-        return false;
-    if (sa.st_dev != sb.st_dev)
-        return false;
-#ifdef __linux__
-    // A bind mount of the same file system keeps the device: ask for the mount.
-    const quint64 ma = mountOf(a), mb = mountOf(b);
-    if (ma != 0 && mb != 0 && ma != mb)
-        return false;
-#endif
-    return true;
-}
 
 } // namespace
 
@@ -245,7 +219,7 @@ int openChild(int dir, const char* name, int flags, bool sameMount)
     Fd fd2(openPiece(dir, name, flags));
     if (!fd2)
         return -1;
-    if (sameMount && !onSameMount(dir, fd2.get())) {
+    if (sameMount && !Mounts::onSameMount(dir, fd2.get())) {
         errno = EXDEV;
         return -1;
     }

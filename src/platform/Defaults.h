@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,13 @@
 //
 // Reads may come from any thread (a scan reads its setting on its worker);
 // writes and the change signal belong to the main thread.
+//
+// The file is opened only when it is missing or a regular file of at most
+// kFileLimit bytes that this process may read and write, checked without
+// following a link or blocking (a FIFO or a device is never read). Otherwise
+// the store keeps its values in memory for this run, starting from nothing
+// (every caller's default applies), never touches the file, and notKept()
+// says why; the reason is also written once to stderr.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +54,11 @@ public:
 
     QString filePath() const;
 
+    // Why the values are not kept in the file this run; empty when they are.
+    QString notKept() const;
+
+    static constexpr qint64 kFileLimit = 1 << 20;
+
     bool contains(const QString& key) const;
     // The stored Boolean, or nullopt when absent or not a Boolean.
     std::optional<bool> boolValue(const QString& key) const;
@@ -67,6 +80,12 @@ signals:
     void changed(const QString& key);
 
 private:
-    mutable QMutex m_mutex; // guards m_settings
-    std::unique_ptr<QSettings> m_settings;
+    // Writes `value` (invalid: removes the key) to the file or to memory.
+    void store(const QString& key, const QVariant& value);
+
+    mutable QMutex m_mutex; // guards m_settings and m_memory
+    const QString m_path;
+    QString m_notKept;
+    std::unique_ptr<QSettings> m_settings; // null while the values stay in memory
+    QVariantMap m_memory;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "platform/FolderListing.h"
+#include "platform/Mounts.h"
 #include "platform/places/PlaceRows.h"
 
 #include <QDir>
@@ -175,6 +176,40 @@ std::optional<std::pair<QString, QString>> parseUserDirLine(const QByteArray& ra
     return std::pair{QString::fromLatin1(name), path};
 }
 
+// `path` is `folder` or lies below it.
+bool within(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(below(folder, QString()));
+}
+
+// Whether a user folder the file names may be used: a folder below the home
+// folder, or one on another mount than the system's and the home's whose root
+// this user owns (a second disk at /media/<user>/<disk>), and never a folder
+// the deletion guard keeps (system folders, other users' homes). The home
+// folder itself and the folders above it never are.
+bool isUsersFolder(const QString& path, const QString& home)
+{
+    if (within(home, path))
+        return false;
+    if (within(path, home))
+        return true;
+    const auto guarded = [&](Key key, bool exact) {
+        for (const QString& text : texts(key)) {
+            if (exact ? path == text : within(path, clean(text)))
+                return true;
+        }
+        return false;
+    };
+    if (guarded(Key::guardSystemRoots, true) || guarded(Key::guardProtected, false)
+        || guarded(Key::guardOtherUsers, false) || guarded(Key::guardManaged, false))
+        return false;
+    const QString root = Mounts::mountRoot(path);
+    if (root.isEmpty() || root == QLatin1String("/") || root == Mounts::mountRoot(home))
+        return false;
+    struct stat st {};
+    return ::stat(FileFacts::encode(root).constData(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
 QHash<QString, QString> readUserDirs(const QString& home, const QString& configHome)
 {
     QHash<QString, QString> dirs;
@@ -185,8 +220,12 @@ QHash<QString, QString> readUserDirs(const QString& home, const QString& configH
         const auto parsed = parseUserDirLine(line, home);
         if (!parsed || !dirs.contains(parsed->first))
             continue;
-        // The home folder itself is how the file turns a folder off.
-        dirs.insert(parsed->first, parsed->second == home ? QString() : parsed->second);
+        // The home folder itself is how the file turns a folder off; a folder
+        // that is not the user's is passed over as if the line were not there.
+        if (parsed->second == home)
+            dirs.insert(parsed->first, QString());
+        else if (isUsersFolder(parsed->second, home))
+            dirs.insert(parsed->first, parsed->second);
     }
     return dirs;
 }
@@ -279,15 +318,23 @@ QString xdgHome(XdgBase base)
     const QString h = home();
     const Base& b = baseOf(base);
     const QString value = clean(environment(b.variable));
+    // `value` is `folder` or a folder above it.
+    const auto holds = [&](const QString& folder) {
+        return !folder.isEmpty() && (folder == value || folder.startsWith(below(value, QString())));
+    };
     const auto isBogus = [&] {
         if (value.isEmpty() || !value.startsWith(QLatin1Char('/')) || holdsParentPiece(value))
             return true;
-        if (value == h || value == QLatin1String("/"))
+        if (holds(h))
             return true;
         for (const Base& other : kBases) {
             if (other.base == base)
                 continue;
-            if (value == below(h, QLatin1String(other.fallback).mid(1)) || value == clean(environment(other.variable)))
+            if (holds(below(h, QLatin1String(other.fallback).mid(1))) || holds(clean(environment(other.variable))))
+                return true;
+        }
+        for (const UserDirDefault& d : kUserDirs) {
+            if (holds(below(h, QLatin1String(d.folder))))
                 return true;
         }
         return false;

@@ -265,17 +265,23 @@ QString home();
 
 enum class XdgBase { cache, data, config, state };
 // $XDG_CACHE_HOME, $XDG_DATA_HOME, $XDG_CONFIG_HOME or $XDG_STATE_HOME.
-// A value that is empty, relative, holds "..", or names the home folder, "/"
-// or another base (its value or its default) counts as unset: the default
-// ~/.cache, ~/.local/share, ~/.config or ~/.local/state is used. A value
-// that passes is returned standardised (no closing "/", no "." pieces).
+// A value that is empty, relative, holds "..", or names the home folder,
+// another base (its value or its default) or a personal folder (the English
+// defaults of the user folders), or a folder above one of them, counts as
+// unset: the default ~/.cache, ~/.local/share, ~/.config or ~/.local/state is
+// used. A value that passes is returned standardised (no closing "/", no "."
+// pieces).
 QString xdgHome(XdgBase base);
 
 // An XDG user folder by its name in user-dirs.dirs (DESKTOP, DOCUMENTS,
 // DOWNLOAD, ...): the path the file gives, else the English default below the
 // home folder. Empty when the file gives the home folder itself (the folder is
 // turned off) or the name is unknown. A line that cannot be read leaves its
-// folder at the default. The file is read once per home and config folder.
+// folder at the default, and so does a folder that is not the user's: only a
+// folder below the home folder, or on another mount whose root the user owns
+// (a second disk), is taken, never the home folder's own ancestors nor a
+// folder the deletion guard keeps ("/usr", "/home", another user's home).
+// The file is read once per home and config folder.
 QString userDir(const QString& name);
 
 // Whether one path piece matches a table piece: "*" matches any run of

@@ -1,6 +1,7 @@
 #include "platform/TrashPlaces.h"
 
 #include "platform/FileFacts.h"
+#include "platform/Mounts.h"
 
 #include <QMutex>
 #include <QSet>
@@ -39,26 +40,6 @@ QByteArray readWhole(const QByteArray& path)
         out.append(buffer, n);
     }
     ::close(fd);
-    return out;
-}
-
-// A mount table field with its octal escapes ("\040" for a space) undone.
-QByteArray unescape(const QByteArray& field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok && value < 256) {
-                out += char(value);
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
     return out;
 }
 
@@ -127,7 +108,7 @@ QStringList mountPoints()
             continue;
         if (isPseudo(fields.at(dash + 1)))
             continue;
-        const QString mountPoint = FileFacts::decode(unescape(fields.at(4)));
+        const QString mountPoint = FileFacts::decode(Mounts::unescape(fields.at(4)));
         if (!mountPoint.startsWith(QLatin1Char('/')))
             continue;
         if (own && root != QLatin1String("/") && mountPoint != root && !mountPoint.startsWith(root + QLatin1Char('/')))

@@ -7,6 +7,7 @@
 #include "ui/shell/WindowOpener.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -68,6 +69,35 @@ private slots:
         WindowOpener::set({});
     }
     void cleanup() { PermissionsManager::setProbeOpener({}); }
+
+    // The program starts only over a home folder that exists; otherwise it
+    // says why (and main() ends before anything is made below it).
+    void homeProblem_data()
+    {
+        QTest::addColumn<QByteArray>("home"); // "@" stands for a folder of this test
+        QTest::addColumn<QString>("problem"); // empty: none; else the start of the reason
+        QTest::addRow("an existing folder") << QByteArray("@") << QString();
+        QTest::addRow("unset") << QByteArray() << "the home folder is not set";
+        QTest::addRow("missing") << QByteArray("@/missing") << "the home folder " ;
+        QTest::addRow("relative") << QByteArray("home/user") << "the home folder home/user is not an absolute path";
+        QTest::addRow("a file") << QByteArray("@/file") << "the home folder ";
+    }
+    void homeProblem()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray given = QByteArray(home).replace("@", QFile::encodeName(dir.path()));
+        const QString said = MorvaneApp::homeProblem(given);
+        if (problem.isEmpty())
+            QCOMPARE(said, QString());
+        else
+            QVERIFY2(said.startsWith(problem), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
 
     void freshInstallationShowsOnboardingOnly()
     {

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "MountNamespace.h"
 #include "WalkTestTools.h"
 
 #include "core/AllocatedSizeWalk.h"
@@ -8,6 +9,9 @@
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
 
+#include <QScopeGuard>
+
+#include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sched.h>
@@ -281,51 +285,39 @@ private slots:
         QCOMPARE(result.entries, entries);
     }
 
-    // A file system mounted below the location (a tmpfs in a mount namespace of
-    // a child process) counts nothing, not even its mount point, with
-    // oneFileSystem; without it, it counts.
-    void secondFileSystem()
+    // A mount point below the location, another file system (a tmpfs) or a
+    // bind mount of the same one (same device), counts nothing, not even its
+    // own entry, and is not entered, whether or not the walk keeps to one
+    // file system; measured as the location itself, it gives what it holds.
+    void mountPointsAreNeverEntered_data()
     {
+        QTest::addColumn<bool>("bindMount");
+        QTest::addColumn<bool>("oneFileSystem");
+        QTest::addRow("tmpfs, one file system") << false << true;
+        QTest::addRow("tmpfs, any file system") << false << false;
+        QTest::addRow("bind mount, one file system") << true << true;
+        QTest::addRow("bind mount, any file system") << true << false;
+    }
+    void mountPointsAreNeverEntered()
+    {
+        QFETCH(bool, bindMount);
+        QFETCH(bool, oneFileSystem);
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
         const QString dir = m_fx->makeDir("mounted");
-        m_fx->writeFile("mounted/here.bin", 20000);
+        const QString here = m_fx->writeFile("mounted/here.bin", 20000);
         const QString point = m_fx->makeDir("mounted/point");
-        int pipeFds[2];
-        QCOMPARE(::pipe(pipeFds), 0);
-        const pid_t pid = ::fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
-            ::close(pipeFds[0]);
-            qint64 out[4] = {-1, 0, 0, 0};
-            const QByteArray target = FileFacts::encode(point);
-            if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                && ::mount("walk-test", target.constData(), "tmpfs", 0, "size=8m") == 0) {
-                const int fd = ::open((target + "/inside.bin").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-                const QByteArray data(1'000'000, 'x');
-                const bool written = fd >= 0 && ::write(fd, data.constData(), size_t(data.size())) == data.size();
-                ::close(fd);
-                Settings s = Settings::wholeTree();
-                out[0] = written ? 1 : -1;
-                out[1] = FolderWalk::measure(dir, s).bytes;
-                s.oneFileSystem = false;
-                out[2] = FolderWalk::measure(dir, s).bytes;
-                out[3] = lstatOf(point + "/inside.bin").st_blocks * 512;
-            }
-            const ssize_t n = ::write(pipeFds[1], out, sizeof out);
-            ::_exit(n == sizeof out ? 0 : 1);
-        }
-        ::close(pipeFds[1]);
-        qint64 in[4] = {-1, 0, 0, 0};
-        const ssize_t n = ::read(pipeFds[0], in, sizeof in);
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        QCOMPARE(n, ssize_t(sizeof in));
-        if (in[0] != 1)
-            QSKIP("no mount namespace here (needs root and unshare)");
-        const qint64 here = qint64(lstatOf(dir + "/here.bin").st_blocks) * 512;
-        QCOMPARE(in[1], here);
-        QCOMPARE(in[2], here + in[3]); // a tmpfs folder takes no blocks of its own
-        QVERIFY(in[3] >= 1'000'000);
+        const QString source = m_fx->makeDir("elsewhere");
+        QVERIFY2(bindMount ? MountNamespace::bind(source, point) : MountNamespace::mountTmpfs(point), strerror(errno));
+        const auto unmount = qScopeGuard([&] { MountNamespace::unmount(point); });
+        const QString inside = m_fx->writeFile("mounted/point/inside.bin", 1'000'000);
+        const qint64 insideBytes = qint64(lstatOf(inside).st_blocks) * 512;
+        QVERIFY(insideBytes >= 1'000'000);
+
+        Settings s = Settings::wholeTree();
+        s.oneFileSystem = oneFileSystem;
+        QCOMPARE(FolderWalk::measure(dir, s).bytes, qint64(lstatOf(here).st_blocks) * 512);
+        QCOMPARE(FolderWalk::measure(point, s).bytes, insideBytes);
     }
 
     // Cancelled mid-folder from inside the walk (when it opens a subfolder of

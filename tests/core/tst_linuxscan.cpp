@@ -2,6 +2,7 @@
 
 #include "FakeTools.h"
 #include "FixtureHome.h"
+#include "MountNamespace.h"
 #include "ScanTestTools.h"
 
 #include "core/DeletionGuard.h"
@@ -11,6 +12,9 @@
 #include "platform/FileOps.h"
 #include "platform/RemovalRights.h"
 
+#include <QScopeGuard>
+
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -277,6 +281,46 @@ private slots:
         engine.setMeasure(sizeTable({{report, 200'000'000}}));
         QCOMPARE(engine.scanLeftovers()->items.size(), offered ? 1 : 0);
         QCOMPARE(ScanOffer::offers(report), offered);
+    }
+
+    // A cache base folder set above other folders (XDG_CACHE_HOME=~/.local
+    // holds the data and state folders and ~/.local/lib's packages) is
+    // ignored: App Caches lists the entries of ~/.cache.
+    void cacheBaseAboveOtherFoldersIsIgnored()
+    {
+        FixtureHome fx(Places::Table::Linux);
+        fx.writeFile(".local/lib/python3.11/site-packages/numpy/core.so", 3'000'000);
+        fx.writeFile(".cache/editor/blob.bin", 2'000'000);
+        qputenv("XDG_CACHE_HOME", FileFacts::encode(fx.path(".local")));
+        ScannerEngine engine;
+        const auto category = engine.scanAppCaches();
+        QVERIFY(category);
+        QCOMPARE(paths(category->items), QStringList{fx.path(".cache/editor")});
+    }
+
+    // A bind mount in the caches folder (a system folder shown again there,
+    // same device) is never offered, nor counted in the cache that holds one.
+    void bindMountsInTheCachesFolder()
+    {
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Places::Table::Linux);
+        const QString system = fx.makeDir("/usr");
+        fx.writeFile("/usr/lib/big.so", 3'000'000);
+        const QString blob = fx.writeFile(".cache/editor/blob.bin", 2'000'000);
+        const QString item = fx.makeDir(".cache/bm");
+        const QString inner = fx.makeDir(".cache/editor/bm");
+        QVERIFY2(MountNamespace::bind(system, item), strerror(errno));
+        const auto unmountItem = qScopeGuard([&] { MountNamespace::unmount(item); });
+        QVERIFY2(MountNamespace::bind(system, inner), strerror(errno));
+        const auto unmountInner = qScopeGuard([&] { MountNamespace::unmount(inner); });
+
+        ScannerEngine engine;
+        const auto category = engine.scanAppCaches();
+        QVERIFY(category);
+        QCOMPARE(paths(category->items), QStringList{fx.path(".cache/editor")});
+        QCOMPARE(category->items[0].size, FileFacts::allocatedSize(blob));
+        QVERIFY(!ScanOffer::offers(item));
     }
 
     void rightsRule_data()

@@ -143,6 +143,28 @@ private slots:
         m_server.stop();
     }
 
+    // A home folder that does not exist: the program says so and ends with a
+    // failure status, and makes nothing there.
+    void missingHomeIsNotCreated()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("missing/home");
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_CACHE_HOME", home + "/.cache");
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(MORVANE_APP_PATH), {});
+        QVERIFY(app.waitForFinished(kTimeout));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QVERIFY(app.exitCode() != 0);
+        QVERIFY2(app.readAllStandardError().contains("Morvane cannot start: the home folder"), "no reason given");
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
+
     void scanReviewCleanRestore()
     {
         m_home = std::make_unique<FixtureHome>();

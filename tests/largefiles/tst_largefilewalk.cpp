@@ -2,6 +2,7 @@
 
 #include "FixtureHome.h"
 #include "FreshOrder.h"
+#include "MountNamespace.h"
 
 #include "core/AppInfo.h"
 #include "platform/FileFacts.h"
@@ -13,6 +14,7 @@
 #include "tools/largefiles/LargeFileWalk.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <functional>
@@ -511,6 +513,11 @@ private slots:
             << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_MUSIC_DIR=\"$HOME/Dokumente/Musik\"\n"
                           "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_VIDEOS_DIR=\"$HOME\"\n")
             << QStringList{"Dokumente", "Downloads", "Dokumente/Musik", "Pictures", ".cache"};
+        QTest::addRow("Linux, system folders named")
+            << Places::Table::Linux
+            << QByteArray("XDG_DOCUMENTS_DIR=\"/\"\nXDG_DOWNLOAD_DIR=\"/home\"\nXDG_DESKTOP_DIR=\"/usr\"\n"
+                          "XDG_VIDEOS_DIR=\"$HOME/..\"\nXDG_MUSIC_DIR=\"Music\"\n")
+            << QStringList{"Documents", "Downloads", "Desktop", "Videos", "Music", "Pictures", ".cache"};
         QTest::addRow("macOS")
             << Places::Table::macOS << QByteArray()
             << QStringList{"Documents", "Downloads", "Desktop", "Movies", "Music", "Pictures", "Library/Developer",
@@ -528,6 +535,27 @@ private slots:
         for (const QString& root : LargeFileFinderModel::defaultRoots())
             relative << QDir(h.home()).relativeFilePath(root);
         QCOMPARE(relative, roots);
+    }
+
+    // A user-dirs file naming the root as the documents folder: the walk of
+    // the default folders stays in the home, and a bind mount inside one of
+    // them (the system shown again) is not entered.
+    void walksNothingOutsideTheHome()
+    {
+        FixtureHome h(Places::Table::Linux);
+        h.writeText(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/\"\nXDG_PICTURES_DIR=\"/usr\"\n");
+        const QString film = h.writeFile("Videos/film.mkv", 3 * MB);
+        const QString point = h.makeDir("Downloads/system");
+        const bool mounted = MountNamespace::enter() && MountNamespace::bind(QStringLiteral("/usr"), point);
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                MountNamespace::unmount(point);
+        });
+        const Walked w = walk(LargeFileFinderModel::defaultRoots(), 2 * MB);
+        QCOMPARE(urls(w.found()), QStringList{film});
+        QCOMPARE(w.end().examined, 3); // film.mkv and the two folders it met, nothing below them
+        if (!mounted)
+            QSKIP("the walk stayed in the home; the bind mount needs root and a mount namespace of its own");
     }
 
     // --- the record and its orders ------------------------------------------------

@@ -4,7 +4,21 @@
 
 #include "platform/Defaults.h"
 
+#include <QCryptographicHash>
 #include <QSignalSpy>
+
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +39,67 @@ QByteArray fileText(const QString& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What a store made over an odd file did, in a child process: a store that
+// hangs on its file leaves the child hanging, not the test.
+struct ChildStore {
+    bool answered = false; // false: no answer within the bound (the child hung)
+    bool kept = true;      // notKept() was empty
+    int before = -1;       // boolValue(useTrash) at first: -1 absent, else 0 or 1
+    int after = -1;        // after setBool(useTrash, false)
+};
+
+// Makes a store over `file` in a child process (as the user nobody when
+// `asNobody`), reads, writes, and reports. The child is killed when it has
+// not answered within `boundMs`.
+ChildStore storeInChild(const QString& file, bool asNobody, int boundMs = 20000)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(3);
+        Defaults store(file);
+        const std::optional<bool> before = store.boolValue(Defaults::useTrash);
+        store.setBool(Defaults::useTrash, false);
+        const std::optional<bool> after = store.boolValue(Defaults::useTrash);
+        const char answer[3] = {char(store.notKept().isEmpty() ? 1 : 0), char(before ? int(*before) : -1),
+                                char(after ? int(*after) : -1)};
+        ::_exit(::write(fds[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
+    }
+    ::close(fds[1]);
+    ChildStore out;
+    pollfd p{fds[0], POLLIN, 0};
+    char answer[3] = {};
+    if (pid > 0 && ::poll(&p, 1, boundMs) == 1 && ::read(fds[0], answer, sizeof answer) == sizeof answer) {
+        out = {true, answer[0] == 1, answer[1], answer[2]};
+    }
+    ::close(fds[0]);
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return out;
+}
+
+// The kind, size, mode and content of what lies at `path` (not followed).
+QByteArray fingerprint(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "missing";
+    QByteArray out = QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
+                     + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec));
+    if (S_ISREG(st.st_mode))
+        out += ' ' + QCryptographicHash::hash(fileText(path), QCryptographicHash::Sha256).toHex();
+    return out;
 }
 
 } // namespace
@@ -174,6 +249,84 @@ private slots:
         QCOMPARE(spy.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(spy.at(i).at(0).toString(), expected.at(i));
+    }
+
+    // A file the store cannot hold (a FIFO would block the start, a link to
+    // /dev/zero or a large file would stall it, an unreadable or read-only
+    // one would be written over): the store never hangs, starts from its
+    // defaults, keeps this run's writes in memory, says why, and leaves the
+    // file as it was. Unreadable and read-only files are set up for the user
+    // nobody, since root reads and writes any file.
+    void oddFilesAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("asNobody");
+        QTest::addRow("FIFO") << "fifo" << false;
+        QTest::addRow("socket") << "socket" << false;
+        QTest::addRow("folder") << "folder" << false;
+        QTest::addRow("link to /dev/zero") << "zero" << false;
+        QTest::addRow("2 MB file") << "large" << false;
+        QTest::addRow("unreadable file") << "unreadable" << true;
+        QTest::addRow("read-only file") << "readonly" << true;
+    }
+    void oddFilesAreLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, asNobody);
+        FixtureHome fx;
+        const QString file = fx.home() + "/.config/Morvane/Morvane.conf";
+        fx.makeDir(".config/Morvane");
+        const QByteArray encoded = QFile::encodeName(file);
+        const QByteArray stored = "[General]\nuseTrash=true\n";
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        } else if (kind == "socket") {
+            const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(encoded.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+            QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(sock);
+        } else if (kind == "folder") {
+            fx.makeDir(".config/Morvane/Morvane.conf");
+        } else if (kind == "zero") {
+            fx.makeLink(".config/Morvane/Morvane.conf", "/dev/zero");
+        } else if (kind == "large") {
+            fx.writeText(".config/Morvane/Morvane.conf", stored + QByteArray(2 << 20, '#'));
+        } else {
+            fx.writeText(".config/Morvane/Morvane.conf", stored);
+            QVERIFY(QFile::setPermissions(file, kind == "unreadable" ? QFile::Permissions()
+                                                                      : QFile::ReadOwner | QFile::ReadOther));
+            if (asNobody && ::geteuid() != 0)
+                QSKIP("setting the file up for another user needs root");
+            // The user nobody reaches the folder, not the file.
+            for (const QString& dir : {fx.home() + "/.config/Morvane", fx.home() + "/.config", fx.home(),
+                                       QFileInfo(fx.home()).path()})
+                QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
+        }
+        const QByteArray before = fingerprint(file);
+
+        const ChildStore child = storeInChild(file, asNobody);
+        QVERIFY2(child.answered, "the store hung on the file");
+        QVERIFY(!child.kept);
+        QCOMPARE(child.before, -1);
+        QCOMPARE(child.after, 0);
+        QCOMPARE(fingerprint(file), before);
+    }
+
+    // A file the store can hold is read and written as usual (the same child
+    // as above, so the table's expectations are its own).
+    void plainFileIsKept()
+    {
+        FixtureHome fx;
+        const QString file = fx.writeText(".config/Morvane/Morvane.conf", "[General]\nuseTrash=true\n");
+        const ChildStore child = storeInChild(file, false);
+        QVERIFY(child.answered);
+        QVERIFY(child.kept);
+        QCOMPARE(child.before, 1);
+        QCOMPARE(child.after, 0);
+        QVERIFY(fileText(file).contains("useTrash=false"));
     }
 
     void unreadableStoreReadsAsAbsent()

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "MountNamespace.h"
 
 #include "core/ScannerEngine.h"
 #include "platform/Beneath.h"
@@ -69,17 +70,6 @@ private:
     bool m_saved;
 };
 
-// Moves this thread into a mount namespace of its own (mounts made here are
-// seen by no other process and go with it); false where that is not allowed.
-bool ownMountNamespace()
-{
-    static const bool entered = [] {
-        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0)
-            return false;
-        return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    }();
-    return entered;
-}
 } // namespace
 
 class FileOpsTest : public QObject {
@@ -215,7 +205,7 @@ private slots:
         QFETCH(bool, itemIsMountPoint);
         QFETCH(bool, kernel);
         const ResolutionScope resolution(kernel);
-        if (!ownMountNamespace())
+        if (!MountNamespace::enter())
             QSKIP("mounting needs root and a mount namespace of its own");
         FixtureHome fx;
         QTemporaryDir shm(QStringLiteral("/dev/shm/morvane-mount-XXXXXX"));

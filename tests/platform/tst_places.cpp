@@ -183,6 +183,9 @@ private slots:
         QTest::addRow("another base's default") << "~/.local/share" << "~/.cache";
         QTest::addRow("another base's value") << "~/.config" << "~/.cache";
         QTest::addRow("a parent reference") << "~/x/../.." << "~/.cache";
+        QTest::addRow("above two other bases' defaults") << "~/.local" << "~/.cache";
+        QTest::addRow("a personal folder") << "~/Documents" << "~/.cache";
+        QTest::addRow("above the home folder") << "^" << "~/.cache";
         QTest::addRow("its own default") << "~/.cache" << "~/.cache";
         QTest::addRow("elsewhere in the home") << "~/cache//" << "~/cache";
         QTest::addRow("outside the home") << "/srv/cache/./u" << "/srv/cache/u";
@@ -192,7 +195,11 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, expected);
         FixtureHome fx(Table::Linux);
-        const auto tilde = [&](QString s) { return s.startsWith("~") && !s.startsWith("~x") ? fx.home() + s.mid(1) : s; };
+        const auto tilde = [&](QString s) {
+            if (s == "^")
+                return QFileInfo(fx.home()).path();
+            return s.startsWith("~") && !s.startsWith("~x") ? fx.home() + s.mid(1) : s;
+        };
         qputenv("XDG_CACHE_HOME", FileFacts::encode(tilde(value)));
         QCOMPARE(Places::xdgHome(Places::XdgBase::cache), tilde(expected));
         qunsetenv("XDG_CACHE_HOME");
@@ -201,6 +208,10 @@ private slots:
 
     // user-dirs.dirs: renamed, turned off (the home folder), outside the
     // home, and lines that cannot be read (their folders keep the default).
+    // A folder that is not the user's (the root, a system folder, a folder
+    // above the home, one outside the home on the system's own disk) is
+    // passed over like a line that cannot be read. "@PARENT" in the file
+    // stands for the folder above the fixture home.
     void userDirs_data()
     {
         QTest::addColumn<QByteArray>("file"); // empty: no file
@@ -216,7 +227,18 @@ private slots:
                           "XDG_MUSIC_DIR=\"/srv/music\"\n"
                           "XDG_PICTURES_DIR=\"$HOME/My \\\"Pictures\\\"\"\n"
                           "XDG_TEMPLATES_DIR=\"$HOME/\"\n")
-            << QStringList{"~/Schreibtisch", "~/Dokumente", "", "/srv/music", "~/My \"Pictures\"", "~/Videos", "",
+            << QStringList{"~/Schreibtisch", "~/Dokumente", "", "~/Music", "~/My \"Pictures\"", "~/Videos", "",
+                           "~/Public"};
+        QTest::addRow("folders that are not the user's")
+            << QByteArray("XDG_DESKTOP_DIR=\"/\"\n"
+                          "XDG_DOCUMENTS_DIR=\"/home\"\n"
+                          "XDG_DOWNLOAD_DIR=\"/usr\"\n"
+                          "XDG_MUSIC_DIR=\"$HOME\"\n"
+                          "XDG_PICTURES_DIR=\"$HOME/..\"\n"
+                          "XDG_VIDEOS_DIR=\"Videos\"\n"
+                          "XDG_TEMPLATES_DIR=\"@PARENT\"\n"
+                          "XDG_PUBLICSHARE_DIR=\"/usr/share/doc\"\n")
+            << QStringList{"~/Desktop", "~/Documents", "~/Downloads", "", "~/Pictures", "~/Videos", "~/Templates",
                            "~/Public"};
         QTest::addRow("malformed lines keep the English names")
             << QByteArray("XDG_DESKTOP_DIR=$HOME/Unquoted\n"
@@ -239,7 +261,7 @@ private slots:
         QFETCH(QStringList, expected);
         FixtureHome fx(Table::Linux);
         if (!file.isEmpty())
-            fx.writeText(".config/user-dirs.dirs", file);
+            fx.writeText(".config/user-dirs.dirs", QByteArray(file).replace("@PARENT", FileFacts::encode(QFileInfo(fx.home()).path())));
         const QList<Key> keys = {Key::desktop, Key::documents, Key::downloads, Key::music,
                                  Key::pictures, Key::videos, Key::templates, Key::publicShare};
         for (int i = 0; i < keys.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "MountNamespace.h"
 
 #include "core/AllocatedSizeWalk.h"
 #include "platform/FileFacts.h"
@@ -10,6 +11,9 @@
 #include "ui/components/Palette.h"
 
 #include <QProcess>
+#include <QScopeGuard>
+
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -256,6 +260,25 @@ private slots:
         const QString trash = fx.path(".local/share/Trash");
         const qint64 want = duBelow(places) - duBelow({trash}) - FileFacts::allocatedSize(trash);
         QCOMPARE(measuredSum(c), want);
+    }
+
+    // A bind mount in the caches folder (a system folder shown again there,
+    // same device) counts nothing in Caches: the walk stops at its mount.
+    void bindMountInTheCachesCountsNothing()
+    {
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Table::Linux);
+        fx.writeFile("/usr/lib/big.so", 3'000'000);
+        const QString own = fx.writeFile(".cache/thumbs/x.png", 30000);
+        const QString point = fx.makeDir(".cache/bm");
+        QVERIFY2(MountNamespace::bind(fx.path("/usr"), point), strerror(errno));
+        const auto unmount = qScopeGuard([&] { MountNamespace::unmount(point); });
+        setVolume(0, 0);
+
+        const DiskComposition c = measure().composition;
+        QCOMPARE(bucket(c, "caches")->bytes,
+                 FileFacts::allocatedSize(own) + FileFacts::allocatedSize(fx.path(".cache/thumbs")));
     }
 
     // Bad input: an unreadable folder, a FIFO, a name that is not UTF-8, a

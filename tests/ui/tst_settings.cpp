@@ -277,6 +277,33 @@ private slots:
 
     // Every text of the General tab, in the words of each system: only the
     // developer caches' examples differ.
+    // A store that cannot keep its file says why in one line at the top of
+    // the tab; a store that keeps it shows no line.
+    void settingsNotKeptLine_data()
+    {
+        QTest::addColumn<bool>("folderInTheWay");
+        QTest::addRow("kept") << false;
+        QTest::addRow("a folder where the file belongs") << true;
+    }
+    void settingsNotKeptLine()
+    {
+        QFETCH(bool, folderInTheWay);
+        FixtureHome home;
+        std::unique_ptr<Defaults> blocked;
+        if (folderInTheWay) {
+            blocked = std::make_unique<Defaults>(home.makeDir(".config/Morvane/Morvane.conf"));
+            Defaults::setShared(blocked.get());
+        }
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(sectionSource(), {}, kTabSize));
+        QQuickItem* line = qml.find("settingsNotKept");
+        QVERIFY(line);
+        QCOMPARE(line->isVisible(), folderInTheWay);
+        if (folderInTheWay)
+            QCOMPARE(line->property("text").toString(),
+                     "Settings are not saved: " + home.home() + "/.config/Morvane/Morvane.conf is not a regular file.");
+    }
+
     void generalTabTexts_data()
     {
         QTest::addColumn<Places::Table>("table");

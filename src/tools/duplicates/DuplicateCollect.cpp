@@ -6,6 +6,8 @@
 // order is the same whatever thread read which folder.
 #include "tools/duplicates/DuplicateStages.h"
 
+#include "platform/Mounts.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -16,9 +18,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace DuplicateStages {
@@ -63,18 +63,9 @@ bool isPackageFolder(const char* name)
     return std::strchr(name + 1, '.') && FileFacts::isPackageName(FileFacts::decode(name));
 }
 
-// `relative` below the open folder `base`, refusing a link anywhere on the
-// way (openat2 where the kernel has it, else a last component that is no link).
-int openFolderBelow(int base, const QByteArray& relative)
-{
-    open_how how{};
-    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
-    const long fd = ::syscall(SYS_openat2, base, relative.constData(), &how, sizeof how);
-    if (fd >= 0 || errno != ENOSYS)
-        return int(fd);
-    return ::openat(base, relative.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-}
+// `relative` below the open folder `base`, refusing a link or a mount point
+// anywhere on the way.
+int openFolderBelow(int base, const QByteArray& relative) { return Mounts::openFolder(base, relative.constData()); }
 
 struct Entry {
     QByteArray name;

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "platform/FileFacts.h"
+#include "platform/Mounts.h"
 
 #include <algorithm>
 #include <array>
@@ -62,10 +63,8 @@ bool isPackage(const char* name)
 
 qint64 nanoseconds(const struct timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
-int openChild(int parentFd, const char* name)
-{
-    return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
+// A subfolder, never through a link nor into another mount.
+int openChild(int parentFd, const char* name) { return Mounts::openFolder(parentFd, name); }
 
 } // namespace
 

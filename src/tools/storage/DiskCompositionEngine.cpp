@@ -13,21 +13,6 @@
 #include <limits>
 #include <memory>
 
-namespace {
-
-// The place with a closing "/" for prefix tests; "/" stays "/".
-QString asFolder(const QString& path) { return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'); }
-
-// True when `path` is the home folder or a folder above it ("/").
-bool holdsHome(const QString& path, const QString& home)
-{
-    const QString clean = QDir::cleanPath(path);
-    return clean == home || asFolder(home).startsWith(asFolder(clean));
-}
-
-
-} // namespace
-
 QList<DiskCompositionEngine::Row> DiskCompositionEngine::rows()
 {
     using K = Places::Key;
@@ -73,7 +58,9 @@ QList<DiskCompositionEngine::Target> DiskCompositionEngine::targets()
         Target target{QLatin1String(row.id), QLatin1String(row.label), {}, row.color};
         for (const QString& place : Places::paths(row.key)) {
             const QString clean = QDir::cleanPath(place);
-            if (holdsHome(clean, home) || taken.contains(clean))
+            // User folders that are not the user's (the home folder, a folder
+            // above it) never reach here: Places leaves them out.
+            if (taken.contains(clean))
                 continue;
             taken.insert(clean);
             if (!homeDevice.isEmpty() && FileFacts::exists(clean)) {

@@ -4,6 +4,7 @@
 #include "core/DeletionGuard.h"
 #include "platform/DesktopEntryReader.h"
 #include "platform/FolderListing.h"
+#include "platform/Mounts.h"
 #include "platform/Places.h"
 
 #include <algorithm>
@@ -63,8 +64,8 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
                     if (!entry || !AppSources::runs(*entry, sourceOf(app)))
                         continue;
                 }
-                // Offer only what the removal will let go.
-                if (DeletionGuard::refusalReason(path, scope, home))
+                // Offer only what the removal will let go (never a mount point).
+                if (DeletionGuard::refusalReason(path, scope, home) || (facts->isDir && Mounts::isMountPoint(path)))
                     continue;
                 const qint64 size = itemSize(path);
                 if (size < 1)

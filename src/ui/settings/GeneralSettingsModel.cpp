@@ -119,6 +119,8 @@ void GeneralSettingsModel::resetOnboarding()
 
 void GeneralSettingsModel::openAddress(const QUrl& address) { Workspace::openUrl(address); }
 
+QString GeneralSettingsModel::settingsNotKept() const { return m_defaults.notKept(); }
+
 QString GeneralSettingsModel::versionLine()
 {
     return QStringLiteral("Morvane %1 (%2)").arg(AppInfo::appVersion(), AppInfo::buildNumber());

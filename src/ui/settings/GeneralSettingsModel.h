@@ -41,6 +41,9 @@ class GeneralSettingsModel : public QObject {
     Q_PROPERTY(QString accessText READ accessText NOTIFY accessChanged)
     Q_PROPERTY(QColor accessColor READ accessColor NOTIFY accessChanged)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
+    // Why settings are not saved this run (the store's file cannot hold them);
+    // empty when they are.
+    Q_PROPERTY(QString settingsNotKept READ settingsNotKept CONSTANT)
     Q_PROPERTY(QString systemLine READ systemLine CONSTANT)
     Q_PROPERTY(QUrl privacyAddress READ privacyAddress CONSTANT)
     Q_PROPERTY(QUrl termsAddress READ termsAddress CONSTANT)
@@ -117,6 +120,7 @@ public:
 
     // "Morvane 2.1.0 (57)".
     static QString versionLine();
+    QString settingsNotKept() const;
     // The running system: "macOS " and its version on a Mac, the system's own
     // name and version elsewhere.
     static QString systemLine();

@@ -29,6 +29,17 @@ ColumnLayout {
 
     Component.onCompleted: general.refreshStatus()
 
+    Text {
+        objectName: "settingsNotKept"
+        visible: general.settingsNotKept !== ""
+        text: general.settingsNotKept
+        textFormat: Text.PlainText
+        font: Fonts.text(11)
+        color: Theme.textSecondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
     SettingsRow {
         objectName: "startupRow"
         label: general.startupLabel

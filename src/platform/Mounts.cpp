@@ -1,0 +1,230 @@
+#include "platform/Mounts.h"
+
+#include "platform/FileFacts.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#ifdef __linux__
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
+
+namespace Mounts {
+
+namespace {
+
+#ifdef __linux__
+// STATX_MNT_ID and STATX_ATTR_MOUNT_ROOT (kernel 5.8), for older headers.
+#ifndef STATX_MNT_ID
+#define STATX_MNT_ID 0x00001000U
+#endif
+#ifndef STATX_ATTR_MOUNT_ROOT
+#define STATX_ATTR_MOUNT_ROOT 0x00002000
+#endif
+
+void fill(const struct statx& sx, struct stat& st)
+{
+    st = {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = off_t(sx.stx_size);
+    st.st_blksize = blksize_t(sx.stx_blksize);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+    st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+    st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
+}
+#endif
+
+// --- Without statx's answer: the mount table --------------------------------
+
+struct Identity {
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
+size_t qHash(const Identity& id, size_t seed = 0) noexcept { return ::qHash(quint64(id.inode) ^ quint64(id.device), seed); }
+
+QByteArray readMountTable()
+{
+    QByteArray out;
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        out.append(buffer, n);
+    }
+    ::close(fd);
+    return out;
+}
+
+// The identities of the mount points' root folders, "/" left out. A bind
+// mount's root has the identity of the folder it shows, so that folder reads
+// as a mount point too where it is walked: the walk then stops early, never
+// late.
+QSet<Identity> mountRoots()
+{
+    static QMutex mutex;
+    static QSet<Identity> roots;
+    static QElapsedTimer age;
+    QMutexLocker lock(&mutex);
+    if (age.isValid() && age.elapsed() < 1000)
+        return roots;
+    roots.clear();
+    for (const QByteArray& line : readMountTable().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        const QByteArray point = unescape(fields.at(4));
+        struct stat st {};
+        if (point != "/" && point.startsWith('/') && ::fstatat(AT_FDCWD, point.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
+            roots.insert({st.st_dev, st.st_ino});
+    }
+    age.start();
+    return roots;
+}
+
+bool inMountTable(const struct stat& st) { return S_ISDIR(st.st_mode) && mountRoots().contains({st.st_dev, st.st_ino}); }
+
+} // namespace
+
+QByteArray unescape(const QByteArray& field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok && value < 256) {
+                out += char(value);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+bool statAt(int dir, const char* name, struct stat& st, bool* mountPoint)
+{
+#ifdef __linux__
+    struct statx sx {};
+    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &sx) == 0) {
+        fill(sx, st);
+        if (mountPoint) {
+            if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+                *mountPoint = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+            else
+                *mountPoint = inMountTable(st);
+        }
+        return true;
+    }
+    if (errno != ENOSYS)
+        return false;
+#endif
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+        return false;
+    if (mountPoint)
+        *mountPoint = inMountTable(st);
+    return true;
+}
+
+quint64 mountId(int fd)
+{
+#ifdef __linux__
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID))
+        return sx.stx_mnt_id;
+#endif
+    (void)fd;
+    return 0;
+}
+
+bool onSameMount(int a, int b)
+{
+    struct stat sa {}, sb {};
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0)
+        return false;
+    if (sa.st_dev != sb.st_dev)
+        return false;
+    // A bind mount of the same file system keeps the device: ask for the mount.
+    const quint64 ma = mountId(a), mb = mountId(b);
+    return ma == 0 || mb == 0 || ma == mb;
+}
+
+int openFolder(int dir, const char* relative)
+{
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+#ifdef SYS_openat2
+    open_how how{};
+    how.flags = flags;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_XDEV;
+    const long opened = ::syscall(SYS_openat2, dir, relative, &how, sizeof how);
+    if (opened >= 0 || (errno != ENOSYS && errno != EPERM))
+        return int(opened);
+#endif
+    const int fd = ::openat(dir, relative, flags);
+    if (fd < 0 || onSameMount(dir, fd))
+        return fd;
+    ::close(fd);
+    errno = EXDEV;
+    return -1;
+}
+
+bool isMountPoint(const QString& path)
+{
+    const QByteArray encoded = FileFacts::encode(path);
+    if (encoded.isEmpty())
+        return false;
+    if (encoded == "/")
+        return true;
+    struct stat st {};
+    bool mountPoint = false;
+    return statAt(AT_FDCWD, encoded.constData(), st, &mountPoint) && mountPoint;
+}
+
+QString mountRoot(const QString& path)
+{
+    const QByteArray encoded = FileFacts::encode(path);
+    char* real = encoded.isEmpty() ? nullptr : ::realpath(encoded.constData(), nullptr);
+    if (!real)
+        return {};
+    // Climb from the real location up to the first mount point.
+    QByteArray at(real);
+    ::free(real);
+    while (at != "/") {
+        bool mountPoint = false;
+        struct stat st {};
+        if (!statAt(AT_FDCWD, at.constData(), st, &mountPoint))
+            return {};
+        if (mountPoint)
+            break;
+        const qsizetype slash = at.lastIndexOf('/');
+        at = slash <= 0 ? QByteArray("/") : at.left(slash);
+    }
+    return FileFacts::decode(at);
+}
+
+} // namespace Mounts

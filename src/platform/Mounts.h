@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+
+// Where one mount ends and another begins, told by the mount itself
+// (statx: the entry is the root of a mount, or its mount id differs from its
+// folder's), not by the device: a bind mount of the same file system keeps the
+// device and is found too. Where the kernel gives neither, the mount points of
+// /proc/self/mountinfo are compared by identity (the table is read at most
+// once a second). Every walk stops at a mount point below where it starts, and
+// no mount point is offered for removal. Any thread.
+namespace Mounts {
+
+// lstat of `name` in the open folder `dir` (no link followed, no automount)
+// into `st`, with `*mountPoint` set when the entry is the root of a mount. One
+// system call where the kernel has statx. False with errno on failure.
+bool statAt(int dir, const char* name, struct stat& st, bool* mountPoint);
+
+// The mount id of an open entry; 0 when the kernel cannot tell.
+quint64 mountId(int fd);
+
+// True when the two open entries lie on one mount (same device and, where
+// the kernel tells it, the same mount).
+bool onSameMount(int a, int b);
+
+// Opens the folder `relative` (one name or several joined by "/") below the
+// open folder `dir` for reading, following no link and crossing no mount
+// point: openat2 with RESOLVE_NO_XDEV where the kernel has it (no extra
+// system call), else openat and a look at the mount of what was opened.
+// -1 with errno (ELOOP: a link, EXDEV: a mount point on the way or at the end).
+int openFolder(int dir, const char* relative);
+
+// True when the entry at `path` (not followed when it is a link) is the root
+// of a mount.
+bool isMountPoint(const QString& path);
+
+// The root folder of the mount that holds `path` (links in it followed, as
+// the system resolves it); empty when it cannot be read.
+QString mountRoot(const QString& path);
+
+// A field of /proc/self/mountinfo with its octal escapes ("\040" for a
+// space) undone.
+QByteArray unescape(const QByteArray& field);
+
+} // namespace Mounts
