@@ -553,7 +553,7 @@ private slots:
         });
         const Walked w = walk(LargeFileFinderModel::defaultRoots(), 2 * MB);
         QCOMPARE(urls(w.found()), QStringList{film});
-        QCOMPARE(w.end().examined, 3); // film.mkv and the two folders it met, nothing below them
+        QCOMPARE(w.end().examined, 2); // film.mkv and the mount point, nothing below it
         if (!mounted)
             QSKIP("the walk stayed in the home; the bind mount needs root and a mount namespace of its own");
     }

@@ -1,12 +1,17 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
+#include "MountNamespace.h"
 
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
 #include "platform/Places.h"
 
+#include <QDir>
 #include <QMetaEnum>
+#include <QScopeGuard>
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -271,6 +276,36 @@ private slots:
                                                          : QStringList{e};
             QCOMPARE(Places::paths(keys[i]), want);
         }
+    }
+
+    // A user folder on another mount whose top folder the user owns (a
+    // second disk) is kept, the mount's top folder too; on a mount another
+    // user owns, or outside the home on the home's own disk, it is not.
+    void userDirsOnAnotherDisk_data()
+    {
+        QTest::addColumn<bool>("owned");
+        QTest::addRow("the user's disk") << true;
+        QTest::addRow("another user's disk") << false;
+    }
+    void userDirsOnAnotherDisk()
+    {
+        QFETCH(bool, owned);
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Table::Linux);
+        const QString disk = fx.makeDir("/media/user/disk");
+        QVERIFY2(MountNamespace::mountTmpfs(disk), strerror(errno));
+        const auto unmount = qScopeGuard([&] { MountNamespace::unmount(disk); });
+        QVERIFY(QDir().mkpath(disk + "/Music"));
+        if (!owned)
+            QCOMPARE(::chown(FileFacts::encode(disk).constData(), 4242, 4242), 0);
+        const QString sameDisk = fx.makeDir("/srv/Videos");
+        fx.writeText(".config/user-dirs.dirs", "XDG_MUSIC_DIR=\"" + FileFacts::encode(disk) + "/Music\"\n"
+                                               "XDG_PICTURES_DIR=\"" + FileFacts::encode(disk) + "\"\n"
+                                               "XDG_VIDEOS_DIR=\"" + FileFacts::encode(sameDisk) + "\"\n");
+        QCOMPARE(Places::paths(Key::music), QStringList{owned ? disk + "/Music" : fx.home() + "/Music"});
+        QCOMPARE(Places::paths(Key::pictures), QStringList{owned ? disk : fx.home() + "/Pictures"});
+        QCOMPARE(Places::paths(Key::videos), QStringList{fx.home() + "/Videos"});
     }
 
     // A "*" piece lists one level, sorted, without links; names that are
