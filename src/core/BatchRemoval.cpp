@@ -7,87 +7,150 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 
 namespace {
 
-// Runs work(i) for every i in [0, count), in input order, at most `limit` at
-// once on threads of this call's own (so the bound is reached whatever the
-// global pool holds). Each result goes to finished(i, result) on the calling
-// thread, in finishing order (those that came in meanwhile together); an
-// element's slot is free for the next one only after its call. `finished` returns false to stop: nothing more starts, and
-// the work under way is waited for, its results still handed to `finished`
-// (what it moved or removed is then in the caller's answer). Returns once no
-// work is running.
+using Clock = std::chrono::steady_clock;
+
+qint64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// Threads that take elements while their elements finish quickly.
+constexpr int kSteadyWorkers = 2;
+// Results a thread lets gather before it wakes the caller.
+constexpr int kResultsPerRun = 3;
+// A thread on one element for longer than this is held up by it.
+constexpr std::chrono::milliseconds kStall{5};
+
+// Runs work(i) for every i in [0, count), started in input order, with at
+// most `limit` elements started and not yet handed to `finished`.
+// finished(i, result) runs on the calling thread, in finishing order; an
+// element's slot is free for the next one only after its call. `finished`
+// returns false to stop: nothing more starts, and the work under way is
+// waited for, its results still handed to `finished` (what it moved or
+// removed is then in the caller's answer). Returns once no work is running.
+//
+// The work runs on threads of this call's own (so the bound is reached
+// whatever the global pool holds). Many quick elements (small files renamed
+// into one Trash folder) go fastest on a few threads that keep moving: more
+// threads mostly wait on each other and on the folder's lock in the kernel.
+// So kSteadyWorkers threads start; each takes the next element whenever a
+// slot is free and waits only when none is, and the caller is woken once per
+// run of results rather than once per element. A thread that has been on one
+// element for longer than kStall (a large folder) no longer counts as moving
+// and another thread joins, up to `limit`: a slow element holds up only its
+// own slot. Results waiting for a run are taken after kStall at the latest.
 template <typename Result, typename Work, typename Finished>
 void runBounded(qsizetype count, int limit, const Work& work, const Finished& finished)
 {
-    // `limit` workers of the call's own take the next index while they hold a
-    // slot; a slot comes back when the caller has been handed the result, so
-    // no more than `limit` elements are ever started and not yet reported.
-    // The caller takes every result that came in at once and gives the slots
-    // back together, and each side wakes the other only when it waits: a
-    // batch of many small moves is not a wake-up per file in each direction.
+    const int steady = std::min(kSteadyWorkers, limit);
+    const qsizetype run = std::clamp<qsizetype>(kResultsPerRun, 1, std::max(1, limit - steady));
     struct Shared {
         std::mutex mutex;
         std::condition_variable resultsReady;
         std::condition_variable slotFreed;
         std::deque<std::pair<qsizetype, Result>> results;
+        qsizetype count = 0;
         qsizetype next = 0;
         qsizetype started = 0;
         qsizetype reported = 0;
-        int openSlots = 0;
-        int workersWaiting = 0;
+        int threads = 0; // started so far
+        int running = 0; // not yet returned
+        int waitingForSlot = 0;
         bool callerWaiting = false;
         bool stopped = false;
-    } s;
-    s.openSlots = limit;
+        // When each thread began its current element (nowNs()); 0 while it has none.
+        std::unique_ptr<std::atomic<qint64>[]> busySince;
 
-    const auto worker = [&s, &work, count] {
+        bool allStarted() const { return stopped || next >= count; }
+        // Whether the caller has something to do now.
+        bool callerNeeded(qsizetype run) const
+        {
+            if (running == 0)
+                return true;
+            return !results.empty()
+                   && (qsizetype(results.size()) >= run || waitingForSlot > 0 || allStarted());
+        }
+    } s;
+    s.count = count;
+    s.busySince = std::make_unique<std::atomic<qint64>[]>(size_t(limit));
+
+    const auto worker = [&s, &work, limit, run](int id) {
+        std::atomic<qint64>& since = s.busySince[size_t(id)];
         std::unique_lock lock(s.mutex);
         for (;;) {
-            while (s.openSlots == 0 && !s.stopped && s.next < count) {
-                ++s.workersWaiting;
+            while (s.started - s.reported >= limit && !s.allStarted()) {
+                ++s.waitingForSlot;
+                if (s.callerWaiting && s.callerNeeded(run))
+                    s.resultsReady.notify_one();
                 s.slotFreed.wait(lock);
-                --s.workersWaiting;
+                --s.waitingForSlot;
             }
-            if (s.stopped || s.next >= count)
-                return;
-            --s.openSlots;
+            if (s.allStarted())
+                break;
             const qsizetype index = s.next++;
             ++s.started;
             lock.unlock();
+            since.store(nowNs(), std::memory_order_relaxed);
             Result result = work(index);
+            since.store(0, std::memory_order_relaxed);
             lock.lock();
             s.results.emplace_back(index, std::move(result));
-            if (s.callerWaiting)
+            if (s.callerWaiting && s.callerNeeded(run))
                 s.resultsReady.notify_one();
         }
+        --s.running;
+        if (s.callerWaiting && s.callerNeeded(run))
+            s.resultsReady.notify_one();
     };
 
     QThreadPool pool;
-    const int threads = int(std::min<qsizetype>(limit, count));
-    pool.setMaxThreadCount(threads);
-    for (int i = 0; i < threads; ++i)
-        pool.start(worker);
+    pool.setMaxThreadCount(limit);
+    std::unique_lock lock(s.mutex);
+    const auto addThreads = [&](qsizetype n) {
+        for (; n > 0 && s.threads < limit && s.threads < count; --n) {
+            const int id = s.threads++;
+            ++s.running;
+            pool.start([&worker, id] { worker(id); });
+        }
+    };
+    // Keeps `steady` threads moving while elements are left to start.
+    const auto replaceHeldUp = [&] {
+        if (s.allStarted() || s.threads >= limit)
+            return;
+        const qint64 heldUpSince = nowNs() - std::chrono::nanoseconds(kStall).count();
+        int moving = 0;
+        for (int i = 0; i < s.threads; ++i) {
+            const qint64 since = s.busySince[size_t(i)].load(std::memory_order_relaxed);
+            if (since == 0 || since > heldUpSince)
+                ++moving;
+        }
+        addThreads(steady - moving);
+    };
+    addThreads(steady);
 
     std::deque<std::pair<qsizetype, Result>> batch;
-    std::unique_lock lock(s.mutex);
     for (;;) {
-        while (s.results.empty() && !(s.reported == s.started && (s.stopped || s.next >= count))) {
+        while (!s.callerNeeded(run)) {
             s.callerWaiting = true;
-            s.resultsReady.wait(lock);
+            const bool timedOut = s.resultsReady.wait_for(lock, kStall) == std::cv_status::timeout;
             s.callerWaiting = false;
+            replaceHeldUp();
+            if (timedOut && !s.results.empty())
+                break;
         }
         if (s.results.empty())
-            break;
+            break; // every thread has returned
         batch.swap(s.results);
         lock.unlock();
         bool stop = false;
-        int handed = 0;
+        qsizetype handed = 0;
         for (auto& [index, result] : batch) {
             ++handed;
             if (!finished(index, std::move(result)))
@@ -98,13 +161,9 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
         s.reported += handed;
         if (stop)
             s.stopped = true;
-        else
-            s.openSlots += handed;
-        if (s.workersWaiting > 0)
+        if (s.waitingForSlot > 0)
             s.slotFreed.notify_all();
     }
-    s.stopped = true;
-    s.slotFreed.notify_all();
     lock.unlock();
     pool.waitForDone();
 }

@@ -266,7 +266,9 @@ public:
     // The batch: single removals run on threads of the batch's own, at most
     // maxRemovalsInFlight at once, started in input order. `progress` is called
     // on the calling thread once per finished item, in finishing order, and the
-    // batch goes on when it returns; `cancel` is tested after each report. A
+    // batch goes on when it returns; quick removals are handed over in runs, so
+    // a report may follow its removal by a few milliseconds. `cancel` is
+    // tested after each report. A
     // cancelled batch starts nothing more and waits for the removals under
     // way: they are reported and in the answer like the others, so the answer
     // holds everything that was moved or removed. Elements never started stay

@@ -80,6 +80,17 @@ class BatchTest : public QObject {
         return out;
     }
 
+    // `count` files of 100 bytes, f00.bin, f01.bin, ..., picked in that order.
+    static QList<ScannerEngine::PickedFile> pickedFiles(FixtureHome& fx, int count)
+    {
+        QList<ScannerEngine::PickedFile> files;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("f%1.bin").arg(i, 2, 10, QLatin1Char('0'));
+            files.append({fx.writeFile("Library/Caches/many/" + name, 100), name, 100});
+        }
+        return files;
+    }
+
 private slots:
     // Ten items: six start at once (the first six in input order), each later
     // one only after a report; at most six are ever held at once; reports and
@@ -268,6 +279,84 @@ private slots:
         // The same picks through trashFiles(): the set of what moved.
         const QString again = fx.writeText("Movies/f.mov", "f");
         QCOMPARE(engine.trashFiles({{again, "f", 1}, {refused, "b", 20}}, {}), QSet<QString>{again});
+    }
+
+    // Many quick files with the first two held until every other one is
+    // reported: the held ones keep only their own slots, the rest move and
+    // are reported meanwhile; every file starts once, and no more than six
+    // are ever started and not yet reported.
+    void heldFilesHoldOnlyTheirSlots()
+    {
+        FixtureHome fx;
+        const int count = 40;
+        const QList<ScannerEngine::PickedFile> files = pickedFiles(fx, count);
+        QMutex mutex;
+        QWaitCondition changed;
+        QList<qsizetype> starts;
+        int reports = 0;
+        int peakInFlight = 0;
+        ScannerEngine engine;
+        engine.setRemovalStartHook([&](qsizetype i) {
+            QMutexLocker lock(&mutex);
+            starts << i;
+            peakInFlight = std::max(peakInFlight, int(starts.size()) - reports);
+            QDeadlineTimer deadline(20'000);
+            while (i < 2 && reports < count - 2 && changed.wait(&mutex, deadline)) {
+            }
+        });
+        QStringList reported;
+        const auto results = engine.trashFileResults(files, [&](const Progress& p) {
+            QMutexLocker lock(&mutex);
+            reported << p.currentName;
+            ++reports;
+            changed.wakeAll();
+        });
+
+        QCOMPARE(results.size(), count);
+        QCOMPARE(reported.size(), count);
+        QCOMPARE(QSet<QString>(reported.end() - 2, reported.end()), (QSet<QString>{"f00.bin", "f01.bin"}));
+        std::sort(starts.begin(), starts.end());
+        QCOMPARE(starts.size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(starts.at(i), qsizetype(i));
+        QVERIFY2(peakInFlight <= ScannerEngine::maxRemovalsInFlight, qPrintable(QString::number(peakInFlight)));
+        for (const auto& r : results)
+            QVERIFY2(r.moved && !present(r.url), qPrintable(r.url));
+        QCOMPARE(namesIn(fx.trashFiles()).size(), count);
+    }
+
+    // Cancelled among many quick files: what started is finished, reported
+    // and in the answer; nothing starts after the cancelling report beyond
+    // the slots already taken; the files never started stay where they were.
+    void cancelAmongManyQuickFiles()
+    {
+        FixtureHome fx;
+        const int count = 60;
+        const QList<ScannerEngine::PickedFile> files = pickedFiles(fx, count);
+        QMutex mutex;
+        QSet<qsizetype> started;
+        ScannerEngine engine;
+        engine.setRemovalStartHook([&](qsizetype i) {
+            QMutexLocker lock(&mutex);
+            started << i;
+        });
+        CancelToken cancel;
+        qint64 reports = 0;
+        const auto results = engine.trashFileResults(files, [&](const Progress& p) {
+            reports = p.completed;
+            if (p.completed == 20)
+                cancel.cancel();
+        }, cancel);
+
+        QVERIFY2(results.size() >= 20 && results.size() <= 20 + ScannerEngine::maxRemovalsInFlight,
+                 qPrintable(QString::number(results.size())));
+        QCOMPARE(reports, qint64(results.size()));
+        QCOMPARE(started.size(), results.size());
+        for (const auto& r : results)
+            QVERIFY2(r.moved && !present(r.url), qPrintable(r.url));
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(present(files.at(i).url), !started.contains(i));
+        QCOMPARE(namesIn(fx.trashFiles()).size(), results.size());
     }
 
     void emptyInput()
