@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import Morvane
 import QtQuick
 
@@ -32,6 +30,9 @@ Rectangle {
         window: area.Window.window
     }
 
+    // The panes are made by their slots' loaders, so they cannot be bound
+    // components in Qt 6.4; they read this file's ids from its context.
+    // qmllint disable unqualified
     PaneSlot {
         section: Sections.SmartScan
         shownSection: area.shownSection
@@ -85,4 +86,5 @@ Rectangle {
         anchors.fill: parent
         sourceComponent: PrivacyCleanerView {}
     }
+    // qmllint enable unqualified
 }
