@@ -1,10 +1,10 @@
 // Measures the Storage tool's disk composition (DiskCompositionEngine::measure
 // over the Linux places of a generated home) against du, gdu, ncdu and duc on
 // the same places, and df for the volume's figures: warm cache, interleaved
-// runs, medians, totals and peak memory. Then the pane's timings: the first
-// frame of the pane shown with a measurement started, the longest stall of the
-// main thread while it measures, how long Stop takes until the worker has
-// returned, and one paint of the ring at pixel ratio 2.
+// runs, medians, totals and peak memory. Then the pane's timings: its first
+// show (made, and its frame drawn) with a measurement started, the longest
+// stall of the main thread while it measures, how long Stop takes until the
+// worker has returned, and one paint of the ring at pixel ratio 2.
 //
 //   bench_disk_composition [--entries N] [--runs R] [--dir PATH] [--keep]
 //
@@ -41,6 +41,7 @@
 #include <QTimer>
 
 #include <ftw.h>
+#include <memory>
 
 namespace {
 
@@ -190,36 +191,42 @@ void paneTimings(const std::string& dir, int argc, char** argv)
     QGuiApplication app(argc, argv);
     Fonts::install();
 
-    // First frame of the pane shown with a measurement started. The window
-    // makes every pane when it opens and keeps it, hidden until its tool is
-    // chosen: so the pane is made and a frame drawn first, and the time runs
-    // from showing it.
+    // The pane's first show with a measurement started. The window makes a
+    // tool's pane the first time its tool is shown: so the window is open,
+    // with the QML module loaded and a frame drawn, and the time runs from
+    // making the pane to the frame that shows it.
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(900, 700);
-    const double makeStart = Bench::now();
+    QQmlComponent backdrop(&engine);
+    backdrop.setData("import Morvane\nimport QtQuick\nRectangle { color: Theme.background }", QUrl());
+    std::unique_ptr<QQuickItem> background(qobject_cast<QQuickItem*>(backdrop.create()));
+    if (!background) {
+        std::printf("window: %s\n", qPrintable(backdrop.errorString()));
+        return;
+    }
+    background->setParentItem(window.contentItem());
+    background->setSize(QSizeF(900, 700));
+    window.show();
+    waitFor(&window, &QQuickWindow::frameSwapped, 5000);
+    pause(200);
+    const double showStart = Bench::now();
     QQmlComponent component(&engine);
-    component.setData("import Morvane\nStoragePane { anchors.fill: parent; visible: false }", QUrl());
+    component.setData("import Morvane\nStoragePane { anchors.fill: parent }", QUrl());
     auto* pane = qobject_cast<QQuickItem*>(component.create());
-    const double made = Bench::now() - makeStart;
     if (!pane) {
         std::printf("pane: %s\n", qPrintable(component.errorString()));
         return;
     }
     pane->setParentItem(window.contentItem());
     auto* model = pane->property("model").value<StoragePaneModel*>();
-    window.show();
-    waitFor(&window, &QQuickWindow::frameSwapped, 5000);
-    pause(200);
-    const double loadStart = Bench::now();
-    pane->setVisible(true);
-    pane->setProperty("shown", true);
     model->startMeasuring();
+    const double made = Bench::now() - showStart;
     waitFor(&window, &QQuickWindow::frameSwapped, 5000);
-    std::printf("pane first frame with the run started: %.1f ms (target <= 150); made, with the QML module "
-                "loaded in a new engine, in %.1f ms when the window opened\n",
-                Bench::now() - loadStart, made);
+    std::printf("pane first show with the run started: %.1f ms to its frame (target <= 100), of which %.1f ms "
+                "making it\n",
+                Bench::now() - showStart, made);
 
     // Longest main-thread stall while the measurement runs.
     double last = Bench::now();

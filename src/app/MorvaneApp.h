@@ -105,7 +105,8 @@ public:
     void setOpenWindow(WindowAction action) { m_openWindow = std::move(action); }
 
     // Runs the launch sequence, once for the lifetime of this object: later
-    // calls (the root switching from onboarding to the main view) do nothing.
+    // calls do nothing. The main window calls it once its first frame is on
+    // screen, since the sequence reads the disk.
     Q_INVOKABLE void launch();
 
     // The access sheet's own close (its bottom button, Escape).

@@ -1,4 +1,5 @@
 #include "app/MorvaneApp.h"
+#include "app/StartupReport.h"
 #include "app/WindowScenes.h"
 #ifdef MORVANE_UI_PROBE
 #include "app/UiProbe.h"
@@ -14,7 +15,6 @@
 #include <QQmlEngine>
 
 #include <cstdio>
-#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -75,16 +75,7 @@ int main(int argc, char* argv[])
             qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
         scenes.open(QStringLiteral("main"));
     });
-    // For start-up measurements: one line on standard output once the main
-    // window's first frame is on screen.
-    if (qEnvironmentVariableIsSet("MORVANE_REPORT_FIRST_FRAME")) {
-        QQuickWindow* window = scenes.mainWindow();
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
-            QObject::disconnect(*connection);
-            std::fputs("first-frame\n", stdout);
-            std::fflush(stdout);
-        });
-    }
+    // Start-up measurements, when the environment asks for them.
+    StartupReport::startFromEnvironment(scenes.mainWindow());
     return app.exec();
 }

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QSignalSpy>
 
 namespace {
 
@@ -65,6 +66,12 @@ bool near(const QColor& a, const QColor& b, int tolerance = 2)
         QVERIFY2(near(got_, (want)), qPrintable(QStringLiteral("got %1 want %2").arg(got_.name(), (want).name()))); \
     } while (false)
 
+// The pane a slot holds (its Loader's item); nullptr while not made.
+QQuickItem* paneIn(QQuickItem* slot)
+{
+    return slot ? slot->property("item").value<QQuickItem*>() : nullptr;
+}
+
 // The application's main window, as main() loads it, over the shared services.
 struct MainWindow {
     QQmlEngine engine;
@@ -84,6 +91,8 @@ struct MainWindow {
 
     QQuickItem* find(const QString& name) const { return findItem(window->contentItem(), name); }
     QQuickItem* slot(const QString& key) const { return find(QStringLiteral("pane.") + key); }
+    // The tool's pane; nullptr until its slot has made it.
+    QQuickItem* pane(const QString& key) const { return paneIn(slot(key)); }
     void save(const QString& name) const
     {
         const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
@@ -98,6 +107,7 @@ import QtQuick
 Item {
     id: probe
     anchors.fill: parent
+    z: 1
     property int clicks: 0
     property int ticks: 0
     MouseArea { anchors.fill: parent; onClicked: probe.clicks++ }
@@ -167,14 +177,14 @@ private slots:
         ToolActivity::shared().writeProgress("largeFiles", 0.416);
         ToolActivity::shared().finish("uninstaller", "64 apps");
 
+        // The start makes the shown tool's pane only; each other pane is made
+        // when its tool is first shown, and kept.
         QList<QPointer<QQuickItem>> panes;
         for (const QString& key : kKeys) {
-            QQuickItem* slot = main.slot(key);
-            QVERIFY2(slot, qPrintable(key));
-            QCOMPARE(slot->childItems().size(), 1);
-            panes.append(slot->childItems().first());
+            QVERIFY2(main.slot(key), qPrintable(key));
+            panes.append(main.pane(key));
+            QCOMPARE(bool(panes.last()), key == kKeys.first());
         }
-        panes[1]->setProperty("marker", 42);
 
         for (int shown = 0; shown < kKeys.size(); ++shown) {
             QQuickItem* row = main.find(QStringLiteral("row.") + kKeys[shown]);
@@ -183,13 +193,23 @@ private slots:
             QCOMPARE(int(Navigator::shared().section()), shown);
             QCOMPARE(row->findChild<QQuickItem*>("rowBackground")->property("color").value<QColor>().rgba(),
                      Palette::accent().rgba());
+            QVERIFY(main.pane(kKeys[shown]));
+            if (!panes[shown])
+                panes[shown] = main.pane(kKeys[shown]);
+            if (shown == 1)
+                panes[1]->setProperty("marker", 42);
             for (int i = 0; i < kKeys.size(); ++i) {
                 QQuickItem* slot = main.slot(kKeys[i]);
                 QCOMPARE(slot->opacity(), i == shown ? 1.0 : 0.0);
                 QCOMPARE(slot->isEnabled(), i == shown);
                 QVERIFY(slot->isVisible());
                 QVERIFY(slot->width() > 600 && slot->height() >= 640);
-                QVERIFY2(panes[i] && slot->childItems().first() == panes[i], "a pane was rebuilt");
+                if (i > shown) {
+                    QVERIFY2(!main.pane(kKeys[i]), "a pane was made before its tool was shown");
+                    continue;
+                }
+                QVERIFY2(panes[i] && main.pane(kKeys[i]) == panes[i], "a pane was rebuilt");
+                QCOMPARE(panes[i]->size(), slot->size());
             }
             const QImage image = main.window->grabWindow();
             QCOMPARE_PIXEL(image, 116, 520, Palette::sidebar());
@@ -333,14 +353,69 @@ private slots:
         QmlHarness qml;
         QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/AppShell.qml")),
                             {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(1100, 720)));
-        QQuickItem* slot = qml.find("pane.smartScan");
-        QVERIFY(slot && slot->childItems().size() == 1);
-        QQuickItem* pane = slot->childItems().first();
+        QQuickItem* pane = paneIn(qml.find("pane.smartScan"));
+        QVERIFY(pane);
         QVERIFY(QMetaObject::invokeMethod(pane, "openTool", Q_ARG(QString, QStringLiteral("nothing"))));
         QCOMPARE(rig.model->section(), Sections::SmartScan);
         QVERIFY(QMetaObject::invokeMethod(pane, "openTool", Q_ARG(QString, QStringLiteral("largeFiles"))));
         QCOMPARE(rig.model->section(), Sections::LargeFiles);
         QCOMPARE(qml.find("pane.largeFiles")->opacity(), 1.0);
+        QVERIFY(paneIn(qml.find("pane.largeFiles")));
+    }
+
+    // The frame opens with the shown tool's pane only, and makes no other
+    // while frames go by; showing another tool makes its pane in that same
+    // turn, before the next frame, and both are kept from then on.
+    void panesAreMadeWhenFirstShown()
+    {
+        ShellRig rig;
+        rig.home.defaults().setBool(Defaults::backgroundScanOnLaunch, false);
+        rig.model->select(Sections::Storage);
+        QmlHarness qml;
+        QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/AppShell.qml")),
+                            {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(1100, 720)));
+        QSignalSpy frames(qml.window(), &QQuickWindow::frameSwapped);
+        for (int i = 0; i < 3; ++i) {
+            qml.window()->update();
+            QVERIFY(frames.wait());
+        }
+        auto made = [&](const QString& key) { return paneIn(qml.find(QStringLiteral("pane.") + key)); };
+        for (const QString& key : kKeys)
+            QVERIFY2(bool(made(key)) == (key == "storage"), qPrintable(key));
+        const QPointer<QQuickItem> storage = made("storage");
+
+        // Made within the change of section, before any event is handled.
+        rig.model->select(Sections::Privacy);
+        const QPointer<QQuickItem> privacy = made("privacy");
+        QVERIFY(privacy);
+        QCOMPARE(privacy->size(), QSizeF(qml.find("pane.privacy")->size()));
+        QCOMPARE(made("storage"), storage.data());
+        QVERIFY(!made("smartScan") && !made("uninstaller"));
+
+        rig.model->select(Sections::Storage);
+        QCOMPARE(made("storage"), storage.data());
+        QCOMPARE(made("privacy"), privacy.data());
+        QCOMPARE(qml.find("pane.storage")->opacity(), 1.0);
+        QCOMPARE(qml.find("pane.privacy")->opacity(), 0.0);
+    }
+
+    // Asked to make every pane (the frame asks while the tools' automatic
+    // scans of the launch are on, so that each pane takes its launch turn),
+    // the detail area makes them all once its first frame is on screen, shown
+    // or not; the shown one stays the only opaque one.
+    void everyPaneIsMadeAfterTheFirstFrameWhenAsked()
+    {
+        FixtureHome home;
+        home.defaults().setBool(Defaults::backgroundScanOnLaunch, false); // no scan of this machine
+        QmlHarness qml;
+        QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/DetailArea.qml")),
+                            {{"shownSection", int(Sections::Uninstaller)}, {"makesEveryPane", true}},
+                            QSize(900, 720)));
+        for (const QString& key : kKeys) {
+            QQuickItem* slot = qml.find(QStringLiteral("pane.") + key);
+            QTRY_VERIFY2(paneIn(slot), qPrintable(key));
+            QCOMPARE(slot->opacity(), key == "uninstaller" ? 1.0 : 0.0);
+        }
     }
 
     // The launch-time access sheet and the About sheet over the main view,

@@ -16,8 +16,7 @@ import Qt.labs.qmlmodels
 // list and the footer's buttons; Space or Return runs them; with the list
 // focused, the arrows, Page Up/Down, Home and End scroll it.
 //
-// The pane's automatic scan starts when the pane is made (the main window
-// makes every pane when it opens).
+// The pane's automatic scan starts when the pane is made.
 //
 //   DuplicateFinderView { anchors.fill: parent }
 Item {

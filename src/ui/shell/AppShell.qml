@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 
 // AppShell: the main window's frame: the 232-point sidebar, a rule, and the
-// detail area holding every tool pane; the Full Disk Access sheet and the
+// detail area holding the tool panes; the Full Disk Access sheet and the
 // confirmation before emptying the Trash over it. Dark in every appearance.
 Rectangle {
     id: root
@@ -39,6 +39,7 @@ Rectangle {
         DetailArea {
             objectName: "detailArea"
             shownSection: root.shell.section
+            makesEveryPane: root.shell.makesEveryPane
             onOpenTool: toolKey => root.shell.openTool(toolKey)
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -2,64 +2,89 @@ import Morvane
 import QtQuick
 
 // DetailArea: the seven tool panes, layered in section order (Privacy on
-// top), all made when the window opens and kept alive; only the shown one is
-// opaque and takes input, so switching tools rebuilds nothing. A pane that
-// asks for another tool passes the request on; it never navigates itself.
+// top). The first frame holds only the shown pane: each other pane is made
+// when its tool is first shown, or after that first frame when
+// `makesEveryPane` is set, and is kept alive from then on; only the shown one
+// is opaque and takes input, so switching tools rebuilds nothing. Nothing
+// outside a pane reads it (the frame and the other tools read the shared
+// services), so a pane not yet made is missed by none. A pane that asks for
+// another tool passes the request on; it never navigates itself.
 //
-//   shownSection       the tool the window shows (a Sections value)
+//   shownSection    the tool the window shows (a Sections value)
+//   makesEveryPane  make every pane once the first frame is on screen (each
+//                   pane takes its launch-time turn when it is made)
 //   openTool(toolKey)  a pane asked for the tool of `toolKey`
 Rectangle {
     id: area
 
     required property int shownSection
+    property bool makesEveryPane: false
+    readonly property bool early: makesEveryPane && firstFrame.drawn
 
     signal openTool(string toolKey)
 
     color: Theme.background
 
+    FirstFrame {
+        id: firstFrame
+        window: area.Window.window
+    }
+
+    // The panes are made by their slots' loaders, so they cannot be bound
+    // components in Qt 6.4; they read this file's ids from its context.
+    // qmllint disable unqualified
     PaneSlot {
         section: Sections.SmartScan
         shownSection: area.shownSection
+        early: area.early
         anchors.fill: parent
-        SmartScanPane {
-            anchors.fill: parent
+        sourceComponent: SmartScanPane {
             onOpenTool: toolKey => area.openTool(toolKey)
         }
     }
     PaneSlot {
+        id: storage
         section: Sections.Storage
         shownSection: area.shownSection
+        early: area.early
         anchors.fill: parent
-        StoragePane { anchors.fill: parent; shown: parent.shown }
+        sourceComponent: StoragePane { shown: storage.shown }
     }
     PaneSlot {
         section: Sections.Duplicates
         shownSection: area.shownSection
+        early: area.early
         anchors.fill: parent
-        DuplicateFinderView { anchors.fill: parent }
+        sourceComponent: DuplicateFinderView {}
     }
     PaneSlot {
         section: Sections.LargeFiles
         shownSection: area.shownSection
+        early: area.early
         anchors.fill: parent
-        LargeFileFinderView { anchors.fill: parent }
+        sourceComponent: LargeFileFinderView {}
     }
     PaneSlot {
         section: Sections.SystemData
         shownSection: area.shownSection
+        early: area.early
         anchors.fill: parent
-        SystemDataPane { anchors.fill: parent }
+        sourceComponent: SystemDataPane {}
     }
     PaneSlot {
+        id: uninstaller
         section: Sections.Uninstaller
         shownSection: area.shownSection
+        early: area.early
         anchors.fill: parent
-        AppUninstallerView { anchors.fill: parent; shown: area.shownSection === Sections.Uninstaller }
+        sourceComponent: AppUninstallerView { shown: uninstaller.shown }
     }
     PaneSlot {
         section: Sections.Privacy
         shownSection: area.shownSection
+        early: area.early
         anchors.fill: parent
-        PrivacyCleanerView { anchors.fill: parent }
+        sourceComponent: PrivacyCleanerView {}
     }
+    // qmllint enable unqualified
 }

@@ -7,7 +7,8 @@ import QtQuick.Window
 // at the size it had at the end of the last launch. Sizes and limits are kept
 // within the screen.
 // Over either: the application menu, the launch-time Full Disk Access sheet
-// and the About sheet. Showing it runs the launch sequence (once).
+// and the About sheet. Its first frame on screen runs the launch sequence
+// (once), so that nothing the sequence reads holds that frame back.
 Window {
     id: window
 
@@ -60,6 +61,12 @@ Window {
         AboutSheet {
             id: about
         }
+
+        FirstFrame {
+            id: firstFrame
+            window: root.Window.window
+            onDrawnChanged: if (firstFrame.drawn) MorvaneApp.launch()
+        }
     }
 
     AppShortcuts {}
@@ -82,6 +89,4 @@ Window {
         target: MorvaneApp
         function onAboutRequested() { about.open() }
     }
-
-    Component.onCompleted: MorvaneApp.launch()
 }
