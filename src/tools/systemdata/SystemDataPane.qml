@@ -149,14 +149,15 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 10
                     Rectangle {
+                        id: removablePart
                         objectName: "removablePart"
-                        width: Math.max(0, (parent.width - 1) * paneModel.removableShare)
+                        width: parent.width * paneModel.removableShare
                         height: parent.height
                         radius: 3
                         color: Theme.accent
                     }
                     Rectangle {
-                        x: (parent.width - 1) * paneModel.removableShare + 1
+                        x: removablePart.width + 1
                         width: Math.max(0, parent.width - x)
                         height: parent.height
                         radius: 3
@@ -202,6 +203,15 @@ Rectangle {
                 keyNavigationEnabled: true
                 model: paneModel.rows
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                // The list opens at its top, the ring first. While it is there,
+                // a header that grows as it lays out (the legend's rows) keeps
+                // it there; once the user has scrolled, new results (a removal,
+                // a re-check) leave the place alone.
+                property bool pinnedToTop: true
+                Component.onCompleted: positionViewAtBeginning()
+                onContentYChanged: pinnedToTop = contentY <= originY + 0.5
+                onOriginYChanged: if (pinnedToTop) positionViewAtBeginning()
 
                 header: Column {
                     width: ListView.view ? ListView.view.width : 0
