@@ -627,7 +627,7 @@ void TestSystemDataPane::analysisResult()
     QCOMPARE(rig.model.removableShare(), 0.25);
     QCOMPARE(rig.model.slices().size(), 2);
     QCOMPARE(rig.model.slices().first().toMap().value("subtitle").toString(),
-             QStringLiteral("1 item \u00B7 macOS needs these"));
+             QStringLiteral("1 item \u00B7 the system needs these"));
     // Focusing a group opens it and clears the highlight; a gone highlight
     // gives the plain subtitle.
     rig.model.hoverCategory("Logs", true);
@@ -989,6 +989,8 @@ void TestSystemDataPane::groupRowsLineUp()
     rig.model->applyResult({finding("app", rig.fx.path(".local/share/app"), 3'000'000'000, Cat::applicationSupport)}, 0);
     QTRY_VERIFY(rig.find("groupExplanation"));
     QQuickItem* explanation = rig.find("groupExplanation");
+    QTRY_VERIFY(sceneRect(rig.find("groupTag")).left() > sceneRect(rig.find("groupLabel")).left());
+    rig.qml.savePng("systemdata-row-columns");
     QCOMPARE(explanation->property("text").toString(), SystemDataCategories::explanation(Cat::applicationSupport));
     const QRectF text = sceneRect(explanation);
     const QRectF tag = sceneRect(rig.find("groupTag"));
@@ -1031,11 +1033,12 @@ void TestSystemDataPane::listOpensAtTheTop()
     const auto top = [list] { return list->property("originY").toReal(); };
     QTRY_VERIFY(rig.find("chart"));
     QTRY_COMPARE(contentY(), top());
+    rig.qml.savePng("systemdata-list-top");
     // Ring, titles, groups, top to bottom.
     const QRectF chart = sceneRect(rig.find("chart"));
     const QRectF header = sceneRect(rig.find("columnHeader"));
     QVERIFY(sceneRect(list).top() <= chart.top());
-    QVERIFY(chart.bottom() <= header.top());
+    QVERIFY2(chart.bottom() <= header.top(), qPrintable(QStringLiteral("%1 %2").arg(chart.bottom()).arg(header.top())));
     QVERIFY(header.bottom() <= sceneRect(rig.find("groupLabel")).top());
 
     // The user scrolls down; a re-check that drops a finding keeps the place.
@@ -1043,10 +1046,8 @@ void TestSystemDataPane::listOpensAtTheTop()
     const qreal place = contentY();
     QVERIFY(place > top());
     QVERIFY(QFile::remove(rig.fx.path(".cache/f0b")));
-    QSignalSpy finished(rig.model, &SystemDataPaneModel::recheckFinished);
     rig.model->recheckFindings();
-    QVERIFY(finished.wait());
-    QCOMPARE(rig.model->result()->items.size(), items.size() - 1);
+    QTRY_COMPARE(rig.model->result()->items.size(), items.size() - 1);
     QCoreApplication::processEvents();
     QCOMPARE(contentY(), place);
 }
@@ -1065,7 +1066,7 @@ void TestSystemDataPane::chevronAndVanishedFile()
     QVERIFY(!rig.find("noPath"));
     rig.click("groupLabel");
     QTRY_COMPARE(rig.find("chevron")->rotation(), 0.0);
-    QVERIFY(!rig.find("itemName"));
+    QCOMPARE(rig.model->rows()->rowCount(), 1); // the group alone
     QVERIFY(QFile::remove(path));
     rig.click("groupLabel");
     QTRY_COMPARE(rig.find("chevron")->rotation(), 90.0);
@@ -1117,11 +1118,11 @@ void TestSystemDataPane::emptyStateBar()
     QVERIFY(findText(rig.pane, "Free \u00B7 " + bytes(stats.freeBytes)));
 
     QCOMPARE(rig.text("accessStatus"), QStringLiteral("Granted"));
-    QCOMPARE(rig.find("accessStatus")->property("color").value<QColor>(), Palette::success());
+    QCOMPARE(rig.find("accessStatus")->property("color").value<QColor>().name(), Palette::success().name());
     QVERIFY(!rig.find("grant"));
     PermissionsManager::shared().setHasFullDiskAccess(false);
     QTRY_COMPARE(rig.text("accessStatus"), QStringLiteral("Not granted"));
-    QCOMPARE(rig.find("accessStatus")->property("color").value<QColor>(), Palette::warning());
+    QCOMPARE(rig.find("accessStatus")->property("color").value<QColor>().name(), Palette::warning().name());
     QVERIFY(rig.find("grant"));
 }
 

@@ -212,6 +212,9 @@ Rectangle {
                 Component.onCompleted: positionViewAtBeginning()
                 onContentYChanged: pinnedToTop = contentY <= originY + 0.5
                 onOriginYChanged: if (pinnedToTop) positionViewAtBeginning()
+                // A re-check replaces the rows at once: the place the user
+                // scrolled to is taken back afterwards.
+                property real keptY: NaN
 
                 header: Column {
                     width: ListView.view ? ListView.view.width : 0
@@ -241,6 +244,25 @@ Rectangle {
                             width: ListView.view.width
                             pane: paneModel
                         }
+                    }
+                }
+
+                Connections {
+                    target: paneModel.rows
+                    function onModelAboutToBeReset() {
+                        list.keptY = list.pinnedToTop ? NaN : list.contentY
+                    }
+                    function onModelReset() {
+                        if (isNaN(list.keptY))
+                            return
+                        // After the view has laid out the new rows.
+                        Qt.callLater(() => {
+                            if (isNaN(list.keptY))
+                                return
+                            list.forceLayout()
+                            list.contentY = list.keptY
+                            list.keptY = NaN
+                        })
                     }
                 }
 
