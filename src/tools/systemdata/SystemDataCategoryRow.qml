@@ -77,15 +77,16 @@ Item {
             objectName: "groupLabel"
             property string categoryName: row.model.name
             width: row.widths[1]
-            implicitHeight: labelCells.implicitHeight
+            implicitHeight: contentItem.implicitHeight
             focusPolicy: Qt.TabFocus
             onClicked: row.pane.toggleExpanded(row.model.groupIndex)
             Keys.onReturnPressed: row.pane.toggleExpanded(row.model.groupIndex)
 
             contentItem: Item {
+                implicitHeight: childrenRect.height
+
                 Row {
-                    id: labelCells
-                    width: label.width
+                    width: parent.width
                     spacing: 10
 
                     SymbolIcon {
@@ -106,7 +107,7 @@ Item {
                         color: row.model.symbolColor
                     }
                     Column {
-                        width: Math.max(0, labelCells.width - 10 - 16 - 2 * labelCells.spacing)
+                        width: Math.max(0, parent.width - 10 - 16 - 2 * parent.spacing)
                         spacing: 3
 
                         Row {

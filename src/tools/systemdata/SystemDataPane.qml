@@ -215,6 +215,17 @@ Rectangle {
                 // A re-check replaces the rows at once: the place the user
                 // scrolled to is taken back afterwards.
                 property real keptY: NaN
+                Timer {
+                    id: keptPlace
+                    interval: 0
+                    onTriggered: {
+                        if (isNaN(list.keptY))
+                            return
+                        list.forceLayout()
+                        list.contentY = list.keptY
+                        list.keptY = NaN
+                    }
+                }
 
                 header: Column {
                     width: ListView.view ? ListView.view.width : 0
@@ -253,16 +264,9 @@ Rectangle {
                         list.keptY = list.pinnedToTop ? NaN : list.contentY
                     }
                     function onModelReset() {
-                        if (isNaN(list.keptY))
-                            return
                         // After the view has laid out the new rows.
-                        Qt.callLater(() => {
-                            if (isNaN(list.keptY))
-                                return
-                            list.forceLayout()
-                            list.contentY = list.keptY
-                            list.keptY = NaN
-                        })
+                        if (!isNaN(list.keptY))
+                            keptPlace.restart()
                     }
                 }
 
