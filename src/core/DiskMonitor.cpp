@@ -1,6 +1,8 @@
 #include "core/DiskMonitor.h"
 
 #include "core/DiskEvents.h"
+#include "platform/Places.h"
+#include "platform/PlatformWords.h"
 #include "platform/Volume.h"
 
 #include <QGuiApplication>
@@ -8,9 +10,24 @@
 
 using namespace std::chrono_literals;
 
-DiskMonitor::DiskMonitor(QObject* parent)
-    : QObject(parent), m_stats(readVolumeStats()), m_settleDelays{500ms, 1000ms, 2000ms, 4000ms}
+namespace {
+
+DiskStats statsOf(const Volume::Info& info)
 {
+    const qint64 total = info.total.value_or(0);
+    if (!info.total || !info.available)
+        return {total, total, 0};
+    return {total, total - *info.available, *info.available};
+}
+
+} // namespace
+
+DiskMonitor::DiskMonitor(QObject* parent)
+    : QObject(parent), m_settleDelays{500ms, 1000ms, 2000ms, 4000ms}
+{
+    const Volume::Info volume = Volume::of(volumePath());
+    m_stats = statsOf(volume);
+    m_volumeName = nameOf(volume);
     connect(&DiskEvents::shared(), &DiskEvents::diskChanged, this, &DiskMonitor::settle);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -42,21 +59,36 @@ DiskMonitor* DiskMonitor::create(QQmlEngine*, QJSEngine*)
     return instance;
 }
 
-DiskStats DiskMonitor::readVolumeStats()
+QString DiskMonitor::volumePath()
 {
-    const Volume::Info info = Volume::root();
-    const qint64 total = info.total.value_or(0);
-    if (!info.total || !info.available)
-        return {total, total, 0};
-    return {total, total - *info.available, *info.available};
+    return Places::selected() == Places::Table::Linux ? Places::home() : QStringLiteral("/");
+}
+
+DiskStats DiskMonitor::readVolumeStats() { return statsOf(Volume::of(volumePath())); }
+
+QString DiskMonitor::nameOf(const Volume::Info& volume)
+{
+    if (!volume.name.isEmpty())
+        return volume.name;
+    if (volume.root.isEmpty() || volume.root == QLatin1String("/"))
+        return PlatformWords::bootVolumeFallbackName();
+    return PlatformWords::homeVolumeFallbackName();
 }
 
 void DiskMonitor::refresh()
 {
-    const DiskStats now = readVolumeStats();
-    if (now == m_stats)
+    const Volume::Info volume = Volume::of(volumePath());
+    publish(statsOf(volume), nameOf(volume));
+}
+
+void DiskMonitor::adopt(const DiskStats& stats) { publish(stats, m_volumeName); }
+
+void DiskMonitor::publish(const DiskStats& stats, const QString& volumeName)
+{
+    if (stats == m_stats && volumeName == m_volumeName)
         return;
-    m_stats = now;
+    m_stats = stats;
+    m_volumeName = volumeName;
     emit statsChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Volume.h"
+
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -10,7 +12,7 @@
 class QJSEngine;
 class QQmlEngine;
 
-// Capacity, used and free bytes of the start-up volume.
+// Capacity, used and free bytes of the volume that holds the home folder.
 struct DiskStats {
     Q_GADGET
     QML_VALUE_TYPE(diskStats)
@@ -24,7 +26,10 @@ public:
     friend bool operator==(const DiskStats&, const DiskStats&) = default;
 };
 
-// Keeps the figures of the start-up volume current: re-reads them every
+// Keeps the figures of the disk the application cleans current: the volume
+// that holds the home folder (on macOS the start-up volume, "/"). Every view
+// of that disk (the sidebar's card, the Storage pane, System Data) reads this
+// one monitor, so that all show one reading. It re-reads them every
 // refresh interval (5 s), when the application becomes active, and several
 // times after DiskEvents::diskChanged while the file system catches up with a
 // removal (at once, then after each of the settle delays, taken one after
@@ -37,6 +42,7 @@ class DiskMonitor : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(DiskStats stats READ stats NOTIFY statsChanged)
+    Q_PROPERTY(QString volumeName READ volumeName NOTIFY statsChanged)
 
 public:
     using Delays = QList<std::chrono::milliseconds>;
@@ -52,14 +58,25 @@ public:
     // The QML singleton: shared(), owned by C++.
     static DiskMonitor* create(QQmlEngine*, QJSEngine*);
 
-    // The figures of the volume that holds "/": zeros when it cannot be read;
-    // used = total and free = 0 when only the available capacity is missing.
+    // The folder whose volume is read: the home folder on the Linux places
+    // table, "/" on the macOS one.
+    static QString volumePath();
+    // The figures of that volume: zeros when it cannot be read; used = total
+    // and free = 0 when only the available capacity is missing.
     static DiskStats readVolumeStats();
+    // Its name: the file system's label, else the platform's name for the
+    // volume mounted at "/" ("Computer"), else for a volume of its own ("Home").
+    static QString nameOf(const Volume::Info& volume);
 
     DiskStats stats() const { return m_stats; }
+    QString volumeName() const { return m_volumeName; }
 
     // Re-reads the volume now; publishes only a change.
     Q_INVOKABLE void refresh();
+    // Takes figures read by readVolumeStats() elsewhere (a measurement of the
+    // disk) as the current reading, so that the measurement and every view of
+    // the disk show the same figures; publishes only a change.
+    void adopt(const DiskStats& stats);
     // Re-reads now, then after each settle delay in turn; restarts a running
     // sequence.
     void settle();
@@ -75,8 +92,10 @@ signals:
 
 private:
     void settleStep();
+    void publish(const DiskStats& stats, const QString& volumeName);
 
     DiskStats m_stats;
+    QString m_volumeName;
     QTimer m_timer;
     QTimer m_settleTimer;
     Delays m_settleDelays;

@@ -26,6 +26,8 @@ QString computer(Table table) { return pick(table, "Mac", "computer"); }
 
 QString bootVolumeFallbackName(Table table) { return pick(table, "Macintosh HD", "Computer"); }
 
+QString homeVolumeFallbackName(Table table) { return pick(table, "Macintosh HD", "Home"); }
+
 bool hasAccessSettings(Table table) { return table == Table::macOS; }
 
 QString welcomeLead(Table table)

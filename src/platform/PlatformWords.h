@@ -3,6 +3,7 @@
 #include "platform/Places.h"
 
 #include <QString>
+#include <QStringList>
 
 // The words of the user's own system in the texts the application shows: the
 // macOS words the texts were written with, and their Linux counterparts, in
@@ -25,6 +26,8 @@ QString findsWhatTheFileManagerHides(Table table = Places::selected());
 QString computer(Table table = Places::selected());
 // The start-up volume's name when it has no label: "Macintosh HD" / "Computer".
 QString bootVolumeFallbackName(Table table = Places::selected());
+// The home folder's volume's name when it has no label and is not "/": "Home".
+QString homeVolumeFallbackName(Table table = Places::selected());
 // Whether the system has a settings page where the user grants Full Disk
 // Access. Linux has no such permission: access shows as granted, with no
 // button that would open a page.
@@ -36,5 +39,31 @@ QString accessLead(Table table = Places::selected());
 // The developer caches the smart scan looks in, as the setting's example
 // list: "Xcode, npm, Docker" / "pip, npm, yarn, Go build, Cargo, Gradle".
 QString developerCacheExamples(Table table = Places::selected());
+
+// --- The System Data tool (SystemDataWords.cpp) -----------------------------
+// A group is named by its display name ("Spotlight Index"), its identity on
+// both systems. Its title is what the pane shows as its name (the display
+// name itself on macOS); its explanation the paragraph under the name. An
+// unknown group keeps its name and has no explanation.
+QString systemDataGroupTitle(const QString& group, Table table = Places::selected());
+QString systemDataExplanation(const QString& group, Table table = Places::selected());
+// The progress message of an analysis phase ("Scanning Spotlight..."); an
+// unknown message is shown as it is.
+QString systemDataPhaseMessage(const QString& message, Table table = Places::selected());
+// The name of a fixed finding ("Spotlight Index") as shown; any other name
+// is shown as it is.
+QString systemDataFindingName(const QString& name, Table table = Places::selected());
+// The header's status line before any result; with a result, the words
+// before "<size> of it can go.".
+QString systemDataNotAnalysed(Table table = Places::selected());
+QString systemDataResultLead(Table table = Places::selected());
+// The legend's suffix of a group that is never offered: "macOS needs these".
+QString systemDataNeededBySystem(Table table = Places::selected());
+// The sidebar row's tooltip, given the removable size as a text.
+QString systemDataSidebarHelp(const QString& size, Table table = Places::selected());
+// The titles of the empty state's three scope rows: safe, review, shown only.
+QStringList systemDataScopeTitles(Table table = Places::selected());
+// The empty state's access row: "Needs Full Disk Access".
+QString systemDataAccessLabel(Table table = Places::selected());
 
 } // namespace PlatformWords

@@ -27,6 +27,7 @@ Info of(const QString& path)
     if (info.bytesAvailable() >= 0)
         out.available = info.bytesAvailable();
     out.name = info.name();
+    out.root = info.rootPath();
     return out;
 }
 

@@ -13,6 +13,7 @@ struct Info {
     std::optional<qint64> total;     // nullopt when the volume cannot be read
     std::optional<qint64> available; // nullopt when the available capacity cannot be read
     QString name;                    // the volume's label; empty when it has none
+    QString root;                    // where it is mounted ("/"); empty when unknown
 };
 
 Info root();

@@ -7,6 +7,8 @@
 #include "core/DiskMonitor.h"
 #include "platform/Volume.h"
 
+#include <QStorageInfo>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -15,7 +17,7 @@ constexpr qint64 GB = 1'000'000'000;
 
 // A volume whose figures the test sets, counting and timing every read.
 struct FakeVolume {
-    Volume::Info info{500 * GB, 200 * GB, QStringLiteral("Disk")};
+    Volume::Info info{500 * GB, 200 * GB, QStringLiteral("Disk"), QStringLiteral("/")};
     QElapsedTimer clock;
     QList<qint64> readsAt; // milliseconds on `clock`
 
@@ -57,11 +59,36 @@ private slots:
         QFETCH(std::optional<qint64>, available);
         QFETCH(DiskStats, expected);
         FakeVolume volume;
-        volume.info = {total, available, {}};
+        volume.info = {total, available, {}, {}};
         const DiskStats stats = DiskMonitor::readVolumeStats();
         QCOMPARE(stats.totalBytes, expected.totalBytes);
         QCOMPARE(stats.usedBytes, expected.usedBytes);
         QCOMPARE(stats.freeBytes, expected.freeBytes);
+    }
+
+    // The disk the application cleans is the one that holds the home folder
+    // (on macOS the start-up volume); a reading taken elsewhere of that disk
+    // becomes the monitor's.
+    void readsTheHomeFoldersVolume()
+    {
+        {
+            FixtureHome fx(Places::Table::macOS);
+            QCOMPARE(DiskMonitor::volumePath(), QStringLiteral("/"));
+        }
+        FixtureHome fx(Places::Table::Linux);
+        QCOMPARE(DiskMonitor::volumePath(), fx.home());
+        QStorageInfo home(fx.home());
+        QCOMPARE(DiskMonitor::readVolumeStats().totalBytes, home.bytesTotal());
+
+        FakeVolume volume;
+        DiskMonitor monitor(nullptr);
+        monitor.setRefreshInterval(1h);
+        QCOMPARE(monitor.volumeName(), QStringLiteral("Disk"));
+        QSignalSpy changed(&monitor, &DiskMonitor::statsChanged);
+        monitor.adopt({500 * GB, 350 * GB, 150 * GB});
+        QCOMPARE(monitor.stats(), (DiskStats{500 * GB, 350 * GB, 150 * GB}));
+        monitor.adopt({500 * GB, 350 * GB, 150 * GB});
+        QCOMPARE(changed.size(), 1);
     }
 
     void realVolumeIsConsistent()

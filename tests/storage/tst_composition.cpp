@@ -91,7 +91,7 @@ qint64 duBelow(const QStringList& paths)
 
 void setVolume(qint64 total, std::optional<qint64> available)
 {
-    Volume::setReader([total, available] { return Volume::Info{total, available, {}}; });
+    Volume::setReader([total, available] { return Volume::Info{total, available, {}, {}}; });
 }
 
 QString targetLabels(const QList<DiskCompositionEngine::Target>& targets)

@@ -335,6 +335,63 @@ private slots:
         QCOMPARE(revealed, QStringList{"/home/u/Documents"});
     }
 
+    // The ring folds the buckets below 1.5 % of the used bytes into one.
+    void foldFraction_data()
+    {
+        QTest::addColumn<qint64>("music");
+        QTest::addColumn<bool>("kept");
+        QTest::addRow("at 1.5 %") << qint64(1'500'000'000) << true;
+        QTest::addRow("just below") << qint64(1'499'999'999) << false;
+    }
+    void foldFraction()
+    {
+        QFETCH(qint64, music);
+        QFETCH(bool, kept);
+        Rig rig;
+        DiskComposition c;
+        c.usedBytes = 100 * GB;
+        c.freeBytes = 100 * GB;
+        c.buckets = {{"documents", "Documents", 60 * GB, Qt::red, "/d", {"/d"}},
+                     {"music", "Music", music, Qt::blue, "/m", {"/m"}},
+                     {"system", "System and everything else", 40 * GB - music, Qt::gray, {}, {}}};
+        rig.hooks->result = c;
+        rig.model->startMeasuring();
+        rig.waitAtGate(0);
+        rig.finish(0);
+        QStringList ids;
+        for (const QVariant& slice : rig.model->slices())
+            ids << slice.toMap()["id"].toString();
+        QCOMPARE(ids, kept ? QStringList({"documents", "system", "music"}) : QStringList({"documents", "system", "smaller"}));
+    }
+
+    // One reading of the disk everywhere: a finished measurement hands its
+    // reading to the disk monitor, and the header and the usage strip both
+    // follow the monitor from then on.
+    void oneDiskReading()
+    {
+        qint64 available = 400 * GB;
+        Volume::setReader([&available] { return Volume::Info{1000 * GB, available, {}, QStringLiteral("/home")}; });
+        Rig rig;
+        StoragePaneModel& m = *rig.model;
+        QCOMPARE(m.headerLine(), QStringLiteral("400 GB free of 1 TB"));
+        m.startMeasuring();
+        rig.waitAtGate(0);
+        rig.finish(0);
+        QCOMPARE(rig.monitor.stats(), (DiskStats{1000 * GB, 500 * GB, 500 * GB}));
+        QVERIFY(m.headerLine().startsWith(QStringLiteral("500 GB free of 1 TB \u00B7 measured ")));
+        QCOMPARE(m.usageText(), QStringLiteral("500 GB free of 1 TB"));
+        QCOMPARE(m.centerTitle(), QStringLiteral("500 GB"));
+
+        QSignalSpy usage(&m, &StoragePaneModel::usageChanged);
+        available = 450 * GB;
+        rig.monitor.refresh();
+        QCOMPARE(usage.size(), 1);
+        QVERIFY(m.headerLine().startsWith(QStringLiteral("450 GB free of 1 TB \u00B7 measured ")));
+        QCOMPARE(m.usageText(), QStringLiteral("450 GB free of 1 TB"));
+        QCOMPARE(m.usedFraction(), 0.55);
+        QCOMPARE(rig.monitor.volumeName(), QStringLiteral("Home"));
+    }
+
     void dayMonthText()
     {
         QCOMPARE(Texts::dayMonth(QDateTime(QDate(2026, 12, 14), QTime(23, 59))), QStringLiteral("Dec 14"));
@@ -460,7 +517,7 @@ private slots:
         fx.writeFile("Documents/Slow/a.bin", 100'000);
         fx.writeFile("Videos/film.mkv", 2'000'000);
         fx.writeFile(".cache/thumb.png", 500'000);
-        Volume::setReader([] { return Volume::Info{20'000'000, 10'000'000, {}}; });
+        Volume::setReader([] { return Volume::Info{20'000'000, 10'000'000, {}, {}}; });
         QList<ScanHistoryEntry> cleans;
         QList<ScanHistoryEntry> scans;
         const QDateTime now = QDateTime::currentDateTimeUtc();

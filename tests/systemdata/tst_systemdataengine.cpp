@@ -519,10 +519,26 @@ private slots:
         SystemDataEngine engine;
         engine.setMeasure(SizeTable{&fx, sizes, nullptr});
         QStringList messages;
-        const QList<SystemDataItem> items =
-            engine.analyze({}, [&](const QString& m, double) { messages << m; });
-        QCOMPARE(messages, SystemDataEngine::phaseMessages() + QStringList{"Analysis complete"});
-        QCOMPARE(messages.size(), 23);
+        const QList<SystemDataItem> items = engine.analyze({}, [&](const QString& m, double fraction) {
+            messages << m + QStringLiteral(" %1").arg(fraction);
+        });
+        // Every phase runs on macOS, each announced with its message and
+        // fraction, then the closing report.
+        const QStringList phases = {
+            "Scanning Application Support... 0.04", "Scanning Containers... 0.08",
+            "Scanning Group Containers... 0.12",    "Scanning App Caches... 0.16",
+            "Scanning Developer Tools... 0.2",      "Scanning Package Manager Caches... 0.25",
+            "Scanning Time Machine... 0.3",         "Scanning System Temp... 0.34",
+            "Scanning VM & Swap... 0.38",           "Scanning System Databases... 0.42",
+            "Scanning System Library... 0.47",      "Scanning Mail Storage... 0.52",
+            "Scanning Homebrew... 0.56",            "Scanning Logs... 0.6",
+            "Scanning Firmware... 0.64",            "Scanning Spotlight... 0.68",
+            "Scanning Diagnostics... 0.72",         "Scanning Preferences... 0.76",
+            "Scanning Saved State... 0.8",          "Scanning Cookies... 0.84",
+            "Scanning iCloud Data... 0.88",         "Scanning remaining Library data... 0.92",
+            "Analysis complete 1",
+        };
+        QCOMPARE(messages, phases);
 
         const QMap<QString, QString> expected = {
             {"~/Library/Caches/Homebrew", "Homebrew Cache|Homebrew|safe|60000000"},

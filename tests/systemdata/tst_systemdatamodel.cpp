@@ -3,7 +3,12 @@
 #include "platform/Texts.h"
 #include "platform/Volume.h"
 #include "tools/systemdata/SystemDataModel.h"
+#include "ui/components/Palette.h"
 #include "ui/components/Symbols.h"
+
+#include "FixtureHome.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -39,27 +44,87 @@ class SystemDataModelTest : public QObject {
 private slots:
     void cleanup() { Volume::setReader({}); }
 
-    // Every subcategory has a known symbol, a name that reads back, an
-    // explanation; the protected ones alone share the last chart colour.
+    // Every subcategory in table order: its display name (which reads back),
+    // symbol, chart colour, default safety and explanation on macOS; on Linux
+    // a name and an explanation of their own, without the macOS words.
+    void categoryTable_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("safety");
+        QTest::addColumn<QString>("explanation");
+        const int safe = int(ItemSafety::safe), review = int(ItemSafety::review), prot = int(ItemSafety::protected_);
+        struct Row {
+            Cat category;
+            const char* name;
+            const char* symbol;
+            QColor color;
+            int safety;
+            const char* explanation;
+        };
+        // clang-format off
+        const Row rows[] = {
+            {Cat::applicationSupport, "Application Support", "app.badge.fill", Palette::chart3(), review, "The working data of installed apps: libraries, databases, saved sessions. Removing a folder here empties that app. Uninstall the app instead, or clear its caches from inside it."},
+            {Cat::containers, "Containers", "shippingbox.fill", Palette::chart7(), review, "Sandboxed app data. A Docker VM can be pruned from Docker; most other containers hold the app's own documents and settings."},
+            {Cat::groupContainers, "Group Containers", "square.stack.3d.up.fill", Palette::chart2(), review, "Data shared between an app and its extensions. WhatsApp and Telegram keep their message history here, so emptying a folder signs you out and loses the chats. Clear media from inside each app."},
+            {Cat::developerTools, "Developer Tools", "wrench.and.screwdriver.fill", Palette::chart1(), safe, "Xcode data, iOS simulators, Android SDK. Delete old simulators and unused SDKs."},
+            {Cat::packageManagerCaches, "Package Manager Caches", "shippingbox.and.arrow.backward.fill", Palette::chart4(), safe, "Cached packages from npm, yarn, pip, CocoaPods, Gradle, etc. Safe to delete \u2014 will re-download when needed."},
+            {Cat::timeMachineSnapshots, "Time Machine Snapshots", "clock.arrow.2.circlepath", Palette::chart8(), review, "Local snapshots kept for Time Machine. Safe to delete \u2014 your external backups remain intact."},
+            {Cat::systemTemp, "System Temp Files", "doc.badge.clock.fill", Palette::chart9(), safe, "Temporary files created by macOS and apps. Mostly auto-managed, some can be cleared."},
+            {Cat::vmSwap, "VM & Swap", "memorychip.fill", Palette::chart10(), prot, "Virtual memory used by macOS. Cannot be deleted \u2014 system-managed and essential."},
+            {Cat::systemDatabases, "System Databases", "cylinder.fill", Palette::chart10(), prot, "System databases (fseventsd, dyld, etc.). Cannot be deleted \u2014 essential for macOS."},
+            {Cat::mailStorage, "Mail Storage", "envelope.fill", Palette::chart5(), review, "Email data and attachments. Manage in Mail.app by deleting old emails."},
+            {Cat::homebrewCache, "Homebrew", "mug.fill", Palette::chart9(), safe, "Cached package downloads. Run 'brew cleanup' to free this space."},
+            {Cat::firmware, "Firmware Files", "cpu.fill", Palette::chart9(), review, "iOS/iPadOS firmware files (IPSW). Safe to delete after updating your devices."},
+            {Cat::spotlightIndex, "Spotlight Index", "magnifyingglass", Palette::chart10(), prot, "Search index built by Spotlight. Cannot be manually deleted \u2014 system-managed."},
+            {Cat::diagnostics, "Diagnostic Reports", "stethoscope", Palette::chart9(), safe, "Crash reports and diagnostic logs. Safe to delete."},
+            {Cat::savedState, "Saved App State", "bookmark.fill", Palette::chart9(), safe, "Window positions and state saved by apps. Safe to delete \u2014 apps recreate on launch."},
+            {Cat::cookiesStorage, "Cookies & Web Storage", "globe", Palette::chart9(), review, "Browser cookies and web storage. Deleting may log you out of websites."},
+            {Cat::caches, "App Caches", "archivebox.fill", Palette::chart6(), safe, "Temporary cache files from all apps. Safe to delete \u2014 apps will regenerate them."},
+            {Cat::systemLibrary, "System Library Data", "building.columns.fill", Palette::chart10(), prot, "System-level library data. Cannot be deleted \u2014 essential for macOS and installed apps."},
+            {Cat::logs, "Logs", "doc.text.fill", Palette::chart9(), safe, "System and app log files. Safe to delete \u2014 they accumulate over time."},
+            {Cat::preferences, "Preferences & Config", "gearshape.fill", Palette::chart10(), prot, "App preferences and configuration files. Do not delete \u2014 may reset app settings."},
+            {Cat::icloudData, "iCloud & Mobile Docs", "icloud.fill", Palette::chart10(), prot, "iCloud Drive and Mobile Documents data. Managed by iCloud \u2014 do not delete manually."},
+            {Cat::otherLibrary, "Other Library Data", "folder.fill", Palette::chart9(), review, "Other data in your Library folder not covered by specific categories. Review individually."},
+        };
+        // clang-format on
+        for (const Row& row : rows) {
+            QTest::addRow("%s", row.name) << int(row.category) << QString::fromUtf8(row.name)
+                                          << QString::fromUtf8(row.symbol) << row.color << row.safety
+                                          << QString::fromUtf8(row.explanation);
+        }
+    }
     void categoryTable()
     {
-        const QList<Cat>& all = SystemDataCategories::all();
-        QCOMPARE(all.size(), 22);
-        QCOMPARE(all.first(), Cat::applicationSupport);
-        QCOMPARE(all.last(), Cat::otherLibrary);
-        QSet<QString> names;
-        for (Cat c : all) {
-            const QString name = SystemDataCategories::displayName(c);
-            names << name;
-            QCOMPARE(SystemDataCategories::fromDisplayName(name), std::optional<Cat>(c));
-            QVERIFY2(Symbols::contains(SystemDataCategories::symbolName(c)), qPrintable(name));
-            QVERIFY(!SystemDataCategories::explanation(c).isEmpty());
-            const bool shared = SystemDataCategories::color(c) == SystemDataCategories::color(Cat::vmSwap);
-            QCOMPARE(shared, SystemDataCategories::defaultSafety(c) == ItemSafety::protected_);
+        QFETCH(int, category);
+        QFETCH(QString, name);
+        QFETCH(QString, symbol);
+        QFETCH(QColor, color);
+        QFETCH(int, safety);
+        QFETCH(QString, explanation);
+        const Cat c = Cat(category);
+        QCOMPARE(SystemDataCategories::all().size(), 22);
+        QCOMPARE(SystemDataCategories::all().at(category), c);
+        QCOMPARE(SystemDataCategories::displayName(c), name);
+        QCOMPARE(SystemDataCategories::fromDisplayName(name), std::optional<Cat>(c));
+        QCOMPARE(SystemDataCategories::symbolName(c), symbol);
+        QVERIFY(Symbols::contains(symbol));
+        QCOMPARE(SystemDataCategories::color(c), color);
+        QCOMPARE(int(SystemDataCategories::defaultSafety(c)), safety);
+        {
+            FixtureHome fx(Places::Table::macOS);
+            QCOMPARE(SystemDataCategories::title(c), name);
+            QCOMPARE(SystemDataCategories::explanation(c), explanation);
         }
-        QCOMPARE(names.size(), 22);
-        QCOMPARE(SystemDataCategories::explanation(Cat::caches),
-                 QString("Temporary cache files from all apps. Safe to delete \u2014 apps will regenerate them."));
+        FixtureHome fx(Places::Table::Linux);
+        const QString linuxWords = SystemDataCategories::title(c) + ' ' + SystemDataCategories::explanation(c);
+        QVERIFY(!SystemDataCategories::explanation(c).isEmpty());
+        static const QRegularExpression macOSWords(
+            "macOS|Mac\\b|Finder|Spotlight|Time Machine|iCloud|Xcode|iOS|IPSW|CocoaPods|fseventsd|dyld|"
+            "Mail\\.app|Library|Storage settings");
+        QVERIFY2(!macOSWords.match(linuxWords).hasMatch(), qPrintable(linuxWords));
     }
 
     void fromDisplayName_data()
@@ -221,7 +286,7 @@ private slots:
         QFETCH(qint64, available);
         QFETCH(qint64, expected);
         Volume::setReader([available] {
-            return Volume::Info{1'000'000, available < 0 ? std::nullopt : std::optional<qint64>(available), {}};
+            return Volume::Info{1'000'000, available < 0 ? std::nullopt : std::optional<qint64>(available), {}, {}};
         });
         QCOMPARE(SystemData::availableCapacity(), expected);
     }

@@ -6,15 +6,21 @@
 #include "QmlHarness.h"
 
 #include "core/DiskEvents.h"
+#include "core/DiskMonitor.h"
+#include "core/PermissionsManager.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "core/TrashMonitor.h"
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
+#include "platform/Volume.h"
 #include "tools/systemdata/SystemDataPaneModel.h"
 #include "tools/systemdata/SystemDataRules.h"
 #include "ui/components/Palette.h"
 
 #include <QAbstractItemModelTester>
+#include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -157,6 +163,28 @@ struct ModelInHome {
 
 QString bytes(qint64 count) { return Texts::byteCount(count); }
 
+// Selects a places table (and so the platform's words) for a scope.
+struct InTable {
+    Places::Table saved = Places::selected();
+    explicit InTable(Places::Table table) { Places::select(table); }
+    ~InTable() { Places::select(saved); }
+};
+
+// The scene rectangle of `item`.
+QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// The visible text item below `parent` that reads `text`.
+QQuickItem* findText(QQuickItem* parent, const QString& text)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->isVisible() && child->inherits("QQuickText") && child->property("text").toString() == text)
+            return child;
+        if (QQuickItem* found = findText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 using Row = QHash<int, QVariant>;
 
 // Every role of one row.
@@ -289,7 +317,16 @@ private slots:
     void removalKeepsTheView_data();
     void removalKeepsTheView();
     void removalStopped();
+    void recheckRecordsTotals();
+    void emptyTrashOffered_data();
+    void emptyTrashOffered();
     void paneStates();
+    void groupRowsLineUp();
+    void listOpensAtTheTop();
+    void chevronAndVanishedFile();
+    void emptyStateBar_data();
+    void emptyStateBar();
+    void legendHoverClearsOnLeave();
     void paneKeyboard();
     void endToEnd();
 };
@@ -303,8 +340,6 @@ void TestSystemDataPane::texts_data()
     const QString dot = QStringLiteral(" \u00B7 ");
     QTest::addRow("title before a result") << Rules::headerTitle(false, 0) << "System Data";
     QTest::addRow("title with a result") << Rules::headerTitle(true, 12'300'000'000) << "System Data" + dot + bytes(12'300'000'000);
-    QTest::addRow("status before a result") << Rules::statusLine(false, 0)
-                                            << "Not analysed yet. Storage settings will not say what is in these folders. Morvane will.";
     QTest::addRow("status with nothing removable") << Rules::statusLine(true, 0).right(bytes(0).size() + 14)
                                                    << bytes(0) + " of it can go.";
     QTest::addRow("analyse") << Rules::headerActionTitle(Rules::headerAction(false, false)) << "Analyse";
@@ -343,14 +378,59 @@ void TestSystemDataPane::texts_data()
     QTest::addRow("subtitle without highlight") << Rules::chartSubtitle({}, false, 0) << "System Data";
     QTest::addRow("subtitle of a gone group") << Rules::chartSubtitle("Logs", false, 0) << "System Data";
     QTest::addRow("subtitle of a group") << Rules::chartSubtitle("Logs", true, 2'000'000'000) << "Logs" + dot + bytes(2'000'000'000);
-    QTest::addRow("legend of a protected kind") << Rules::legendSubtitle(1, true) << "1 item" + dot + "macOS needs these";
     QTest::addRow("legend of twelve") << Rules::legendSubtitle(12, false) << "12 items";
     QTest::addRow("used legend") << Rules::usedLegend(2'000'000) << "Used" + dot + bytes(2'000'000);
     QTest::addRow("access granted") << Rules::accessStatus(true) << "Granted";
     QTest::addRow("access missing") << Rules::accessStatus(false) << "Not granted";
-    QTest::addRow("first scope row") << Rules::scopeRowList().first().title << "App caches, build and package-manager caches";
     QTest::addRow("second scope row tag") << Rules::tagText(Rules::scopeRowList().at(1).tag) << "Review first";
     QTest::addRow("third scope row tag") << Rules::tagText(Rules::scopeRowList().at(2).tag) << "Shown, not offered";
+    {
+        // The macOS words.
+        InTable macOS(Places::Table::macOS);
+        QTest::addRow("macOS status before a result")
+            << Rules::statusLine(false, 0)
+            << "Not analysed yet. Storage settings will not say what is in these folders. Morvane will.";
+        QTest::addRow("macOS status with a result")
+            << Rules::statusLine(true, 4'100'000'000)
+            << "System Data, plus the Developer, Mail and app folders Storage settings files elsewhere and explains just "
+               "as poorly. " + bytes(4'100'000'000) + " of it can go.";
+        QTest::addRow("macOS legend of a protected kind") << Rules::legendSubtitle(1, true) << "1 item" + dot + "macOS needs these";
+        QTest::addRow("macOS first scope row") << Rules::scopeRowList().at(0).title
+                                               << "Device backups, Mail downloads, Homebrew and other caches";
+        QTest::addRow("macOS second scope row") << Rules::scopeRowList().at(1).title << "Local Time Machine snapshots";
+        QTest::addRow("macOS third scope row") << Rules::scopeRowList().at(2).title
+                                               << "Swap, iCloud local copies, system frameworks";
+        QTest::addRow("macOS phase") << Rules::progressLabel("Scanning Spotlight...") << "Scanning Spotlight...";
+        QTest::addRow("macOS access") << Rules::accessLabel() << "Needs Full Disk Access";
+        QTest::addRow("macOS finding name") << PlatformWords::systemDataFindingName("Spotlight Index") << "Spotlight Index";
+        QTest::addRow("macOS group name") << SystemDataCategories::title(Cat::spotlightIndex) << "Spotlight Index";
+    }
+    {
+        // The Linux words: what the analysis looks at there.
+        InTable linux(Places::Table::Linux);
+        QTest::addRow("Linux status before a result")
+            << Rules::statusLine(false, 0)
+            << "Not analysed yet. Disk usage views will not say what is in these folders. Morvane will.";
+        QTest::addRow("Linux status with a result")
+            << Rules::statusLine(true, 4'100'000'000)
+            << "System folders, caches and app data, plus the developer and mail folders a disk usage view lumps "
+               "together and explains just as poorly. " + bytes(4'100'000'000) + " of it can go.";
+        QTest::addRow("Linux legend of a protected kind") << Rules::legendSubtitle(1, true) << "1 item" + dot + "the system needs these";
+        QTest::addRow("Linux first scope row") << Rules::scopeRowList().at(0).title
+                                               << "Package manager and app caches, logs and crash reports";
+        QTest::addRow("Linux second scope row") << Rules::scopeRowList().at(1).title
+                                                << "App data, Flatpak and Snap app folders, SDKs";
+        QTest::addRow("Linux third scope row") << Rules::scopeRowList().at(2).title << "Swap, system folders, kernel modules";
+        QTest::addRow("Linux phase") << Rules::progressLabel("Scanning Spotlight...") << "Scanning search indexes...";
+        QTest::addRow("Linux phase of the rest") << Rules::progressLabel("Scanning remaining Library data...")
+                                                 << "Scanning the rest of the home folder...";
+        QTest::addRow("Linux phase kept") << Rules::progressLabel("Scanning Logs...") << "Scanning Logs...";
+        QTest::addRow("Linux access") << Rules::accessLabel() << "Folder access";
+        QTest::addRow("Linux finding name") << PlatformWords::systemDataFindingName("Spotlight Index") << "Search Index";
+        QTest::addRow("Linux group name") << SystemDataCategories::title(Cat::spotlightIndex) << "Search Index";
+        QTest::addRow("Linux box help") << Rules::groupBoxHelp(SystemDataCategories::title(Cat::systemLibrary))
+                                        << "Select everything in System Folders";
+    }
 }
 
 void TestSystemDataPane::texts()
@@ -547,7 +627,7 @@ void TestSystemDataPane::analysisResult()
     QCOMPARE(rig.model.removableShare(), 0.25);
     QCOMPARE(rig.model.slices().size(), 2);
     QCOMPARE(rig.model.slices().first().toMap().value("subtitle").toString(),
-             QStringLiteral("1 item \u00B7 macOS needs these"));
+             QStringLiteral("1 item \u00B7 the system needs these"));
     // Focusing a group opens it and clears the highlight; a gone highlight
     // gives the plain subtitle.
     rig.model.hoverCategory("Logs", true);
@@ -855,6 +935,215 @@ void TestSystemDataPane::removalStopped()
 }
 
 // --- the pane ------------------------------------------------------------------------------------------
+
+// A finding gone behind the pane's back leaves the result at the re-check,
+// and the tool's totals follow.
+void TestSystemDataPane::recheckRecordsTotals()
+{
+    ModelRig rig;
+    const QString key = QLatin1String(SystemDataPaneModel::toolKey);
+    rig.fx.writeFile(".cache/app/blob", 10);
+    rig.fx.writeFile(".cache/gone/blob", 10);
+    rig.model.applyResult({finding("app", rig.fx.path(".cache/app"), 3'000, Cat::caches),
+                           finding("gone", rig.fx.path(".cache/gone"), 2'000, Cat::caches),
+                           finding("swap", rig.fx.writeFile("swapfile", 10), 9'000, Cat::vmSwap)},
+                          0);
+    QCOMPARE(rig.coordinator.total(key)->bytes, 5'000);
+    QVERIFY(QDir(rig.fx.path(".cache/gone")).removeRecursively());
+    QSignalSpy finished(&rig.model, &SystemDataPaneModel::recheckFinished);
+    rig.model.recheckFindings();
+    QVERIFY(finished.wait());
+    QCOMPARE(rig.model.result()->items.size(), 2);
+    QCOMPARE(rig.coordinator.total(key)->bytes, 3'000);
+    QCOMPARE(rig.coordinator.total(key)->items, 1);
+}
+
+void TestSystemDataPane::emptyTrashOffered_data()
+{
+    QTest::addColumn<int>("trashItems");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("warns");
+    QTest::addColumn<bool>("offered");
+    QTest::addRow("items, readable") << 3 << true << false << true;
+    QTest::addRow("empty Trash") << 0 << true << false << false;
+    QTest::addRow("unreadable Trash") << 3 << false << false << false;
+    QTest::addRow("nothing moved") << 3 << true << true << false;
+}
+
+void TestSystemDataPane::emptyTrashOffered()
+{
+    QFETCH(int, trashItems);
+    QFETCH(bool, readable);
+    QFETCH(bool, warns);
+    QFETCH(bool, offered);
+    QCOMPARE(Rules::bannerShowsEmptyTrash(warns, trashItems, readable), offered);
+}
+
+// Every cell of a group row lines up with its column's title, and the
+// explanation wraps inside its own column at its full height.
+void TestSystemDataPane::groupRowsLineUp()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    rig.fx.writeFile(".local/share/app/blob", 10);
+    rig.model->applyResult({finding("app", rig.fx.path(".local/share/app"), 3'000'000'000, Cat::applicationSupport)}, 0);
+    QTRY_VERIFY(rig.find("groupExplanation"));
+    QQuickItem* explanation = rig.find("groupExplanation");
+    QTRY_VERIFY(sceneRect(rig.find("groupTag")).left() > sceneRect(rig.find("groupLabel")).left());
+    rig.qml.savePng("systemdata-row-columns");
+    QCOMPARE(explanation->property("text").toString(), SystemDataCategories::explanation(Cat::applicationSupport));
+    const QRectF text = sceneRect(explanation);
+    const QRectF tag = sceneRect(rig.find("groupTag"));
+    QVERIFY2(text.right() <= tag.left() - 12, qPrintable(QStringLiteral("%1 over %2").arg(text.right()).arg(tag.left())));
+    QVERIFY(explanation->property("lineCount").toInt() > 1);
+    QVERIFY(!explanation->property("truncated").toBool());
+    QVERIFY(sceneRect(rig.find("groupLabel")).bottom() >= text.bottom());
+    QVERIFY(sceneRect(rig.find("groupFill")).bottom() >= text.bottom());
+    // The cells against the titles.
+    QCOMPARE(tag.left(), sceneRect(findText(rig.pane, "STATUS")).left());
+    QCOMPARE(sceneRect(rig.find("groupShare")).right(), sceneRect(findText(rig.pane, "SHARE")).right());
+    QCOMPARE(sceneRect(rig.find("groupSize")).right(), sceneRect(findText(rig.pane, "SIZE")).right());
+    QCOMPARE(sceneRect(rig.find("groupLabel")).left(), sceneRect(findText(rig.pane, "WHAT IT IS")).left());
+    // The item rows' sizes end where the groups' do.
+    QTRY_VERIFY(rig.find("itemSize"));
+    QCOMPARE(sceneRect(rig.find("itemSize")).right(), sceneRect(rig.find("groupSize")).right());
+}
+
+// The result list starts with the ring, then the column titles, then the
+// groups; it opens at its top however many groups there are, and keeps the
+// user's place when a removal or a re-check changes the result.
+void TestSystemDataPane::listOpensAtTheTop()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    QList<SystemDataItem> items;
+    const QList<Cat>& all = SystemDataCategories::all();
+    for (int i = 0; i < all.size(); ++i) {
+        const QString name = QStringLiteral("f%1").arg(i);
+        items << finding(name, rig.fx.writeFile(".cache/" + name, 10), 1'000'000 * (i + 1), all[i]);
+        items << finding(name + "b", rig.fx.writeFile(".cache/" + name + "b", 10), 1'000 * (i + 1), all[i]);
+    }
+    FakeAnalysis analysis{items, nullptr};
+    rig.model->setAnalysis(analysis.function());
+    rig.model->startAnalysis();
+    QTRY_VERIFY(rig.model->hasResult());
+    QTRY_VERIFY(rig.find("rows"));
+    QQuickItem* list = rig.find("rows");
+    const auto contentY = [list] { return list->property("contentY").toReal(); };
+    const auto top = [list] { return list->property("originY").toReal(); };
+    QTRY_VERIFY(rig.find("chart"));
+    QTRY_COMPARE(contentY(), top());
+    rig.qml.savePng("systemdata-list-top");
+    // Ring, titles, groups, top to bottom.
+    const QRectF chart = sceneRect(rig.find("chart"));
+    const QRectF header = sceneRect(rig.find("columnHeader"));
+    QVERIFY(sceneRect(list).top() <= chart.top());
+    QVERIFY2(chart.bottom() <= header.top(), qPrintable(QStringLiteral("%1 %2").arg(chart.bottom()).arg(header.top())));
+    QVERIFY(header.bottom() <= sceneRect(rig.find("groupLabel")).top());
+
+    // The user scrolls down; a re-check that drops a finding keeps the place.
+    list->setProperty("contentY", top() + 300);
+    const qreal place = contentY();
+    QVERIFY(place > top());
+    QVERIFY(QFile::remove(rig.fx.path(".cache/f0b")));
+    rig.model->recheckFindings();
+    QTRY_COMPARE(rig.model->result()->items.size(), items.size() - 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(contentY(), place);
+}
+
+// The chevron turns with its group; a finding whose file went shows
+// "no path" instead of the reveal button.
+void TestSystemDataPane::chevronAndVanishedFile()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    const QString path = rig.fx.writeFile(".cache/app", 10);
+    rig.model->applyResult({finding("app", path, 4096, Cat::caches)}, 0);
+    QTRY_VERIFY(rig.find("chevron"));
+    QCOMPARE(rig.find("chevron")->rotation(), 90.0); // the largest group opens
+    QTRY_VERIFY(rig.find("reveal"));
+    QVERIFY(!rig.find("noPath"));
+    rig.click("groupLabel");
+    QTRY_COMPARE(rig.find("chevron")->rotation(), 0.0);
+    QCOMPARE(rig.model->rows()->rowCount(), 1); // the group alone
+    QVERIFY(QFile::remove(path));
+    rig.click("groupLabel");
+    QTRY_COMPARE(rig.find("chevron")->rotation(), 90.0);
+    QTRY_VERIFY(rig.find("noPath"));
+    QCOMPARE(rig.text("noPath"), QStringLiteral("no path"));
+    QVERIFY(!rig.find("reveal"));
+}
+
+void TestSystemDataPane::emptyStateBar_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<double>("used");
+    QTest::addRow("three quarters used") << qint64(400'000'000'000) << qint64(100'000'000'000) << 0.75;
+    QTest::addRow("empty disk") << qint64(400'000'000'000) << qint64(400'000'000'000) << 0.0;
+    QTest::addRow("unreadable volume") << qint64(0) << qint64(-1) << 0.0;
+}
+
+// The empty state's bar: the used part, a 1 point gap, then the free part;
+// its legend and the access row in their colours.
+void TestSystemDataPane::emptyStateBar()
+{
+    QFETCH(qint64, total);
+    QFETCH(qint64, available);
+    QFETCH(double, used);
+    Volume::setReader([=] {
+        Volume::Info info;
+        if (total > 0)
+            info.total = total;
+        if (available >= 0)
+            info.available = available;
+        return info;
+    });
+    const auto restore = qScopeGuard([] {
+        Volume::setReader({});
+        DiskMonitor::shared().refresh();
+        PermissionsManager::shared().updateAccess();
+    });
+    PaneRig rig;
+    QVERIFY(rig.model);
+    QTRY_VERIFY(rig.find("usageBar"));
+    const qreal width = rig.find("usageBar")->width();
+    QVERIFY(width > 0);
+    QCOMPARE(rig.find("usedSegment")->width(), width * used);
+    QCOMPARE(rig.find("freeSegment")->x(), width * used + 1);
+    QCOMPARE(rig.find("freeSegment")->width(), std::max(0.0, width - width * used - 1));
+    const DiskStats stats = DiskMonitor::shared().stats();
+    QVERIFY(findText(rig.pane, "Used \u00B7 " + bytes(stats.usedBytes)));
+    QVERIFY(findText(rig.pane, "Free \u00B7 " + bytes(stats.freeBytes)));
+
+    QCOMPARE(rig.text("accessStatus"), QStringLiteral("Granted"));
+    QCOMPARE(rig.find("accessStatus")->property("color").value<QColor>().name(), Palette::success().name());
+    QVERIFY(!rig.find("grant"));
+    PermissionsManager::shared().setHasFullDiskAccess(false);
+    QTRY_COMPARE(rig.text("accessStatus"), QStringLiteral("Not granted"));
+    QCOMPARE(rig.find("accessStatus")->property("color").value<QColor>().name(), Palette::warning().name());
+    QVERIFY(rig.find("grant"));
+}
+
+// Hovering a legend row highlights its group; leaving the row clears it.
+void TestSystemDataPane::legendHoverClearsOnLeave()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    rig.model->applyResult({finding("logs", rig.fx.writeFile("l", 10), 2'000'000'000, Cat::logs),
+                            finding("app", rig.fx.writeFile("a", 10), 1'000'000'000, Cat::caches)},
+                           0);
+    QTRY_VERIFY(rig.find("legendLabel"));
+    QQuickItem* label = findWhere(rig.pane, "legendLabel", "text", QStringLiteral("Logs"));
+    QVERIFY(label);
+    QTest::mouseMove(rig.qml.window(), centreOf(label));
+    QTRY_COMPARE(rig.model->highlighted(), QStringLiteral("Logs"));
+    QCOMPARE(rig.model->chartSubtitle(), "Logs \u00B7 " + bytes(2'000'000'000));
+    QTest::mouseMove(rig.qml.window(), QPoint(5, 5));
+    QTRY_COMPARE(rig.model->highlighted(), QString());
+    QCOMPARE(rig.model->chartSubtitle(), QStringLiteral("System Data"));
+}
 
 void TestSystemDataPane::paneStates()
 {

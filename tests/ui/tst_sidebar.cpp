@@ -164,14 +164,20 @@ private slots:
     {
         QCOMPARE(freeLine({500'000'000'000, 400'000'000'000, 100'000'000'000}), "100 GB free of 500 GB");
         QCOMPARE(freeLine({}), "Zero KB free of Zero KB");
-        QCOMPARE(bootVolumeName("Data"), "Data");
+        // The disk card names the home folder's volume: its label, else
+        // by where it is mounted.
+        const auto volume = [](const char* label, const char* root) {
+            return Volume::Info{1, 1, QString::fromUtf8(label), QString::fromUtf8(root)};
+        };
+        QCOMPARE(DiskMonitor::nameOf(volume("Data", "/home")), "Data");
         {
             SelectedTable table(Places::Table::macOS);
-            QCOMPARE(bootVolumeName(""), "Macintosh HD");
+            QCOMPARE(DiskMonitor::nameOf(volume("", "/")), "Macintosh HD");
         }
         {
             SelectedTable table(Places::Table::Linux);
-            QCOMPARE(bootVolumeName(""), "Computer");
+            QCOMPARE(DiskMonitor::nameOf(volume("", "/")), "Computer");
+            QCOMPARE(DiskMonitor::nameOf(volume("", "/home")), "Home");
         }
     }
 
@@ -226,7 +232,7 @@ private slots:
             << int(Sections::LargeFiles) << t << "1234 files over the size threshold, 2.5 GB in total";
         QTest::addRow("system data")
             << int(Sections::SystemData) << t
-            << "2.5 GB Morvane can remove from the folders macOS keeps out of Storage settings";
+            << "2.5 GB Morvane can remove from system, cache and app folders";
         QTest::addRow("uninstaller") << int(Sections::Uninstaller) << t << "1234 apps installed, 2.5 GB on disk";
         QTest::addRow("privacy") << int(Sections::Privacy) << t << "1234 trails, 2.5 GB";
         QTest::addRow("no total: the title") << int(Sections::Duplicates) << std::optional<ToolTotal>() << "Duplicates";
@@ -240,6 +246,7 @@ private slots:
         QFETCH(std::optional<ToolTotal>, toolTotal);
         QFETCH(QString, tooltip);
         const auto s = Sections::Section(section);
+        SelectedTable table(Places::Table::Linux);
         QCOMPARE(SidebarRules::tooltip(s, SidebarRules::helpText(s, toolTotal)), tooltip);
     }
 

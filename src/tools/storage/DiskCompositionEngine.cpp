@@ -2,6 +2,7 @@
 
 #include "tools/storage/Saturating.h"
 
+#include "core/DiskMonitor.h"
 #include "core/FolderWalk.h"
 #include "platform/FileFacts.h"
 #include "platform/Volume.h"
@@ -31,11 +32,6 @@ QList<DiskCompositionEngine::Row> DiskCompositionEngine::rows()
         {K::compositionAppSupport, "appSupport", "App support", Palette::chart9()},
         {K::compositionCaches, "caches", "Caches", Palette::chart9()},
     };
-}
-
-QString DiskCompositionEngine::volumePath()
-{
-    return Places::selected() == Places::Table::Linux ? Places::home() : QStringLiteral("/");
 }
 
 QString DiskCompositionEngine::systemLabel()
@@ -121,10 +117,9 @@ DiskComposition DiskCompositionEngine::measure(const CancelToken& cancel, const 
     }
 
     progress(restLabel(), double(n) / double(n + 1));
-    const Volume::Info volume = Volume::of(volumePath());
-    const qint64 total = volume.total.value_or(0);
-    out.freeBytes = volume.available ? std::clamp<qint64>(*volume.available, 0, total) : 0;
-    out.usedBytes = total - out.freeBytes;
+    const DiskStats disk = DiskMonitor::readVolumeStats();
+    out.freeBytes = std::clamp<qint64>(disk.freeBytes, 0, disk.totalBytes);
+    out.usedBytes = disk.totalBytes - out.freeBytes;
     if (out.usedBytes - measured >= 1)
         out.buckets.append({DiskComposition::systemId(), systemLabel(), out.usedBytes - measured,
                             DiskComposition::systemColor(), {}, {}});

@@ -45,7 +45,8 @@ public:
     static QList<Target> targets();
 
     // Measures each target in turn, reporting its label with i / (n + 1), then
-    // "The rest of the disk" with n / (n + 1), reads the volume and reports
+    // "The rest of the disk" with n / (n + 1), reads the volume (the disk
+    // monitor's volume, DiskMonitor::readVolumeStats) and reports
     // "Done" with 1. Once `cancel` is set no further target starts and the
     // running walk returns at its next entry; the closing steps still run and
     // a composition is still returned (the caller drops it).
@@ -55,9 +56,6 @@ public:
     static QString systemLabel();
     static QString restLabel() { return QStringLiteral("The rest of the disk"); }
     static QString doneLabel() { return QStringLiteral("Done"); }
-
-    // The folder whose volume is measured: the home folder ("/" on the macOS table).
-    static QString volumePath();
 
 private:
     struct Row {

@@ -40,6 +40,8 @@ StoragePaneModel::StoragePaneModel(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
 {
     connect(&m_services.diskMonitor, &DiskMonitor::statsChanged, this, &StoragePaneModel::headerChanged);
+    connect(&m_services.diskMonitor, &DiskMonitor::statsChanged, this, &StoragePaneModel::usageChanged);
+    connect(this, &StoragePaneModel::compositionChanged, this, &StoragePaneModel::usageChanged);
     connect(&m_services.permissions, &PermissionsManager::hasFullDiskAccessChanged, this,
             &StoragePaneModel::emptyMessageChanged);
     connect(this, &StoragePaneModel::stateChanged, this, &StoragePaneModel::headerChanged);
@@ -160,8 +162,9 @@ double StoragePaneModel::usedFraction() const
 {
     if (!m_composition)
         return 0;
-    const qint64 used = std::max<qint64>(m_composition->usedBytes, 0);
-    const qint64 whole = std::max<qint64>(Saturating::add(used, std::max<qint64>(m_composition->freeBytes, 0)), 1);
+    const DiskStats disk = m_services.diskMonitor.stats();
+    const qint64 used = std::max<qint64>(disk.usedBytes, 0);
+    const qint64 whole = std::max<qint64>(Saturating::add(used, std::max<qint64>(disk.freeBytes, 0)), 1);
     return double(used) / double(whole);
 }
 
@@ -169,8 +172,9 @@ QString StoragePaneModel::usageText() const
 {
     if (!m_composition)
         return {};
-    return Texts::byteCount(m_composition->freeBytes) + QStringLiteral(" free of ")
-           + Texts::byteCount(Saturating::add(m_composition->usedBytes, m_composition->freeBytes));
+    const DiskStats disk = m_services.diskMonitor.stats();
+    return Texts::byteCount(disk.freeBytes) + QStringLiteral(" free of ")
+           + Texts::byteCount(Saturating::add(disk.usedBytes, disk.freeBytes));
 }
 
 QFont StoragePaneModel::sectionFont()
@@ -236,7 +240,10 @@ QCoro::Task<> StoragePaneModel::runMeasurement(quint64 run, CancelToken token)
     if (!self || !m_run.isCurrent(run) || token.isCancelled())
         co_return; // stopped or replaced: the result is dropped
     m_composition = result;
-    m_services.diskMonitor.refresh();
+    // The measurement's reading of the disk becomes everyone's, so that the
+    // header, the card and the sidebar show the figures the ring was made of.
+    m_services.diskMonitor.adopt(
+        {Saturating::add(result.usedBytes, result.freeBytes), result.usedBytes, result.freeBytes});
     m_clock.start();
     emit compositionChanged();
     setMeasuring(false);

@@ -24,7 +24,9 @@ class ToolActivity;
 
 // What the Storage pane shows and does: measuring the disk's composition
 // (Measure, Re-measure, Stop, and once per launch on its own when it gets its
-// turn), the header, the ring's slices and legend, and the usage strip.
+// turn), the header, the ring's slices and legend, and the usage strip. The
+// header and the strip read the disk monitor; a finished measurement hands it
+// the reading it was made with, so that every figure of the disk is one.
 //
 // Each measurement runs a fresh engine on a worker. Its progress reports and
 // its result carry the run's number: after Stop, or when a newer run
@@ -53,8 +55,10 @@ class StoragePaneModel : public QObject {
     Q_PROPERTY(QString centerTitle READ centerTitle NOTIFY compositionChanged)
     Q_PROPERTY(QString centerSubtitle READ centerSubtitle NOTIFY highlightChanged)
     Q_PROPERTY(QString highlighted READ highlighted WRITE setHighlighted NOTIFY highlightChanged)
-    Q_PROPERTY(double usedFraction READ usedFraction NOTIFY compositionChanged)
-    Q_PROPERTY(QString usageText READ usageText NOTIFY compositionChanged)
+    // The usage strip under the ring: the disk monitor's current reading,
+    // the one the header and the sidebar show.
+    Q_PROPERTY(double usedFraction READ usedFraction NOTIFY usageChanged)
+    Q_PROPERTY(QString usageText READ usageText NOTIFY usageChanged)
     Q_PROPERTY(qreal ringSize READ ringSize CONSTANT)
     Q_PROPERTY(qreal ringThickness READ ringThickness CONSTANT)
     Q_PROPERTY(QFont sectionFont READ sectionFont CONSTANT)
@@ -149,6 +153,7 @@ signals:
     void progressChanged();
     void emptyMessageChanged();
     void compositionChanged();
+    void usageChanged();
     void highlightChanged();
     // A measurement's worker has returned (also one that was stopped or
     // replaced, whose result is dropped).

@@ -1,7 +1,6 @@
 import Morvane
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import QtQuick.Templates as T
 
 // SystemDataCategoryRow: the header line of one group of System Data
@@ -10,7 +9,7 @@ import QtQuick.Templates as T
 // group), the safety summary, its share of the whole and its size. Cells
 // line up with the list's column titles.
 //
-//   model  the row's roles of SystemDataRows (name, symbol, symbolColor,
+//   model  the row's roles of SystemDataRows (name, title, symbol, symbolColor,
 //          countText, explanation, tagText, tagColor, shareText, bytes,
 //          selection, hasBox, boxHelp, highlighted, isExpanded, groupIndex)
 //   pane   the SystemDataPaneModel whose intents the controls call
@@ -22,7 +21,7 @@ Item {
 
     readonly property var widths: PaneKit.columnWidths(SystemDataRules.columns, width - 2 * PaneKit.sidePadding)
 
-    implicitHeight: cells.implicitHeight + 22
+    implicitHeight: cells.height + 22
 
     Rectangle {
         objectName: "groupFill"
@@ -34,20 +33,20 @@ Item {
         id: hover
     }
 
-    RowLayout {
+    // Each cell takes its column's width, so that it lines up with the
+    // column titles; the label's column wraps the explanation inside it.
+    Row {
         id: cells
         x: PaneKit.sidePadding
         y: 11
-        width: row.width - 2 * PaneKit.sidePadding
         spacing: PaneKit.columnSpacing
 
         T.AbstractButton {
             id: groupBox
             objectName: "groupBox"
             property string categoryName: row.model.name
-            Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: 16
-            Layout.preferredHeight: 16
+            width: row.widths[0]
+            height: 16
             enabled: row.model.hasBox
             focusPolicy: row.model.hasBox ? Qt.TabFocus : Qt.NoFocus
             hoverEnabled: true
@@ -77,64 +76,70 @@ Item {
             id: label
             objectName: "groupLabel"
             property string categoryName: row.model.name
-            Layout.preferredWidth: row.widths[1]
-            Layout.alignment: Qt.AlignTop
+            width: row.widths[1]
+            implicitHeight: contentItem.implicitHeight
             focusPolicy: Qt.TabFocus
             onClicked: row.pane.toggleExpanded(row.model.groupIndex)
             Keys.onReturnPressed: row.pane.toggleExpanded(row.model.groupIndex)
 
-            contentItem: RowLayout {
-                spacing: 10
+            contentItem: Item {
+                implicitHeight: childrenRect.height
 
-                SymbolIcon {
-                    objectName: "chevron"
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 4
-                    Layout.preferredWidth: 10
-                    name: "chevron.right"
-                    size: 9
-                    weight: Font.Bold
-                    color: Theme.textTertiary
-                    rotation: row.model.isExpanded ? 90 : 0
-                }
-                SymbolIcon {
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 2
-                    Layout.preferredWidth: 16
-                    name: row.model.symbol
-                    size: 12
-                    color: row.model.symbolColor
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 3
+                Row {
+                    width: parent.width
+                    spacing: 10
 
-                    RowLayout {
-                        spacing: 8
-                        Text {
-                            objectName: "groupName"
-                            text: row.model.name
-                            textFormat: Text.PlainText
-                            font: Fonts.text(13, Font.Medium)
-                            color: Theme.textPrimary
-                        }
-                        Text {
-                            objectName: "groupCount"
-                            text: row.model.countText
-                            textFormat: Text.PlainText
-                            font: Fonts.text(11, Font.Normal)
-                            color: Theme.textSubtitle
-                        }
+                    SymbolIcon {
+                        objectName: "chevron"
+                        y: 4
+                        width: 10
+                        name: "chevron.right"
+                        size: 9
+                        weight: Font.Bold
+                        color: Theme.textTertiary
+                        rotation: row.model.isExpanded ? 90 : 0
                     }
-                    Text {
-                        Layout.fillWidth: true
-                        text: row.model.explanation
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: Fonts.lineHeight(font, 2)
-                        font: Fonts.text(11, Font.Normal)
-                        color: Theme.textSecondary
+                    SymbolIcon {
+                        y: 2
+                        width: 16
+                        name: row.model.symbol
+                        size: 12
+                        color: row.model.symbolColor
+                    }
+                    Column {
+                        width: Math.max(0, parent.width - 10 - 16 - 2 * parent.spacing)
+                        spacing: 3
+
+                        Row {
+                            spacing: 8
+                            Text {
+                                objectName: "groupName"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.model.title
+                                textFormat: Text.PlainText
+                                font: Fonts.text(13, Font.Medium)
+                                color: Theme.textPrimary
+                            }
+                            Text {
+                                objectName: "groupCount"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.model.countText
+                                textFormat: Text.PlainText
+                                font: Fonts.text(11, Font.Normal)
+                                color: Theme.textSubtitle
+                            }
+                        }
+                        Text {
+                            objectName: "groupExplanation"
+                            width: parent.width
+                            text: row.model.explanation
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: Fonts.lineHeight(font, 2)
+                            font: Fonts.text(11.5, Font.Normal)
+                            color: Theme.textSecondary
+                        }
                     }
                 }
             }
@@ -148,8 +153,7 @@ Item {
 
         Text {
             objectName: "groupTag"
-            Layout.preferredWidth: 128
-            Layout.alignment: Qt.AlignTop
+            width: row.widths[2]
             text: row.model.tagText
             textFormat: Text.PlainText
             font: Fonts.text(11, Font.Medium)
@@ -157,8 +161,7 @@ Item {
         }
         Text {
             objectName: "groupShare"
-            Layout.preferredWidth: 56
-            Layout.alignment: Qt.AlignTop
+            width: row.widths[3]
             horizontalAlignment: Text.AlignRight
             text: row.model.shareText
             textFormat: Text.PlainText
@@ -166,8 +169,8 @@ Item {
             color: Theme.textSubtitle
         }
         ByteText {
-            Layout.preferredWidth: 84
-            Layout.alignment: Qt.AlignTop
+            objectName: "groupSize"
+            width: row.widths[4]
             horizontalAlignment: Text.AlignRight
             bytes: row.model.bytes
             size: 13
@@ -175,8 +178,8 @@ Item {
             color: Theme.textPrimary
         }
         Item {
-            Layout.preferredWidth: 26
-            Layout.preferredHeight: 1
+            width: row.widths[5]
+            height: 1
         }
     }
 

@@ -53,14 +53,16 @@ Item {
             Layout.bottomMargin: 9
 
             Rectangle {
+                id: usedSegment
                 objectName: "usedSegment"
-                width: Math.max(0, (parent.width - 1) * SystemDataRules.usedShare(empty.stats.usedBytes, empty.stats.totalBytes))
+                width: parent.width * SystemDataRules.usedShare(empty.stats.usedBytes, empty.stats.totalBytes)
                 height: parent.height
                 radius: 3
                 color: SystemDataRules.usedFill
             }
             Rectangle {
-                x: parent.width * SystemDataRules.usedShare(empty.stats.usedBytes, empty.stats.totalBytes) + 1
+                objectName: "freeSegment"
+                x: usedSegment.width + 1
                 width: Math.max(0, parent.width - x)
                 height: parent.height
                 radius: 3
@@ -204,6 +206,7 @@ Item {
             Layout.topMargin: 10
             spacing: 10
             Text {
+                objectName: "accessLabel"
                 text: SystemDataRules.accessLabel
                 textFormat: Text.PlainText
                 font: Fonts.text(12, Font.Normal)

@@ -108,6 +108,7 @@ Item {
         }
 
         ByteText {
+            objectName: "itemSize"
             Layout.preferredWidth: 84
             horizontalAlignment: Text.AlignRight
             bytes: row.model.bytes

@@ -1,7 +1,8 @@
 #include "tools/systemdata/SystemDataModel.h"
 
+#include "core/DiskMonitor.h"
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
-#include "platform/Volume.h"
 #include "ui/components/Palette.h"
 
 #include <algorithm>
@@ -18,55 +19,32 @@ struct CategoryRow {
     const char* symbol;
     QColor (*color)();
     ItemSafety safety;
-    const char* explanation;
 };
 
 // clang-format off
 const CategoryRow kRows[] = {
-    {Cat::applicationSupport, "Application Support", "app.badge.fill", Palette::chart3, ItemSafety::review,
-     "The working data of installed apps: libraries, databases, saved sessions. Removing a folder here empties that app. Uninstall the app instead, or clear its caches from inside it."},
-    {Cat::containers, "Containers", "shippingbox.fill", Palette::chart7, ItemSafety::review,
-     "Sandboxed app data. A Docker VM can be pruned from Docker; most other containers hold the app's own documents and settings."},
-    {Cat::groupContainers, "Group Containers", "square.stack.3d.up.fill", Palette::chart2, ItemSafety::review,
-     "Data shared between an app and its extensions. WhatsApp and Telegram keep their message history here, so emptying a folder signs you out and loses the chats. Clear media from inside each app."},
-    {Cat::developerTools, "Developer Tools", "wrench.and.screwdriver.fill", Palette::chart1, ItemSafety::safe,
-     "Xcode data, iOS simulators, Android SDK. Delete old simulators and unused SDKs."},
-    {Cat::packageManagerCaches, "Package Manager Caches", "shippingbox.and.arrow.backward.fill", Palette::chart4, ItemSafety::safe,
-     "Cached packages from npm, yarn, pip, CocoaPods, Gradle, etc. Safe to delete \u2014 will re-download when needed."},
-    {Cat::timeMachineSnapshots, "Time Machine Snapshots", "clock.arrow.2.circlepath", Palette::chart8, ItemSafety::review,
-     "Local snapshots kept for Time Machine. Safe to delete \u2014 your external backups remain intact."},
-    {Cat::systemTemp, "System Temp Files", "doc.badge.clock.fill", Palette::chart9, ItemSafety::safe,
-     "Temporary files created by macOS and apps. Mostly auto-managed, some can be cleared."},
-    {Cat::vmSwap, "VM & Swap", "memorychip.fill", Palette::chart10, ItemSafety::protected_,
-     "Virtual memory used by macOS. Cannot be deleted \u2014 system-managed and essential."},
-    {Cat::systemDatabases, "System Databases", "cylinder.fill", Palette::chart10, ItemSafety::protected_,
-     "System databases (fseventsd, dyld, etc.). Cannot be deleted \u2014 essential for macOS."},
-    {Cat::mailStorage, "Mail Storage", "envelope.fill", Palette::chart5, ItemSafety::review,
-     "Email data and attachments. Manage in Mail.app by deleting old emails."},
-    {Cat::homebrewCache, "Homebrew", "mug.fill", Palette::chart9, ItemSafety::safe,
-     "Cached package downloads. Run 'brew cleanup' to free this space."},
-    {Cat::firmware, "Firmware Files", "cpu.fill", Palette::chart9, ItemSafety::review,
-     "iOS/iPadOS firmware files (IPSW). Safe to delete after updating your devices."},
-    {Cat::spotlightIndex, "Spotlight Index", "magnifyingglass", Palette::chart10, ItemSafety::protected_,
-     "Search index built by Spotlight. Cannot be manually deleted \u2014 system-managed."},
-    {Cat::diagnostics, "Diagnostic Reports", "stethoscope", Palette::chart9, ItemSafety::safe,
-     "Crash reports and diagnostic logs. Safe to delete."},
-    {Cat::savedState, "Saved App State", "bookmark.fill", Palette::chart9, ItemSafety::safe,
-     "Window positions and state saved by apps. Safe to delete \u2014 apps recreate on launch."},
-    {Cat::cookiesStorage, "Cookies & Web Storage", "globe", Palette::chart9, ItemSafety::review,
-     "Browser cookies and web storage. Deleting may log you out of websites."},
-    {Cat::caches, "App Caches", "archivebox.fill", Palette::chart6, ItemSafety::safe,
-     "Temporary cache files from all apps. Safe to delete \u2014 apps will regenerate them."},
-    {Cat::systemLibrary, "System Library Data", "building.columns.fill", Palette::chart10, ItemSafety::protected_,
-     "System-level library data. Cannot be deleted \u2014 essential for macOS and installed apps."},
-    {Cat::logs, "Logs", "doc.text.fill", Palette::chart9, ItemSafety::safe,
-     "System and app log files. Safe to delete \u2014 they accumulate over time."},
-    {Cat::preferences, "Preferences & Config", "gearshape.fill", Palette::chart10, ItemSafety::protected_,
-     "App preferences and configuration files. Do not delete \u2014 may reset app settings."},
-    {Cat::icloudData, "iCloud & Mobile Docs", "icloud.fill", Palette::chart10, ItemSafety::protected_,
-     "iCloud Drive and Mobile Documents data. Managed by iCloud \u2014 do not delete manually."},
-    {Cat::otherLibrary, "Other Library Data", "folder.fill", Palette::chart9, ItemSafety::review,
-     "Other data in your Library folder not covered by specific categories. Review individually."},
+    {Cat::applicationSupport, "Application Support", "app.badge.fill", Palette::chart3, ItemSafety::review},
+    {Cat::containers, "Containers", "shippingbox.fill", Palette::chart7, ItemSafety::review},
+    {Cat::groupContainers, "Group Containers", "square.stack.3d.up.fill", Palette::chart2, ItemSafety::review},
+    {Cat::developerTools, "Developer Tools", "wrench.and.screwdriver.fill", Palette::chart1, ItemSafety::safe},
+    {Cat::packageManagerCaches, "Package Manager Caches", "shippingbox.and.arrow.backward.fill", Palette::chart4, ItemSafety::safe},
+    {Cat::timeMachineSnapshots, "Time Machine Snapshots", "clock.arrow.2.circlepath", Palette::chart8, ItemSafety::review},
+    {Cat::systemTemp, "System Temp Files", "doc.badge.clock.fill", Palette::chart9, ItemSafety::safe},
+    {Cat::vmSwap, "VM & Swap", "memorychip.fill", Palette::chart10, ItemSafety::protected_},
+    {Cat::systemDatabases, "System Databases", "cylinder.fill", Palette::chart10, ItemSafety::protected_},
+    {Cat::mailStorage, "Mail Storage", "envelope.fill", Palette::chart5, ItemSafety::review},
+    {Cat::homebrewCache, "Homebrew", "mug.fill", Palette::chart9, ItemSafety::safe},
+    {Cat::firmware, "Firmware Files", "cpu.fill", Palette::chart9, ItemSafety::review},
+    {Cat::spotlightIndex, "Spotlight Index", "magnifyingglass", Palette::chart10, ItemSafety::protected_},
+    {Cat::diagnostics, "Diagnostic Reports", "stethoscope", Palette::chart9, ItemSafety::safe},
+    {Cat::savedState, "Saved App State", "bookmark.fill", Palette::chart9, ItemSafety::safe},
+    {Cat::cookiesStorage, "Cookies & Web Storage", "globe", Palette::chart9, ItemSafety::review},
+    {Cat::caches, "App Caches", "archivebox.fill", Palette::chart6, ItemSafety::safe},
+    {Cat::systemLibrary, "System Library Data", "building.columns.fill", Palette::chart10, ItemSafety::protected_},
+    {Cat::logs, "Logs", "doc.text.fill", Palette::chart9, ItemSafety::safe},
+    {Cat::preferences, "Preferences & Config", "gearshape.fill", Palette::chart10, ItemSafety::protected_},
+    {Cat::icloudData, "iCloud & Mobile Docs", "icloud.fill", Palette::chart10, ItemSafety::protected_},
+    {Cat::otherLibrary, "Other Library Data", "folder.fill", Palette::chart9, ItemSafety::review},
 };
 // clang-format on
 
@@ -112,7 +90,8 @@ std::optional<SystemDataSubCategory> fromDisplayName(const QString& name)
 }
 
 QString symbolName(SystemDataSubCategory category) { return QString::fromUtf8(rowOf(category).symbol); }
-QString explanation(SystemDataSubCategory category) { return QString::fromUtf8(rowOf(category).explanation); }
+QString title(SystemDataSubCategory category) { return PlatformWords::systemDataGroupTitle(displayName(category)); }
+QString explanation(SystemDataSubCategory category) { return PlatformWords::systemDataExplanation(displayName(category)); }
 QColor color(SystemDataSubCategory category) { return rowOf(category).color(); }
 ItemSafety defaultSafety(SystemDataSubCategory category) { return rowOf(category).safety; }
 
@@ -220,7 +199,7 @@ SystemDataResult excludingRemoved(const QSet<QUuid>& removed, qint64 freeBytes, 
     return result;
 }
 
-qint64 availableCapacity() { return std::max<qint64>(0, Volume::root().available.value_or(0)); }
+qint64 availableCapacity() { return std::max<qint64>(0, DiskMonitor::readVolumeStats().freeBytes); }
 
 QList<SystemDataItem> removingNestedItems(const QList<SystemDataItem>& items)
 {

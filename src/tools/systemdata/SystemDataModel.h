@@ -58,7 +58,10 @@ QString displayName(SystemDataSubCategory category);
 std::optional<SystemDataSubCategory> fromDisplayName(const QString& name);
 // The symbol name (Symbols table).
 QString symbolName(SystemDataSubCategory category);
-// The one-paragraph explanation shown under the subcategory's name.
+// The name the pane shows (PlatformWords: the display name on macOS).
+QString title(SystemDataSubCategory category);
+// The one-paragraph explanation shown under the subcategory's name, in the
+// selected places table's words.
 QString explanation(SystemDataSubCategory category);
 // The chart colour (a Palette chart colour).
 QColor color(SystemDataSubCategory category);
@@ -134,7 +137,7 @@ QList<SystemDataGroup> orderedGroups(const QList<SystemDataItem>& items);
 SystemDataResult excludingRemoved(const QSet<QUuid>& removed, qint64 freeBytes,
                                   const QList<SystemDataItem>& items);
 
-// Bytes available on the root volume (Volume::root()); 0 when unknown.
+// Bytes available on the disk the application cleans (DiskMonitor::readVolumeStats); 0 when unknown.
 qint64 availableCapacity();
 
 // The items that do not lie strictly inside the folder of another kept item,

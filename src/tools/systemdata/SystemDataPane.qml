@@ -149,14 +149,15 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 10
                     Rectangle {
+                        id: removablePart
                         objectName: "removablePart"
-                        width: Math.max(0, (parent.width - 1) * paneModel.removableShare)
+                        width: parent.width * paneModel.removableShare
                         height: parent.height
                         radius: 3
                         color: Theme.accent
                     }
                     Rectangle {
-                        x: (parent.width - 1) * paneModel.removableShare + 1
+                        x: removablePart.width + 1
                         width: Math.max(0, parent.width - x)
                         height: parent.height
                         radius: 3
@@ -203,6 +204,29 @@ Rectangle {
                 model: paneModel.rows
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+                // The list opens at its top, the ring first. While it is there,
+                // a header that grows as it lays out (the legend's rows) keeps
+                // it there; once the user has scrolled, new results (a removal,
+                // a re-check) leave the place alone.
+                property bool pinnedToTop: true
+                Component.onCompleted: positionViewAtBeginning()
+                onContentYChanged: pinnedToTop = contentY <= originY + 0.5
+                onOriginYChanged: if (pinnedToTop) positionViewAtBeginning()
+                // A re-check replaces the rows at once: the place the user
+                // scrolled to is taken back afterwards.
+                property real keptY: NaN
+                Timer {
+                    id: keptPlace
+                    interval: 0
+                    onTriggered: {
+                        if (isNaN(list.keptY))
+                            return
+                        list.forceLayout()
+                        list.contentY = list.keptY
+                        list.keptY = NaN
+                    }
+                }
+
                 header: Column {
                     width: ListView.view ? ListView.view.width : 0
                     SystemDataOverview {
@@ -231,6 +255,18 @@ Rectangle {
                             width: ListView.view.width
                             pane: paneModel
                         }
+                    }
+                }
+
+                Connections {
+                    target: paneModel.rows
+                    function onModelAboutToBeReset() {
+                        list.keptY = list.pinnedToTop ? NaN : list.contentY
+                    }
+                    function onModelReset() {
+                        // After the view has laid out the new rows.
+                        if (!isNaN(list.keptY))
+                            keptPlace.restart()
                     }
                 }
 

@@ -217,9 +217,11 @@ QString SystemDataPaneModel::chartTitle() const { return Texts::byteCount(totalO
 
 QString SystemDataPaneModel::chartSubtitle() const
 {
-    const QString name = m_rows->highlighted();
-    const int group = m_rows->groupIndex(name);
-    return SystemDataRules::chartSubtitle(name, group >= 0, group >= 0 ? m_rows->groups()[group].size : 0);
+    const int group = m_rows->groupIndex(m_rows->highlighted());
+    if (group < 0)
+        return SystemDataRules::chartSubtitle({}, false, 0);
+    const SystemDataGroup& shown = m_rows->groups()[group];
+    return SystemDataRules::chartSubtitle(SystemDataCategories::title(shown.category), true, shown.size);
 }
 
 QVariantList SystemDataPaneModel::slices() const
@@ -231,7 +233,7 @@ QVariantList SystemDataPaneModel::slices() const
         const bool shownOnly = SystemDataCategories::defaultSafety(group.category) == ItemSafety::protected_;
         list.append(QVariantMap{
             {QStringLiteral("id"), name},
-            {QStringLiteral("label"), name},
+            {QStringLiteral("label"), SystemDataCategories::title(group.category)},
             {QStringLiteral("value"), group.size},
             {QStringLiteral("color"), SystemDataCategories::color(group.category)},
             {QStringLiteral("share"), double(group.size) / base},

@@ -1,6 +1,7 @@
 #include "tools/systemdata/SystemDataRows.h"
 
 #include "platform/FileFacts.h"
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "tools/systemdata/SystemDataRules.h"
 #include "ui/components/PaneKit.h"
@@ -365,6 +366,8 @@ QVariant SystemDataRows::groupData(int group, int role) const
     switch (role) {
     case NameRole:
         return SystemDataCategories::displayName(category);
+    case TitleRole:
+        return SystemDataCategories::title(category);
     case SymbolRole:
         return SystemDataCategories::symbolName(category);
     case SymbolColorRole:
@@ -387,7 +390,7 @@ QVariant SystemDataRows::groupData(int group, int role) const
     case HasBoxRole:
         return m_sums[size_t(group)].selectable > 0;
     case BoxHelpRole:
-        return SystemDataRules::groupBoxHelp(SystemDataCategories::displayName(category));
+        return SystemDataRules::groupBoxHelp(SystemDataCategories::title(category));
     case HighlightedRole:
         return !m_highlighted.isEmpty() && m_highlighted == SystemDataCategories::displayName(category);
     default:
@@ -400,7 +403,7 @@ QVariant SystemDataRows::detailData(int group, int detail, int role) const
     const SystemDataItem& item = itemAt(group, detail);
     switch (role) {
     case NameRole:
-        return item.name;
+        return PlatformWords::systemDataFindingName(item.name);
     case BytesRole:
         return item.size;
     case HasBoxRole:
@@ -438,5 +441,6 @@ QHash<int, QByteArray> SystemDataRows::customRoleNames() const
         {PathRole, "path"},
         {DisplayPathRole, "displayPath"},
         {ExistsRole, "exists"},
+        {TitleRole, "title"},
     };
 }

@@ -51,6 +51,7 @@ public:
         PathRole,                   // item: the path itself, for reveal
         DisplayPathRole,            // item: the path with the home folder as "~"
         ExistsRole,                 // item: something is at the path now (lstat)
+        TitleRole,                  // group: the name shown (the platform's words)
     };
     Q_ENUM(Role)
 

@@ -1,5 +1,6 @@
 #include "tools/systemdata/SystemDataRules.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "ui/components/Fonts.h"
 #include "ui/components/Palette.h"
@@ -54,17 +55,15 @@ QString SystemDataRules::headerTitle(bool hasResult, qint64 totalBytes)
 QString SystemDataRules::statusLine(bool hasResult, qint64 removableBytes)
 {
     if (!hasResult)
-        return QStringLiteral("Not analysed yet. Storage settings will not say what is in these folders. Morvane will.");
-    return QStringLiteral("System Data, plus the Developer, Mail and app folders Storage settings files elsewhere "
-                          "and explains just as poorly. ")
-        + Texts::byteCount(removableBytes) + QStringLiteral(" of it can go.");
+        return PlatformWords::systemDataNotAnalysed();
+    return PlatformWords::systemDataResultLead() + Texts::byteCount(removableBytes) + QStringLiteral(" of it can go.");
 }
 
 // --- analysis progress -----------------------------------------------------------------
 
 QString SystemDataRules::progressLabel(const QString& message)
 {
-    return message.isEmpty() ? QStringLiteral("Measuring") : message;
+    return message.isEmpty() ? QStringLiteral("Measuring") : PlatformWords::systemDataPhaseMessage(message);
 }
 
 QString SystemDataRules::progressPercent(double fraction)
@@ -242,7 +241,7 @@ QString SystemDataRules::legendSubtitle(qint64 count, bool protectedByDefault)
 {
     QString text = itemCount(count);
     if (protectedByDefault)
-        text += kDot + QStringLiteral("macOS needs these");
+        text += kDot + PlatformWords::systemDataNeededBySystem();
     return text;
 }
 
@@ -272,11 +271,8 @@ QFont SystemDataRules::captionFont()
 
 QList<SystemDataRules::ScopeRow> SystemDataRules::scopeRowList()
 {
-    return {
-        {QStringLiteral("App caches, build and package-manager caches"), Tag::safe},
-        {QStringLiteral("App data, app containers and developer SDKs"), Tag::review},
-        {QStringLiteral("Swap, system databases and libraries, settings and mail"), Tag::shownOnly},
-    };
+    const QStringList titles = PlatformWords::systemDataScopeTitles();
+    return {{titles.value(0), Tag::safe}, {titles.value(1), Tag::review}, {titles.value(2), Tag::shownOnly}};
 }
 
 QVariantList SystemDataRules::scopeRows()
@@ -304,7 +300,7 @@ QString SystemDataRules::emptyNote()
                           "It reads sizes only \u2014 nothing is selected, moved or deleted until you say so.");
 }
 
-QString SystemDataRules::accessLabel() { return QStringLiteral("Needs Full Disk Access"); }
+QString SystemDataRules::accessLabel() { return PlatformWords::systemDataAccessLabel(); }
 QString SystemDataRules::accessStatus(bool granted) { return granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"); }
 QColor SystemDataRules::accessColor(bool granted) { return granted ? Palette::success() : Palette::warning(); }
 QString SystemDataRules::grantTitle() { return QStringLiteral("Grant"); }

@@ -6,7 +6,6 @@
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "core/TrashMonitor.h"
-#include "platform/Volume.h"
 #include "ui/shell/Navigator.h"
 #include "ui/shell/WindowOpener.h"
 
@@ -69,7 +68,7 @@ AppShellModel::AppShellModel(Services services, QObject* parent) : QObject(paren
     connect(&m_services.permissions, &PermissionsManager::isRequestingAccessChanged, this,
             &AppShellModel::accessSheetPresentedChanged);
 
-    m_volumeName = SidebarRules::bootVolumeName(Volume::root().name);
+    m_volumeName = m_services.disk.volumeName();
     updateRows();
 }
 
@@ -113,8 +112,8 @@ void AppShellModel::updateRows()
 
 void AppShellModel::readDisk()
 {
-    // The label is read again with every new reading of the volume.
-    m_volumeName = SidebarRules::bootVolumeName(Volume::root().name);
+    // The name comes with every new reading of the volume.
+    m_volumeName = m_services.disk.volumeName();
     emit diskChanged();
 }
 

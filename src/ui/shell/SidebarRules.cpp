@@ -65,11 +65,6 @@ QString freeLine(const DiskStats& stats)
     return QStringLiteral("%1 free of %2").arg(Texts::byteCount(stats.freeBytes), Texts::byteCount(stats.totalBytes));
 }
 
-QString bootVolumeName(const QString& label)
-{
-    return label.isEmpty() ? PlatformWords::bootVolumeFallbackName() : label;
-}
-
 std::optional<QString> trailingText(Sections::Section section, std::optional<double> scanProgress,
                                     std::optional<ToolTotal> total)
 {
@@ -98,7 +93,7 @@ std::optional<QString> helpText(Sections::Section section, std::optional<ToolTot
     case Sections::LargeFiles:
         return QStringLiteral("%1 files over the size threshold, %2 in total").arg(n, size);
     case Sections::SystemData:
-        return QStringLiteral("%1 Morvane can remove from the folders macOS keeps out of Storage settings").arg(size);
+        return PlatformWords::systemDataSidebarHelp(size);
     case Sections::Uninstaller:
         return QStringLiteral("%1 apps installed, %2 on disk").arg(n, size);
     case Sections::Privacy:

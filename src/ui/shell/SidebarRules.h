@@ -64,9 +64,6 @@ QColor fillColor(const DiskStats& stats);
 double fillWidth(double width, const DiskStats& stats);
 // "<free> free of <total>".
 QString freeLine(const DiskStats& stats);
-// The start-up volume's label (on Linux the root file system's), or when it
-// has none "Macintosh HD" / "Computer" (PlatformWords).
-QString bootVolumeName(const QString& label);
 
 // --- tool rows ---------------------------------------------------------------
 // The size or percent at the right of a row when the tool shows no activity:
