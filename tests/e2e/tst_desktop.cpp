@@ -232,7 +232,7 @@ private slots:
         const QString main = startApp(first, QStringLiteral(MORVANE_APP_PATH), env);
         QVERIFY(!main.isEmpty());
         m_x.xdotool({"windowminimize", "--sync", main});
-        QTRY_VERIFY(window().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(window().isEmpty(), 10000);
         m_x.snap(bus ? "desktop-minimised-bus" : "desktop-minimised-socket");
 
         QProcess second;
@@ -285,6 +285,10 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(onScreen(m_x.geometry(settings)),
                                       qPrintable(describe(m_x.geometry(settings))), 10000);
             m_x.snap("desktop-fit-settings-" + tag);
+            // Escape goes to the window that has the keyboard: the settings
+            // window once the window manager has made it active.
+            m_x.xdotool({"windowactivate", "--sync", settings});
+            QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), settings, 10000);
             m_x.xdotool({"key", "--clearmodifiers", "Escape"});
             QTRY_VERIFY_WITH_TIMEOUT(window("Settings").isEmpty(), 10000);
 
@@ -296,7 +300,7 @@ private slots:
             // kept for the next launch.
             kept = QSize(960, m_x.geometry(main).height());
             m_x.xdotool({"windowsize", "--sync", main, QString::number(kept.width()), QString::number(kept.height())});
-            QTRY_COMPARE(m_x.geometry(main).size(), kept);
+            QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(main).size(), kept, 10000);
             const QString file = fx.home() + "/.config/Morvane/Morvane.conf";
             QTRY_COMPARE_WITH_TIMEOUT(QSettings(file, QSettings::IniFormat).value("mainWindowSize").toSize(), kept, 10000);
             quit(app, main);

@@ -120,8 +120,18 @@ QString DuplicateFinderModel::headerTitle() const
     return DuplicateFinderTexts::headerTitle(!groups().isEmpty(), reclaimableBytes());
 }
 
+bool DuplicateFinderModel::isStale() const
+{
+    if (!m_hasScanned || m_isScanning)
+        return false;
+    return QSet<QString>(m_searchedDirs.cbegin(), m_searchedDirs.cend())
+        != QSet<QString>(m_scanDirs.cbegin(), m_scanDirs.cend());
+}
+
 QString DuplicateFinderModel::headerSubtitle() const
 {
+    if (isStale())
+        return DuplicateFinderTexts::staleSubtitle(m_scanDirs);
     return DuplicateFinderTexts::headerSubtitle(m_isScanning, m_hasScanned, m_foundCount, m_currentPath,
                                                 int(groups().size()), extraCopyCount());
 }
@@ -173,23 +183,29 @@ QString DuplicateFinderModel::loadingDetail() { return DuplicateFinderTexts::loa
 
 QString DuplicateFinderModel::placeholderIcon() const
 {
-    return content() == NothingFound ? QStringLiteral("checkmark.circle") : QStringLiteral("doc.on.doc");
+    return content() == NothingFound && !isStale() ? QStringLiteral("checkmark.circle") : QStringLiteral("doc.on.doc");
 }
 
 QString DuplicateFinderModel::placeholderTitle() const
 {
+    if (isStale())
+        return DuplicateFinderTexts::staleTitle();
     return content() == NothingFound ? DuplicateFinderTexts::nothingFoundTitle()
                                      : DuplicateFinderTexts::notScannedTitle();
 }
 
 QString DuplicateFinderModel::placeholderDetail() const
 {
+    if (isStale())
+        return DuplicateFinderTexts::staleDetail(m_searchedDirs, m_scanDirs);
     return content() == NothingFound ? DuplicateFinderTexts::nothingFoundDetail()
                                      : DuplicateFinderTexts::notScannedDetail(m_scanDirs);
 }
 
 QString DuplicateFinderModel::placeholderAction() const
 {
+    if (isStale())
+        return DuplicateFinderTexts::staleAction();
     return content() == NotScanned ? DuplicateFinderTexts::notScannedAction() : QString();
 }
 
@@ -298,6 +314,7 @@ void DuplicateFinderModel::startScan()
         m_scanTask->cancel();
     const quint64 run = m_scanRun.advance();
     m_isScanning = true;
+    m_searchedDirs = m_scanDirs;
     m_progress = 0;
     m_foundCount = 0;
     m_notRemoved = 0;
@@ -365,6 +382,9 @@ void DuplicateFinderModel::applyScanProgress(quint64 run, const ScanReport& repo
 
 void DuplicateFinderModel::applyScanResult(QList<DuplicateGroup> groups)
 {
+    if (!m_isScanning)
+        m_searchedDirs = m_scanDirs; // a result applied without a scan: for the folders listed
+
     m_rows->setGroups(std::move(groups));
     m_listGeneration.advance();
     m_isScanning = false;
@@ -422,6 +442,14 @@ void DuplicateFinderModel::addFolder()
         if (self)
             self->addFolders(folders);
     });
+}
+
+void DuplicateFinderModel::runPlaceholderAction()
+{
+    if (isStale())
+        requestScan();
+    else
+        addFolder();
 }
 
 void DuplicateFinderModel::addFolders(const QStringList& folders)
@@ -582,6 +610,7 @@ QCoro::Task<> DuplicateFinderModel::runPrune(quint64 list)
         co_return; // the list changed meanwhile: the next event looks again
     if (m_rows->removeCopies(gone, true)) {
         m_listGeneration.advance();
+        recordTotals();
         emit changed();
     }
 }
