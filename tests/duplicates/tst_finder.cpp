@@ -19,7 +19,16 @@
 #include <QAbstractItemView>
 #include <QCoroTask>
 #include <QDir>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QFileDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -143,6 +152,39 @@ QCoro::Task<> runAutoScan(DuplicateFinderModel* model, bool* ended)
     co_await model->autoScanIfNeeded();
     *ended = true;
 }
+
+// A stand-in for the desktop portal's file chooser: records what it was
+// asked and answers on the request object the caller listens on.
+class FakePortal : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+public:
+    explicit FakePortal(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    QString title;
+    QVariantMap options;
+    QStringList uris;
+    uint code = 0;
+
+public slots:
+    QDBusObjectPath OpenFile(const QString& parent, const QString& caption, const QVariantMap& asked)
+    {
+        Q_UNUSED(parent);
+        title = caption;
+        options = asked;
+        QString sender = message().service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString path = "/org/freedesktop/portal/desktop/request/" + sender + "/" + asked.value("handle_token").toString();
+        QTimer::singleShot(0, this, [this, path] {
+            QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+            response << code << QVariantMap{{"uris", uris}};
+            m_bus.send(response);
+        });
+        return QDBusObjectPath(path);
+    }
+
+private:
+    QDBusConnection m_bus;
+};
 
 QPoint centreOf(QQuickItem* item)
 {
@@ -437,19 +479,86 @@ private slots:
         QVERIFY(!m.isStale());
     }
 
-    // The dialog itself: folders only, several at once, the message and the button title.
+    // Our own dialog: folders only, several at once, its title, the sentence
+    // in its body, the button title, and the colours it is given.
     void theFolderDialog()
     {
         FixtureHome fx;
-        std::unique_ptr<QFileDialog> dialog(FolderPicker::makeDialog());
+        QPalette look;
+        look.setColor(QPalette::Window, QColor(28, 28, 30));
+        std::unique_ptr<QFileDialog> dialog(FolderPicker::makeDialog(look));
         QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
         QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
         QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Scan This Folder"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Morvane reads only the folders listed here."));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose a Folder"));
+        auto* message = dialog->findChild<QLabel*>("message");
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("Morvane reads only the folders listed here."));
+        QCOMPARE(dialog->palette().color(QPalette::Window), QColor(28, 28, 30));
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(fx.home()).canonicalPath());
         auto* list = dialog->findChild<QAbstractItemView*>("listView");
         QVERIFY(list);
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    }
+
+    // The desktop's own chooser through the portal, here a stand-in on a
+    // private session bus: asked for several folders from the home folder,
+    // under our title and button title; its answer is the folders chosen, an
+    // empty one when cancelled. Without a portal nothing is asked; a portal
+    // that turns the request down leaves it to our dialog.
+    void theDesktopsChooserThroughThePortal()
+    {
+        const QString dbus = QStandardPaths::findExecutable("dbus-daemon");
+        if (dbus.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QProcess daemon;
+        daemon.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        QVERIFY(daemon.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            QDBusConnection::disconnectFromBus("picker-client");
+            QDBusConnection::disconnectFromBus("picker-portal");
+            daemon.kill();
+            daemon.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(daemon.canReadLine(), 10000);
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        const QDBusConnection client = QDBusConnection::connectToBus(address, "picker-client");
+        QVERIFY(client.isConnected());
+        std::optional<QStringList> answer;
+        bool turnedDown = false;
+        const FolderPicker::Answer answered = [&](const QStringList& folders) { answer = folders; };
+        const auto down = [&] { turnedDown = true; };
+        QVERIFY(!FolderPicker::askPortal(client, answered, down));
+
+        QDBusConnection side = QDBusConnection::connectToBus(address, "picker-portal");
+        FakePortal portal(side);
+        QVERIFY(side.registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
+        QVERIFY(side.registerService("org.freedesktop.portal.Desktop"));
+        FixtureHome fx;
+        const QString music = fx.makeDir("Music");
+        const QString pictures = fx.makeDir("Pictures");
+        portal.uris = {QUrl::fromLocalFile(music).toString(), QUrl::fromLocalFile(pictures + "/").toString()};
+        QVERIFY(FolderPicker::askPortal(client, answered, down));
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, (QStringList{music, pictures}));
+        QCOMPARE(portal.title, QStringLiteral("Choose a Folder"));
+        QCOMPARE(portal.options.value("directory").toBool(), true);
+        QCOMPARE(portal.options.value("multiple").toBool(), true);
+        QCOMPARE(portal.options.value("accept_label").toString(), QStringLiteral("Scan This Folder"));
+        QCOMPARE(portal.options.value("current_folder").toByteArray(), QFile::encodeName(fx.home()) + '\0');
+
+        portal.code = 1; // cancelled
+        answer.reset();
+        QVERIFY(FolderPicker::askPortal(client, answered, down));
+        QTRY_VERIFY(answer);
+        QVERIFY(answer->isEmpty());
+        QVERIFY(!turnedDown);
+
+        side.unregisterObject("/org/freedesktop/portal/desktop"); // no chooser behind the portal
+        answer.reset();
+        QVERIFY(FolderPicker::askPortal(client, answered, down));
+        QTRY_VERIFY(turnedDown);
+        QVERIFY(!answer);
     }
 
     // --- scan -------------------------------------------------------------------------------------

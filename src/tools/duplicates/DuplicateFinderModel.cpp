@@ -9,12 +9,14 @@
 #include "tools/duplicates/DuplicateFinderTexts.h"
 #include "tools/duplicates/DuplicateRemoval.h"
 #include "ui/components/PaneKit.h"
+#include "ui/components/Palette.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPalette>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -33,6 +35,26 @@ QList<DuplicateGroup> scanWithFreshScanner(const QStringList& folders, qint64 mi
 }
 
 QString cleanFolder(const QString& folder) { return QDir::cleanPath(folder); }
+
+// The folder dialog in the application's dark colours.
+QPalette dialogLook()
+{
+    QPalette look;
+    look.setColor(QPalette::Window, Palette::background());
+    look.setColor(QPalette::Base, Palette::sidebar());
+    look.setColor(QPalette::AlternateBase, Palette::background());
+    look.setColor(QPalette::Button, Palette::sidebar());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        look.setColor(role, Palette::textPrimary());
+    look.setColor(QPalette::ToolTipBase, Palette::sidebar());
+    look.setColor(QPalette::PlaceholderText, Palette::textTertiary());
+    look.setColor(QPalette::Highlight, Palette::accent());
+    look.setColor(QPalette::HighlightedText, Qt::white);
+    look.setColor(QPalette::Link, Palette::accent());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        look.setColor(QPalette::Disabled, role, Palette::textTertiary());
+    return look;
+}
 
 } // namespace
 
@@ -438,10 +460,13 @@ void DuplicateFinderModel::setScanDirs(QStringList dirs)
 void DuplicateFinderModel::addFolder()
 {
     QPointer<DuplicateFinderModel> self(this);
-    FolderPicker::choose(this, [self](const QStringList& folders) {
-        if (self)
-            self->addFolders(folders);
-    });
+    FolderPicker::choose(
+        this,
+        [self](const QStringList& folders) {
+            if (self)
+                self->addFolders(folders);
+        },
+        dialogLook());
 }
 
 void DuplicateFinderModel::runPlaceholderAction()
