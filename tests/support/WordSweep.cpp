@@ -82,6 +82,9 @@ struct Walk {
 
     void visit(QObject* object)
     {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item && !item->isVisible())
+            return; // nothing below a hidden item shows (a closed popup's content, a hidden row)
         const QMetaObject* meta = object->metaObject();
         for (int i = 0; i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
@@ -97,7 +100,7 @@ struct Walk {
         }
         if (auto* model = qobject_cast<QAbstractItemModel*>(object))
             rows(model, {}, 0);
-        if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        if (item) {
             for (QQuickItem* child : item->childItems())
                 follow(child);
         }

@@ -7,9 +7,11 @@ class QObject;
 
 // Gathers the texts a window shows, to look for words that name things only
 // macOS has. From each root it follows the items below it (visual children),
-// its QObject children (attached tooltips, popups, dialogs), the objects its
-// properties hold (the view models) and the data of item models, and reads
-// every text, list of texts and JavaScript value of every property on the way.
+// its QObject children (attached tooltips, popups), the objects its
+// properties hold (the view models, with every text they give, shown now or
+// in another state) and the data of item models, and reads every text, list
+// of texts and JavaScript value of every property on the way. A hidden item
+// is passed over with everything below it.
 namespace WordSweep {
 
 // The macOS-only words in `text`, each as a whole word.
