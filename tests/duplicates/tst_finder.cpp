@@ -947,9 +947,9 @@ private slots:
         QVERIFY(copies[0]->property("dateText").toString().endsWith(" · kept"));
         QCOMPARE(copies[1]->property("tagHelp").toString(), QStringLiteral("Keep this copy instead"));
         // The kept copy's name in full colour, the copies to delete dimmed.
-        QCOMPARE(nameColor(copies[0]), Palette::textPrimary());
-        QCOMPARE(nameColor(copies[1]), Palette::textSecondary());
-        QCOMPARE(nameColor(copies[2]), Palette::textSecondary());
+        QCOMPARE(nameColor(copies[0]).rgba(), Palette::textPrimary().rgba());
+        QCOMPARE(nameColor(copies[1]).rgba(), Palette::textSecondary().rgba());
+        QCOMPARE(nameColor(copies[2]).rgba(), Palette::textSecondary().rgba());
         QVERIFY(copies[1]->property("path").toString() < copies[2]->property("path").toString());
         QCOMPARE(text("title"), QStringLiteral("Duplicates · 9 KB reclaimable"));
         QCOMPARE(item("duplicatesFooter")->property("buttonTitle").toString(), QStringLiteral("Delete 9 KB"));
