@@ -148,6 +148,8 @@ private slots:
     // Both tabs of the settings window.
     void settings()
     {
+        // Size limits the offscreen platform only notes.
+        MorvaneTest::tolerateWarnings(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Morvane/ui/settings/SettingsWindow.qml")));
