@@ -103,6 +103,7 @@ int main(int argc, char** argv)
         timed("open a group", [&] { model.toggleExpanded(1); });
         timed("keep this copy (tag click)", [&] { model.keepThisCopy(1, 3); });
         timed("keep rule: oldest", [&] { model.selectKeepRule(1); });
+        timed("keep rule: shallowest", [&] { model.selectKeepRule(int(DuplicateSelection::KeepRule::shallowest)); });
         timed("keep rule: newest", [&] { model.selectKeepRule(0); });
         timed("close the group", [&] { model.toggleExpanded(1); });
     }

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/AppState.h"
 #include "core/TrashMonitor.h"
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "ui/shell/WindowOpener.h"
 
@@ -78,7 +79,7 @@ QString MenuBarViewModel::productName() { return AppInfo::productName(); }
 QString MenuBarViewModel::totalFoundTitle() { return QStringLiteral("Total found"); }
 QString MenuBarViewModel::scanNowTitle() { return QStringLiteral("Scan Now"); }
 QString MenuBarViewModel::openMainTitle() { return QStringLiteral("Open ") + AppInfo::productName(); }
-QString MenuBarViewModel::preferencesTitle() { return QStringLiteral("Preferences"); }
+QString MenuBarViewModel::preferencesTitle() { return PlatformWords::settingsCommand(); }
 QString MenuBarViewModel::quitTitle() { return QStringLiteral("Quit"); }
 
 QString MenuBarViewModel::totalFoundText() const { return Texts::byteCount(m_total); }

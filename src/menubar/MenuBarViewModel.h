@@ -70,7 +70,7 @@ public:
     static QString totalFoundTitle();  // "Total found"
     static QString scanNowTitle();     // "Scan Now"
     static QString openMainTitle();    // "Open Morvane"
-    static QString preferencesTitle(); // "Preferences"
+    static QString preferencesTitle(); // "Preferences" / "Settings…"
     static QString quitTitle();        // "Quit"
 
     // --- rules ---------------------------------------------------------------

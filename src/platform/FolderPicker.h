@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -8,28 +10,37 @@
 
 class QFileDialog;
 
-// The folder chooser of the tools that search folders the user names: a file
-// dialog that chooses folders only (several at once where the dialog allows),
-// starting at the home folder, titled with message() and accepting with
-// acceptLabel(). Main thread only.
+// The folder chooser of the tools that search folders the user names. Where
+// the desktop runs the XDG desktop portal, its own chooser, asked over D-Bus
+// (org.freedesktop.portal.FileChooser, OpenFile for folders, several at once);
+// otherwise a file dialog of our own in the application's dark look. Either
+// is titled title(), starts at the home folder and accepts with
+// acceptLabel(); our dialog also says message(). Main thread only.
 namespace FolderPicker {
 
-// The chosen folders as absolute paths, in the dialog's order; empty when the
-// dialog was cancelled.
+// The chosen folders as absolute paths, in the chooser's order; empty when it
+// was cancelled.
 using Answer = std::function<void(const QStringList& folders)>;
 
-// Shows the dialog without blocking and calls `answer` once it closes, unless
-// `context` is gone by then.
-void choose(QObject* context, Answer answer);
+// Shows the chooser without blocking and calls `answer` once it closes,
+// unless `context` is gone by then. `look` colours our own dialog.
+void choose(QObject* context, Answer answer, const QPalette& look = {});
 
-// The dialog choose() shows, configured and not yet shown; the caller owns it.
-QFileDialog* makeDialog();
+// Asks the portal on `bus` for folders. False when no portal is there (nothing
+// was asked). Once asked, `answer` gets the choice, or `unavailable` is called
+// when the portal turns the request down (no chooser behind it, an error).
+bool askPortal(const QDBusConnection& bus, const Answer& answer, const std::function<void()>& unavailable);
 
+// The dialog choose() shows without a portal, configured and not yet shown;
+// the caller owns it.
+QFileDialog* makeDialog(const QPalette& look = {});
+
+QString title();       // "Choose a Folder"
 QString acceptLabel(); // "Scan This Folder"
 QString message();     // "Morvane reads only the folders listed here."
 
-// Tests answer in place of the dialog: `chooser` gets each request's answer
-// function. Empty restores the dialog.
+// Tests answer in place of the chooser: `chooser` gets each request's answer
+// function. Empty restores the chooser.
 using Chooser = std::function<void(const Answer& answer)>;
 void setChooser(Chooser chooser);
 

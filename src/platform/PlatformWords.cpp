@@ -51,4 +51,22 @@ QString developerCacheExamples(Table table)
     return pick(table, "Xcode, npm, Docker", "pip, npm, yarn, Go build, Cargo, Gradle");
 }
 
+// --- Access, settings and the tray item ----------------------------------------------------
+
+QString accessStepTitle(Table table) { return pick(table, "Give it Full Disk Access", "What Morvane can see"); }
+
+QString accessGrantedStatus(Table table)
+{
+    return pick(table, "Full Disk Access granted. Morvane can see everything it measures.",
+                "Morvane can see every folder your account can read.");
+}
+
+QString accessLabel(Table table) { return pick(table, "Full Disk Access", "Folders"); }
+
+QString accessGranted(Table table) { return pick(table, "Granted", "every folder your account can read"); }
+
+QString trayPlace(Table table) { return pick(table, "menu bar", "system tray"); }
+
+QString settingsCommand(Table table) { return pick(table, "Preferences", "Settings\u2026"); }
+
 } // namespace PlatformWords

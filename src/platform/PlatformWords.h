@@ -66,4 +66,23 @@ QStringList systemDataScopeTitles(Table table = Places::selected());
 // The empty state's access row: "Needs Full Disk Access".
 QString systemDataAccessLabel(Table table = Places::selected());
 
+// --- Access, settings and the tray item ----------------------------------------------------
+
+// The onboarding's access step title: "Give it Full Disk Access" / "What
+// Morvane can see".
+QString accessStepTitle(Table table = Places::selected());
+// The access step's status once access is there.
+QString accessGrantedStatus(Table table = Places::selected());
+// The access row's label in the settings and the onboarding's summary:
+// "Full Disk Access" / "Folders".
+QString accessLabel(Table table = Places::selected());
+// That row's value once access is there: "Granted" / "every folder your
+// account can read".
+QString accessGranted(Table table = Places::selected());
+// Where the tray item shows, in a sentence: "menu bar" / "system tray".
+QString trayPlace(Table table = Places::selected());
+// The tray popover's button that opens the settings: "Preferences" /
+// "Settings…", as the main window's menu names it.
+QString settingsCommand(Table table = Places::selected());
+
 } // namespace PlatformWords

@@ -13,13 +13,22 @@
 #include "tools/duplicates/DuplicateFinderModel.h"
 #include "tools/duplicates/DuplicateFinderTexts.h"
 #include "platform/Texts.h"
+#include "ui/components/Palette.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QCoroTask>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QFileDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -144,6 +153,39 @@ QCoro::Task<> runAutoScan(DuplicateFinderModel* model, bool* ended)
     *ended = true;
 }
 
+// A stand-in for the desktop portal's file chooser: records what it was
+// asked and answers on the request object the caller listens on.
+class FakePortal : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+public:
+    explicit FakePortal(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    QString title;
+    QVariantMap options;
+    QStringList uris;
+    uint code = 0;
+
+public slots:
+    QDBusObjectPath OpenFile(const QString& parent, const QString& caption, const QVariantMap& asked)
+    {
+        Q_UNUSED(parent);
+        title = caption;
+        options = asked;
+        QString sender = message().service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString path = "/org/freedesktop/portal/desktop/request/" + sender + "/" + asked.value("handle_token").toString();
+        QTimer::singleShot(0, this, [this, path] {
+            QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+            response << code << QVariantMap{{"uris", uris}};
+            m_bus.send(response);
+        });
+        return QDBusObjectPath(path);
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
 QPoint centreOf(QQuickItem* item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -201,6 +243,19 @@ class DuplicateFinderTest : public QObject {
             QTest::keyClick(m_qml->window(), Qt::Key_Tab);
         }
         return false;
+    }
+    // The colour the copy row draws its file name in.
+    static QColor nameColor(QQuickItem* row)
+    {
+        const QString name = row->property("name").toString();
+        QList<QQuickItem*> todo{row};
+        while (!todo.isEmpty()) {
+            QQuickItem* at = todo.takeFirst();
+            if (at->inherits("QQuickText") && at->property("text").toString() == name)
+                return at->property("color").value<QColor>();
+            todo += at->childItems();
+        }
+        return {};
     }
     // Rows of the list now, by objectName.
     QList<QQuickItem*> rowsNamed(const QString& name) const
@@ -373,19 +428,137 @@ private slots:
         QVERIFY(m.folderChips().first().toMap().value("help").toString().endsWith(" — the last folder cannot be removed"));
     }
 
-    // The dialog itself: folders only, several at once, the message and the button title.
+    // A change of folders after a scan: the result shown is stale; the pane
+    // says so and offers the scan, never "No duplicates" for folders it did
+    // not search.
+    void aChangeOfFoldersMakesTheResultStale()
+    {
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        m.setMinSizeMB(0);
+        QSignalSpy done(&m, &DuplicateFinderModel::scanFinished);
+        m.requestScan();
+        QVERIFY(done.wait());
+        QCOMPARE(m.content(), DuplicateFinderModel::NothingFound);
+        QCOMPARE(m.placeholderTitle(), QStringLiteral("No duplicates"));
+        QVERIFY(!m.isStale());
+
+        const QStringList searched = m.scanDirs();
+        const QString pictures = rig.fx.makeDir("Pictures");
+        m.addFolders({pictures});
+        QVERIFY(!m.isScanning());
+        QVERIFY(m.isStale());
+        QCOMPARE(m.placeholderTitle(), QStringLiteral("Folders changed"));
+        QCOMPARE(m.placeholderDetail(), "The last scan searched " + DuplicateFinderTexts::folderSummary(searched)
+                                            + ". Scan to search " + DuplicateFinderTexts::folderSummary(m.scanDirs())
+                                            + ".");
+        QCOMPARE(m.placeholderAction(), QStringLiteral("Scan"));
+        QCOMPARE(m.headerSubtitle(), "Folders changed since this scan · Rescan to search "
+                                         + DuplicateFinderTexts::folderSummary(m.scanDirs()));
+
+        // The placeholder's button scans; the new result is current.
+        m.runPlaceholderAction();
+        QVERIFY(m.isScanning());
+        QVERIFY(done.wait());
+        QCOMPARE(rig.hooks->scans.load(), 2);
+        QVERIFY(!m.isStale());
+        QCOMPARE(m.placeholderTitle(), QStringLiteral("No duplicates"));
+
+        // Groups found stay listed when a folder is removed, under a stale header.
+        rig.writeThreeGroups();
+        m.requestScan();
+        QVERIFY(done.wait());
+        QCOMPARE(m.groups().size(), 3);
+        m.removeFolder(pictures);
+        QVERIFY(m.isStale());
+        QCOMPARE(m.groups().size(), 3);
+        QCOMPARE(m.headerSubtitle(), "Folders changed since this scan · Rescan to search "
+                                         + DuplicateFinderTexts::folderSummary(m.scanDirs()));
+        // Back to the folders searched: the result is current again.
+        m.addFolders({pictures});
+        QVERIFY(!m.isStale());
+    }
+
+    // Our own dialog: folders only, several at once, its title, the sentence
+    // in its body, the button title, and the colours it is given.
     void theFolderDialog()
     {
         FixtureHome fx;
-        std::unique_ptr<QFileDialog> dialog(FolderPicker::makeDialog());
+        QPalette look;
+        look.setColor(QPalette::Window, QColor(28, 28, 30));
+        std::unique_ptr<QFileDialog> dialog(FolderPicker::makeDialog(look));
         QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
         QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
         QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Scan This Folder"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Morvane reads only the folders listed here."));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose a Folder"));
+        auto* message = dialog->findChild<QLabel*>("message");
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("Morvane reads only the folders listed here."));
+        QCOMPARE(dialog->palette().color(QPalette::Window), QColor(28, 28, 30));
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(fx.home()).canonicalPath());
         auto* list = dialog->findChild<QAbstractItemView*>("listView");
         QVERIFY(list);
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    }
+
+    // The desktop's own chooser through the portal, here a stand-in on a
+    // private session bus: asked for several folders from the home folder,
+    // under our title and button title; its answer is the folders chosen, an
+    // empty one when cancelled. Without a portal nothing is asked; a portal
+    // that turns the request down leaves it to our dialog.
+    void theDesktopsChooserThroughThePortal()
+    {
+        const QString dbus = QStandardPaths::findExecutable("dbus-daemon");
+        if (dbus.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QProcess daemon;
+        daemon.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        QVERIFY(daemon.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            QDBusConnection::disconnectFromBus("picker-client");
+            QDBusConnection::disconnectFromBus("picker-portal");
+            daemon.kill();
+            daemon.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(daemon.canReadLine(), 10000);
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        const QDBusConnection client = QDBusConnection::connectToBus(address, "picker-client");
+        QVERIFY(client.isConnected());
+        std::optional<QStringList> answer;
+        bool turnedDown = false;
+        const FolderPicker::Answer answered = [&](const QStringList& folders) { answer = folders; };
+        const auto down = [&] { turnedDown = true; };
+        QVERIFY(!FolderPicker::askPortal(client, answered, down));
+
+        QDBusConnection side = QDBusConnection::connectToBus(address, "picker-portal");
+        FakePortal portal(side);
+        QVERIFY(side.registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
+        QVERIFY(side.registerService("org.freedesktop.portal.Desktop"));
+        FixtureHome fx;
+        const QString music = fx.makeDir("Music");
+        const QString pictures = fx.makeDir("Pictures");
+        portal.uris = {QUrl::fromLocalFile(music).toString(), QUrl::fromLocalFile(pictures + "/").toString()};
+        QVERIFY(FolderPicker::askPortal(client, answered, down));
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, (QStringList{music, pictures}));
+        QCOMPARE(portal.title, QStringLiteral("Choose a Folder"));
+        QCOMPARE(portal.options.value("directory").toBool(), true);
+        QCOMPARE(portal.options.value("multiple").toBool(), true);
+        QCOMPARE(portal.options.value("accept_label").toString(), QStringLiteral("Scan This Folder"));
+        QCOMPARE(portal.options.value("current_folder").toByteArray(), QFile::encodeName(fx.home()) + '\0');
+
+        portal.code = 1; // cancelled
+        answer.reset();
+        QVERIFY(FolderPicker::askPortal(client, answered, down));
+        QTRY_VERIFY(answer);
+        QVERIFY(answer->isEmpty());
+        QVERIFY(!turnedDown);
+
+        side.unregisterObject("/org/freedesktop/portal/desktop"); // no chooser behind the portal
+        answer.reset();
+        QVERIFY(FolderPicker::askPortal(client, answered, down));
+        QTRY_VERIFY(turnedDown);
+        QVERIFY(!answer);
     }
 
     // --- scan -------------------------------------------------------------------------------------
@@ -554,6 +727,35 @@ private slots:
         QCOMPARE(rig.activity.state(kTool).kind, ToolActivity::State::Kind::finished);
     }
 
+    // After a removal the choices start afresh: a group the user left out
+    // and a copy chosen to keep give way to the keep rule again.
+    void aRemovalStartsTheChoicesAfresh()
+    {
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        rig.writeThreeGroups();
+        m.setMinSizeMB(0);
+        QSignalSpy scanned(&m, &DuplicateFinderModel::scanFinished);
+        m.requestScan();
+        QVERIFY(scanned.wait());
+        QCOMPARE(m.groups().size(), 3);
+        m.toggleGroupSelection(1); // the 2,000-byte pair left out
+        m.keepThisCopy(2, 1);      // the 1,000-byte pair keeps its older copy
+        QCOMPARE(m.selectionState(1), DuplicateFindings::Selection::none);
+        QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
+        m.deleteSelected();
+        QVERIFY(removed.wait());
+        QCOMPARE(m.groups().size(), 1); // the pair left out
+        QCOMPARE(m.groups().first().files.first().size, 2000);
+        QCOMPARE(m.selectionState(0), DuplicateFindings::Selection::all);
+        QCOMPARE(m.filesToDelete().size(), 1);
+        QVERIFY(!FileFacts::exists(rig.fx.path("Documents/0/small-0.bin")));
+        QVERIFY(FileFacts::exists(rig.fx.path("Documents/1/small-1.bin")));
+        // The sidebar's figure follows the removal.
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(2000));
+        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(1));
+    }
+
     // Stop while removing: what moved before Stop leaves its group.
     void stopWhileRemoving()
     {
@@ -618,6 +820,9 @@ private slots:
         QTRY_COMPARE(m.groups().size(), 2);
         QCOMPARE(m.groups().at(0).files.size(), 2);
         QCOMPARE(m.groups().at(1).files.size(), 2);
+        // The sidebar's figure follows: one extra copy of 3,000 and one of 2,000.
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(5000));
+        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(2));
     }
 
     // --- the automatic scan --------------------------------------------------------------------------
@@ -741,6 +946,10 @@ private slots:
         QCOMPARE(copies[0]->property("tagHelp").toString(), QStringLiteral("This copy stays"));
         QVERIFY(copies[0]->property("dateText").toString().endsWith(" · kept"));
         QCOMPARE(copies[1]->property("tagHelp").toString(), QStringLiteral("Keep this copy instead"));
+        // The kept copy's name in full colour, the copies to delete dimmed.
+        QCOMPARE(nameColor(copies[0]).rgba(), Palette::textPrimary().rgba());
+        QCOMPARE(nameColor(copies[1]).rgba(), Palette::textSecondary().rgba());
+        QCOMPARE(nameColor(copies[2]).rgba(), Palette::textSecondary().rgba());
         QVERIFY(copies[1]->property("path").toString() < copies[2]->property("path").toString());
         QCOMPARE(text("title"), QStringLiteral("Duplicates · 9 KB reclaimable"));
         QCOMPARE(item("duplicatesFooter")->property("buttonTitle").toString(), QStringLiteral("Delete 9 KB"));
@@ -884,45 +1093,6 @@ private slots:
         QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
         QTest::keyClick(m_qml->window(), Qt::Key_Space);
         QTRY_COMPARE(removed.size(), 1);
-    }
-
-    // The figures the pane is built to: 25,000 groups of four. Printed, not asserted.
-    void uiTimings()
-    {
-        FinderRig& rig = makeRig();
-        rig.tester.reset(); // the tester walks every row at each reset: not part of the pane
-        DuplicateFinderModel& m = *rig.model;
-        QList<DuplicateGroup> groups;
-        groups.reserve(25'000);
-        for (int g = 0; g < 25'000; ++g) {
-            QList<DuplicateFile> files;
-            for (int c = 0; c < 4; ++c)
-                files.append(copyAt(QStringLiteral("/h/Documents/folder-%1/copy-%2.bin").arg(g).arg(c), 1000 + g,
-                                    day(2020 + c, 1, 1)));
-            groups.append(groupOf(std::move(files)));
-        }
-        QVERIFY(loadPane(m));
-        m_qml->grab();
-        // Each step: the call with every binding it updates (synchronous),
-        // then one frame rendered.
-        QElapsedTimer timer;
-        const auto measure = [&](const std::function<void()>& step) {
-            timer.start();
-            step();
-            const qint64 work = timer.nsecsElapsed();
-            m_qml->grab();
-            return std::pair<double, double>(work / 1e6, (timer.nsecsElapsed() - work) / 1e6);
-        };
-        const auto landing = measure([&] { m.applyScanResult(groups); });
-        const auto toggle = measure([&] { m.toggleGroupSelection(0); });
-        const auto tag = measure([&] { m.keepThisCopy(0, 2); });
-        const auto rule = measure([&] { m.selectKeepRule(int(DuplicateSelection::KeepRule::shallowest)); });
-        qInfo("duplicates UI, 25,000 groups of 4 (work + one software-rendered frame, ms): result landing %.1f + %.1f, "
-              "toggle %.2f + %.1f, tag click %.2f + %.1f, keep-rule change %.1f + %.1f",
-              landing.first, landing.second, toggle.first, toggle.second, tag.first, tag.second, rule.first,
-              rule.second);
-        QCOMPARE(m.groups().size(), 25'000);
-        QCOMPARE(m.keepRule(), DuplicateSelection::KeepRule::shallowest);
     }
 };
 

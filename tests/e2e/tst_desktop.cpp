@@ -94,6 +94,53 @@ class DesktopTest : public QObject {
     // The rectangle lies wholly on the screen.
     static bool onScreen(const QRect& rect) { return QRect(QPoint(0, 0), kScreen).contains(rect) && !rect.isEmpty(); }
 
+    // What an install into `prefix` leaves: the program, its menu entry
+    // (valid, naming the installed program, its icon and the windows' class)
+    // and the icon at every size.
+    static void checkInstalled(const QString& prefixPath)
+    {
+        const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+        const QString program = prefixPath + "/bin/morvane";
+        QVERIFY(QFileInfo(program).isExecutable());
+        const QString entryPath = prefixPath + "/share/applications/" + DesktopEntry::applicationId() + ".desktop";
+        QFile entry(entryPath);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray text = entry.readAll();
+        QVERIFY2(text.contains("\nExec=" + DesktopEntry::quoteExec(program) + "\n"), text.constData());
+        QVERIFY(text.contains("\nIcon=" + DesktopEntry::applicationId().toUtf8() + "\n"));
+        QVERIFY(text.contains("\nStartupWMClass=" + DesktopEntry::windowClass().toUtf8() + "\n"));
+        QVERIFY(text.contains("\nCategories=System;Utility;\n"));
+
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(validator, {entryPath});
+        QVERIFY(validate.waitForFinished(30000));
+        const QByteArray said = validate.readAll();
+        QVERIFY2(validate.exitCode() == 0 && !said.contains("error:") && !said.contains("warning:"), said.constData());
+
+        for (int size : DesktopEntry::iconSizes()) {
+            const QString icon = QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/%3.png")
+                                     .arg(prefixPath)
+                                     .arg(size)
+                                     .arg(DesktopEntry::applicationId());
+            const QImage image(icon);
+            QVERIFY2(!image.isNull(), qPrintable(icon));
+            QCOMPARE(image.size(), QSize(size, size));
+            QCOMPARE(qAlpha(image.pixel(0, 0)), 0);                // outside the tile
+            QCOMPARE(qAlpha(image.pixel(size / 2, size / 5)), 255); // on the tile
+        }
+    }
+
+    static QByteArray run(const QString& program, const QStringList& arguments, int timeout)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(timeout) || process.exitStatus() != QProcess::NormalExit)
+            return "did not finish: " + process.readAll();
+        return process.exitCode() == 0 ? QByteArray() : "failed: " + process.readAll();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -117,34 +164,9 @@ private slots:
         QVERIFY2(install.exitCode() == 0, install.readAll().constData());
 
         const QString program = prefix.path() + "/bin/morvane";
-        QVERIFY(QFileInfo(program).isExecutable());
-        const QString entryPath = prefix.path() + "/share/applications/" + DesktopEntry::applicationId() + ".desktop";
-        QFile entry(entryPath);
-        QVERIFY(entry.open(QIODevice::ReadOnly));
-        const QByteArray text = entry.readAll();
-        QVERIFY2(text.contains("\nExec=" + DesktopEntry::quoteExec(program) + "\n"), text.constData());
-        QVERIFY(text.contains("\nIcon=" + DesktopEntry::applicationId().toUtf8() + "\n"));
-        QVERIFY(text.contains("\nStartupWMClass=" + DesktopEntry::windowClass().toUtf8() + "\n"));
-        QVERIFY(text.contains("\nCategories=System;Utility;\n"));
-
-        QProcess validate;
-        validate.setProcessChannelMode(QProcess::MergedChannels);
-        validate.start(validator, {entryPath});
-        QVERIFY(validate.waitForFinished(30000));
-        const QByteArray said = validate.readAll();
-        QVERIFY2(validate.exitCode() == 0 && !said.contains("error:") && !said.contains("warning:"), said.constData());
-
-        for (int size : DesktopEntry::iconSizes()) {
-            const QString icon = QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/%3.png")
-                                     .arg(prefix.path())
-                                     .arg(size)
-                                     .arg(DesktopEntry::applicationId());
-            const QImage image(icon);
-            QVERIFY2(!image.isNull(), qPrintable(icon));
-            QCOMPARE(image.size(), QSize(size, size));
-            QCOMPARE(qAlpha(image.pixel(0, 0)), 0);                // outside the tile
-            QCOMPARE(qAlpha(image.pixel(size / 2, size / 5)), 255); // on the tile
-        }
+        checkInstalled(prefix.path());
+        if (QTest::currentTestFailed())
+            return;
 
         // The installed program runs; its window has the entry's class.
         FixtureHome fx;
@@ -154,6 +176,30 @@ private slots:
         QVERIFY(!main.isEmpty());
         QCOMPARE(m_x.windowsOfClass("^" + DesktopEntry::windowClass() + "$").size(), 1);
         quit(app, main);
+    }
+
+    // The README's path from a fresh build folder: configure, build only the
+    // program (what scripts/run.sh builds), install into a prefix. The folder
+    // lies beside the build folder, so the compiler cache serves its build.
+    void readmeBuildThenInstall()
+    {
+        if (QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
+            QSKIP("desktop-file-validate is not installed");
+        const QString beside = QFileInfo(QStringLiteral(MORVANE_BUILD_DIR)).absolutePath();
+        QTemporaryDir fresh(beside + "/build-fresh-XXXXXX");
+        QVERIFY(fresh.isValid());
+        const QString cmake = QStringLiteral(MORVANE_CMAKE);
+        QByteArray failed = run(cmake, {"-S", QStringLiteral(MORVANE_SOURCE_DIR), "-B", fresh.path(), "-G",
+                                        QStringLiteral(MORVANE_GENERATOR),
+                                        "-DCMAKE_BUILD_TYPE=" + QStringLiteral(MORVANE_BUILD_TYPE)}, 300000);
+        QVERIFY2(failed.isEmpty(), failed.constData());
+        const QString jobs = qEnvironmentVariable("MORVANE_JOBS", QStringLiteral("2"));
+        failed = run(cmake, {"--build", fresh.path(), "--target", "morvane-app", "-j", jobs}, 1200000);
+        QVERIFY2(failed.isEmpty(), failed.constData());
+        QTemporaryDir prefix(QDir::tempPath() + "/morvane prefix-XXXXXX");
+        failed = run(cmake, {"--install", fresh.path(), "--prefix", prefix.path()}, 120000);
+        QVERIFY2(failed.isEmpty(), failed.constData());
+        checkInstalled(prefix.path());
     }
 
     void secondStartBringsTheFirstForward_data()
@@ -186,7 +232,7 @@ private slots:
         const QString main = startApp(first, QStringLiteral(MORVANE_APP_PATH), env);
         QVERIFY(!main.isEmpty());
         m_x.xdotool({"windowminimize", "--sync", main});
-        QTRY_VERIFY(window().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(window().isEmpty(), 10000);
         m_x.snap(bus ? "desktop-minimised-bus" : "desktop-minimised-socket");
 
         QProcess second;
@@ -239,6 +285,10 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(onScreen(m_x.geometry(settings)),
                                       qPrintable(describe(m_x.geometry(settings))), 10000);
             m_x.snap("desktop-fit-settings-" + tag);
+            // Escape goes to the window that has the keyboard: the settings
+            // window once the window manager has made it active.
+            m_x.xdotool({"windowactivate", "--sync", settings});
+            QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), settings, 10000);
             m_x.xdotool({"key", "--clearmodifiers", "Escape"});
             QTRY_VERIFY_WITH_TIMEOUT(window("Settings").isEmpty(), 10000);
 
@@ -250,7 +300,7 @@ private slots:
             // kept for the next launch.
             kept = QSize(960, m_x.geometry(main).height());
             m_x.xdotool({"windowsize", "--sync", main, QString::number(kept.width()), QString::number(kept.height())});
-            QTRY_COMPARE(m_x.geometry(main).size(), kept);
+            QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(main).size(), kept, 10000);
             const QString file = fx.home() + "/.config/Morvane/Morvane.conf";
             QTRY_COMPARE_WITH_TIMEOUT(QSettings(file, QSettings::IniFormat).value("mainWindowSize").toSize(), kept, 10000);
             quit(app, main);

@@ -294,7 +294,9 @@ private slots:
         rig.click(QStringLiteral("preferences"));
         QCOMPARE(opened, (QStringList{"main", "main", "main", "settings"}));
         QCOMPARE(rig.text("openMain"), QStringLiteral("Open Morvane"));
-        QCOMPARE(rig.text("preferences"), QStringLiteral("Preferences"));
+        // The settings command as the main window names it on Linux.
+        QCOMPARE(rig.text("preferences"), Places::selected() == Places::Table::macOS ? QStringLiteral("Preferences")
+                                                                                   : QStringLiteral("Settings\u2026"));
         QCOMPARE(rig.text("quit"), QStringLiteral("Quit"));
         QCOMPARE(rig.text("productName"), QStringLiteral("Morvane"));
         QCOMPARE(rig.text("totalFoundTitle"), QStringLiteral("Total found"));

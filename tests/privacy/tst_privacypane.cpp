@@ -138,13 +138,16 @@ struct Pane {
 class PrivacyPaneTest : public QObject {
     Q_OBJECT
 private slots:
+    // The texts are made here, so the table is chosen before any of them.
     void texts_data()
     {
+        FixtureHome home(Places::Table::Linux);
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         const QString zero = Texts::byteCount(0);
         QTest::addRow("one trail selected") << PrivacyTexts::selectionSummary(1, 0) << QStringLiteral("1 trail selected · ") + zero;
         QTest::addRow("none selected is plural") << PrivacyTexts::selectionSummary(0, 0) << QStringLiteral("0 trails selected · ") + zero;
+        QTest::addRow("button, none") << PrivacyTexts::buttonTitle(0) << "Clear 0 trails";
         QTest::addRow("button, one") << PrivacyTexts::buttonTitle(1) << "Clear 1 trail";
         QTest::addRow("button, many") << PrivacyTexts::buttonTitle(3) << "Clear 3 trails";
         QTest::addRow("explanation, nothing risky") << PrivacyTexts::explanation(0)
@@ -168,7 +171,21 @@ private slots:
         QTest::addRow("banner with a browser running")
             << PrivacyTexts::banner(false, "Done", PrivacyTexts::ClearTally{2, 1500, 1, true})
             << QStringLiteral("Cleared 2 trails · ") + Texts::byteCount(1500) + QStringLiteral(" freed · 1 not cleared: quit the browser and clear again");
-        QTest::addRow("cost of cookies") << PrivacyTexts::costText(PrivacyCategory::browserCookies) << "Signs you out everywhere";
+        const std::pair<PrivacyCategory, const char*> costs[] = {
+            {PrivacyCategory::browserHistory, "Autocomplete forgets sites"},
+            {PrivacyCategory::browserCookies, "Signs you out everywhere"},
+            {PrivacyCategory::browserCache, "Sites reload once, slower"},
+            {PrivacyCategory::recentFiles, "Recent menus empty out"},
+            {PrivacyCategory::recentApps, "Recent apps list empties"},
+            {PrivacyCategory::downloadsList, "Download history forgotten"},
+            {PrivacyCategory::clipboard, "Whatever you last copied"},
+            {PrivacyCategory::quarantine, "Downloaded-from records go"},
+            {PrivacyCategory::trashHistory, "Where trashed files came from"},
+            {PrivacyCategory::locationHistory, "Cached location lookups"},
+        };
+        for (const auto& [category, cost] : costs)
+            QTest::addRow("cost of %s", qPrintable(PrivacyCategories::rawValue(category)))
+                << PrivacyTexts::costText(category) << cost;
         QTest::addRow("no-scan detail on Linux") << PrivacyTexts::noScanDetail()
                                                  << "Rescan to see what this computer has recorded.";
     }
@@ -176,7 +193,6 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        FixtureHome home(Places::Table::Linux);
         QCOMPARE(text, expected);
     }
 
@@ -280,6 +296,38 @@ private slots:
                                             + QStringLiteral(" freed · 1 not cleared: quit the browser and clear again"));
         QCOMPARE(events.size(), 1);
         QVERIFY(!rig.model->canClear());
+        // The sidebar's figure is what the list holds now.
+        const auto total = rig.coordinator.total("privacy");
+        QVERIFY(total);
+        QCOMPARE(total->bytes, 320);
+        QCOMPARE(total->items, 2);
+    }
+
+    // Trails removed by something else (another tool, the user) leave the
+    // list, and the sidebar's figure follows.
+    void sidebarFollowsTrailsGoneElsewhere()
+    {
+        Rig rig;
+        const QString cache = rig.home.home() + "/.cache/mozilla/firefox/p/cache2/entry";
+        QDir().mkpath(QFileInfo(cache).absolutePath());
+        QFile file(cache);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, 'x'));
+        file.close();
+        PrivacyItem cached = item(PrivacyCategory::browserCache, 300);
+        PrivacyTrail trail;
+        trail.path = cache;
+        trail.size = 300;
+        cached.trails = {trail};
+        rig.script({item(PrivacyCategory::browserHistory, 100), cached});
+        QVERIFY(rig.scan());
+        QCOMPARE(rig.coordinator.total("privacy")->bytes, 400);
+
+        QVERIFY(QFile::remove(cache));
+        rig.events.post();
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "*Browser History"}));
+        QCOMPARE(rig.coordinator.total("privacy")->bytes, 100);
+        QCOMPARE(rig.coordinator.total("privacy")->items, 1);
     }
 
     void automaticScanGivesTheTurnBack()

@@ -86,7 +86,7 @@ private slots:
         QFETCH(Page, page);
         QFETCH(QString, primary);
         QFETCH(bool, later);
-        FixtureHome home;
+        FixtureHome home(Places::Table::macOS);
         Access access(home, granted);
         OnboardingModel model(home.defaults(), &access.permissions);
         model.setStep(step);
@@ -236,16 +236,29 @@ private slots:
         QTest::addColumn<Places::Table>("table");
         QTest::addColumn<QString>("welcome");
         QTest::addColumn<QString>("firstReassurance");
+        QTest::addColumn<QString>("accessTitle");
+        QTest::addColumn<QString>("accessStatus");
+        QTest::addColumn<QString>("accessRow");
+        QTest::addColumn<QString>("trayTitle");
         QTest::addRow("macOS") << Places::Table::macOS << "Morvane finds what the Finder hides"
-                               << "Nothing leaves your Mac. No account, no telemetry.";
+                               << "Nothing leaves your Mac. No account, no telemetry."
+                               << "Give it Full Disk Access"
+                               << "Full Disk Access granted. Morvane can see everything it measures."
+                               << "Full Disk Access: Granted" << "Keep Morvane in the menu bar";
         QTest::addRow("Linux") << Places::Table::Linux << "Morvane finds what the file manager hides"
-                               << "Nothing leaves your computer. No account, no telemetry.";
+                               << "Nothing leaves your computer. No account, no telemetry."
+                               << "What Morvane can see" << "Morvane can see every folder your account can read."
+                               << "Folders: every folder your account can read" << "Keep Morvane in the system tray";
     }
     void stepTexts()
     {
         QFETCH(Places::Table, table);
         QFETCH(QString, welcome);
         QFETCH(QString, firstReassurance);
+        QFETCH(QString, accessTitle);
+        QFETCH(QString, accessStatus);
+        QFETCH(QString, accessRow);
+        QFETCH(QString, trayTitle);
         FixtureHome home(table);
         PermissionsManager permissions(nullptr);
         QmlHarness qml;
@@ -265,23 +278,29 @@ private slots:
             qml.savePng("onboarding-welcome-linux");
 
         QVERIFY(click(qml, "primaryButton"));
-        QCOMPARE(stepTitle(qml), QStringLiteral("Give it Full Disk Access"));
+        QCOMPARE(stepTitle(qml), accessTitle);
         QCOMPARE(lead("accessStep"), PlatformWords::accessLead(table));
         // No settings page on Linux: no steps leading to one.
         QCOMPARE(shown(qml, "instructions"), table == Places::Table::macOS);
         QCOMPARE(text(qml, "reopenQuestion"), QStringLiteral("Already switched it on?"));
         QCOMPARE(item(qml, "reopenButton")->property("title").toString(), QStringLiteral("Reopen Morvane"));
-        QCOMPARE(text(qml, "statusText"), QStringLiteral("Full Disk Access granted. Morvane can see everything it measures."));
+        QCOMPARE(text(qml, "statusText"), accessStatus);
         QCOMPARE(text(qml, "primaryButton"), QStringLiteral("Continue"));
         QVERIFY(!shown(qml, "reopenLine"));
+        if (table == Places::Table::Linux)
+            qml.savePng("onboarding-access-linux");
 
         QVERIFY(click(qml, "primaryButton"));
         QCOMPARE(stepTitle(qml), QStringLiteral("Ready when you are"));
         QCOMPARE(lead("readyStep"),
                  QStringLiteral("The first scan takes about a minute and deletes nothing. You will see everything it "
                                 "found, grouped and labelled, before any button becomes destructive."));
-        QCOMPARE(item(qml, "menuBarSwitch")->property("title").toString(), QStringLiteral("Keep Morvane in the menu bar"));
+        QCOMPARE(item(qml, "menuBarSwitch")->property("title").toString(), trayTitle);
+        QCOMPARE(model->summaryRows().at(0).toMap().value("label").toString() + ": " + text(qml, "summaryValue0"),
+                 accessRow);
         QCOMPARE(item(qml, "laterButton")->property("title").toString(), QStringLiteral("Later"));
+        if (table == Places::Table::Linux)
+            qml.savePng("onboarding-ready-linux");
     }
 
     // Where removals go follows the Trash setting, as the clean footer does,
@@ -477,7 +496,7 @@ private slots:
 
     void menuBarSwitchWritesTheDefault()
     {
-        FixtureHome home;
+        FixtureHome home(Places::Table::macOS);
         Access access(home, true);
         QmlHarness qml;
         QQuickItem* view = qml.loadSource(viewSource(), with(access), kWindow);

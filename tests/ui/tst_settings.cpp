@@ -11,6 +11,7 @@
 #include "menubar/MenuBarController.h"
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
+#include "platform/PlatformWords.h"
 #include "ui/components/Palette.h"
 #include "ui/settings/GeneralSettingsModel.h"
 #include "ui/settings/SettingsModel.h"
@@ -275,8 +276,6 @@ private slots:
         QVERIFY(shown(qml, "loginItemCaption"));
     }
 
-    // Every text of the General tab, in the words of each system: only the
-    // developer caches' examples differ.
     // A store that cannot keep its file says why in one line at the top of
     // the tab; a store that keeps it shows no line.
     void settingsNotKeptLine_data()
@@ -304,18 +303,27 @@ private slots:
                      "Settings are not saved: " + home.home() + "/.config/Morvane/Morvane.conf is not a regular file.");
     }
 
+    // Every text of the General tab, in the words of each system: the
+    // developer caches' examples, where the tray item shows and the access
+    // row differ.
     void generalTabTexts_data()
     {
         QTest::addColumn<Places::Table>("table");
         QTest::addColumn<QString>("developerJunk");
-        QTest::addRow("macOS") << Places::Table::macOS << "Include developer caches (Xcode, npm, Docker)";
+        QTest::addColumn<QString>("tray");
+        QTest::addColumn<QString>("access");
+        QTest::addRow("macOS") << Places::Table::macOS << "Include developer caches (Xcode, npm, Docker)"
+                               << "Show in the menu bar" << "Full Disk Access";
         QTest::addRow("Linux") << Places::Table::Linux
-                               << "Include developer caches (pip, npm, yarn, Go build, Cargo, Gradle)";
+                               << "Include developer caches (pip, npm, yarn, Go build, Cargo, Gradle)"
+                               << "Show in the system tray" << "Folders";
     }
     void generalTabTexts()
     {
         QFETCH(Places::Table, table);
         QFETCH(QString, developerJunk);
+        QFETCH(QString, tray);
+        QFETCH(QString, access);
         FixtureHome home(table);
         QmlHarness qml;
         QVERIFY(qml.loadSource(sectionSource(), {}, kTabSize));
@@ -327,14 +335,14 @@ private slots:
             {"startupRow", "label", "Startup"},
             {"launchAtLoginBox", "title", "Launch at login"},
             {"loginItemCaption", "text", "Unavailable until Morvane is signed and in /Applications."},
-            {"menuBarBox", "title", "Show in the menu bar"},
+            {"menuBarBox", "title", tray},
             {"deletingRow", "label", "Deleting"},
             {"useTrashBox", "title", "Move to Trash instead of deleting"},
             {"confirmDeleteBox", "title", "Ask before removing Review items"},
             {"deletingNote", "text",
              "System folders, other user accounts and your document folders are always refused, regardless of these "
              "settings."},
-            {"accessRow", "label", "Full Disk Access"},
+            {"accessRow", "label", access},
             {"openSettingsLink", "title", "Open System Settings"},
             {"reopenLink", "title", "Reopen Morvane"},
             {"scanningRow", "label", "Scanning"},
@@ -355,15 +363,16 @@ private slots:
         }
     }
 
-    // Linux has no page where Full Disk Access is granted: the row shows
-    // access granted, with neither "Open System Settings" nor "Reopen Morvane".
+    // Linux has no page where Full Disk Access is granted: the row tells
+    // which folders Morvane reads, with neither "Open System Settings" nor
+    // "Reopen Morvane".
     void fullDiskAccessOnLinux()
     {
         FixtureHome home(Places::Table::Linux);
         PermissionsManager permissions(nullptr);
         QmlHarness qml;
         QVERIFY(qml.loadSource(sectionSource(), {{"permissions", QVariant::fromValue(&permissions)}}, kTabSize));
-        QCOMPARE(text(qml, "accessStatus"), QStringLiteral("Granted"));
+        QCOMPARE(text(qml, "accessStatus"), QStringLiteral("every folder your account can read"));
         QCOMPARE(color(qml, "accessStatus"), hex(Palette::success()));
         QVERIFY(!shown(qml, "openSettingsLink"));
         QVERIFY(!shown(qml, "reopenLink"));
@@ -521,7 +530,7 @@ private slots:
         QCOMPARE(view->size(), QSizeF(window->size()));
         QCOMPARE(view->property("tab").toInt(), int(SettingsModel::Tab::General));
         QVERIFY(find("startupRow"));
-        QCOMPARE(find("accessStatus")->property("text").toString(), QStringLiteral("Granted"));
+        QCOMPARE(find("accessStatus")->property("text").toString(), PlatformWords::accessGranted());
         QQuickItem* content = find("tabContent");
         QVERIFY(content->property("contentHeight").toReal() <= content->height());
         save("settings-general");

@@ -1,6 +1,5 @@
 import Morvane
 import QtQuick
-import QtQuick.Controls.Basic
 
 // DuplicateChip: a FilterChip of the duplicate finder's toolbar that the
 // keyboard reaches: Tab focuses it (a ring shows), Space or Return runs its
@@ -18,12 +17,14 @@ FilterChip {
     Keys.onReturnPressed: PaneKit.run(chip.action)
     Keys.onEnterPressed: PaneKit.run(chip.action)
 
-    ToolTip.text: chip.help
-    ToolTip.visible: chip.help.length > 0 && hover.hovered
-    ToolTip.delay: PaneKit.appearanceDelay
-
     HoverHandler {
         id: hover
+    }
+
+    HelpTip {
+        objectName: "chipHelp"
+        text: chip.help
+        visible: chip.help.length > 0 && hover.hovered
     }
 
     FocusRing {

@@ -19,6 +19,6 @@ Item {
         title: state.finder?.placeholderTitle ?? ""
         detail: state.finder?.placeholderDetail ?? ""
         actionTitle: state.finder?.placeholderAction ?? ""
-        action: () => state.finder.addFolder()
+        action: () => state.finder.runPlaceholderAction()
     }
 }

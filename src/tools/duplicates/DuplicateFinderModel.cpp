@@ -9,12 +9,14 @@
 #include "tools/duplicates/DuplicateFinderTexts.h"
 #include "tools/duplicates/DuplicateRemoval.h"
 #include "ui/components/PaneKit.h"
+#include "ui/components/Palette.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPalette>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -33,6 +35,26 @@ QList<DuplicateGroup> scanWithFreshScanner(const QStringList& folders, qint64 mi
 }
 
 QString cleanFolder(const QString& folder) { return QDir::cleanPath(folder); }
+
+// The folder dialog in the application's dark colours.
+QPalette dialogLook()
+{
+    QPalette look;
+    look.setColor(QPalette::Window, Palette::background());
+    look.setColor(QPalette::Base, Palette::sidebar());
+    look.setColor(QPalette::AlternateBase, Palette::background());
+    look.setColor(QPalette::Button, Palette::sidebar());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        look.setColor(role, Palette::textPrimary());
+    look.setColor(QPalette::ToolTipBase, Palette::sidebar());
+    look.setColor(QPalette::PlaceholderText, Palette::textTertiary());
+    look.setColor(QPalette::Highlight, Palette::accent());
+    look.setColor(QPalette::HighlightedText, Qt::white);
+    look.setColor(QPalette::Link, Palette::accent());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        look.setColor(QPalette::Disabled, role, Palette::textTertiary());
+    return look;
+}
 
 } // namespace
 
@@ -120,8 +142,18 @@ QString DuplicateFinderModel::headerTitle() const
     return DuplicateFinderTexts::headerTitle(!groups().isEmpty(), reclaimableBytes());
 }
 
+bool DuplicateFinderModel::isStale() const
+{
+    if (!m_hasScanned || m_isScanning)
+        return false;
+    return QSet<QString>(m_searchedDirs.cbegin(), m_searchedDirs.cend())
+        != QSet<QString>(m_scanDirs.cbegin(), m_scanDirs.cend());
+}
+
 QString DuplicateFinderModel::headerSubtitle() const
 {
+    if (isStale())
+        return DuplicateFinderTexts::staleSubtitle(m_scanDirs);
     return DuplicateFinderTexts::headerSubtitle(m_isScanning, m_hasScanned, m_foundCount, m_currentPath,
                                                 int(groups().size()), extraCopyCount());
 }
@@ -173,23 +205,29 @@ QString DuplicateFinderModel::loadingDetail() { return DuplicateFinderTexts::loa
 
 QString DuplicateFinderModel::placeholderIcon() const
 {
-    return content() == NothingFound ? QStringLiteral("checkmark.circle") : QStringLiteral("doc.on.doc");
+    return content() == NothingFound && !isStale() ? QStringLiteral("checkmark.circle") : QStringLiteral("doc.on.doc");
 }
 
 QString DuplicateFinderModel::placeholderTitle() const
 {
+    if (isStale())
+        return DuplicateFinderTexts::staleTitle();
     return content() == NothingFound ? DuplicateFinderTexts::nothingFoundTitle()
                                      : DuplicateFinderTexts::notScannedTitle();
 }
 
 QString DuplicateFinderModel::placeholderDetail() const
 {
+    if (isStale())
+        return DuplicateFinderTexts::staleDetail(m_searchedDirs, m_scanDirs);
     return content() == NothingFound ? DuplicateFinderTexts::nothingFoundDetail()
                                      : DuplicateFinderTexts::notScannedDetail(m_scanDirs);
 }
 
 QString DuplicateFinderModel::placeholderAction() const
 {
+    if (isStale())
+        return DuplicateFinderTexts::staleAction();
     return content() == NotScanned ? DuplicateFinderTexts::notScannedAction() : QString();
 }
 
@@ -298,6 +336,7 @@ void DuplicateFinderModel::startScan()
         m_scanTask->cancel();
     const quint64 run = m_scanRun.advance();
     m_isScanning = true;
+    m_searchedDirs = m_scanDirs;
     m_progress = 0;
     m_foundCount = 0;
     m_notRemoved = 0;
@@ -365,6 +404,9 @@ void DuplicateFinderModel::applyScanProgress(quint64 run, const ScanReport& repo
 
 void DuplicateFinderModel::applyScanResult(QList<DuplicateGroup> groups)
 {
+    if (!m_isScanning)
+        m_searchedDirs = m_scanDirs; // a result applied without a scan: for the folders listed
+
     m_rows->setGroups(std::move(groups));
     m_listGeneration.advance();
     m_isScanning = false;
@@ -418,10 +460,21 @@ void DuplicateFinderModel::setScanDirs(QStringList dirs)
 void DuplicateFinderModel::addFolder()
 {
     QPointer<DuplicateFinderModel> self(this);
-    FolderPicker::choose(this, [self](const QStringList& folders) {
-        if (self)
-            self->addFolders(folders);
-    });
+    FolderPicker::choose(
+        this,
+        [self](const QStringList& folders) {
+            if (self)
+                self->addFolders(folders);
+        },
+        dialogLook());
+}
+
+void DuplicateFinderModel::runPlaceholderAction()
+{
+    if (isStale())
+        requestScan();
+    else
+        addFolder();
 }
 
 void DuplicateFinderModel::addFolders(const QStringList& folders)
@@ -582,6 +635,7 @@ QCoro::Task<> DuplicateFinderModel::runPrune(quint64 list)
         co_return; // the list changed meanwhile: the next event looks again
     if (m_rows->removeCopies(gone, true)) {
         m_listGeneration.advance();
+        recordTotals();
         emit changed();
     }
 }

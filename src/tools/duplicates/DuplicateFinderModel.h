@@ -105,6 +105,9 @@ public:
     QString currentPath() const { return m_currentPath; }
     std::optional<ScannerEngine::DeletionProgress> deleteProgress() const { return m_deleteProgress; }
     QStringList scanDirs() const { return m_scanDirs; }
+    // The folders changed since the scan whose result is shown: the result
+    // tells nothing about the folders as they are now.
+    bool isStale() const;
     double minSizeMB() const { return m_minSizeMB; }
     // minSizeMB truncated to a whole number, in bytes.
     qint64 minSizeBytes() const;
@@ -167,6 +170,9 @@ public:
     void startScan();
     // The "Add folder…" chip and the placeholder's button.
     Q_INVOKABLE void addFolder();
+    // The placeholder's button: "Add a folder…" before any scan, the scan
+    // itself once the folders changed since the last one.
+    Q_INVOKABLE void runPlaceholderAction();
     // Adds the chosen folders (as the picker answers them).
     void addFolders(const QStringList& folders);
     // A folder chip; nothing while only one folder is listed.
@@ -230,6 +236,7 @@ private:
     DuplicateRows* m_rows;
 
     QStringList m_scanDirs;
+    QStringList m_searchedDirs; // the folders of the last scan started (or result applied)
     double m_minSizeMB = 1;
     bool m_isScanning = false;
     bool m_hasScanned = false;

@@ -72,6 +72,21 @@ QString notScannedDetail(const QStringList& folders)
 }
 
 QString notScannedAction() { return QStringLiteral("Add a folder…"); }
+QString staleTitle() { return QStringLiteral("Folders changed"); }
+
+QString staleDetail(const QStringList& searched, const QStringList& folders)
+{
+    return QStringLiteral("The last scan searched %1. Scan to search %2.")
+        .arg(folderSummary(searched), folderSummary(folders));
+}
+
+QString staleAction() { return QStringLiteral("Scan"); }
+
+QString staleSubtitle(const QStringList& folders)
+{
+    return QStringLiteral("Folders changed since this scan · Rescan to search ") + folderSummary(folders);
+}
+
 QString nothingFoundTitle() { return QStringLiteral("No duplicates"); }
 QString nothingFoundDetail() { return QStringLiteral("Nothing in those folders is byte-for-byte identical."); }
 

@@ -37,6 +37,11 @@ QString loadingDetail();
 QString notScannedTitle();
 QString notScannedDetail(const QStringList& folders);
 QString notScannedAction(); // "Add a folder…"
+// The folders changed since the last scan: its result says nothing about them.
+QString staleTitle();  // "Folders changed"
+QString staleDetail(const QStringList& searched, const QStringList& folders);
+QString staleAction(); // "Scan"
+QString staleSubtitle(const QStringList& folders);
 QString nothingFoundTitle();
 QString nothingFoundDetail();
 

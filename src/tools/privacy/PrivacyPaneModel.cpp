@@ -179,19 +179,25 @@ void PrivacyPaneModel::applyScan(quint64 run, QList<PrivacyItem> items)
     m_scanTask.reset();
     m_items = std::move(items);
     m_selected.clear();
-    qint64 bytes = 0;
     for (const PrivacyItem& item : m_items) {
         if (!PrivacyTexts::isRisky(item.category))
             m_selected.insert(item.id);
-        bytes += item.size;
     }
     m_isScanning = false;
     m_hasScanned = true;
     m_services.activity.finish(QString::fromLatin1(toolKey), PrivacyTexts::activitySummary(m_items.size()));
-    m_services.coordinator.setTotal(QString::fromLatin1(toolKey),
-                                    {bytes, qint64(m_items.size()), QDateTime::currentDateTime()});
+    recordTotals();
     refresh();
     emit scanFinished();
+}
+
+void PrivacyPaneModel::recordTotals()
+{
+    qint64 bytes = 0;
+    for (const PrivacyItem& item : m_items)
+        bytes += item.size;
+    m_services.coordinator.setTotal(QString::fromLatin1(toolKey),
+                                    {bytes, qint64(m_items.size()), QDateTime::currentDateTime()});
 }
 
 void PrivacyPaneModel::cancelScan()
@@ -280,6 +286,7 @@ void PrivacyPaneModel::applyClean(const QList<QUuid>& batch, const PrivacyCleanR
                                             result.browserRan};
     m_selected.clear();
     m_isCleaning = false;
+    recordTotals();
     refresh();
     m_services.diskEvents.post();
     emit clearFinished();
@@ -315,5 +322,6 @@ void PrivacyPaneModel::pruneVanished()
     m_items.removeIf([&emptied](const PrivacyItem& item) { return emptied.contains(item.id); });
     for (const QUuid& id : emptied)
         m_selected.remove(id);
+    recordTotals();
     refresh();
 }

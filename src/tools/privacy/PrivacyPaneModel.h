@@ -145,6 +145,8 @@ private:
     void applyScan(quint64 run, QList<PrivacyItem> items);
     void applyClean(const QList<QUuid>& batch, const PrivacyCleanResult& result);
     void pruneVanished();
+    // The sidebar's figure: what the list holds now.
+    void recordTotals();
     void refresh();
     void track(QFuture<void> job);
 

@@ -135,11 +135,14 @@ void WindowFit::refit()
 {
     const QSize size = firstSize(m_preferred, m_minimum, m_maximum, remembered(), currentRoom());
     const bool resized = size != m_size;
+    // The limits before the size: a window manager holds a resize within the
+    // limits it was last told, so a window that grows past its old maximum
+    // would stay short.
+    refitLimits();
     if (resized) {
         m_size = size;
         emit sizeChanged();
     }
-    refitLimits();
     // A shown window the fit gave a new size stands centred again.
     if (resized && m_window && m_window->isVisible())
         place();

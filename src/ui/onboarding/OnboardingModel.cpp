@@ -93,7 +93,7 @@ QVariantList OnboardingModel::instructions() const
 
 QString OnboardingModel::accessStatusText() const
 {
-    return hasFullDiskAccess() ? QStringLiteral("Full Disk Access granted. Morvane can see everything it measures.")
+    return hasFullDiskAccess() ? PlatformWords::accessGrantedStatus()
                                : QStringLiteral("Waiting for permission — status updates automatically.");
 }
 
@@ -112,7 +112,7 @@ QVariantList OnboardingModel::summaryRows() const
     const QVariantMap removals = useTrash()
         ? row(QStringLiteral("Removals go to"), QStringLiteral("Trash"), Palette::textSubtitle())
         : row(QStringLiteral("Removals"), QStringLiteral("deleted permanently"), Palette::warning());
-    return {row(QStringLiteral("Full Disk Access"), granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"),
+    return {row(PlatformWords::accessLabel(), granted ? PlatformWords::accessGranted() : QStringLiteral("Not granted"),
                 granted ? Palette::success() : Palette::warning()),
             removals};
 }
@@ -144,7 +144,7 @@ QString OnboardingModel::welcomeTitle() { return PlatformWords::findsWhatTheFile
 
 QString OnboardingModel::welcomeLead() { return PlatformWords::welcomeLead(); }
 
-QString OnboardingModel::accessTitle() { return QStringLiteral("Give it Full Disk Access"); }
+QString OnboardingModel::accessTitle() { return PlatformWords::accessStepTitle(); }
 
 QString OnboardingModel::accessLead() { return PlatformWords::accessLead(); }
 
@@ -160,7 +160,10 @@ QString OnboardingModel::readyLead()
                           "found, grouped and labelled, before any button becomes destructive.");
 }
 
-QString OnboardingModel::menuBarTitle() { return QStringLiteral("Keep Morvane in the menu bar"); }
+QString OnboardingModel::menuBarTitle()
+{
+    return QStringLiteral("Keep Morvane in the %1").arg(PlatformWords::trayPlace());
+}
 
 QString OnboardingModel::laterTitle() { return QStringLiteral("Later"); }
 

@@ -114,13 +114,13 @@ public:
 
     static QString welcomeTitle();   // "Morvane finds what the Finder hides", in the system's words
     static QString welcomeLead();
-    static QString accessTitle();    // "Give it Full Disk Access"
+    static QString accessTitle();    // "Give it Full Disk Access" / "What Morvane can see"
     static QString accessLead();
     static QString reopenQuestion(); // "Already switched it on?"
     static QString reopenTitle();    // "Reopen Morvane"
     static QString readyTitle();     // "Ready when you are"
     static QString readyLead();
-    static QString menuBarTitle();   // "Keep Morvane in the menu bar"
+    static QString menuBarTitle();   // "Keep Morvane in the menu bar" / "... system tray"
     static QString laterTitle();     // "Later"
     // The light grey of list texts.
     static QColor listText();

@@ -80,7 +80,7 @@ bool GeneralSettingsModel::hasFullDiskAccess() const { return m_permissions && m
 
 QString GeneralSettingsModel::accessText() const
 {
-    return hasFullDiskAccess() ? QStringLiteral("Granted") : QStringLiteral("Not granted");
+    return hasFullDiskAccess() ? PlatformWords::accessGranted() : QStringLiteral("Not granted");
 }
 
 QColor GeneralSettingsModel::accessColor() const
@@ -145,7 +145,7 @@ QString GeneralSettingsModel::loginItemCaption()
 {
     return QStringLiteral("Unavailable until Morvane is signed and in /Applications.");
 }
-QString GeneralSettingsModel::menuBarTitle() { return QStringLiteral("Show in the menu bar"); }
+QString GeneralSettingsModel::menuBarTitle() { return QStringLiteral("Show in the %1").arg(PlatformWords::trayPlace()); }
 QString GeneralSettingsModel::deletingLabel() { return QStringLiteral("Deleting"); }
 QString GeneralSettingsModel::useTrashTitle() { return QStringLiteral("Move to Trash instead of deleting"); }
 QString GeneralSettingsModel::confirmDeleteTitle() { return QStringLiteral("Ask before removing Review items"); }
@@ -154,7 +154,7 @@ QString GeneralSettingsModel::deletingNote()
     return QStringLiteral("System folders, other user accounts and your document folders are always refused, "
                           "regardless of these settings.");
 }
-QString GeneralSettingsModel::accessLabel() { return QStringLiteral("Full Disk Access"); }
+QString GeneralSettingsModel::accessLabel() { return PlatformWords::accessLabel(); }
 QString GeneralSettingsModel::openSettingsTitle() { return QStringLiteral("Open System Settings"); }
 QString GeneralSettingsModel::reopenTitle() { return QStringLiteral("Reopen Morvane"); }
 QString GeneralSettingsModel::scanningLabel() { return QStringLiteral("Scanning"); }

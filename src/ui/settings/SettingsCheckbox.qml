@@ -1,5 +1,6 @@
 import Morvane
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Templates as T
 
 // SettingsCheckbox: a check box with its title; the whole row, gaps included,
@@ -7,7 +8,7 @@ import QtQuick.Templates as T
 // the owner of the value for the opposite through changeRequested(), and the
 // box shows whatever the value then is.
 //
-//   title            shown verbatim, 13 px
+//   title            shown verbatim, 13 px; wraps when the row is narrower
 //   isOn             the value shown (bind it to its owner)
 //   changeRequested(isOn)  emitted on a click with the wanted value
 //   spacing          between box and title (default 8)
@@ -32,6 +33,9 @@ T.AbstractButton {
     focusPolicy: Qt.TabFocus
     implicitWidth: face.implicitWidth
     implicitHeight: face.implicitHeight
+    // As wide as its title, but never wider than its column.
+    Layout.fillWidth: true
+    Layout.maximumWidth: implicitWidth
     baselineOffset: face.y + titleText.y + titleText.baselineOffset
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
@@ -63,7 +67,9 @@ T.AbstractButton {
 
             objectName: "title"
             x: box.width + control.spacing
+            width: Math.min(implicitWidth, face.width - x)
             anchors.verticalCenter: parent.verticalCenter
+            wrapMode: Text.Wrap
             text: control.title
             textFormat: Text.PlainText
             font: Fonts.text(13)
