@@ -26,6 +26,13 @@ QString computer(Table table) { return pick(table, "Mac", "computer"); }
 
 QString bootVolumeFallbackName(Table table) { return pick(table, "Macintosh HD", "Computer"); }
 
+QString trashUnreadable(Table table) { return pick(table, "Needs Full Disk Access", "Cannot be read"); }
+
+QString trashUnreadableHelp(Table table)
+{
+    return pick(table, "macOS keeps the Trash behind Full Disk Access", "Your account cannot read the Trash folder");
+}
+
 QString homeVolumeFallbackName(Table table) { return pick(table, "Macintosh HD", "Home"); }
 
 bool hasAccessSettings(Table table) { return table == Table::macOS; }

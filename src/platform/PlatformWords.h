@@ -85,4 +85,9 @@ QString trayPlace(Table table = Places::selected());
 // "Settings…", as the main window's menu names it.
 QString settingsCommand(Table table = Places::selected());
 
+// The Trash row while the Trash cannot be read: its detail line ("Needs Full
+// Disk Access" / "Cannot be read") and its button's help.
+QString trashUnreadable(Table table = Places::selected());
+QString trashUnreadableHelp(Table table = Places::selected());
+
 } // namespace PlatformWords

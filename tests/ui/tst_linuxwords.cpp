@@ -31,26 +31,12 @@ const QStringList kAllowed = {
     "Open System Settings",
 };
 
-// Texts that other work now under way gives their Linux words (System Data's
-// and the Uninstaller's); emptied once that work has been merged.
-const QStringList textsStillBeingWorded = {
-    "48 MB Morvane can remove from the folders macOS keeps out of Storage settings", // System Data's sidebar help
-};
-
-// Texts still in macOS words on Linux that no work under way words yet: the
-// Trash row while the Trash cannot be read. Known faults, listed so the sweep
-// guards every other text; each leaves this list once worded.
-const QStringList textsNotYetWorded = {
-    "Needs Full Disk Access",
-    "macOS keeps the Trash behind Full Disk Access",
-};
-
 // The macOS-only texts below `roots` that neither list names.
 QStringList unworded(const QList<QObject*>& roots)
 {
     QStringList found;
     for (const QString& text : WordSweep::macOnlyTexts(roots)) {
-        if (!kAllowed.contains(text) && !textsStillBeingWorded.contains(text) && !textsNotYetWorded.contains(text))
+        if (!kAllowed.contains(text))
             found.append(text);
     }
     return found;

@@ -88,7 +88,7 @@ private slots:
         QTest::addRow("measuring after a change") << facts(3, 0, true, true) << "3 items · measuring…" << Control::Empty;
         QTest::addRow("measuring one item") << facts(1, 0, true, true) << "1 item · measuring…" << Control::Empty;
         QTest::addRow("empty while measuring says Empty") << facts(0, 0, true, true) << "Empty" << Control::None;
-        QTest::addRow("unreadable") << facts(0, 4'000, false) << "Needs Full Disk Access" << Control::Grant;
+        QTest::addRow("unreadable") << facts(0, 4'000, false) << "Cannot be read" << Control::Grant;
         QTest::addRow("emptying before any report") << emptying(std::nullopt) << "Emptying…" << Control::Spinner;
         QTest::addRow("emptying a batch of none") << emptying(Progress{0, 0, {}, 0}) << "Emptying…" << Control::Spinner;
         QTest::addRow("3 of 12 done counts item 4") << emptying(Progress{3, 12, "c", 300}) << "Emptying 4 of 12"
@@ -119,9 +119,11 @@ private slots:
         QCOMPARE(TrashRowRules::confirmationMessage(1, 2'000'000), "1 item · 2 MB. This cannot be undone.");
         QCOMPARE(TrashRowRules::confirmationMessage(2, 1'500), "2 items · 2 KB. This cannot be undone.");
         QCOMPARE(TrashRowRules::confirmationMessage(0, 0), "0 items · Zero KB. This cannot be undone.");
-        QCOMPARE(TrashRowRules::grantHelp(), "macOS keeps the Trash behind Full Disk Access");
+        QCOMPARE(TrashRowRules::grantHelp(), "Your account cannot read the Trash folder");
         {
             SelectedTable table(Places::Table::macOS);
+            QCOMPARE(TrashRowRules::grantHelp(), "macOS keeps the Trash behind Full Disk Access");
+            QCOMPARE(TrashRowRules::detail(facts(0, 4'000, false)), "Needs Full Disk Access");
             QCOMPARE(TrashRowRules::rowHelp(), "Open the Trash in Finder");
         }
         {
@@ -266,10 +268,10 @@ private slots:
 
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));
-        QCOMPARE(qml.find("trashDetail")->property("text").toString(), "Needs Full Disk Access");
+        QCOMPARE(qml.find("trashDetail")->property("text").toString(), "Cannot be read");
         QQuickItem* grant = qml.find("grantButton");
         QVERIFY(grant->isVisible());
-        QCOMPARE(grant->property("help").toString(), "macOS keeps the Trash behind Full Disk Access");
+        QCOMPARE(grant->property("help").toString(), "Your account cannot read the Trash folder");
         qml.savePng("trashrow-unreadable");
 
         OpenedLog opened;

@@ -16,7 +16,7 @@ QString emptyTitle() { return QStringLiteral("Empty"); }
 
 QString grantTitle() { return QStringLiteral("Grant"); }
 
-QString grantHelp() { return QStringLiteral("macOS keeps the Trash behind Full Disk Access"); }
+QString grantHelp() { return PlatformWords::trashUnreadableHelp(); }
 
 QString emptyHelp(qint64 bytes)
 {
@@ -54,7 +54,7 @@ QString detail(const Facts& facts)
         return QStringLiteral("Emptying %1 of %2").arg(current).arg(total);
     }
     if (!facts.isReadable)
-        return QStringLiteral("Needs Full Disk Access");
+        return PlatformWords::trashUnreadable();
     if (facts.itemCount == 0)
         return QStringLiteral("Empty");
     if (facts.isMeasuring)

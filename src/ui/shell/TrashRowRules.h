@@ -34,7 +34,7 @@ QString title();     // "Trash"
 QString rowHelp();   // "Open the Trash in Finder", in the system's words
 QString emptyTitle(); // "Empty"
 QString grantTitle(); // "Grant"
-QString grantHelp(); // "macOS keeps the Trash behind Full Disk Access"
+QString grantHelp(); // "macOS keeps the Trash behind Full Disk Access", in the system's words
 // "Delete everything in the Trash and reclaim <size>".
 QString emptyHelp(qint64 bytes);
 
