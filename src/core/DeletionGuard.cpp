@@ -3,6 +3,8 @@
 #include "platform/Places.h"
 #include "platform/Trash.h"
 
+#include <algorithm>
+
 using Places::Key;
 
 namespace DeletionGuard {
@@ -92,6 +94,7 @@ QStringList otherUserPrefixes() { return rowTexts(Key::guardOtherUsers); }
 QStringList personalFolders() { return personalFor(standardize(Places::home())); }
 QStringList tooBroad() { return rowTexts(Key::guardTooBroad); }
 QStringList residualParents() { return rowTexts(Key::guardResidualParents); }
+QStringList residualIdOnlyParents() { return rowTexts(Key::guardResidualIdOnlyParents); }
 QStringList computerResidualRoots() { return rowTexts(Key::guardComputerResiduals); }
 QStringList cleanableRoots() { return rowTexts(Key::guardCleanableRoots); }
 
@@ -112,12 +115,43 @@ QString standardize(const QString& path)
     return joined;
 }
 
+bool isDistinctiveTerm(const QString& term)
+{
+    const QString lower = term.toLower();
+    if (lower.contains(QLatin1Char('.')))
+        return true;
+    return lower.size() >= 4 && !Places::texts(Key::leftoverCommonWords).contains(lower);
+}
+
+bool residualNameMatches(const QString& name, const QStringList& appTerms)
+{
+    const auto folded = [](const QString& text) {
+        QString out = text.toLower();
+        out.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+        return out;
+    };
+    const QString whole = folded(name);
+    QStringList forms = {whole};
+    for (const char* suffix : {".conf", ".desktop", ".json", ".ini", ".log", ".xml", "rc"}) {
+        const qsizetype n = qsizetype(qstrlen(suffix));
+        if (whole.size() > n && whole.endsWith(QLatin1String(suffix)))
+            forms << whole.chopped(n);
+    }
+    for (const QString& term : appTerms) {
+        if (isDistinctiveTerm(term) && forms.contains(folded(term)))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> residualRefusalReason(const QString& rel, const QStringList& appTerms)
 {
+    // Linux compares whole names; macOS keeps its containment rule.
+    const bool wholeNames = Places::selected() == Places::Table::Linux;
     QStringList kept;
     for (const QString& term : appTerms) {
         const QString lower = term.toLower();
-        if (lower.size() >= 4)
+        if (wholeNames ? isDistinctiveTerm(lower) : lower.size() >= 4)
             kept << lower;
     }
     if (kept.isEmpty())
@@ -143,11 +177,20 @@ std::optional<QString> residualRefusalReason(const QString& rel, const QStringLi
         if (lowerOwner.startsWith(name.toLower()))
             return owner + QStringLiteral(" is shared data, not the app's own.");
     }
+    const QString notOwned = owner + QStringLiteral(" does not belong to the app being removed.");
+    if (residualIdOnlyParents().contains(parentFound)) {
+        const bool isTheId = std::any_of(kept.begin(), kept.end(), [&](const QString& term) {
+            return term.contains(QLatin1Char('.')) && term == lowerOwner;
+        });
+        return isTheId ? std::nullopt : std::optional<QString>(notOwned);
+    }
+    if (wholeNames)
+        return residualNameMatches(owner, kept) ? std::nullopt : std::optional<QString>(notOwned);
     for (const QString& term : kept) {
         if (lowerOwner.contains(term))
             return std::nullopt;
     }
-    return owner + QStringLiteral(" does not belong to the app being removed.");
+    return notOwned;
 }
 
 std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const QString& rawHome)

@@ -54,8 +54,22 @@ std::optional<QString> refusalReason(const QString& path, const Scope& scope, co
 std::optional<Refusal> judge(const QString& path, const Scope& scope, const QString& home);
 
 // The residual rule on a path relative to a home or root folder
-// (e.g. "Library/Caches/com.example.tool").
+// (e.g. "Library/Caches/com.example.tool"). The owner is the first path
+// component below the residual place. macOS: its lower-cased name contains a
+// term of 4 or more characters. Linux: residualNameMatches() with the
+// distinctive terms; below a place of residualIdOnlyParents() (~/.var/app)
+// only a dotted term, the app's id, names it.
 std::optional<QString> residualRefusalReason(const QString& relativePath, const QStringList& appTerms);
+
+// Linux: whether a term may name an app's leftovers: a dotted id, or a text
+// of 4 or more characters that is not one of the common words of desktop
+// folder names (Places::Key::leftoverCommonWords).
+bool isDistinctiveTerm(const QString& term);
+// Linux: whether the entry `name` is named after the app: compared whole,
+// ignoring case, with "-", "_" and " " counted as one, and with at most one
+// trailing ".conf", ".desktop", ".json", ".ini", ".log", ".xml" or "rc"
+// dropped ("kritarc" for "krita"), it equals one of the distinctive terms.
+bool residualNameMatches(const QString& name, const QStringList& appTerms);
 
 // The text standardisation applied to both inputs.
 QString standardize(const QString& path);
@@ -71,6 +85,7 @@ QStringList otherUserPrefixes();
 QStringList personalFolders();
 QStringList tooBroad();
 QStringList residualParents();
+QStringList residualIdOnlyParents();
 QStringList computerResidualRoots();
 QStringList cleanableRoots();
 

@@ -1,6 +1,7 @@
 #include "platform/AppSources.h"
 
 #include "platform/BundleInfo.h"
+#include "platform/ChildProcess.h"
 #include "platform/FolderListing.h"
 #include "platform/Places.h"
 
@@ -27,11 +28,17 @@ std::optional<FileFacts::Entry> realFolder(const QString& path)
     return entry;
 }
 
-// The user's desktop entries by the program they run: the entry's name (file
-// name less ".desktop") and its Name.
-QHash<QString, std::pair<QString, QString>> entriesByProgram()
+// What a user's desktop entry tells of the program it runs.
+struct EntryFacts {
+    QString id;   // the entry's file name less ".desktop"
+    QString name; // its Name
+    QString icon; // its Icon
+};
+
+// The user's desktop entries by the program they run.
+QHash<QString, EntryFacts> entriesByProgram()
 {
-    QHash<QString, std::pair<QString, QString>> out;
+    QHash<QString, EntryFacts> out;
     for (const QString& folder : Places::paths(Places::Key::uninstallerDesktopEntries)) {
         for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
             if (!name.endsWith(kDesktopSuffix) || name.startsWith(QLatin1Char('.')))
@@ -39,7 +46,7 @@ QHash<QString, std::pair<QString, QString>> entriesByProgram()
             const auto entry = DesktopEntryReader::read(below(folder, name));
             if (!entry || entry->exec.isEmpty() || out.contains(entry->exec.first()))
                 continue;
-            out.insert(entry->exec.first(), {name.chopped(kDesktopSuffix.size()), entry->name});
+            out.insert(entry->exec.first(), {name.chopped(kDesktopSuffix.size()), entry->name, entry->icon});
         }
     }
     return out;
@@ -146,14 +153,16 @@ QList<Source> flatpakApps()
             if (!folder || !FileFacts::stat(below(path, QStringLiteral("current"))))
                 continue;
             QString name = id;
+            QString icon;
             for (const QString& folderOfEntries : exports) {
                 const auto entry = DesktopEntryReader::read(below(folderOfEntries, id + kDesktopSuffix));
                 if (entry && !entry->name.isEmpty()) {
                     name = entry->name;
+                    icon = entry->icon;
                     break;
                 }
             }
-            out << Source{Kind::flatpak, path, id, name, folder->id};
+            out << Source{Kind::flatpak, path, id, name, folder->id, icon};
         }
     }
     return out;
@@ -162,7 +171,7 @@ QList<Source> flatpakApps()
 QList<Source> appImages()
 {
     QList<Source> out;
-    std::optional<QHash<QString, std::pair<QString, QString>>> entries; // read on the first AppImage
+    std::optional<QHash<QString, EntryFacts>> entries; // read on the first AppImage
     for (const QString& root : Places::paths(Places::Key::uninstallerAppImageFolders)) {
         for (const QString& name : FolderListing::names(root).value_or(QStringList())) {
             if (name.startsWith(QLatin1Char('.')))
@@ -177,16 +186,41 @@ QList<Source> appImages()
                 entries = entriesByProgram();
             QString id = appImageName(name);
             QString display = id;
+            QString icon;
             if (const auto it = entries->constFind(path); it != entries->constEnd()) {
-                id = it->first;
-                display = it->second.isEmpty() ? it->first : it->second;
+                id = it->id;
+                display = it->name.isEmpty() ? it->id : it->name;
+                icon = it->icon;
             }
-            out << Source{Kind::appImage, path, id, display, facts->id};
+            out << Source{Kind::appImage, path, id, display, facts->id, icon};
         }
     }
     return out;
 }
 
 QList<Source> all() { return bundles() + flatpakApps() + appImages(); }
+
+QStringList installedFlatpakIds(std::chrono::milliseconds bound)
+{
+    QStringList ids;
+    const auto add = [&ids](const QString& id) {
+        if (isFlatpakId(id) && !ids.contains(id))
+            ids << id;
+    };
+    for (const Places::Key key : {Places::Key::uninstallerFlatpakApps, Places::Key::uninstallerSystemFlatpakApps}) {
+        for (const QString& root : Places::paths(key)) {
+            for (const QString& id : FolderListing::names(root).value_or(QStringList()))
+                add(id);
+        }
+    }
+    const ChildProcess::Result listed = ChildProcess::run(
+        QStringLiteral("flatpak"), {QStringLiteral("list"), QStringLiteral("--app"), QStringLiteral("--columns=application")},
+        bound);
+    if (listed.exitCode == 0) {
+        for (const QByteArray& line : listed.output.split('\n'))
+            add(QString::fromUtf8(line.trimmed()));
+    }
+    return ids;
+}
 
 } // namespace AppSources

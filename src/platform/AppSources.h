@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
 
 // Where installed applications come from, read without running anything:
 // application bundles in the folders of Places::Key::uninstallerAppFolders
@@ -21,6 +24,7 @@ struct Source {
     QString id;        // bundle identifier, Flatpak id, or the AppImage's entry name
     QString name;      // display name
     FileFacts::FileId entry; // the listed entry's (device, inode)
+    QString icon;      // the Icon of the app's desktop entry; empty without one
     friend bool operator==(const Source&, const Source&) = default;
 };
 
@@ -30,16 +34,23 @@ struct Source {
 QList<Source> bundles();
 // Flatpak apps: folders (not links) in the Flatpak app folder whose name is a
 // valid id and which hold "current". Name: the Name of the app's exported
-// desktop entry, else the id.
+// desktop entry, else the id; icon: that entry's Icon.
 QList<Source> flatpakApps();
 // AppImages: regular files (not links) directly in the AppImage folders that
 // carry the AppImage magic; never run. Id and name: the entry name and Name
 // of the user's desktop entry whose Exec program is the file, else
-// appImageName() of the file name for both.
+// appImageName() of the file name for both. Icon: that entry's Icon.
 QList<Source> appImages();
 // bundles(), flatpakApps() and appImages(), in that order; each root in table
 // order, each root's entries in listing order.
 QList<Source> all();
+
+// The ids of every Flatpak app installed for the user or the computer: the
+// folders of Places::Key::uninstallerFlatpakApps and uninstallerSystemFlatpakApps
+// and the lines of `flatpak list --app --columns=application` (run with an
+// argument list, bounded by `bound`; nothing when it cannot run). Each id
+// once, valid ids only.
+QStringList installedFlatpakIds(std::chrono::milliseconds bound);
 
 // Letters, digits, ".", "_" and "-", not beginning with "-"; not empty.
 bool isFlatpakId(const QString& id);

@@ -49,7 +49,7 @@ std::optional<Entry> parse(const QByteArray& data)
     std::optional<Entry> entry;
     if (g_key_file_load_from_data(file, data.constData(), gsize(data.size()), G_KEY_FILE_NONE, nullptr)
         && g_key_file_has_group(file, kGroup))
-        entry = Entry{value(file, "Name"), splitCommand(value(file, "Exec"))};
+        entry = Entry{value(file, "Name"), splitCommand(value(file, "Exec")), value(file, "Icon")};
     g_key_file_free(file);
     return entry;
 }

@@ -7,13 +7,14 @@
 #include <optional>
 
 // Reads freedesktop desktop entries (.desktop files) that other programs
-// wrote: their name and the program they run. Blocking; any thread.
+// wrote: their name, the program they run and their icon. Blocking; any thread.
 namespace DesktopEntryReader {
 
 struct Entry {
     QString name;     // the group's Name, untranslated; empty when missing
     QStringList exec; // Exec split into arguments as a shell would (never run
                       // through one); empty when missing or malformed
+    QString icon;     // Icon: a theme icon's name or an absolute path; empty when missing
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 

@@ -94,6 +94,8 @@ enum class Key {
     guardResidualParents, // home-relative
     guardComputerResiduals, // the computer-wide residual root
     guardCleanableRoots,  // prefixes outside the home
+    guardResidualIdOnlyParents, // home-relative residual parents whose entries
+                                // are named by a full app id, and only by it
 
     // --- Storage (keys composition...) ---
     compositionApplications,
@@ -219,6 +221,11 @@ enum class Key {
     leftoverComputerCaches,
     guardProtectedAppData,      // name prefixes of data never offered nor
                                 // removed as leftovers; texts, not places
+    leftoverCommonWords,        // words of desktop folder names that name no
+                                // app: such a term matches only as a full id;
+                                // texts, not places
+    uninstallerSystemFlatpakApps, // the computer's Flatpak apps, one folder per id
+    uninstallerIconFolders,     // icon theme folders (hicolor below each)
 
     // --- Privacy ---
     privacyChromiumRoots,  // browser data folders holding Default, Profile <n>

@@ -1,5 +1,7 @@
 #include "platform/PlatformWords.h"
 
+#include <iterator>
+
 namespace PlatformWords {
 namespace {
 
@@ -75,5 +77,96 @@ QString accessGranted(Table table) { return pick(table, "Granted", "every folder
 QString trayPlace(Table table) { return pick(table, "menu bar", "system tray"); }
 
 QString settingsCommand(Table table) { return pick(table, "Preferences", "Settings\u2026"); }
+
+// --- Uninstaller ---
+
+QString uninstallerAppsTail(Table table)
+{
+    return pick(table, " apps \u00B7 dragging one to the Trash leaves its support files behind",
+                " apps \u00B7 removing one leaves its settings and data behind");
+}
+
+QString uninstallerReadingStatus(Table table)
+{
+    return pick(table, "Reading /Applications\u2026", "Reading applications\u2026");
+}
+
+QString uninstallerReadingDetail(Table table)
+{
+    return pick(table, "Measuring every app in /Applications and ~/Applications.",
+                "Measuring every Flatpak app and AppImage in your home folder.");
+}
+
+QString uninstallerSearchingDetail(Table table)
+{
+    return pick(table, "Checking Preferences, Caches, Application Support, Containers and Logs.",
+                "Checking ~/.config, ~/.cache, ~/.local/share, ~/.local/state and ~/.var/app.");
+}
+
+QString uninstallerNoAppsDetail(Table table)
+{
+    return pick(table, "Nothing found in /Applications.", "No Flatpak apps or AppImages found.");
+}
+
+QString uninstallerIdColumn(Table table) { return pick(table, "BUNDLE", "APP ID"); }
+
+namespace {
+
+struct LeftoverKindWords {
+    const char* title[2]; // macOS, Linux
+    const char* note[2];
+    const char* tip[2];
+};
+
+const LeftoverKindWords kLeftoverKinds[] = {
+    {{"Preferences", "Settings"},
+     {"Settings and licence keys", "Settings and licence keys"},
+     {"The app's settings. Kept unless you select it: without them the app starts afresh and may ask for its "
+      "licence again.",
+      "The app's settings in ~/.config. Kept unless you select it: without them the app starts afresh and may ask "
+      "for its licence again."}},
+    {{"Caches", "Caches"},
+     {"Rebuilt on next launch", "Rebuilt on next launch"},
+     {"Copies the app keeps to work faster. Safe to remove: it makes them again when it runs.",
+      "Copies the app keeps in ~/.cache to work faster. Safe to remove: it makes them again when it runs."}},
+    {{"App Support", "App data"},
+     {"Documents and unsynced data", "Documents and unsynced data"},
+     {"What the app stores for you: libraries, documents and data not yet synced. Kept unless you select it.",
+      "What the app stores for you in ~/.local/share: libraries, documents and data not yet synced. Kept unless "
+      "you select it."}},
+    {{"Logs", "Logs"},
+     {"Diagnostics only", "Diagnostics only"},
+     {"Records of what the app did, kept for diagnosing problems. Safe to remove.",
+      "Records of what the app did, kept for diagnosing problems. Safe to remove."}},
+    {{"Containers", "Sandbox data"},
+     {"Sandboxed app data", "Sandboxed app data"},
+     {"The app's sandbox: its settings, caches and documents in one folder.",
+      "The Flatpak app's own folder in ~/.var/app: its settings, caches and documents in one place."}},
+    {{"Saved State", "State"},
+     {"Window positions", "History and session state"},
+     {"Where the app's windows were, so that it can open them again. Safe to remove.",
+      "History and session state the app keeps in ~/.local/state between runs. Safe to remove."}},
+    {{"Cookies", "Cookies"},
+     {"Signs you out", "Signs you out"},
+     {"The app's cookies: removing them signs you out of the sites it used.",
+      "The app's cookies: removing them signs you out of the sites it used."}},
+    {{"Other", "Menu entries"},
+     {"Review before removing", "Left in the app menu"},
+     {"Data of the app that fits no other kind. Review it before removing.",
+      "The app's entry in the applications menu. Once the app is gone it starts nothing."}},
+};
+
+QString leftoverKindText(int kind, Table table, const char* (LeftoverKindWords::*texts)[2])
+{
+    if (kind < 0 || kind >= int(std::size(kLeftoverKinds)))
+        return {};
+    return QString::fromUtf8((kLeftoverKinds[kind].*texts)[table == Table::macOS ? 0 : 1]);
+}
+
+} // namespace
+
+QString leftoverKindTitle(int kind, Table table) { return leftoverKindText(kind, table, &LeftoverKindWords::title); }
+QString leftoverKindNote(int kind, Table table) { return leftoverKindText(kind, table, &LeftoverKindWords::note); }
+QString leftoverKindTip(int kind, Table table) { return leftoverKindText(kind, table, &LeftoverKindWords::tip); }
 
 } // namespace PlatformWords

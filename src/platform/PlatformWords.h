@@ -90,4 +90,28 @@ QString settingsCommand(Table table = Places::selected());
 QString trashUnreadable(Table table = Places::selected());
 QString trashUnreadableHelp(Table table = Places::selected());
 
+// --- Uninstaller ---
+// The list's status line after the count of apps: " apps · dragging one to
+// the Trash leaves its support files behind" / " apps · removing one leaves
+// its settings and data behind".
+QString uninstallerAppsTail(Table table = Places::selected());
+// The status line while the apps are read.
+QString uninstallerReadingStatus(Table table = Places::selected());
+// The loader's detail while the apps are read, and while one app's leftovers
+// are looked for.
+QString uninstallerReadingDetail(Table table = Places::selected());
+QString uninstallerSearchingDetail(Table table = Places::selected());
+// The placeholder's detail when no app was found.
+QString uninstallerNoAppsDetail(Table table = Places::selected());
+// The title of the app list's identifier column: "BUNDLE" / "APP ID".
+QString uninstallerIdColumn(Table table = Places::selected());
+// A kind of leftover, by its place in the uninstaller's order of kinds (0
+// Preferences, 1 Caches, 2 App Support, 3 Logs, 4 Containers, 5 Saved State,
+// 6 Cookies, 7 Other): its title, its short note and its tooltip. Linux names
+// its own places: Settings, Caches, App data, Logs, Sandbox data, State,
+// Cookies, Menu entries. Empty for a position out of range.
+QString leftoverKindTitle(int kind, Table table = Places::selected());
+QString leftoverKindNote(int kind, Table table = Places::selected());
+QString leftoverKindTip(int kind, Table table = Places::selected());
+
 } // namespace PlatformWords

@@ -670,6 +670,27 @@ void DeletionGuardTest::linuxRules_data()
     QTest::addRow("the macOS library is nothing here") << "/Library/Caches/Tool" << int(Residuals) << tool
                                                        << outside("/Library/Caches/Tool");
     QTest::addRow("residual short terms") << "~/.cache/abc" << int(Residuals) << QStringList{"abc"} << kTooShort;
+    // Linux names are compared whole: one trailing extension aside, the name
+    // is the id, its last piece or the app's name; common words name nothing;
+    // ~/.var/app only by the id.
+    QTest::addRow("whole name with rc") << "~/.config/toolrc" << int(Residuals) << tool << allowed;
+    QTest::addRow("whole name with .conf") << "~/.config/Tool.conf" << int(Residuals) << tool << allowed;
+    QTest::addRow("name inside a longer one") << "~/.config/tool-helper" << int(Residuals) << tool
+                                              << notOwned("tool-helper");
+    QTest::addRow("two extensions") << "~/.config/tool.conf.bak" << int(Residuals) << tool << notOwned("tool.conf.bak");
+    QTest::addRow("spaces, dashes and underscores alike") << "~/.config/Blue_Note" << int(Residuals)
+                                                          << QStringList{"org.example.BlueNote", "blue note"} << allowed;
+    QTest::addRow("panel layout for a last piece that is a common word")
+        << "~/.config/plasma-org.kde.plasma.desktop-appletsrc" << int(Residuals)
+        << QStringList{"io.github.shiftey.Desktop", "desktop", "github desktop"}
+        << notOwned("plasma-org.kde.plasma.desktop-appletsrc");
+    QTest::addRow("common word alone") << "~/.config/desktop" << int(Residuals)
+                                       << QStringList{"io.github.shiftey.Desktop", "desktop", "github desktop"}
+                                       << notOwned("desktop");
+    QTest::addRow("only common words") << "~/.config/config" << int(Residuals) << QStringList{"config"} << kTooShort;
+    QTest::addRow("sandbox by the name") << "~/.var/app/tool" << int(Residuals) << tool << notOwned("tool");
+    QTest::addRow("sandbox of another id") << "~/.var/app/com.other.Tool" << int(Residuals) << tool
+                                           << notOwned("com.other.Tool");
 
     // Outside the home: only /tmp/ and /var/crash/.
     QTest::addRow("temporary file") << "/tmp/x" << int(Junk) << none << allowed;

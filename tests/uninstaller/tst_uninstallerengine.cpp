@@ -10,6 +10,8 @@
 #include "platform/DesktopEntryReader.h"
 #include "tools/uninstaller/UninstallerEngine.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QProcess>
 
 #include <fcntl.h>
@@ -64,6 +66,48 @@ Engine::AppInfo listedApp(const QString& id)
     return {};
 }
 
+// An engine that knows its own list of installed Flatpak apps.
+class KnownFlatpaks final : public Engine {
+public:
+    explicit KnownFlatpaks(QStringList ids) : m_ids(std::move(ids)) {}
+
+protected:
+    QStringList installedFlatpakIds() override { return m_ids; }
+
+private:
+    QStringList m_ids;
+};
+
+// The apps of the own-leftovers table: a Flatpak app (its id, its exported
+// name) or an AppImage (its file name's app name; with a desktop entry named
+// by the id when the id differs).
+Engine::AppInfo makeApp(const FixtureHome& fx, const QString& id, const QString& name, bool flatpak)
+{
+    if (flatpak) {
+        makeFlatpak(fx, id, 100, true, name);
+    } else {
+        const QString file = makeElf(fx, "Applications/" + name + "-1.0.AppImage", 100);
+        if (id != name)
+            fx.writeText(".local/share/applications/" + id + ".desktop",
+                         "[Desktop Entry]\nName=" + name.toUtf8() + "\nExec=" + FileFacts::encode(file) + "\n");
+    }
+    return listedApp(id);
+}
+
+// The MD5 of every file below `folder`, by path.
+QMap<QString, QByteArray> checksums(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5));
+    }
+    return out;
+}
+
 } // namespace
 
 // The uninstaller's engine over real fixture homes: which apps are listed,
@@ -99,6 +143,7 @@ private slots:
         QCOMPARE(got, terms);
     }
 
+    // macOS: a piece of the name or the whole name.
     void nameMatches_data()
     {
         QTest::addColumn<QString>("name");
@@ -114,6 +159,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, matches);
+        FixtureHome fx(Table::macOS);
         const Engine::AppInfo app = appOf("aa.quux.BlueNote", "Blue Note");
         QCOMPARE(Engine::nameMatches(name, Engine::matchTerms(app), app.bundleID), matches);
     }
@@ -207,11 +253,25 @@ private slots:
         fx.writeText(".local/share/applications/calculator.desktop", "[Desktop Entry]\nName=Calc\nExec=/usr/bin/other\n");
         fx.writeText(".local/share/applications/org.gnome.Calculator.desktop",
                      "[Desktop Entry]\nName=Calculator\nExec=/usr/bin/flatpak run --branch=stable org.gnome.Calculator\n");
-        const QByteArray rawName = "calculator-\xff";
-        QVERIFY(::mkdir((FileFacts::encode(fx.path(".local/share")) + "/" + rawName).constData(), 0755) == 0);
-        const QByteArray rawFile = FileFacts::encode(fx.path(".local/share")) + "/" + rawName + "/x";
-        const int fd = ::open(rawFile.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        QVERIFY(fd >= 0 && ::write(fd, "12345", 5) == 5);
+        // Names that are not UTF-8: a look-alike, and the own folder of an
+        // AppImage whose file name is not UTF-8 either.
+        const QByteArray share = FileFacts::encode(fx.path(".local/share"));
+        const auto rawFolder = [&share](const QByteArray& name) {
+            const QByteArray folder = share + "/" + name;
+            const int fd = ::mkdir(folder.constData(), 0755) == 0
+                               ? ::open((folder + "/x").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)
+                               : -1;
+            const bool written = fd >= 0 && ::write(fd, "12345", 5) == 5;
+            ::close(fd);
+            return written;
+        };
+        QVERIFY(rawFolder("calculator-\xff"));
+        QVERIFY(rawFolder("calc\xff"));
+        const QByteArray elf = QByteArray("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11) + QByteArray(89, 'x');
+        fx.makeDir("Applications");
+        const int fd = ::open((FileFacts::encode(fx.path("Applications")) + "/Calc\xff-2.AppImage").constData(),
+                              O_CREAT | O_WRONLY | O_CLOEXEC, 0755);
+        QVERIFY(fd >= 0 && ::write(fd, elf.constData(), size_t(elf.size())) == elf.size());
         ::close(fd);
 
         Engine engine;
@@ -219,11 +279,187 @@ private slots:
         const qint64 entrySize = QFileInfo(fx.path(".local/share/applications/org.gnome.Calculator.desktop")).size();
         QCOMPARE(describe(found, fx), (QStringList{".var/app/org.gnome.Calculator 200 Containers",
                                                    QString(".local/share/applications/org.gnome.Calculator.desktop %1 Other").arg(entrySize),
-                                                   ".config/calculator 10 Preferences",
-                                                   ".local/share/" + FileFacts::decode(rawName) + " 5 App Support"}));
+                                                   ".config/calculator 10 Preferences"}));
+        const auto raw = engine.findResiduals(listedApp(FileFacts::decode(QByteArray("Calc\xff"))));
+        QCOMPARE(describe(raw, fx), QStringList{".local/share/" + FileFacts::decode(QByteArray("calc\xff")) + " 5 App Support"});
         // A name that is not UTF-8 still reaches its entry.
-        QVERIFY(QFileInfo::exists(found.last().url) || FileFacts::exists(found.last().url));
-        QVERIFY(FileFacts::isDir(found.last().url));
+        QVERIFY(FileFacts::isDir(raw.first().url));
+    }
+
+    // Linux: one entry in a fixture home per row, and whether the app is
+    // offered it. Other installed Flatpak apps are `others`. What the engine
+    // does not offer for the app's name alone, the guard refuses too.
+    void ownLeftoversOnly_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("flatpak");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<bool>("offered");
+        const QStringList none;
+        const auto krita = [](const char* row, const char* entry, bool offered) {
+            QTest::addRow("%s", row) << "org.kde.krita" << "Krita" << true << entry << QStringList() << offered;
+        };
+        krita("krita + rc", ".config/kritarc", true);
+        krita("krita data folder", ".local/share/krita", true);
+        krita("krita sandbox", ".var/app/org.kde.krita", true);
+        krita("krita exported id with .desktop", ".local/share/applications/org.kde.krita.desktop", true);
+        krita("krita with another word", ".config/kritadisplayrc", false);
+        krita("two extensions", ".config/krita.conf.bak", false);
+        const auto github = [](const char* row, const char* entry, bool offered) {
+            QTest::addRow("%s", row) << "io.github.shiftey.Desktop" << "GitHub Desktop" << true << entry << QStringList()
+                                     << offered;
+        };
+        github("GitHub Desktop folder", ".config/GitHub Desktop", true);
+        github("GitHub Desktop with a dash", ".cache/github-desktop", true);
+        github("GitHub Desktop with an underscore and .json", ".config/GitHub_Desktop.json", true);
+        github("its sandbox by its id", ".var/app/io.github.shiftey.Desktop", true);
+        github("the panel layout", ".config/plasma-org.kde.plasma.desktop-appletsrc", false);
+        github("desktop directories", ".local/share/desktop-directories", false);
+        github("last piece is a common word", ".config/desktop", false);
+        github("vendor piece", ".config/github", false);
+        github("sandbox named by the name", ".var/app/GitHub Desktop", false);
+        QTest::addRow("obsidian for the Obsidian AppImage")
+            << "obsidian" << "Obsidian" << false << ".config/obsidian" << QStringList{"md.obsidian.Obsidian"} << true;
+        QTest::addRow("the Obsidian Flatpak's sandbox is not the AppImage's")
+            << "obsidian" << "Obsidian" << false << ".var/app/md.obsidian.Obsidian" << QStringList{"md.obsidian.Obsidian"}
+            << false;
+        QTest::addRow("an AppImage with a Flatpak's id leaves that app's sandbox alone")
+            << "md.obsidian.Obsidian" << "Obsidian" << false << ".var/app/md.obsidian.Obsidian"
+            << QStringList{"md.obsidian.Obsidian"} << false;
+        QTest::addRow("an AppImage with a Flatpak's id leaves that app's settings alone")
+            << "md.obsidian.Obsidian" << "Obsidian" << false << ".config/md.obsidian.Obsidian.json"
+            << QStringList{"md.obsidian.Obsidian"} << false;
+        QTest::addRow("a Flatpak's id stays its own while installed")
+            << "md.obsidian.Obsidian" << "Obsidian" << true << ".var/app/md.obsidian.Obsidian"
+            << QStringList{"md.obsidian.Obsidian", "com.other.Notes"} << true;
+        QTest::addRow("com.other.Notes not for Notes")
+            << "Notes" << "Notes" << false << ".var/app/com.other.Notes" << QStringList{"com.other.Notes"} << false;
+        QTest::addRow("com.other.Notes settings not for Notes")
+            << "Notes" << "Notes" << false << ".config/com.other.Notes" << QStringList{"com.other.Notes"} << false;
+        QTest::addRow("Notes' own settings") << "Notes" << "Notes" << false << ".config/notes" << none << true;
+        QTest::addRow("notes backup of the desktop") << "Notes" << "Notes" << false << ".config/gnome-notes-backup" << none
+                                                     << false;
+        QTest::addRow("3-letter AppImage") << "Zed" << "Zed" << false << ".config/zed" << none << false;
+        QTest::addRow("3-letter Flatpak by its name") << "dev.zed.Zed" << "Zed" << true << ".config/zed" << none << false;
+        QTest::addRow("3-letter Flatpak by its id") << "dev.zed.Zed" << "Zed" << true << ".var/app/dev.zed.Zed" << none
+                                                    << true;
+        QTest::addRow("common word AppImage, look-alike") << "Config" << "Config" << false << ".config/git-config" << none
+                                                          << false;
+        QTest::addRow("common word AppImage, whole") << "Config" << "Config" << false << ".config/config" << none << false;
+        QTest::addRow("common word Data") << "Data" << "Data" << false << ".local/share/user-data" << none << false;
+    }
+    void ownLeftoversOnly()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(bool, flatpak);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, others);
+        QFETCH(bool, offered);
+        FixtureHome fx(Table::Linux);
+        const Engine::AppInfo app = makeApp(fx, id, name, flatpak);
+        QCOMPARE(app.bundleID, id);
+        if (entry.endsWith(".desktop"))
+            fx.writeText(entry, "[Desktop Entry]\nName=" + name.toUtf8() + "\nExec=flatpak run " + id.toUtf8() + "\n");
+        else
+            fx.writeFile(entry + "/data", 10);
+        KnownFlatpaks engine(others);
+        bool isOffered = false;
+        for (const auto& leftover : engine.findResiduals(app)) {
+            if (leftover.url == fx.path(entry))
+                isOffered = true;
+            else // nothing else but the AppImage's own menu entry
+                QCOMPARE(leftover.url, fx.path(".local/share/applications/" + id + ".desktop"));
+        }
+        QCOMPARE(isOffered, offered);
+        if (others.isEmpty())
+            QCOMPARE(DeletionGuard::refusalReason(fx.path(entry), DeletionGuard::Scope::makeResiduals(Engine::matchTerms(app)),
+                                                  fx.home())
+                         .has_value(),
+                     !offered);
+    }
+
+    // A home with three Flatpak apps, two AppImages, another computer-wide
+    // Flatpak app and folders that look like theirs: each app is offered
+    // exactly its own leftovers, and removing every app with all of them
+    // moves nothing else.
+    void ownLeftoversOfAHome()
+    {
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        // `flatpak list` names one more app; an uninstall removes the app's deployment.
+        tools.add("flatpak", "APPS='" + FileFacts::encode(fx.path(".local/share/flatpak/app")) + "'\n"
+                             "case \"$1\" in\n"
+                             "list) [ \"$*\" = 'list --app --columns=application' ] && echo md.obsidian.Obsidian ;;\n"
+                             "uninstall) for id; do :; done; rm -f \"$APPS/$id/current\" ;;\n"
+                             "esac\n");
+        makeFlatpak(fx, "org.kde.krita", 100, true, "Krita");
+        makeFlatpak(fx, "io.github.shiftey.Desktop", 100, true, "GitHub Desktop");
+        makeFlatpak(fx, "org.gnome.Calculator", 100, true, "Calculator");
+        fx.makeDir("/var/lib/flatpak/app/com.other.Notes/current");
+        makeElf(fx, "Applications/Notes-1.2.AppImage", 100);
+        const QString obsidian = makeElf(fx, "Applications/Obsidian-1.5.AppImage", 100);
+        fx.writeText(".local/share/applications/obsidian.desktop",
+                     "[Desktop Entry]\nName=Obsidian\nExec=" + FileFacts::encode(obsidian) + " %u\n");
+        const QMap<QString, QStringList> own = {
+            {"org.kde.krita", {".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita"}},
+            {"io.github.shiftey.Desktop", {".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop"}},
+            {"org.gnome.Calculator", {".var/app/org.gnome.Calculator", ".local/state/calculator"}},
+            {"Notes", {".config/notes", ".cache/notes"}},
+            {"obsidian", {".config/obsidian", ".local/share/applications/obsidian.desktop"}},
+        };
+        for (const QStringList& entries : own) {
+            for (const QString& entry : entries) {
+                if (!entry.endsWith(".desktop"))
+                    fx.writeFile(entry + "/data", 10);
+            }
+        }
+        for (const char* lookAlike :
+             {".config/plasma-org.kde.plasma.desktop-appletsrc", ".local/share/desktop-directories/x",
+              ".config/kritadisplayrc", ".config/gnome-notes-backup/x", ".var/app/com.other.Notes/x",
+              ".var/app/md.obsidian.Obsidian/x", ".config/md.obsidian.Obsidian/x", ".config/git-config",
+              ".local/share/user-data/x", ".cache/calculator-old/x", ".config/github/x", ".config/desktop/x",
+              ".local/share/notes-app/x", "Documents/notes/x", "Documents/krita/x"})
+            fx.writeFile(lookAlike, 20);
+        fx.writeText(".local/share/applications/notes.desktop", "[Desktop Entry]\nName=Notes\nExec=/usr/bin/other-notes\n");
+        const QMap<QString, QByteArray> before = checksums(fx.home());
+
+        Engine engine;
+        const auto apps = engine.installedApps();
+        QCOMPARE(apps.size(), 5);
+        QStringList gone;
+        for (const Engine::AppInfo& app : apps) {
+            const auto found = engine.findResiduals(app);
+            QStringList offered;
+            for (const auto& leftover : found)
+                offered << leftover.url.mid(fx.home().size() + 1);
+            offered.sort();
+            QStringList expected = own.value(app.bundleID);
+            expected.sort();
+            QCOMPARE(offered, expected);
+            const auto result = engine.uninstall(app, found);
+            QVERIFY2(result.appRemoved, qPrintable(app.name + ": " + result.reason));
+            QCOMPARE(result.leftoversMoved, int(found.size()));
+            for (const QString& entry : expected)
+                gone << fx.path(entry);
+            if (app.kind == AppSources::Kind::appImage)
+                gone << app.appURL;
+        }
+        // Every other file is where it was, unchanged (the Flatpak apps'
+        // deployments only lost their "current" link).
+        const QMap<QString, QByteArray> after = checksums(fx.home());
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            const bool removed = std::any_of(gone.begin(), gone.end(), [&](const QString& g) {
+                return it.key() == g || it.key().startsWith(g + "/");
+            });
+            if (removed)
+                QVERIFY2(!after.contains(it.key()), qPrintable(it.key()));
+            else
+                QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        }
+        QVERIFY(FileFacts::exists(fx.path("/var/lib/flatpak/app/com.other.Notes/current")));
     }
 
     void installedAppsMacOS()
@@ -276,6 +512,61 @@ private slots:
                                               "tool|tool|200"}));
         measured.sort();
         QCOMPARE(measured, (QStringList{"Calculator", "Notes", "Sketch Pad", "org.example.Bare", "tool"}));
+    }
+
+    // Icons are read while listing: a Flatpak app's exported icon (a link
+    // into its deployment, as Flatpak exports it), an absolute path, a
+    // scalable icon of the user's theme folder, a name no folder has (kept
+    // for the icon theme) and a pipe (never read).
+    void appIcons()
+    {
+        FixtureHome fx(Table::Linux);
+        const auto entry = [&fx](const QString& relative, const QString& name, const QString& exec, const QString& icon) {
+            fx.writeText(relative, "[Desktop Entry]\nName=" + name.toUtf8() + "\nExec=" + FileFacts::encode(exec)
+                                       + "\nIcon=" + FileFacts::encode(icon) + "\n");
+        };
+        const auto png = [&fx](const QString& relative, int side, QColor colour) {
+            QImage image(side, side, QImage::Format_ARGB32);
+            image.fill(colour);
+            const QString path = fx.path(relative);
+            fx.makeDir(QFileInfo(path).path());
+            return image.save(path) ? path : QString();
+        };
+        makeFlatpak(fx, "org.example.Paint", 100);
+        entry(".local/share/flatpak/exports/share/applications/org.example.Paint.desktop", "Paint",
+              "flatpak run org.example.Paint", "org.example.Paint");
+        const QString deployed = png(".local/share/flatpak/app/org.example.Paint/x86_64/stable/abc/export/share/icons/"
+                                     "hicolor/64x64/apps/org.example.Paint.png", 64, Qt::red);
+        QVERIFY(!deployed.isEmpty());
+        fx.makeLink(".local/share/flatpak/exports/share/icons/hicolor/64x64/apps/org.example.Paint.png", deployed);
+        const QString sketch = makeElf(fx, "Applications/Sketch.AppImage", 100);
+        entry(".local/share/applications/sketch.desktop", "Sketch", sketch, png("pictures/sketch.png", 16, Qt::blue));
+        const QString draw = makeElf(fx, "Applications/Draw.AppImage", 100);
+        entry(".local/share/applications/draw.desktop", "Draw", draw, "draw");
+        fx.writeText(".local/share/icons/hicolor/scalable/apps/draw.svg",
+                     "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10' "
+                     "fill='#00ff00'/></svg>");
+        const QString tool = makeElf(fx, "Applications/Tool.AppImage", 100);
+        entry(".local/share/applications/tool.desktop", "Tool", tool, "no-such-icon");
+        const QString piped = makeElf(fx, "Applications/Piped.AppImage", 100);
+        QVERIFY(::mkfifo(FileFacts::encode(fx.path("pictures/pipe.png")).constData(), 0644) == 0);
+        entry(".local/share/applications/piped.desktop", "Piped", piped, fx.path("pictures/pipe.png"));
+
+        Engine engine;
+        QMap<QString, Engine::AppInfo> byName;
+        for (const auto& app : engine.installedApps())
+            byName.insert(app.name, app);
+        QCOMPARE(byName.size(), 5);
+        const int side = Engine::iconPixels();
+        QCOMPARE(byName["Paint"].icon.size(), QSize(side, side));
+        QCOMPARE(byName["Paint"].icon.pixelColor(side / 2, side / 2), QColor(Qt::red));
+        QCOMPARE(byName["Sketch"].icon.size(), QSize(16, 16));
+        QCOMPARE(byName["Sketch"].icon.pixelColor(8, 8), QColor(Qt::blue));
+        QCOMPARE(byName["Draw"].icon.size(), QSize(side, side));
+        QCOMPARE(byName["Draw"].icon.pixelColor(side / 2, side / 2), QColor(Qt::green));
+        QVERIFY(byName["Tool"].icon.isNull());
+        QCOMPARE(byName["Tool"].iconName, QString("no-such-icon"));
+        QVERIFY(byName["Piped"].icon.isNull());
     }
 
     void appImageName_data()
@@ -356,7 +647,8 @@ private slots:
         fx.writeFile(".var/app/org.example.Notes/config/x", 30);
         const QString args = fx.path("args");
         if (!script.isEmpty())
-            tools.add("flatpak", "APPDIR='" + FileFacts::encode(dir) + "'\necho \"$@\" > '" + FileFacts::encode(args) + "'\n" + script);
+            tools.add("flatpak", "[ \"$1\" = list ] && exit 0\nAPPDIR='" + FileFacts::encode(dir) + "'\necho \"$@\" > '"
+                                     + FileFacts::encode(args) + "'\n" + script);
         Engine::setFlatpakTimeout(std::chrono::milliseconds(500));
 
         const Engine::AppInfo app = listedApp("org.example.Notes");

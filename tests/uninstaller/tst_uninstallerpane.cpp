@@ -2,6 +2,7 @@
 
 #include "KeyboardWalk.h"
 #include "FakeScanEngine.h"
+#include "FakeTools.h"
 #include "FixtureHome.h"
 #include "QmlHarness.h"
 #include "UninstallerFixtures.h"
@@ -11,6 +12,7 @@
 #include "core/ToolActivity.h"
 #include "platform/Defaults.h"
 #include "platform/Texts.h"
+#include "tools/uninstaller/UninstallerAppIcon.h"
 #include "tools/uninstaller/UninstallerPaneModel.h"
 
 #include <QAbstractItemModelTester>
@@ -19,6 +21,8 @@
 using namespace UninstallerFixtures;
 using Engine = UninstallerEngine;
 using Pane = UninstallerPaneModel;
+
+Q_DECLARE_METATYPE(Places::Table)
 
 namespace {
 
@@ -48,7 +52,8 @@ public:
         bool first = true;
         const auto holds = m_holds;
         return Engine::installedApps(cancel, [&first, &sink, holds](const AppInfo& app) {
-            sink(app);
+            if (sink)
+                sink(app);
             if (first && holds->list) {
                 first = false;
                 holds->listGate->pass();
@@ -93,7 +98,6 @@ struct Rig {
         pane = std::make_unique<Pane>();
         pane->setServices(&coordinator, &activity);
         pane->setPollInterval(std::chrono::milliseconds(5));
-        pane->setBatchInterval(std::chrono::milliseconds(5));
         const auto h = holds;
         pane->setEngineFactory([h] { return std::make_shared<HeldUninstaller>(h); });
     }
@@ -153,6 +157,18 @@ QQuickItem* rowItem(QmlHarness& qml, int row)
     return item;
 }
 
+QString placeholderTitle(QmlHarness& qml)
+{
+    QQuickItem* loader = qml.find("placeholder");
+    QQuickItem* item = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    return item ? item->property("title").toString() : QString("<none>");
+}
+
+QRectF sceneRect(QQuickItem* item)
+{
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
 QString shownText(QmlHarness& qml, const QString& name)
 {
     QQuickItem* item = qml.find(name);
@@ -176,7 +192,7 @@ private slots:
         QCOMPARE(rig.pane->statusLine(), QString("Reading applications…"));
         QTRY_VERIFY(rig.loaded());
         QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Notes", "Sketch"}));
-        QCOMPARE(rig.pane->statusLine(), QString("3 apps · dragging one to the Trash leaves its support files behind"));
+        QCOMPARE(rig.pane->statusLine(), QString("3 apps · removing one leaves its settings and data behind"));
         QCOMPARE(rig.activity.state("uninstaller"), ToolActivity::State::finished("3 apps"));
         QCOMPARE(rig.coordinator.total("uninstaller")->bytes, 12500);
         QCOMPARE(rig.coordinator.total("uninstaller")->items, 3);
@@ -318,21 +334,40 @@ private slots:
         QCOMPARE(disk.size(), 1);
     }
 
+    // A removal that fails says so, with the reason the engine gave.
+    void failedRemovalKeepsTheReview_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("AppImage replaced after it was listed")
+            << "Notes" << "Could not remove Notes. Nothing was moved to the Trash. Changed since it was found.";
+        QTest::addRow("Flatpak refuses") << "Paint"
+                                         << "Could not remove Paint. Nothing was moved to the Trash. Flatpak could not "
+                                            "uninstall it.";
+    }
     void failedRemovalKeepsTheReview()
     {
+        QFETCH(QString, app);
+        QFETCH(QString, status);
         Rig rig;
+        FakeTools tools;
+        tools.add("flatpak", "exit 1");
+        makeFlatpak(rig.fx, "org.example.Paint", 100, true, "Paint");
+        rig.fx.writeFile(".cache/paint/x", 10);
         rig.pane->appear();
         QTRY_VERIFY(rig.loaded());
-        rig.review("Notes");
-        // Replaced after it was listed: not the app the user chose.
-        replaceFile(rig.fx, "Applications/Notes-1.5.3-x86_64.AppImage", 3000);
+        rig.review(app);
+        if (app == "Notes")
+            replaceFile(rig.fx, "Applications/Notes-1.5.3-x86_64.AppImage", 3000);
         QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
         rig.pane->uninstall();
         QTRY_VERIFY(!rig.pane->isUninstalling());
         QVERIFY(rig.pane->isReviewing());
-        QCOMPARE(rig.pane->statusLine(), QString("Could not remove Notes. Nothing was moved to the Trash."));
+        QCOMPARE(rig.pane->statusLine(), status);
         QVERIFY(FileFacts::exists(rig.fx.path(".cache/notes/index")));
+        QVERIFY(FileFacts::exists(rig.fx.path(".cache/paint/x")));
         QCOMPARE(disk.size(), 0);
+        QCOMPARE(rig.coordinator.total("uninstaller")->items, 4);
     }
 
     void leftoversThatStayAreCounted()
@@ -349,6 +384,9 @@ private slots:
         QVERIFY(!rig.pane->isReviewing());
         QCOMPARE(rig.pane->statusLine(), QString("Removed Notes · 1 leftovers could not be moved to the Trash"));
         QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Sketch"}));
+        // The sidebar's total follows the list.
+        QCOMPARE(rig.coordinator.total("uninstaller")->items, 2);
+        QCOMPARE(rig.coordinator.total("uninstaller")->bytes, 9500);
         QVERIFY(FileFacts::isLink(rig.fx.path(".cache/notes")));
     }
     // Every state of the pane, drawn; each PNG is saved for a look.
@@ -370,13 +408,15 @@ private slots:
         rig.holds->list = true;
         auto qml = loadPane(rig);
         QVERIFY(qml);
+        // While the listing runs: the loader, no rows.
         QTRY_VERIFY(rig.holds->listGate->isWaiting());
-        QTRY_COMPARE(rig.pane->apps()->rowCount(), 1);
-        QCOMPARE(rig.pane->content(), Pane::AppList);
-        QTRY_VERIFY(rowItem(*qml, 0));
-        qml->savePng("uninstaller-first-rows");
+        QCOMPARE(rig.pane->content(), Pane::Reading);
+        QCOMPARE(rig.pane->apps()->rowCount(), 0);
+        QTRY_COMPARE(placeholderTitle(*qml), QString("Reading applications"));
+        qml->savePng("uninstaller-reading");
         rig.holds->listGate->open();
         QTRY_VERIFY(rig.loaded());
+        QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Notes", "Sketch"}));
         QTRY_VERIFY(rowItem(*qml, 2));
         qml->savePng("uninstaller-list");
 
@@ -406,8 +446,142 @@ private slots:
         replaceFile(rig.fx, "Applications/Zoom.AppImage", 9000);
         rig.pane->uninstall();
         QTRY_VERIFY(!rig.pane->isUninstalling());
-        QTRY_COMPARE(shownText(*qml, "subtitle"), QString("Could not remove Zoom. Nothing was moved to the Trash."));
+        QTRY_COMPARE(shownText(*qml, "subtitle"),
+                     QString("Could not remove Zoom. Nothing was moved to the Trash. Changed since it was found."));
         qml->savePng("uninstaller-failed");
+    }
+
+    // Each kind of leftover in each system's words: its title, its note and
+    // the tooltip of its rows.
+    void leftoverKindWords_data()
+    {
+        QTest::addColumn<Places::Table>("table");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("tip");
+        const auto mac = Places::Table::macOS;
+        const auto linux = Places::Table::Linux;
+        QTest::addRow("macOS preferences") << mac << 0 << "Preferences" << "Settings and licence keys"
+            << "The app's settings. Kept unless you select it: without them the app starts afresh and may ask for its licence again.";
+        QTest::addRow("macOS caches") << mac << 1 << "Caches" << "Rebuilt on next launch"
+            << "Copies the app keeps to work faster. Safe to remove: it makes them again when it runs.";
+        QTest::addRow("macOS app support") << mac << 2 << "App Support" << "Documents and unsynced data"
+            << "What the app stores for you: libraries, documents and data not yet synced. Kept unless you select it.";
+        QTest::addRow("macOS logs") << mac << 3 << "Logs" << "Diagnostics only"
+            << "Records of what the app did, kept for diagnosing problems. Safe to remove.";
+        QTest::addRow("macOS containers") << mac << 4 << "Containers" << "Sandboxed app data"
+            << "The app's sandbox: its settings, caches and documents in one folder.";
+        QTest::addRow("macOS saved state") << mac << 5 << "Saved State" << "Window positions"
+            << "Where the app's windows were, so that it can open them again. Safe to remove.";
+        QTest::addRow("macOS cookies") << mac << 6 << "Cookies" << "Signs you out"
+            << "The app's cookies: removing them signs you out of the sites it used.";
+        QTest::addRow("macOS other") << mac << 7 << "Other" << "Review before removing"
+            << "Data of the app that fits no other kind. Review it before removing.";
+        QTest::addRow("Linux settings") << linux << 0 << "Settings" << "Settings and licence keys"
+            << "The app's settings in ~/.config. Kept unless you select it: without them the app starts afresh and may ask for its licence again.";
+        QTest::addRow("Linux caches") << linux << 1 << "Caches" << "Rebuilt on next launch"
+            << "Copies the app keeps in ~/.cache to work faster. Safe to remove: it makes them again when it runs.";
+        QTest::addRow("Linux app data") << linux << 2 << "App data" << "Documents and unsynced data"
+            << "What the app stores for you in ~/.local/share: libraries, documents and data not yet synced. Kept unless you select it.";
+        QTest::addRow("Linux logs") << linux << 3 << "Logs" << "Diagnostics only"
+            << "Records of what the app did, kept for diagnosing problems. Safe to remove.";
+        QTest::addRow("Linux sandbox data") << linux << 4 << "Sandbox data" << "Sandboxed app data"
+            << "The Flatpak app's own folder in ~/.var/app: its settings, caches and documents in one place.";
+        QTest::addRow("Linux state") << linux << 5 << "State" << "History and session state"
+            << "History and session state the app keeps in ~/.local/state between runs. Safe to remove.";
+        QTest::addRow("Linux cookies") << linux << 6 << "Cookies" << "Signs you out"
+            << "The app's cookies: removing them signs you out of the sites it used.";
+        QTest::addRow("Linux menu entries") << linux << 7 << "Menu entries" << "Left in the app menu"
+            << "The app's entry in the applications menu. Once the app is gone it starts nothing.";
+    }
+    void leftoverKindWords()
+    {
+        QFETCH(Places::Table, table);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, note);
+        QFETCH(QString, tip);
+        FixtureHome fx(table);
+        const auto category = UninstallerLeftoversModel::Category(kind);
+        QCOMPARE(UninstallerLeftoversModel::title(category), title);
+        QCOMPARE(UninstallerLeftoversModel::note(category), note);
+        QCOMPARE(UninstallerLeftoversModel::tip(category), tip);
+    }
+
+    // The list's words on each system.
+    void listWords_data()
+    {
+        QTest::addColumn<Places::Table>("table");
+        QTest::addColumn<QString>("idColumn");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("macOS") << Places::Table::macOS << "BUNDLE"
+                               << "0 apps · dragging one to the Trash leaves its support files behind";
+        QTest::addRow("Linux") << Places::Table::Linux << "APP ID" << "0 apps · removing one leaves its settings and data behind";
+    }
+    void listWords()
+    {
+        QFETCH(Places::Table, table);
+        QFETCH(QString, idColumn);
+        QFETCH(QString, status);
+        FixtureHome fx(table);
+        Pane pane;
+        QCOMPARE(pane.columns().at(1).toMap().value("title").toString(), idColumn);
+        QCOMPARE(pane.statusLine(), status);
+    }
+
+    // App rows and the review header show the app's icon; a leftover row has
+    // its reveal button just before SIZE and the tooltip of its own kind.
+    void rowsDrawIconsRevealAndTips()
+    {
+        Rig rig;
+        QImage red(64, 64, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        rig.fx.makeDir("pictures");
+        QVERIFY(red.save(rig.fx.path("pictures/notes.png")));
+        rig.fx.writeText(".local/share/applications/notes.desktop",
+                         "[Desktop Entry]\nName=Notes\nExec=" + FileFacts::encode(rig.fx.path("Applications/Notes-1.5.3-x86_64.AppImage"))
+                             + "\nIcon=" + FileFacts::encode(rig.fx.path("pictures/notes.png")) + "\n");
+        auto qml = loadPane(rig);
+        QVERIFY(qml);
+        QTRY_VERIFY(rig.loaded());
+        QTRY_VERIFY(rowItem(*qml, 2));
+        const auto iconOf = [](QQuickItem* row) {
+            QObject* icon = row ? row->findChild<QObject*>("appIcon") : nullptr;
+            return icon ? icon->property("source").toInt() : -1;
+        };
+        QCOMPARE(iconOf(rowItem(*qml, rig.rowOf("Notes"))), int(UninstallerAppIcon::File));
+        QVERIFY(iconOf(rowItem(*qml, rig.rowOf("Zoom"))) > int(UninstallerAppIcon::File));
+        qml->savePng("uninstaller-list-icons");
+
+        rig.review("Notes");
+        QTRY_VERIFY(qml->find("reviewIcon"));
+        QCOMPARE(qml->find("reviewIcon")->property("source").toInt(), int(UninstallerAppIcon::File));
+        QTRY_VERIFY(rowItem(*qml, 3));
+        QQuickWindow* window = qml->window();
+        const auto& rows = rig.pane->leftovers()->rows();
+        QStringList tips;
+        for (int i = 0; i < rows.size(); ++i) {
+            QQuickItem* row = rowItem(*qml, i);
+            const QRectF kind = sceneRect(row->findChild<QQuickItem*>("leftoverKind"));
+            const QRectF reveal = sceneRect(row->findChild<QQuickItem*>("leftoverReveal"));
+            const QRectF size = sceneRect(row->findChild<QQuickItem*>("leftoverSize"));
+            QVERIFY(kind.right() <= reveal.left() && reveal.right() <= size.left());
+            QObject* tip = row->findChild<QObject*>("leftoverTip");
+            QVERIFY(tip);
+            QCOMPARE(tip->property("text").toString(), UninstallerLeftoversModel::tip(rows[i].category));
+            tips << tip->property("text").toString();
+            QTest::mouseMove(window, kind.center().toPoint());
+            QTRY_VERIFY(tip->property("opened").toBool());
+            if (i == 0)
+                qml->savePng("uninstaller-leftover-tip");
+            // Over the reveal button only its own tooltip shows.
+            QTest::mouseMove(window, reveal.center().toPoint());
+            QTRY_VERIFY(!tip->property("visible").toBool());
+        }
+        tips.removeDuplicates();
+        QCOMPARE(tips.size(), 4); // Settings, Caches, App data, Menu entries
+        qml->savePng("uninstaller-review-icon");
     }
 
     void drawsNoApps()

@@ -77,6 +77,8 @@ QList<Row> guardRows()
           "~/Library/WebKit", "~/Library/Logs", "~/Library/Cookies", "~/Library/Application Scripts"},
          {"~/.config/autostart", "~/.config", "~/.cache", "~/.local/share/applications", "~/.local/share",
           "~/.local/state", "~/.var/app", "~/snap"}},
+        // A Flatpak app's sandbox folder is named by its id: no other app's.
+        {Key::guardResidualIdOnlyParents, {}, {"~/.var/app"}},
         {Key::guardComputerResiduals, {"/Library/"}, {}},
         // Linux: not /var/cache (debconf keeps its database there) nor
         // /var/log (root's).

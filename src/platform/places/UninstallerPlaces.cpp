@@ -33,6 +33,21 @@ QList<Row> uninstallerRows()
           "com.apple.MarkupUI", "group.com.apple.music", "group.com.apple.photos"},
          {"Trash", "flatpak", "applications", "icons", "fonts", "keyrings", "mime", "themes", "sounds", "autostart",
           "dconf", "gtk-3.0", "gtk-4.0", "systemd", "pulse", "fontconfig", "thumbnails"}},
+        // Words that desktop folders and vendors' ids are made of: a leftover
+        // named only by one of them (~/.local/share/desktop-directories,
+        // ~/.config/git-config) is nobody's in particular. Lower case.
+        {Key::leftoverCommonWords,
+         {},
+         {"desktop", "config", "configs", "configuration", "data", "settings", "cache", "caches", "share", "shared",
+          "local", "state", "app", "apps", "application", "applications", "user", "users", "files", "file", "backup",
+          "backups", "gnome", "kde", "plasma", "gtk", "qt", "xdg", "flatpak", "appimage", "snap", "org", "com", "io",
+          "net", "dev", "github", "gitlab", "freedesktop", "linux", "home", "temp", "tmp", "log", "logs", "icons",
+          "fonts", "themes", "mime", "menus", "autostart", "profile", "profiles", "session", "sessions", "storage",
+          "default", "system", "plugins", "extensions"}},
+        {Key::uninstallerSystemFlatpakApps, {}, {"/var/lib/flatpak/app"}},
+        {Key::uninstallerIconFolders,
+         {},
+         {"$XDG_DATA_HOME/icons", "$XDG_DATA_HOME/flatpak/exports/share/icons", "/usr/share/icons"}},
     };
 }
 

@@ -48,6 +48,7 @@ Item {
         id: toolPane
         anchors.fill: parent
         title: pane.vm.headerTitle
+        titleIcon: pane.vm.isReviewing ? reviewIcon : null
         subtitle: pane.vm.statusLine
         isBusy: pane.vm.isLoading
         rowsShowLoader: pane.vm.rowsShowLoader
@@ -143,6 +144,17 @@ Item {
     }
 
     Component {
+        id: reviewIcon
+        UninstallerAppIcon {
+            objectName: "reviewIcon"
+            width: 22
+            height: 22
+            image: pane.vm.reviewIcon
+            iconName: pane.vm.reviewIconName
+        }
+    }
+
+    Component {
         id: loading
         LoadingPane {
             height: 300
@@ -173,6 +185,8 @@ Item {
             appName: model.name ?? ""
             appBundleID: model.bundleID ?? ""
             bytes: model.appSize ?? 0
+            iconImage: model.icon
+            iconName: model.iconName ?? ""
             columnWidths: PaneKit.columnWidths(pane.vm.columns, width - 2 * PaneKit.sidePadding)
             focused: ListView.isCurrentItem && ListView.view !== null && ListView.view.activeFocus
             onOpened: pane.vm.selectApp(index)
@@ -190,6 +204,7 @@ Item {
             leftoverPath: model.path ?? ""
             categoryText: model.category ?? ""
             categoryNote: model.note ?? ""
+            categoryTip: model.tip ?? ""
             warns: model.keptByDefault ?? false
             bytes: model.size ?? 0
             isSelected: model.selected ?? false

@@ -1,11 +1,12 @@
 import Morvane
 import QtQuick
 
-// UninstallerAppRow: one application of the uninstaller's list: its name,
-// its identifier and its size under the list's columns, and a chevron. A
-// click anywhere on the row opens it.
+// UninstallerAppRow: one application of the uninstaller's list: its icon and
+// name, its identifier and its size under the list's columns, and a chevron.
+// A click anywhere on the row opens it.
 //
 //   appName, appBundleID, bytes   what the row shows
+//   iconImage, iconName           its icon (UninstallerAppIcon)
 //   columnWidths                  the three column widths (PaneKit.columnWidths)
 //   focused                       draws the keyboard focus ring
 //   opened()                      the row was clicked
@@ -15,6 +16,8 @@ Item {
     property string appName
     property string appBundleID
     property double bytes
+    property var iconImage
+    property string iconName
     property var columnWidths: [0, 0, 0]
     property bool focused: false
     signal opened()
@@ -38,13 +41,29 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: PaneKit.columnSpacing
 
-        Text {
+        Item {
             width: row.columnWidths[0] ?? 0
-            text: row.appName
-            textFormat: Text.PlainText
-            font: Theme.rowTitleFont
-            color: Theme.textPrimary
-            elide: Text.ElideRight
+            height: 22
+            anchors.verticalCenter: parent.verticalCenter
+            UninstallerAppIcon {
+                id: icon
+                objectName: "appIcon"
+                width: 22
+                height: 22
+                image: row.iconImage
+                iconName: row.iconName
+            }
+            Text {
+                anchors.left: icon.right
+                anchors.leftMargin: PaneKit.columnSpacing
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.appName
+                textFormat: Text.PlainText
+                font: Theme.rowTitleFont
+                color: Theme.textPrimary
+                elide: Text.ElideRight
+            }
         }
         Text {
             width: row.columnWidths[1] ?? 0

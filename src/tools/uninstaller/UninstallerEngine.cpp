@@ -1,6 +1,8 @@
 #include "tools/uninstaller/UninstallerEngine.h"
 
+#include "core/DeletionGuard.h"
 #include "core/FolderWalk.h"
+#include "platform/AppIcons.h"
 #include "platform/Places.h"
 
 #include <QThread>
@@ -59,6 +61,11 @@ void UninstallerEngine::setFlatpakTimeout(std::chrono::milliseconds timeout)
     g_flatpakTimeoutMs.store(timeout.count());
 }
 
+QStringList UninstallerEngine::installedFlatpakIds()
+{
+    return AppSources::installedFlatpakIds(std::chrono::seconds(10));
+}
+
 int UninstallerEngine::measuringThreads() { return std::clamp(QThread::idealThreadCount(), 2, 8); }
 
 qint64 UninstallerEngine::itemSize(const QString& path)
@@ -100,6 +107,10 @@ QStringList UninstallerEngine::matchTerms(const AppInfo& app)
 
 bool UninstallerEngine::nameMatches(const QString& name, const QStringList& terms, const QString& bundleID)
 {
+    // Linux folder names are words anyone uses (desktop, config, notes): a
+    // leftover there is named after the whole app, never a piece of it.
+    if (Places::selected() == Places::Table::Linux)
+        return DeletionGuard::residualNameMatches(name, terms);
     const QString lower = name.toLower();
     QStringList pieces;
     QString piece;
@@ -139,7 +150,10 @@ QList<UninstallerEngine::AppInfo> UninstallerEngine::installedApps(const CancelT
                 return;
             const AppSources::Source& source = sources[i];
             AppInfo& app = apps[size_t(i)];
-            app = AppInfo{QUuid::createUuid(), source.name, source.id, source.path, 0, source.kind, source.entry, {}, {}};
+            app = AppInfo{QUuid::createUuid(), source.name, source.id, source.path, 0, source.kind, source.entry, {}, {},
+                          source.icon, {}};
+            if (const QString file = AppIcons::findFile(source.icon); !file.isEmpty())
+                app.icon = AppIcons::load(file, iconPixels());
             if (source.kind == AppKind::appImage)
                 app.fileFacts = ScannerEngine::factsOf(source.path);
             app.appSize = itemSize(source.path);

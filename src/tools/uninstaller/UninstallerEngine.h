@@ -5,6 +5,7 @@
 #include "platform/AppSources.h"
 #include "platform/FileFacts.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,8 @@ public:
         FileFacts::FileId entry; // the listed entry's (device, inode)
         std::optional<ScannerEngine::ExpectedFacts> fileFacts; // an AppImage's facts when listed
         QList<ResidualFile> residuals; // empty in every listed application
+        QString iconName; // the Icon of its desktop entry, for the icon theme
+        QImage icon;      // that icon read from its file; null when none was found
     };
 
     struct UninstallResult {
@@ -72,14 +75,17 @@ public:
     UninstallerEngine& operator=(const UninstallerEngine&) = delete;
 
     using AppSink = std::function<void(const AppInfo&)>;
-    // Every installed application (AppSources::all()), measured on a bounded
-    // pool of threads, sorted by name: Unicode scalar order after canonical
-    // normalisation, with case; stable. `onMeasured` is called on a pool thread
+    // Every installed application (AppSources::all()), measured and its icon
+    // read (AppIcons, iconPixels() square) on a bounded pool of threads,
+    // sorted by name: Unicode scalar order after canonical normalisation,
+    // with case; stable. `onMeasured` is called on a pool thread
     // (one call at a time) as each one is measured. Once `cancel` is set no
     // further application is measured and the answer is empty.
     virtual QList<AppInfo> installedApps(const CancelToken& cancel = {}, const AppSink& onMeasured = {});
     // The leftovers of `app`, largest first (stable: table order of the
-    // locations, then listing order). Only leftovers the guard would let go.
+    // locations, then listing order). Only leftovers the guard would let go,
+    // and none named after another installed Flatpak app's id
+    // (installedFlatpakIds()): that is the other app's.
     virtual QList<ResidualFile> findResiduals(const AppInfo& app);
     // Removes the app first; only when it went, each given leftover in order
     // (guard, then the Trash). An app that stays leaves every leftover alone.
@@ -97,6 +103,9 @@ public:
     // identifier lower-cased. No duplicates.
     static QStringList matchTerms(const AppInfo& app);
     // Whether a leftover named `name` matches the terms or the identifier.
+    // Linux: its whole name (DeletionGuard::residualNameMatches); macOS: a
+    // piece of it or the whole name equals a term of 4 or more characters,
+    // else the whole name equals the identifier.
     static bool nameMatches(const QString& name, const QStringList& terms, const QString& bundleID);
     // Name order of installedApps().
     static bool nameLess(const QString& a, const QString& b);
@@ -106,6 +115,13 @@ public:
     static void setFlatpakTimeout(std::chrono::milliseconds timeout);
     // How many applications are measured at once.
     static int measuringThreads();
+    // The side of a listed app's icon image, in pixels.
+    static int iconPixels() { return 44; }
+
+protected:
+    // The ids of the installed Flatpak apps (AppSources::installedFlatpakIds);
+    // tests give their own.
+    virtual QStringList installedFlatpakIds();
 
 private:
     // Removes the application itself; the reason when it stayed.

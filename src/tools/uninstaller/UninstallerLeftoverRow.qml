@@ -3,12 +3,14 @@ import QtQuick
 
 // UninstallerLeftoverRow: one leftover of the reviewed application: its check
 // box, its name over its folder, what kind of data it is, a reveal button and
-// its size, under the review's columns.
+// its size, under the review's columns. Hovering the row shows its kind's
+// tooltip (the reveal button has its own).
 //
 //   leftoverName, leftoverFolder, leftoverPath  the entry ("~/.cache/" style folder)
 //   categoryText, categoryNote, warns           the kind (warns: kept by default)
+//   categoryTip                                 the kind's tooltip
 //   bytes, isSelected                           size and selection
-//   columnWidths                                the four column widths
+//   columnWidths                                the five column widths
 //   focused                                     draws the keyboard focus ring
 //   toggled()                                   the check box was clicked
 Item {
@@ -19,14 +21,17 @@ Item {
     property string leftoverPath
     property string categoryText
     property string categoryNote
+    property string categoryTip
     property bool warns: false
     property double bytes
     property bool isSelected: false
-    property var columnWidths: [0, 0, 0, 0]
+    property var columnWidths: [0, 0, 0, 0, 0]
     property bool focused: false
     signal toggled()
 
     implicitHeight: 46
+
+    HoverHandler { id: hover }
 
     Row {
         anchors.left: parent.left
@@ -49,8 +54,7 @@ Item {
             Column {
                 id: names
                 anchors.left: parent.left
-                anchors.right: reveal.left
-                anchors.rightMargin: 8
+                anchors.right: parent.right
                 spacing: 1
                 Text {
                     width: parent.width
@@ -69,15 +73,9 @@ Item {
                     elide: Text.ElideMiddle
                 }
             }
-            RevealButton {
-                id: reveal
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                focusPolicy: Qt.NoFocus
-                url: row.leftoverPath
-            }
         }
         Column {
+            objectName: "leftoverKind"
             width: row.columnWidths[2] ?? 0
             anchors.verticalCenter: parent.verticalCenter
             Text {
@@ -93,14 +91,33 @@ Item {
                 color: Theme.textTertiary
             }
         }
-        ByteText {
+        Item {
             width: row.columnWidths[3] ?? 0
+            height: reveal.implicitHeight
+            anchors.verticalCenter: parent.verticalCenter
+            RevealButton {
+                id: reveal
+                objectName: "leftoverReveal"
+                anchors.centerIn: parent
+                focusPolicy: Qt.NoFocus
+                url: row.leftoverPath
+            }
+        }
+        ByteText {
+            objectName: "leftoverSize"
+            width: row.columnWidths[4] ?? 0
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             bytes: row.bytes
             size: 13
             weight: Font.DemiBold
         }
+    }
+
+    HelpTip {
+        objectName: "leftoverTip"
+        text: row.categoryTip
+        visible: hover.hovered && !reveal.hovered && row.categoryTip !== ""
     }
 
     FocusRing {

@@ -39,7 +39,7 @@ constexpr Location kLocations[] = {
 
 AppSources::Source sourceOf(const UninstallerEngine::AppInfo& app)
 {
-    return {app.kind, app.appURL, app.bundleID, app.name, app.entry};
+    return {app.kind, app.appURL, app.bundleID, app.name, app.entry, app.iconName};
 }
 
 } // namespace
@@ -49,11 +49,21 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
     const QStringList terms = matchTerms(app);
     const DeletionGuard::Scope scope = DeletionGuard::Scope::makeResiduals(terms);
     const QString home = Places::home();
+    // Data named after another installed Flatpak app is that app's, whatever
+    // this app's name: only a Flatpak app owns what bears its own id.
+    QStringList otherApps;
+    if (Places::has(Key::uninstallerFlatpakApps)) {
+        for (const QString& id : installedFlatpakIds()) {
+            if (app.kind != AppKind::flatpak || id != app.bundleID)
+                otherApps << id;
+        }
+    }
     QList<ResidualFile> found;
     for (const Location& location : kLocations) {
         for (const QString& folder : Places::paths(location.key)) {
             for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
-                if (name.startsWith(QLatin1Char('.')) || isProtectedAppData(name) || !nameMatches(name, terms, app.bundleID))
+                if (name.startsWith(QLatin1Char('.')) || isProtectedAppData(name) || !nameMatches(name, terms, app.bundleID)
+                    || DeletionGuard::residualNameMatches(name, otherApps))
                     continue;
                 const QString path = folder + QLatin1Char('/') + name;
                 const auto facts = FileFacts::stat(path);

@@ -1,5 +1,6 @@
 #include "tools/uninstaller/UninstallerListModels.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 
 #include <algorithm>
@@ -24,6 +25,10 @@ QVariant UninstallerAppsModel::data(const QModelIndex& index, int role) const
         return double(app.appSize);
     case PathRole:
         return app.appURL;
+    case IconRole:
+        return QVariant::fromValue(app.icon);
+    case IconNameRole:
+        return app.iconName;
     default:
         return {};
     }
@@ -31,7 +36,8 @@ QVariant UninstallerAppsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> UninstallerAppsModel::roleNames() const
 {
-    return {{NameRole, "name"}, {BundleIDRole, "bundleID"}, {AppSizeRole, "appSize"}, {PathRole, "path"}};
+    return {{NameRole, "name"}, {BundleIDRole, "bundleID"}, {AppSizeRole, "appSize"},
+            {PathRole, "path"}, {IconRole, "icon"},         {IconNameRole, "iconName"}};
 }
 
 bool UninstallerAppsModel::passes(const QString& name, const QString& search)
@@ -56,18 +62,6 @@ void UninstallerAppsModel::show(const QList<AppInfo>& apps, const QString& searc
     endResetModel();
 }
 
-void UninstallerAppsModel::insertMeasured(const AppInfo& app, const QString& search)
-{
-    if (!passes(app.name, search))
-        return;
-    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), app.appSize,
-                                     [](qint64 size, const AppInfo& row) { return size > row.appSize; });
-    const int row = int(at - m_rows.begin());
-    beginInsertRows({}, row, row);
-    m_rows.insert(row, app);
-    endInsertRows();
-}
-
 // --- leftovers ----------------------------------------------------------------
 
 UninstallerLeftoversModel::UninstallerLeftoversModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -90,7 +84,7 @@ QVariant UninstallerLeftoversModel::data(const QModelIndex& index, int role) con
     case PathRole:
         return leftover.url;
     case CategoryRole:
-        return UninstallerEngine::categoryText(leftover.category);
+        return title(leftover.category);
     case NoteRole:
         return note(leftover.category);
     case KeptByDefaultRole:
@@ -99,6 +93,8 @@ QVariant UninstallerLeftoversModel::data(const QModelIndex& index, int role) con
         return double(leftover.size);
     case SelectedRole:
         return m_selected.contains(leftover.id);
+    case TipRole:
+        return tip(leftover.category);
     default:
         return {};
     }
@@ -109,7 +105,8 @@ QHash<int, QByteArray> UninstallerLeftoversModel::roleNames() const
     return {{NameRole, "name"},         {FolderRole, "folder"},
             {PathRole, "path"},         {CategoryRole, "category"},
             {NoteRole, "note"},         {KeptByDefaultRole, "keptByDefault"},
-            {SizeRole, "size"},         {SelectedRole, "selected"}};
+            {SizeRole, "size"},         {SelectedRole, "selected"},
+            {TipRole, "tip"}};
 }
 
 void UninstallerLeftoversModel::show(const QList<ResidualFile>& leftovers, const QSet<QUuid>& selected)
@@ -132,25 +129,8 @@ bool UninstallerLeftoversModel::isKeptByDefault(Category category)
     return category == Category::preferences || category == Category::appSupport;
 }
 
-QString UninstallerLeftoversModel::note(Category category)
-{
-    switch (category) {
-    case Category::preferences:
-        return QStringLiteral("Settings and licence keys");
-    case Category::caches:
-        return QStringLiteral("Rebuilt on next launch");
-    case Category::appSupport:
-        return QStringLiteral("Documents and unsynced data");
-    case Category::logs:
-        return QStringLiteral("Diagnostics only");
-    case Category::containers:
-        return QStringLiteral("Sandboxed app data");
-    case Category::savedState:
-        return QStringLiteral("Window positions");
-    case Category::cookies:
-        return QStringLiteral("Signs you out");
-    case Category::other:
-        return QStringLiteral("Review before removing");
-    }
-    return {};
-}
+QString UninstallerLeftoversModel::title(Category category) { return PlatformWords::leftoverKindTitle(int(category)); }
+
+QString UninstallerLeftoversModel::note(Category category) { return PlatformWords::leftoverKindNote(int(category)); }
+
+QString UninstallerLeftoversModel::tip(Category category) { return PlatformWords::leftoverKindTip(int(category)); }

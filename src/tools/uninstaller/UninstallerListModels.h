@@ -15,7 +15,7 @@ class UninstallerAppsModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Made by UninstallerPaneModel")
 public:
-    enum Role { NameRole = Qt::UserRole + 1, BundleIDRole, AppSizeRole, PathRole };
+    enum Role { NameRole = Qt::UserRole + 1, BundleIDRole, AppSizeRole, PathRole, IconRole, IconNameRole };
     using AppInfo = UninstallerEngine::AppInfo;
 
     explicit UninstallerAppsModel(QObject* parent = nullptr);
@@ -27,9 +27,6 @@ public:
     // The rows for `apps` (in name order) and `search`: a reset only when
     // the rows differ from those shown.
     void show(const QList<AppInfo>& apps, const QString& search);
-    // One more application, inserted at its place by size when the search
-    // lets it through.
-    void insertMeasured(const AppInfo& app, const QString& search);
     const QList<AppInfo>& rows() const { return m_rows; }
 
     // Whether `search` lets `name` through: empty, or contained ignoring case.
@@ -54,7 +51,8 @@ public:
         NoteRole,
         KeptByDefaultRole,
         SizeRole,
-        SelectedRole
+        SelectedRole,
+        TipRole
     };
     using ResidualFile = UninstallerEngine::ResidualFile;
     using Category = UninstallerEngine::ResidualCategory;
@@ -72,8 +70,11 @@ public:
 
     // Categories left unselected when leftovers are found: Preferences and App Support.
     static bool isKeptByDefault(Category category);
-    // What a category of leftover is ("Rebuilt on next launch").
+    // A category's title, what it is ("Rebuilt on next launch") and its
+    // tooltip, in the words of the selected system (PlatformWords).
+    static QString title(Category category);
     static QString note(Category category);
+    static QString tip(Category category);
 
 private:
     QList<ResidualFile> m_rows;

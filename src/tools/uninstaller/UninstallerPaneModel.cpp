@@ -3,7 +3,7 @@
 #include "core/DiskEvents.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
-#include "platform/Places.h"
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 
 #include <QCoreApplication>
@@ -18,9 +18,6 @@ UninstallerPaneModel::UninstallerPaneModel(QObject* parent)
     : QObject(parent), m_engineFactory([] { return std::make_shared<UninstallerEngine>(); }),
       m_coordinator(&ScanCoordinator::shared()), m_activity(&ToolActivity::shared())
 {
-    m_batchTimer.setSingleShot(true);
-    m_batchTimer.setInterval(100);
-    connect(&m_batchTimer, &QTimer::timeout, this, &UninstallerPaneModel::flushMeasured);
 }
 
 UninstallerPaneModel::~UninstallerPaneModel()
@@ -35,8 +32,6 @@ void UninstallerPaneModel::setServices(ScanCoordinator* coordinator, ToolActivit
     m_coordinator = coordinator;
     m_activity = activity;
 }
-
-bool UninstallerPaneModel::isLinux() const { return Places::selected() == Places::Table::Linux; }
 
 // --- texts ---------------------------------------------------------------------
 
@@ -74,12 +69,12 @@ QString UninstallerPaneModel::statusLine() const
         return QString::number(m_residuals.size()) + QStringLiteral(" leftovers found · ") + m_selectedApp->bundleID;
     }
     if (m_isLoading)
-        return isLinux() ? QStringLiteral("Reading applications…") : QStringLiteral("Reading /Applications…");
+        return PlatformWords::uninstallerReadingStatus();
     if (m_isWaitingForTurn)
         return QStringLiteral("Waiting for another tool to finish measuring");
     if (!m_listNote.isEmpty())
         return m_listNote;
-    return QString::number(m_apps.size()) + QStringLiteral(" apps · dragging one to the Trash leaves its support files behind");
+    return QString::number(m_apps.size()) + PlatformWords::uninstallerAppsTail();
 }
 
 UninstallerPaneModel::Content UninstallerPaneModel::content() const
@@ -89,12 +84,12 @@ UninstallerPaneModel::Content UninstallerPaneModel::content() const
             return FindingLeftovers;
         return m_residuals.isEmpty() ? NoLeftovers : LeftoverList;
     }
-    const bool empty = m_appsModel.rowCount() == 0;
-    if (m_isWaitingForTurn && empty)
-        return Waiting;
-    if (m_isLoading && empty)
+    // The list shows once the reading has ended, whole and sorted.
+    if (m_isLoading)
         return Reading;
-    return empty ? NoApps : AppList;
+    if (m_isWaitingForTurn)
+        return Waiting;
+    return m_appsModel.rowCount() == 0 ? NoApps : AppList;
 }
 
 QString UninstallerPaneModel::loadingTitle() const
@@ -108,14 +103,11 @@ QString UninstallerPaneModel::loadingTitle() const
 
 QString UninstallerPaneModel::loadingDetail() const
 {
-    if (m_selectedApp) {
-        return isLinux() ? QStringLiteral("Checking ~/.config, ~/.cache, ~/.local/share, ~/.local/state and ~/.var/app.")
-                         : QStringLiteral("Checking Preferences, Caches, Application Support, Containers and Logs.");
-    }
+    if (m_selectedApp)
+        return PlatformWords::uninstallerSearchingDetail();
     if (m_isWaitingForTurn && !m_isLoading)
         return QStringLiteral("Another tool is measuring. Open this pane and Morvane reads your applications straight away.");
-    return isLinux() ? QStringLiteral("Measuring every Flatpak app and AppImage in your home folder.")
-                     : QStringLiteral("Measuring every app in /Applications and ~/Applications.");
+    return PlatformWords::uninstallerReadingDetail();
 }
 
 QString UninstallerPaneModel::placeholderIcon() const
@@ -133,7 +125,7 @@ QString UninstallerPaneModel::placeholderDetail() const
     if (m_selectedApp)
         return m_selectedApp->name + QStringLiteral(" has not left anything behind that Morvane can attribute to it.");
     if (m_searchText.isEmpty())
-        return isLinux() ? QStringLiteral("No Flatpak apps or AppImages found.") : QStringLiteral("Nothing found in /Applications.");
+        return PlatformWords::uninstallerNoAppsDetail();
     return QStringLiteral("Nothing matches \u201C") + m_searchText + QStringLiteral("\u201D.");
 }
 
@@ -151,10 +143,12 @@ QVariantList UninstallerPaneModel::columns() const
             map.insert(QStringLiteral("width"), *width);
         return QVariant(map);
     };
+    // The untitled column before SIZE holds each leftover's reveal button.
     if (m_selectedApp)
         return {column(QString(), 16), column(QStringLiteral("LEFTOVER")), column(QStringLiteral("WHAT IT IS"), 150),
-                column(QStringLiteral("SIZE"), 84, true)};
-    return {column(QStringLiteral("APP")), column(QStringLiteral("BUNDLE"), 200), column(QStringLiteral("TOTAL"), 96, true)};
+                column(QString(), 20), column(QStringLiteral("SIZE"), 84, true)};
+    return {column(QStringLiteral("APP")), column(PlatformWords::uninstallerIdColumn(), 200),
+            column(QStringLiteral("TOTAL"), 96, true)};
 }
 
 QString UninstallerPaneModel::selectionSummary() const
@@ -190,11 +184,9 @@ void UninstallerPaneModel::setSearchText(const QString& text)
     if (text == m_searchText)
         return;
     m_searchText = text;
-    // While a reading runs the list holds what it has measured so far.
+    // While a reading runs the list stays empty under the loader.
     if (!m_isLoading)
         m_appsModel.show(m_apps, m_searchText);
-    else
-        m_appsModel.show(m_measuredSoFar, m_searchText);
     emit searchTextChanged();
     emit changed();
 }
@@ -268,9 +260,6 @@ void UninstallerPaneModel::load()
     m_loadCancel.cancel();
     m_loadCancel = CancelToken();
     const quint64 run = m_loadRun.advance();
-    m_measured.clear();
-    m_measuredSoFar.clear();
-    m_batchTimer.stop();
     m_appsModel.show({}, m_searchText);
     emit changed();
     runLoad(run);
@@ -281,11 +270,7 @@ QCoro::Task<> UninstallerPaneModel::runLoad(quint64 run)
     QPointer<UninstallerPaneModel> self(this);
     const std::shared_ptr<UninstallerEngine> engine = m_engineFactory();
     const CancelToken cancel = m_loadCancel;
-    UninstallerEngine::AppSink sink = [this, run](const AppInfo& app) {
-        postTo(this, [this, run, app] { applyMeasured(run, app); });
-    };
-    QFuture<QList<AppInfo>> job =
-        QtConcurrent::run([engine, cancel, sink] { return engine->installedApps(cancel, sink); });
+    QFuture<QList<AppInfo>> job = QtConcurrent::run([engine, cancel] { return engine->installedApps(cancel); });
     track(QFuture<void>(job));
     const QList<AppInfo> apps = co_await job;
     QueuedResume behind(QCoreApplication::instance());
@@ -297,38 +282,8 @@ QCoro::Task<> UninstallerPaneModel::runLoad(quint64 run)
     emit settled();
 }
 
-void UninstallerPaneModel::applyMeasured(quint64 run, const AppInfo& app)
-{
-    if (!m_loadRun.isCurrent(run))
-        return;
-    m_measured << app;
-    // The first app shows at once; later ones at most once per interval.
-    if (!m_batchTimer.isActive()) {
-        flushMeasured();
-        m_batchTimer.start();
-    }
-}
-
-void UninstallerPaneModel::flushMeasured()
-{
-    if (m_measured.isEmpty())
-        return;
-    const bool wasEmpty = m_appsModel.rowCount() == 0;
-    for (const AppInfo& app : std::as_const(m_measured)) {
-        m_measuredSoFar << app;
-        m_appsModel.insertMeasured(app, m_searchText);
-    }
-    m_measured.clear();
-    if (m_batchTimer.isActive() || !wasEmpty)
-        m_batchTimer.start();
-    emit changed();
-}
-
 void UninstallerPaneModel::finishLoad(const QList<AppInfo>& apps)
 {
-    m_batchTimer.stop();
-    m_measured.clear();
-    m_measuredSoFar.clear();
     m_apps = apps;
     m_isLoading = false;
     m_hasLoaded = true;
@@ -337,11 +292,16 @@ void UninstallerPaneModel::finishLoad(const QList<AppInfo>& apps)
     m_listNote.clear();
     m_appsModel.show(m_apps, m_searchText);
     m_activity->finish(toolKey(), QString::number(m_apps.size()) + QStringLiteral(" apps"));
+    recordTotal(now);
+    emit changed();
+}
+
+void UninstallerPaneModel::recordTotal(const QDateTime& measuredAt)
+{
     qint64 bytes = 0;
     for (const AppInfo& app : std::as_const(m_apps))
         bytes += app.appSize;
-    m_coordinator->setTotal(toolKey(), {bytes, qint64(m_apps.size()), now});
-    emit changed();
+    m_coordinator->setTotal(toolKey(), {bytes, qint64(m_apps.size()), measuredAt});
 }
 
 // --- review ---------------------------------------------------------------------
@@ -454,8 +414,12 @@ QCoro::Task<> UninstallerPaneModel::runUninstall(quint64 run, AppInfo app, QList
     const bool sameReview = m_reviewRun.isCurrent(run) && m_selectedApp && m_selectedApp->id == app.id;
     if (result.appRemoved) {
         m_apps.removeIf([&app](const AppInfo& a) { return a.id == app.id; });
-        if (!m_isLoading)
+        if (!m_isLoading) {
             m_appsModel.show(m_apps, m_searchText);
+            // The sidebar's total follows the list (a reading under way
+            // records its own when it ends).
+            recordTotal(QDateTime::currentDateTimeUtc());
+        }
         m_listNote = result.leftoversLeft > 0 ? QStringLiteral("Removed ") + app.name + QStringLiteral(" · ")
                                                     + QString::number(result.leftoversLeft)
                                                     + QStringLiteral(" leftovers could not be moved to the Trash")
@@ -464,8 +428,9 @@ QCoro::Task<> UninstallerPaneModel::runUninstall(quint64 run, AppInfo app, QList
             clearReview();
         DiskEvents::shared().post();
     } else {
-        const QString failed =
-            QStringLiteral("Could not remove ") + app.name + QStringLiteral(". Nothing was moved to the Trash.");
+        QString failed = QStringLiteral("Could not remove ") + app.name + QStringLiteral(". Nothing was moved to the Trash.");
+        if (!result.reason.isEmpty())
+            failed += QLatin1Char(' ') + result.reason;
         if (sameReview)
             m_reviewNote = failed;
         else

@@ -9,7 +9,6 @@
 #include <QFuture>
 #include <QObject>
 #include <QSet>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -22,7 +21,7 @@ class ScanCoordinator;
 class ToolActivity;
 
 // What the uninstaller pane shows and does: the application list (read on
-// the pane's turn or when the pane is opened, shown as apps are measured),
+// the pane's turn or when the pane is opened, shown once the reading ends),
 // the search, the review of one application's leftovers with its selection,
 // and the removal. Every text is C++; the QML lays it out. Engines run on
 // workers, a fresh one per job; results of a job the pane has moved on from
@@ -45,6 +44,8 @@ class UninstallerPaneModel : public QObject {
     Q_PROPERTY(QString placeholderDetail READ placeholderDetail NOTIFY changed)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString reviewPath READ reviewPath NOTIFY changed)
+    Q_PROPERTY(QImage reviewIcon READ reviewIcon NOTIFY changed)
+    Q_PROPERTY(QString reviewIconName READ reviewIconName NOTIFY changed)
     Q_PROPERTY(QVariantList columns READ columns NOTIFY changed)
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY changed)
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
@@ -74,13 +75,11 @@ public:
     // Collaborators; the shared ones and real engines unless a test sets its own.
     void setEngineFactory(EngineFactory factory) { m_engineFactory = std::move(factory); }
     void setServices(ScanCoordinator* coordinator, ToolActivity* activity);
-    // Waits, tests shorten them: the poll while holding the turn, its cap, how
-    // old a reading may be before opening the pane reads again, and the
-    // batching of measured apps into the list.
+    // Waits, tests shorten them: the poll while holding the turn, its cap, and
+    // how old a reading may be before opening the pane reads again.
     void setPollInterval(std::chrono::milliseconds v) { m_pollInterval = v; }
     void setTurnCap(std::chrono::milliseconds v) { m_turnCap = v; }
     void setReloadAge(std::chrono::milliseconds v) { m_reloadAge = v; }
-    void setBatchInterval(std::chrono::milliseconds v) { m_batchTimer.setInterval(v); }
 
     QString headerTitle() const;
     QString statusLine() const;
@@ -100,6 +99,9 @@ public:
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     QString reviewPath() const;
+    // The reviewed app's icon image and Icon name (empty without a review).
+    QImage reviewIcon() const { return m_selectedApp ? m_selectedApp->icon : QImage(); }
+    QString reviewIconName() const { return m_selectedApp ? m_selectedApp->iconName : QString(); }
     QVariantList columns() const;
     QString selectionSummary() const;
     QString explanation() const;
@@ -145,11 +147,10 @@ private:
     QCoro::Task<> runLoad(quint64 run);
     QCoro::Task<> runSearch(quint64 run, AppInfo app);
     QCoro::Task<> runUninstall(quint64 run, AppInfo app, QList<ResidualFile> leftovers);
-    void applyMeasured(quint64 run, const AppInfo& app);
-    void flushMeasured();
     void finishLoad(const QList<AppInfo>& apps);
+    // Stores the list's bytes and count as the tool's total.
+    void recordTotal(const QDateTime& measuredAt);
     void clearReview();
-    bool isLinux() const;
     void track(const QFuture<void>& job);
 
     EngineFactory m_engineFactory;
@@ -177,9 +178,6 @@ private:
     RunGeneration m_loadRun;
     RunGeneration m_reviewRun; // every selection, return to the list and removal
     CancelToken m_loadCancel;
-    QList<AppInfo> m_measured;      // measured apps waiting for the next batch
-    QList<AppInfo> m_measuredSoFar; // measured apps of the running reading
-    QTimer m_batchTimer;
 
     UninstallerAppsModel m_appsModel;
     UninstallerLeftoversModel m_leftoversModel;

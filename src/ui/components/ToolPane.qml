@@ -10,6 +10,8 @@ import Morvane
 // Theme.background.
 //
 //   title           the screen's name (Theme.paneTitleFont)
+//   titleIcon       a Component drawn before the title, top-aligned with it
+//                   (an app's icon); null draws nothing
 //   subtitle        one or more lines under it; wraps
 //   actionTitle     the header button's title when the tool is not busy
 //   action          a function called when the header button is pressed;
@@ -54,6 +56,7 @@ Rectangle {
     id: root
 
     property string title
+    property Component titleIcon: null
     property string subtitle
     property string actionTitle
     property var action: null
@@ -85,6 +88,14 @@ Rectangle {
             Layout.topMargin: 16
             Layout.bottomMargin: 12
             spacing: 8
+
+            Loader {
+                objectName: "titleIcon"
+                Layout.alignment: Qt.AlignTop
+                active: root.titleIcon !== null
+                visible: active
+                sourceComponent: root.titleIcon
+            }
 
             ColumnLayout {
                 Layout.fillWidth: true

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The icons that applications' desktop entries name, found as files: an
+// absolute path, or the hicolor icon folders (Places::Key::uninstallerIconFolders).
+// The icon theme's own lookup (QIcon) belongs to the main thread; these run
+// on any thread, so a listing's worker finds its apps' icons. Blocking.
+namespace AppIcons {
+
+// The file for an entry's Icon value: the value itself when it is an
+// absolute path to a file; else <folder>/hicolor/<size>/apps/<name>.png or
+// .svg, trying the folders in table order and, in each, the sizes from 48
+// pixels up, then scalable, then the smaller ones. Empty when none is found.
+QString findFile(const QString& icon);
+
+// The image in the file at `path` (links followed), fitted into `pixels`
+// square; null when it is missing, not a regular file, over 4 MB or no image.
+// Cached by path and size for the life of the process.
+QImage load(const QString& path, int pixels);
+
+} // namespace AppIcons
