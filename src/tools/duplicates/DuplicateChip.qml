@@ -2,9 +2,10 @@ import Morvane
 import QtQuick
 import QtQuick.Controls.Basic
 
-// DuplicateChip: a FilterChip of the duplicate finder's toolbar that the
-// keyboard reaches: Tab focuses it (a ring shows), Space or Return runs its
-// action; the help shows as a tooltip while the pointer rests on it.
+// DuplicateChip: a FilterChip of the duplicate finder's toolbar with a help
+// tooltip, shown while the pointer rests on it. The keys come from
+// FilterChip: Tab focuses it (a ring shows), Space or Return runs its action
+// once.
 //
 //   help  the tooltip's text; none when empty
 //   (and every FilterChip property)
@@ -13,20 +14,11 @@ FilterChip {
 
     property string help
 
-    activeFocusOnTab: true
-    Keys.onSpacePressed: PaneKit.run(chip.action)
-    Keys.onReturnPressed: PaneKit.run(chip.action)
-    Keys.onEnterPressed: PaneKit.run(chip.action)
-
     ToolTip.text: chip.help
     ToolTip.visible: chip.help.length > 0 && hover.hovered
     ToolTip.delay: PaneKit.appearanceDelay
 
     HoverHandler {
         id: hover
-    }
-
-    FocusRing {
-        cornerRadius: chip.height / 2
     }
 }

@@ -14,7 +14,8 @@ import Morvane
 // the selection and the expanded categories of appState and changes them
 // only through its operations. An item that cannot go shows a warning mark
 // and its reason as tooltip; a box that cannot be ticked is dimmed. Rows are built only while on screen, however
-// many items a category holds. Fills its parent.
+// many items a category holds; a row kept for reuse is hidden, so the
+// controls of a closed category are no Tab stops. Fills its parent.
 //
 //   appState  the AppState to show
 //   model     read-only: the rows (ReviewTableModel)
@@ -80,6 +81,10 @@ Item {
 
                         objectName: "categoryRow"
                         width: ListView.view.width
+                        // A row kept for reuse is only not drawn: hidden, its
+                        // controls are no Tab stops.
+                        ListView.onPooled: categoryRow.visible = false
+                        ListView.onReused: categoryRow.visible = true
                         implicitHeight: group.implicitHeight
 
                         HoverHandler {
@@ -154,6 +159,10 @@ Item {
 
                         objectName: "itemRow"
                         width: ListView.view.width
+                        // A row kept for reuse is only not drawn: hidden, its
+                        // controls are no Tab stops.
+                        ListView.onPooled: itemRow.visible = false
+                        ListView.onReused: itemRow.visible = true
                         bytes: itemRow.size
                         onToggled: rows.toggleItemSelection(itemRow.groupIndex, itemRow.detailIndex)
                     }
@@ -170,6 +179,10 @@ Item {
 
                         objectName: "moreRow"
                         width: ListView.view.width
+                        // A row kept for reuse is only not drawn: hidden, its
+                        // controls are no Tab stops.
+                        ListView.onPooled: moreRow.visible = false
+                        ListView.onReused: moreRow.visible = true
                         implicitHeight: more.implicitHeight + 16
 
                         Rectangle {

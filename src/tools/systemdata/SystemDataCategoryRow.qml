@@ -53,7 +53,6 @@ Item {
             hoverEnabled: true
             Accessible.name: row.model.boxHelp
             onClicked: row.pane.toggleGroup(row.model.groupIndex)
-            Keys.onReturnPressed: row.pane.toggleGroup(row.model.groupIndex)
 
             contentItem: SelectionBox {
                 visible: row.model.hasBox
@@ -81,7 +80,6 @@ Item {
             Layout.alignment: Qt.AlignTop
             focusPolicy: Qt.TabFocus
             onClicked: row.pane.toggleExpanded(row.model.groupIndex)
-            Keys.onReturnPressed: row.pane.toggleExpanded(row.model.groupIndex)
 
             contentItem: RowLayout {
                 spacing: 10
