@@ -83,8 +83,6 @@ Rectangle {
                 objectName: "measureButton"
                 title: paneModel.buttonTitle
                 onClicked: paneModel.mainAction()
-                Keys.onReturnPressed: paneModel.mainAction()
-                Keys.onEnterPressed: paneModel.mainAction()
             }
         }
 

@@ -67,7 +67,6 @@ Rectangle {
             implicitWidth: implicitContentWidth
             implicitHeight: implicitContentHeight
             onClicked: banner.pane.emptyTrash()
-            Keys.onReturnPressed: banner.pane.emptyTrash()
 
             contentItem: Text {
                 text: banner.pane.emptyTrashTitle
@@ -90,7 +89,6 @@ Rectangle {
             implicitWidth: 16
             implicitHeight: 16
             onClicked: banner.pane.dismissRemoval()
-            Keys.onReturnPressed: banner.pane.dismissRemoval()
 
             contentItem: SymbolIcon {
                 name: "xmark"

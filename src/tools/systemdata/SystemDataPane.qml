@@ -72,7 +72,6 @@ Rectangle {
                 visible: !paneModel.headerActionIsPrimary
                 title: paneModel.headerActionTitle
                 onClicked: paneModel.headerAction()
-                Keys.onReturnPressed: paneModel.headerAction()
             }
             PrimaryButton {
                 objectName: "headerPrimary"
@@ -80,7 +79,6 @@ Rectangle {
                 visible: paneModel.headerActionIsPrimary
                 title: paneModel.headerActionTitle
                 onClicked: paneModel.headerAction()
-                Keys.onReturnPressed: paneModel.headerAction()
             }
         }
 
