@@ -20,4 +20,14 @@ Item {
     objectName: "pane." + Sections.keyOf(section)
     opacity: shown ? 1 : 0
     enabled: shown
+
+    // Hover reaches items whatever their opacity or enabled state: the shown
+    // pane takes it here, beneath its own items, so the panes under it show
+    // no hover state and no tooltip.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        hoverEnabled: slot.shown
+    }
 }
