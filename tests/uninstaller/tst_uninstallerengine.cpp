@@ -269,7 +269,7 @@ private slots:
         QVERIFY(rawFolder("calc\xff"));
         const QByteArray elf = QByteArray("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11) + QByteArray(89, 'x');
         fx.makeDir("Applications");
-        const int fd = ::open((FileFacts::encode(fx.path("Applications")) + "/Calc\xff-2.AppImage").constData(),
+        const int fd = ::open((FileFacts::encode(fx.path("Applications")) + "/calc\xff-2.AppImage").constData(),
                               O_CREAT | O_WRONLY | O_CLOEXEC, 0755);
         QVERIFY(fd >= 0 && ::write(fd, elf.constData(), size_t(elf.size())) == elf.size());
         ::close(fd);
@@ -280,7 +280,9 @@ private slots:
         QCOMPARE(describe(found, fx), (QStringList{".var/app/org.gnome.Calculator 200 Containers",
                                                    QString(".local/share/applications/org.gnome.Calculator.desktop %1 Other").arg(entrySize),
                                                    ".config/calculator 10 Preferences"}));
-        const auto raw = engine.findResiduals(listedApp(FileFacts::decode(QByteArray("Calc\xff"))));
+        const Engine::AppInfo rawApp = listedApp(FileFacts::decode(QByteArray("calc\xff")));
+        QVERIFY2(!rawApp.appURL.isEmpty(), qPrintable(describe(engine.installedApps()).join(';')));
+        const auto raw = engine.findResiduals(rawApp);
         QCOMPARE(describe(raw, fx), QStringList{".local/share/" + FileFacts::decode(QByteArray("calc\xff")) + " 5 App Support"});
         // A name that is not UTF-8 still reaches its entry.
         QVERIFY(FileFacts::isDir(raw.first().url));
@@ -529,7 +531,7 @@ private slots:
             QImage image(side, side, QImage::Format_ARGB32);
             image.fill(colour);
             const QString path = fx.path(relative);
-            fx.makeDir(QFileInfo(path).path());
+            QDir().mkpath(QFileInfo(path).path());
             return image.save(path) ? path : QString();
         };
         makeFlatpak(fx, "org.example.Paint", 100);

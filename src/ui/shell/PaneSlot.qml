@@ -34,4 +34,14 @@ Loader {
     onShownChanged: if (shown) active = true
     onEarlyChanged: if (early) active = true
     Component.onCompleted: if (shown || early) active = true
+
+    // Hover reaches items whatever their opacity or enabled state: the shown
+    // pane takes it here, beneath its own items, so the panes under it show
+    // no hover state and no tooltip.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        hoverEnabled: slot.shown
+    }
 }
