@@ -9,7 +9,6 @@
 #include "platform/FileFacts.h"
 #include "platform/SingleInstance.h"
 #include "ui/components/AppIcon.h"
-#include "ui/components/ButtonKeys.h"
 #include "ui/components/Fonts.h"
 
 #include <QApplication>
@@ -37,20 +36,14 @@ int main(int argc, char* argv[])
     SingleInstance instance(DesktopEntry::applicationId());
     switch (instance.claim(SingleInstance::launchToken())) {
     case SingleInstance::Claim::Forwarded:
-        // Said always: the running instance may show its window on another
-        // display than this start's.
-        std::fprintf(stderr, "Morvane already runs (%s); its window was asked to come forward there.\n",
-                     qUtf8Printable(instance.runningPlace()));
         return 0;
     case SingleInstance::Claim::Failed:
-        std::fprintf(stderr, "Morvane is already running (%s) but does not answer.\n",
-                     qUtf8Printable(instance.runningPlace()));
+        std::fputs("Morvane is already running but does not answer.\n", stderr);
         return 1;
     case SingleInstance::Claim::First:
         break;
     }
     Fonts::install();
-    ButtonKeys::install();
     QApplication::setWindowIcon(AppIcon::icon());
 
     QQmlEngine engine;

@@ -4,13 +4,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDBusMessage>
-#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QVariantMap>
-
-#include <algorithm>
 
 namespace {
 
@@ -79,13 +76,6 @@ QString SingleInstance::socketPath() const
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + m_id + QStringLiteral(".socket");
 }
 
-QString SingleInstance::ownDisplay()
-{
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    const QString name = qEnvironmentVariable(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
-    return name.isEmpty() ? QString() : QStringLiteral("display ") + name;
-}
-
 void SingleInstance::requestActivation(const QString& token) { emit activationRequested(cleanToken(token)); }
 
 SingleInstance::Claim SingleInstance::claim(const QString& token)
@@ -117,10 +107,6 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnBus(const QString& t
     delete object;
     if (!reply.isValid())
         return std::nullopt;
-    m_runningPlace = QStringLiteral("the session bus name ") + m_id;
-    const QDBusReply<uint> pid = bus.interface()->servicePid(m_id);
-    if (pid.isValid())
-        m_runningPlace = QStringLiteral("process %1, session bus name %2").arg(pid.value()).arg(m_id);
 
     QDBusMessage call = QDBusMessage::createMethodCall(m_id, path, QLatin1String(applicationInterface),
                                                        QStringLiteral("Activate"));
@@ -157,11 +143,7 @@ bool SingleInstance::listen(const QString& path)
                     socket->abort();
                     return;
                 }
-                // The answer says where this instance runs: a later start may
-                // be on another display that shares the run-time folder.
-                const QString display = ownDisplay();
-                socket->write("ok " + QByteArray::number(QCoreApplication::applicationPid())
-                              + (display.isEmpty() ? QByteArray() : ", " + display.toUtf8()) + '\n');
+                socket->write("ok\n");
                 socket->flush();
                 requestActivation(line.mid(9));
             });
@@ -184,22 +166,14 @@ SingleInstance::Claim SingleInstance::claimOnSocket(const QString& token)
         QLocalSocket socket;
         socket.connectToServer(path);
         if (socket.waitForConnected(m_answerTimeout)) {
-            m_runningPlace = QStringLiteral("the socket ") + path;
             socket.write("activate " + cleanToken(token).toUtf8() + '\n');
-            const bool read = socket.waitForBytesWritten(m_answerTimeout)
-                              && (socket.canReadLine() || socket.waitForReadyRead(m_answerTimeout));
-            // "ok", then the process and display it runs on.
-            const QString answer = read ? QString::fromUtf8(socket.readLine(tokenLimit + 16)).trimmed() : QString();
-            if (answer != QLatin1String("ok") && !answer.startsWith(QLatin1String("ok ")))
-                return Claim::Failed;
-            const QString place = answer.mid(3).left(tokenLimit);
-            if (!place.isEmpty() && std::all_of(place.cbegin(), place.cend(), [](QChar c) { return c.isPrint(); }))
-                m_runningPlace = QStringLiteral("process ") + place;
-            return Claim::Forwarded;
+            const bool answered = socket.waitForBytesWritten(m_answerTimeout)
+                                  && (socket.canReadLine() || socket.waitForReadyRead(m_answerTimeout))
+                                  && socket.readLine().trimmed() == "ok";
+            return answered ? Claim::Forwarded : Claim::Failed;
         }
         QLocalServer::removeServer(path);
     }
-    m_runningPlace = QStringLiteral("the socket ") + path;
     return Claim::Failed;
 }
 

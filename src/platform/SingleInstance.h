@@ -41,17 +41,6 @@ public:
     // user has no private run-time folder.
     QString socketPath() const;
 
-    // Where the other instance runs, once claim() has returned Forwarded or
-    // Failed: "process 1234, display :0" as its answer tells it, else what
-    // was reached ("the session bus name app.morvane.Morvane", "the socket
-    // /run/user/1000/app.morvane.Morvane.socket"). Its window may show on
-    // another display than this process's.
-    QString runningPlace() const { return m_runningPlace; }
-
-    // The display this process shows its windows on ("display :0"); empty
-    // when it has none.
-    static QString ownDisplay();
-
     // The session-bus object path for `id`: "/" and the id with "." as "/".
     static QString objectPath(const QString& id);
     // The launcher's activation token (XDG_ACTIVATION_TOKEN), else its X11
@@ -71,7 +60,6 @@ private:
     bool listen(const QString& path);
 
     QString m_id;
-    QString m_runningPlace;
     int m_answerTimeout = 10000;
     bool m_onBus = false;
     std::unique_ptr<QLocalServer> m_server;

@@ -277,7 +277,6 @@ private slots:
         SingleInstance later(QStringLiteral("app.morvane.Test"));
         later.setAnswerTimeout(200);
         QCOMPARE(later.claim(QString()), SingleInstance::Claim::Failed);
-        QCOMPARE(later.runningPlace(), QStringLiteral("the socket ") + path);
     }
 
     // A socket left by an instance that ended is taken over; the first
@@ -305,9 +304,8 @@ private slots:
         client.write("activate token-42\n");
         QVERIFY(activations.wait());
         QCOMPARE(activations.first().first().toString(), QStringLiteral("token-42"));
-        // The answer says which process answered.
         QTRY_VERIFY(client.canReadLine());
-        QVERIFY(client.readLine().startsWith("ok " + QByteArray::number(QCoreApplication::applicationPid())));
+        QCOMPARE(client.readLine(), QByteArray("ok\n"));
     }
 
 private:

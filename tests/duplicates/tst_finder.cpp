@@ -1038,18 +1038,6 @@ private slots:
                                     "keepMenu", "rows", "group", "fateTag", "reveal", "removal"})
             QVERIFY2(order.contains(QLatin1String(name)), qPrintable(order.join(", ")));
 
-        // Space or Return on "Add folder…" asks for a folder once each.
-        int asked = 0;
-        FolderPicker::setChooser([&asked](const FolderPicker::Answer& answer) {
-            ++asked;
-            answer({});
-        });
-        QVERIFY(tabTo("addFolderChip"));
-        QTest::keyClick(m_qml->window(), Qt::Key_Space);
-        QCOMPARE(asked, 1);
-        QTest::keyClick(m_qml->window(), Qt::Key_Return);
-        QCOMPARE(asked, 2);
-
         // Space on a chip removes its folder.
         QVERIFY(tabTo("folderChip1"));
         QTest::keyClick(m_qml->window(), Qt::Key_Space);
@@ -1105,9 +1093,6 @@ private slots:
         QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
         QTest::keyClick(m_qml->window(), Qt::Key_Space);
         QTRY_COMPARE(removed.size(), 1);
-        // The focus went on to the list, not back to the window.
-        QTRY_COMPARE(window->activeFocusItem(), item("rows"));
-        QVERIFY(KeyboardWalk::ringOnScreen(m_qml->grab(), KeyboardWalk::drawnRing(item("rows"))));
     }
 };
 

@@ -240,13 +240,7 @@ private slots:
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(QStringLiteral(MORVANE_APP_PATH), {});
         QVERIFY(second.waitForFinished(30000));
-        const QByteArray said = second.readAll();
-        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, said.constData());
-        // It says where the running one is: its window may be on another display.
-        QVERIFY2(said.contains("Morvane already runs (process " + QByteArray::number(first.process.processId())),
-                 said.constData());
-        if (!bus)
-            QVERIFY2(said.contains(", display " + m_x.name().toUtf8() + ")"), said.constData());
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, second.readAll().constData());
 
         QTRY_COMPARE_WITH_TIMEOUT(window(), main, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), main, 10000);

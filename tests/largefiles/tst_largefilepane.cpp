@@ -952,8 +952,7 @@ private slots:
     }
 
     // Tab reaches the header button, the threshold menu, every chip, the list
-    // and the footer's button; Space and Return work them; Page keys scroll;
-    // Up, Down and Space tick a file of the list.
+    // and the footer's button; Space and Return work them; Page keys scroll.
     void keyboardReachesEveryControl()
     {
         Rig rig;
@@ -1008,35 +1007,11 @@ private slots:
         QCOMPARE(pane.focused(), "rows");
         QTest::keyClick(pane.qml.window(), Qt::Key_Home);
         QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
-
-        // The list's current row draws the ring; Down moves it, Space ticks
-        // its file, Return does nothing; the focus stays with the list.
-        QQuickWindow* window = pane.qml.window();
-        const auto current = [list] { return list->property("currentItem").value<QQuickItem*>(); };
-        QQuickItem* first = current();
-        QVERIFY(first);
-        QVERIFY(KeyboardWalk::ringOnScreen(pane.qml.grab(), KeyboardWalk::drawnRing(first)));
-        QTest::keyClick(window, Qt::Key_Down);
-        QQuickItem* second = current();
-        QVERIFY(second && second != first);
-        QVERIFY(KeyboardWalk::ringOnScreen(pane.qml.grab(), KeyboardWalk::drawnRing(second)));
-        QVERIFY(!KeyboardWalk::drawnRing(first));
-        const QString name = second->property("name").toString();
-        const bool wasTicked = second->property("selected").toBool();
-        QTest::keyClick(window, Qt::Key_Space);
-        QCOMPARE(second->property("selected").toBool(), !wasTicked);
-        const QString summary = pane.text("summary");
-        QTest::keyClick(window, Qt::Key_Return);
-        QCOMPARE(pane.text("summary"), summary);
-        QCOMPARE(pane.focused(), "rows");
-
-        // The footer's button, by keys, moves the ticked files.
         QVERIFY(focus("removal"));
         QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
         QTest::keyClick(pane.qml.window(), Qt::Key_Space);
         QVERIFY(removed.wait());
         QVERIFY(rig.inTrash("f00.iso"));
-        QCOMPARE(rig.inTrash(name), !wasTicked);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "TestMain.h"
 
-#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 #include "StateRig.h"
 
@@ -319,41 +318,14 @@ private slots:
         QVERIFY(!p.state().pendingCleanConfirmation());
         QCOMPARE(p.script->deleteCalls.load(), 0);
 
-        // It opens with the focus and its ring on Cancel: Return cancels, as
-        // it does on Cancel reached again by Tab.
-        QQuickWindow* window = p.qml.window();
-        for (const bool tabbed : {false, true}) {
-            p.click("clean");
-            QTRY_VERIFY(p.alert()->property("opened").toBool());
-            QCOMPARE(window->activeFocusItem(), p.popupItem("cancelClean"));
-            if (tabbed) {
-                QTest::keyClick(window, Qt::Key_Tab);
-                QCOMPARE(window->activeFocusItem(), p.popupItem("cleanAnyway"));
-                QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
-            }
-            QVERIFY(KeyboardWalk::drawnRing(p.popupItem("cancelClean")));
-            QTest::keyClick(window, Qt::Key_Return);
-            QTRY_VERIFY(!p.alert()->property("visible").toBool());
-            QVERIFY(!p.state().pendingCleanConfirmation());
-            QCOMPARE(p.script->deleteCalls.load(), 0);
-        }
-
-        // By keys alone: Return presses the focused Clean; "Clean anyway"
-        // focused by Tab takes Return.
-        p.qml.find("clean")->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window, Qt::Key_Return);
+        p.click("clean");
         QTRY_VERIFY(p.alert()->property("opened").toBool());
-        QTest::keyClick(window, Qt::Key_Tab);
-        QCOMPARE(window->activeFocusItem(), p.popupItem("cleanAnyway"));
-        QTest::keyClick(window, Qt::Key_Return);
+        p.click("cleanAnyway");
         QTRY_VERIFY(!p.alert()->property("visible").toBool());
         QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
         QCOMPARE(p.script->lastUseTrash.load(), useTrash);
         QTRY_VERIFY(p.shown("banner"));
         QCOMPARE(p.text("freedLine"), freedLine);
-        // The focus went on to what replaced Clean, its ring drawn.
-        QTRY_COMPARE(window->activeFocusItem(), p.qml.find(useTrash ? "restore" : "dismiss"));
-        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
         QCOMPARE(p.shown("restore"), useTrash);
         QCOMPARE(p.shown("emptyTrash"), useTrash);
         QVERIFY(p.shown("dismiss"));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
@@ -9,9 +8,7 @@
 
 // Walks a window's focus chain with Tab only, as a keyboard user does, and
 // records where focus went and whether each focused control drew its ring
-// (a visible, opaque item named "focusRing" inside it, whose colour shows on
-// the rendered window). Focus on nothing, or fallen back to the window's
-// own content, draws no ring and counts as such.
+// (a visible, opaque item named "focusRing" inside it).
 struct KeyboardWalk {
     // Presses Tab until focus comes back to where the walk's first press put
     // it (at most `limit` presses). Tab stops are looked for below `scope`
@@ -37,7 +34,4 @@ struct KeyboardWalk {
     // The ring `control` draws now (inside it, or beside it for a text
     // field), or nullptr.
     static QQuickItem* drawnRing(QQuickItem* control);
-    // Whether `ring` shows in `shot` (a grab of its window): its colour lies
-    // on one of its edges.
-    static bool ringOnScreen(const QImage& shot, QQuickItem* ring);
 };

@@ -1,10 +1,9 @@
 import Morvane
 import QtQuick
 
-// DuplicateChip: a FilterChip of the duplicate finder's toolbar with a help
-// tooltip, shown while the pointer rests on it. The keys come from
-// FilterChip: Tab focuses it (a ring shows), Space or Return runs its action
-// once.
+// DuplicateChip: a FilterChip of the duplicate finder's toolbar that the
+// keyboard reaches: Tab focuses it (a ring shows), Space or Return runs its
+// action; the help shows as a tooltip while the pointer rests on it.
 //
 //   help  the tooltip's text; none when empty
 //   (and every FilterChip property)
@@ -12,6 +11,11 @@ FilterChip {
     id: chip
 
     property string help
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: PaneKit.run(chip.action)
+    Keys.onReturnPressed: PaneKit.run(chip.action)
+    Keys.onEnterPressed: PaneKit.run(chip.action)
 
     HoverHandler {
         id: hover
@@ -21,5 +25,9 @@ FilterChip {
         objectName: "chipHelp"
         text: chip.help
         visible: chip.help.length > 0 && hover.hovered
+    }
+
+    FocusRing {
+        cornerRadius: chip.height / 2
     }
 }

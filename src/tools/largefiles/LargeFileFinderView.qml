@@ -14,27 +14,9 @@ Item {
 
     property LargeFileFinderModel model: ownModel
 
-    // Once the list has the focus (Tab reaches it), Up and Down move its
-    // current row (the one with the ring), Space ticks that file, Return does
-    // nothing; Page keys, Home and End scroll.
+    // Arrows and Page keys scroll the list once it has focus (Tab reaches it).
     Keys.onPressed: (event) => {
         const list = pane.listView;
-        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
-            if (list.count > 0) {
-                const step = event.key === Qt.Key_Up ? -1 : 1;
-                list.currentIndex = Math.max(0, Math.min(list.count - 1, list.currentIndex + step));
-                list.positionViewAtIndex(list.currentIndex, ListView.Contain);
-            }
-            event.accepted = true;
-            return;
-        }
-        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            const current = list.currentItem as LargeFileRow;
-            if (event.key === Qt.Key_Space && current)
-                view.model.toggleSelection(current.fileId);
-            event.accepted = true;
-            return;
-        }
         const target = view.model.scrollTarget(event.key, list.contentY, list.originY, list.height,
                                                list.contentHeight, 44);
         if (!isNaN(target)) {
@@ -78,10 +60,10 @@ Item {
         footer: view.model.showsFooter ? footer : null
     }
 
-    // The list takes focus from the keyboard and keeps it: the keys come up
-    // to the pane, which moves the list's current row (the row draws the
-    // ring). A row never holds the focus itself, as a recycled row would
-    // take the keys with it once scrolled away.
+    // The list takes focus from the keyboard; its own arrow handling would
+    // move a current row nobody sees, so the keys come up to the pane. It
+    // has no current row: the focus stays with the list itself, not with a
+    // row that is recycled once scrolled away (which took the keys with it).
     Binding {
         target: pane.listView
         property: "activeFocusOnTab"
@@ -91,6 +73,11 @@ Item {
         target: pane.listView
         property: "keyNavigationEnabled"
         value: false
+    }
+    Binding {
+        target: pane.listView
+        property: "currentIndex"
+        value: -1
     }
     Binding {
         target: pane.listView

@@ -8,8 +8,7 @@ import QtQuick.Layouts
 // opened (in the warning colour when never or not for over a year), the
 // reveal button and the size. A file that stayed after a removal shows a
 // warning mark whose tooltip says why. Only the check box and the reveal
-// button take the pointer; the keyboard ticks the list's current row, which
-// draws the focus ring.
+// button take the pointer.
 //
 //   finder   the pane's LargeFileFinderModel (its toggleSelection)
 //   columns  the pane's column list, so the cells line up with the titles
@@ -38,13 +37,6 @@ Item {
     implicitHeight: cells.implicitHeight + 20
 
     ListView.onReused: row.opacity = 1
-
-    // The list's current row while the list has the keyboard focus.
-    FocusRing {
-        shown: row.ListView.isCurrentItem && row.ListView.view !== null && row.ListView.view.activeFocus
-        gap: 0
-        cornerRadius: 4
-    }
 
     RowLayout {
         id: cells

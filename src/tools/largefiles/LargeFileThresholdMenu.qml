@@ -26,6 +26,8 @@ T.AbstractButton {
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: control.finder.thresholdTitle
 
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: RowLayout {
         spacing: 3

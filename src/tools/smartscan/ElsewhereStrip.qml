@@ -86,7 +86,6 @@ Item {
 
                     objectName: "chip " + chip.modelData.section
                     hoverEnabled: true
-                    focusPolicy: Qt.TabFocus
                     padding: 0
                     implicitWidth: chipRow.implicitWidth + 22
                     implicitHeight: chipRow.implicitHeight + 14
@@ -100,11 +99,6 @@ Item {
                         HoverFill {
                             shown: chip.hovered
                             radius: parent.radius
-                        }
-
-                        FocusRing {
-                            shown: chip.visualFocus
-                            cornerRadius: 7
                         }
                     }
 

@@ -14,8 +14,7 @@ import Morvane
 // the selection and the expanded categories of appState and changes them
 // only through its operations. An item that cannot go shows a warning mark
 // and its reason as tooltip; a box that cannot be ticked is dimmed. Rows are built only while on screen, however
-// many items a category holds; a row kept for reuse is hidden, so the
-// controls of a closed category are no Tab stops. Fills its parent.
+// many items a category holds. Fills its parent.
 //
 //   appState  the AppState to show
 //   model     read-only: the rows (ReviewTableModel)
@@ -37,30 +36,6 @@ Item {
         appState: root.appState
     }
 
-    // Tab follows the rows as drawn, top to bottom: rows made later (the
-    // items of a category just opened) are put in their place.
-    function orderForTab() {
-        const shown = Array.from(list.contentItem.children).filter(row => row.visible);
-        shown.sort((a, b) => a.y - b.y);
-        for (let i = 1; i < shown.length; ++i)
-            shown[i].stackAfter(shown[i - 1]);
-    }
-
-    // Down on an open category goes to its first item's first control.
-    function enterItems(categoryIndex: int): bool {
-        const next = list.itemAtIndex(categoryIndex + 1);
-        if (!next || next.objectName !== "itemRow")
-            return false;
-        const stop = next.nextItemInFocusChain(true);
-        for (let up = stop; up; up = up.parent) {
-            if (up === next) {
-                stop.forceActiveFocus(Qt.TabFocusReason);
-                return true;
-            }
-        }
-        return false;
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -80,20 +55,6 @@ Item {
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             model: rows
-            // The rows' own controls take the focus: the list keeps no
-            // current row that would pull the focus to itself when rows
-            // come or go, and leaves the arrow keys to the rows.
-            currentIndex: -1
-            keyNavigationEnabled: false
-            onContentHeightChanged: Qt.callLater(root.orderForTab)
-            onCountChanged: Qt.callLater(root.orderForTab)
-
-            Connections {
-                target: list.contentItem
-                function onChildrenChanged() {
-                    Qt.callLater(root.orderForTab);
-                }
-            }
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
             }
@@ -107,7 +68,6 @@ Item {
                     Item {
                         id: categoryRow
 
-                        required property int index
                         required property int groupIndex
                         required property bool isExpanded
                         required property string name
@@ -120,13 +80,6 @@ Item {
 
                         objectName: "categoryRow"
                         width: ListView.view.width
-                        // A row kept for reuse is only not drawn: hidden, its
-                        // controls are no Tab stops.
-                        ListView.onPooled: categoryRow.visible = false
-                        ListView.onReused: {
-                            categoryRow.visible = true;
-                            Qt.callLater(root.orderForTab);
-                        }
                         implicitHeight: group.implicitHeight
 
                         HoverHandler {
@@ -142,9 +95,6 @@ Item {
                             title: categoryRow.name
                             selectionAction: () => rows.toggleCategorySelection(categoryRow.groupIndex)
                             expandAction: () => rows.toggleCategoryExpanded(categoryRow.groupIndex)
-                            Keys.onDownPressed: event => {
-                                event.accepted = categoryRow.isExpanded && root.enterItems(categoryRow.index);
-                            }
 
                             Item {
                                 Layout.preferredWidth: 84
@@ -204,13 +154,6 @@ Item {
 
                         objectName: "itemRow"
                         width: ListView.view.width
-                        // A row kept for reuse is only not drawn: hidden, its
-                        // controls are no Tab stops.
-                        ListView.onPooled: itemRow.visible = false
-                        ListView.onReused: {
-                            itemRow.visible = true;
-                            Qt.callLater(root.orderForTab);
-                        }
                         bytes: itemRow.size
                         onToggled: rows.toggleItemSelection(itemRow.groupIndex, itemRow.detailIndex)
                     }
@@ -227,13 +170,6 @@ Item {
 
                         objectName: "moreRow"
                         width: ListView.view.width
-                        // A row kept for reuse is only not drawn: hidden, its
-                        // controls are no Tab stops.
-                        ListView.onPooled: moreRow.visible = false
-                        ListView.onReused: {
-                            moreRow.visible = true;
-                            Qt.callLater(root.orderForTab);
-                        }
                         implicitHeight: more.implicitHeight + 16
 
                         Rectangle {

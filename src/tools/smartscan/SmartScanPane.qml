@@ -30,14 +30,6 @@ Rectangle {
         appState: pane.appState
     }
 
-    // Clean pressed from the keyboard hands the focus to the banner's Restore
-    // once the clean has ended, Restore to Clean, each to what replaced it.
-    FocusKeeper {
-        scope: pane
-        heirs: ["restore", "emptyTrash", "dismiss", "clean", "scan"]
-        ready: pane.appState === null || pane.appState.scanStateKind !== AppState.Cleaning
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

@@ -83,6 +83,8 @@ Rectangle {
                 objectName: "measureButton"
                 title: paneModel.buttonTitle
                 onClicked: paneModel.mainAction()
+                Keys.onReturnPressed: paneModel.mainAction()
+                Keys.onEnterPressed: paneModel.mainAction()
             }
         }
 

@@ -69,11 +69,14 @@ T.Popup {
                 objectName: "cancelRemoval"
                 title: SystemDataRules.confirmCancelTitle
                 onClicked: alert.close()
+                Keys.onReturnPressed: alert.close()
+                Keys.onEnterPressed: alert.close()
             }
             DestructiveButton {
                 objectName: "confirmRemoval"
                 title: SystemDataRules.confirmMoveTitle
                 onClicked: alert.pane.confirmRemoval()
+                Keys.onReturnPressed: alert.pane.confirmRemoval()
             }
         }
     }

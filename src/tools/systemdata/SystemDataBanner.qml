@@ -67,6 +67,7 @@ Rectangle {
             implicitWidth: implicitContentWidth
             implicitHeight: implicitContentHeight
             onClicked: banner.pane.emptyTrash()
+            Keys.onReturnPressed: banner.pane.emptyTrash()
 
             contentItem: Text {
                 text: banner.pane.emptyTrashTitle
@@ -89,6 +90,7 @@ Rectangle {
             implicitWidth: 16
             implicitHeight: 16
             onClicked: banner.pane.dismissRemoval()
+            Keys.onReturnPressed: banner.pane.dismissRemoval()
 
             contentItem: SymbolIcon {
                 name: "xmark"

@@ -52,6 +52,7 @@ Item {
             hoverEnabled: true
             Accessible.name: row.model.boxHelp
             onClicked: row.pane.toggleGroup(row.model.groupIndex)
+            Keys.onReturnPressed: row.pane.toggleGroup(row.model.groupIndex)
 
             contentItem: SelectionBox {
                 visible: row.model.hasBox
@@ -79,6 +80,7 @@ Item {
             implicitHeight: contentItem.implicitHeight
             focusPolicy: Qt.TabFocus
             onClicked: row.pane.toggleExpanded(row.model.groupIndex)
+            Keys.onReturnPressed: row.pane.toggleExpanded(row.model.groupIndex)
 
             contentItem: Item {
                 implicitHeight: childrenRect.height

@@ -227,6 +227,7 @@ Item {
                 implicitWidth: implicitContentWidth
                 implicitHeight: implicitContentHeight
                 onClicked: PermissionsManager.openFullDiskAccessSettings()
+                Keys.onReturnPressed: PermissionsManager.openFullDiskAccessSettings()
                 contentItem: Text {
                     text: SystemDataRules.grantTitle
                     textFormat: Text.PlainText

@@ -44,6 +44,7 @@ Item {
             enabled: row.model.hasBox
             focusPolicy: row.model.hasBox ? Qt.TabFocus : Qt.NoFocus
             onClicked: row.pane.toggleItem(row.model.groupIndex, row.model.detailIndex)
+            Keys.onReturnPressed: row.pane.toggleItem(row.model.groupIndex, row.model.detailIndex)
 
             contentItem: SelectionBox {
                 visible: row.model.hasBox

@@ -72,6 +72,7 @@ Rectangle {
                 visible: !paneModel.headerActionIsPrimary
                 title: paneModel.headerActionTitle
                 onClicked: paneModel.headerAction()
+                Keys.onReturnPressed: paneModel.headerAction()
             }
             PrimaryButton {
                 objectName: "headerPrimary"
@@ -79,6 +80,7 @@ Rectangle {
                 visible: paneModel.headerActionIsPrimary
                 title: paneModel.headerActionTitle
                 onClicked: paneModel.headerAction()
+                Keys.onReturnPressed: paneModel.headerAction()
             }
         }
 

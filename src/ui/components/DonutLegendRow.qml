@@ -43,6 +43,8 @@ T.AbstractButton {
     onHoveredChanged: hover(hovered)
     onActiveFocusChanged: hover(activeFocus)
     onClicked: PaneKit.run(tapAction)
+    Keys.onReturnPressed: PaneKit.run(tapAction)
+    Keys.onEnterPressed: PaneKit.run(tapAction)
 
     background: Rectangle {
         radius: 5

@@ -76,13 +76,6 @@ Rectangle {
 
     color: Theme.background
 
-    // A footer button pressed from the keyboard hands the focus on to what
-    // replaces it: Stop while the removal runs, then the list.
-    FocusKeeper {
-        scope: root
-        heirs: ["stop", "rows", "removal", "headerAction"]
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

@@ -6,9 +6,7 @@ import QtQuick.Templates as T
 // SidebarRow: one tool of the sidebar. The tool's icon (a small loader while
 // the tool works), its title, and at the right its progress, its finished mark
 // with the summary, or its size. A tooltip tells about the tool's latest
-// results. A click emits clicked(); the caller selects the tool. With the
-// focus, Return or Space press it and Up or Down move the focus to the tool
-// row above or below.
+// results. A click emits clicked(); the caller selects the tool.
 //
 //   row  the SidebarRowModel of the tool
 //
@@ -30,25 +28,6 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     Accessible.name: row.title
-
-    Keys.onUpPressed: control.focusNeighbour(false)
-    Keys.onDownPressed: control.focusNeighbour(true)
-
-    // The next tool row in the focus chain, forward or back; none past the
-    // last or the first (the chain wraps around).
-    function focusNeighbour(forward: bool) {
-        const y = control.mapToItem(null, 0, 0).y;
-        let item = control.nextItemInFocusChain(forward);
-        for (let steps = 0; item && item !== control && steps < 100; ++steps) {
-            if (item.objectName.startsWith("row.")) {
-                const itemY = item.mapToItem(null, 0, 0).y;
-                if (forward ? itemY > y : itemY < y)
-                    item.forceActiveFocus(Qt.TabFocusReason);
-                return;
-            }
-            item = item.nextItemInFocusChain(forward);
-        }
-    }
 
     background: Rectangle {
         objectName: "rowBackground"
