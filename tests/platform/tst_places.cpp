@@ -65,7 +65,8 @@ private slots:
         FixtureHome fx;
         for (const Key key : allKeys()) {
             QVERIFY2(Places::rowCount(key) == 1, qPrintable(Places::keyName(key)));
-            if (isGuardKey(key) || key == Key::dockerProgram || key == Key::localSnapshots)
+            if (isGuardKey(key) || key == Key::dockerProgram || key == Key::localSnapshots
+                || key == Key::leftoverCommonWords)
                 continue; // compared as texts, never resolved
             for (const Table table : {Table::macOS, Table::Linux}) {
                 for (const QString& text : Places::texts(key, table)) {
