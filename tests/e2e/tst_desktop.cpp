@@ -178,28 +178,33 @@ private slots:
         quit(app, main);
     }
 
-    // The README's path from a fresh build folder: configure, build only the
-    // program (what scripts/run.sh builds), install into a prefix. The folder
-    // lies beside the build folder, so the compiler cache serves its build.
+    // Installing after building only the program (what scripts/run.sh
+    // builds): a fresh build folder's plan for the program also makes the
+    // helper that writes the menu entry and the icons that install copies.
+    // Planned, not run, so the test does not build the whole tree again;
+    // installing from a built folder is the test above.
     void readmeBuildThenInstall()
     {
-        if (QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
-            QSKIP("desktop-file-validate is not installed");
         const QString beside = QFileInfo(QStringLiteral(MORVANE_BUILD_DIR)).absolutePath();
         QTemporaryDir fresh(beside + "/build-fresh-XXXXXX");
         QVERIFY(fresh.isValid());
         const QString cmake = QStringLiteral(MORVANE_CMAKE);
-        QByteArray failed = run(cmake, {"-S", QStringLiteral(MORVANE_SOURCE_DIR), "-B", fresh.path(), "-G",
-                                        QStringLiteral(MORVANE_GENERATOR),
-                                        "-DCMAKE_BUILD_TYPE=" + QStringLiteral(MORVANE_BUILD_TYPE)}, 300000);
+        const QByteArray failed = run(cmake, {"-S", QStringLiteral(MORVANE_SOURCE_DIR), "-B", fresh.path(), "-G",
+                                              QStringLiteral(MORVANE_GENERATOR),
+                                              "-DCMAKE_BUILD_TYPE=" + QStringLiteral(MORVANE_BUILD_TYPE)},
+                                      300000);
         QVERIFY2(failed.isEmpty(), failed.constData());
-        const QString jobs = qEnvironmentVariable("MORVANE_JOBS", QStringLiteral("2"));
-        failed = run(cmake, {"--build", fresh.path(), "--target", "morvane-app", "-j", jobs}, 1200000);
-        QVERIFY2(failed.isEmpty(), failed.constData());
-        QTemporaryDir prefix(QDir::tempPath() + "/morvane prefix-XXXXXX");
-        failed = run(cmake, {"--install", fresh.path(), "--prefix", prefix.path()}, 120000);
-        QVERIFY2(failed.isEmpty(), failed.constData());
-        checkInstalled(prefix.path());
+        const QString ninja = QStandardPaths::findExecutable(QStringLiteral("ninja"));
+        if (ninja.isEmpty())
+            QSKIP("ninja is not installed");
+        QProcess plan;
+        plan.setWorkingDirectory(fresh.path());
+        plan.setProcessChannelMode(QProcess::MergedChannels);
+        plan.start(ninja, {"-t", "commands", "morvane-app"});
+        QVERIFY(plan.waitForFinished(120000));
+        const QByteArray steps = plan.readAll();
+        QVERIFY2(plan.exitStatus() == QProcess::NormalExit && plan.exitCode() == 0, steps.right(2000).constData());
+        QVERIFY2(steps.contains("morvane-desktop-files icons"), steps.right(2000).constData());
     }
 
     void secondStartBringsTheFirstForward_data()

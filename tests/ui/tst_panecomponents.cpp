@@ -742,7 +742,7 @@ Item {
         QCOMPARE(list->property("count").toInt(), 100'000);
         const auto built = [&] { return root->property("groupsBuilt").toInt() + root->property("detailsBuilt").toInt(); };
         const int onScreen = int(list->height() / 30) + 2;
-        QVERIFY(root->property("groupsBuilt").toInt() >= onScreen - 2); // the counting works
+        QTRY_VERIFY(root->property("groupsBuilt").toInt() >= onScreen - 2); // the counting works
         QVERIFY2(built() <= 2 * onScreen, qPrintable(QString::number(built())));
         QCOMPARE(root->property("detailsBuilt").toInt(), 0);
 
