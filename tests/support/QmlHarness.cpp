@@ -46,10 +46,6 @@ QQuickItem* QmlHarness::finish(QObject* created, QSize size)
         return nullptr;
     }
     m_window = std::make_unique<QQuickWindow>();
-    // As a Window made in QML does: objects made asynchronously (a Loader's)
-    // are made on the window's idle time.
-    if (!m_engine->incubationController())
-        m_engine->setIncubationController(m_window->incubationController());
     m_window->resize(size);
     m_window->setColor(Qt::black);
     item->setParentItem(m_window->contentItem());

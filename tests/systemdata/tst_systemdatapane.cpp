@@ -952,7 +952,7 @@ void TestSystemDataPane::recheckRecordsTotals()
     QVERIFY(QDir(rig.fx.path(".cache/gone")).removeRecursively());
     QSignalSpy finished(&rig.model, &SystemDataPaneModel::recheckFinished);
     rig.model.recheckFindings();
-    QVERIFY(finished.wait());
+    QTRY_VERIFY(finished.count() > 0); // it may finish before a wait would start
     QCOMPARE(rig.model.result()->items.size(), 2);
     QCOMPARE(rig.coordinator.total(key)->bytes, 3'000);
     QCOMPARE(rig.coordinator.total(key)->items, 1);
@@ -1072,7 +1072,9 @@ void TestSystemDataPane::chevronAndVanishedFile()
     QTRY_COMPARE(rig.find("chevron")->rotation(), 90.0);
     QTRY_VERIFY(rig.find("noPath"));
     QCOMPARE(rig.text("noPath"), QStringLiteral("no path"));
-    QVERIFY(!rig.find("reveal"));
+    // The row that says "no path" has no reveal button beside it.
+    QQuickItem* cell = rig.find("noPath")->parentItem();
+    QVERIFY(!findIn(cell, "reveal"));
 }
 
 void TestSystemDataPane::emptyStateBar_data()
