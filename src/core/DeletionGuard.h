@@ -53,8 +53,8 @@ std::optional<QString> refusalReason(const QString& path, const Scope& scope, co
 // The same judgement with the rule that decided it.
 std::optional<Refusal> judge(const QString& path, const Scope& scope, const QString& home);
 
-// The residual rule on a path relative to a home or root folder
-// (e.g. "Library/Caches/com.example.tool"). The owner is the first path
+// The residual rule on a path relative to a home or root folder (a
+// residual place, then the owner's entry). The owner is the first path
 // component below the residual place. macOS: its lower-cased name contains a
 // term of 4 or more characters. Linux: residualNameMatches() with the
 // distinctive terms; below a place of residualIdOnlyParents() (~/.var/app)

@@ -59,24 +59,6 @@ struct Identity {
 };
 size_t qHash(const Identity& id, size_t seed = 0) noexcept { return ::qHash(quint64(id.inode) ^ quint64(id.device), seed); }
 
-QByteArray readMountTable()
-{
-    QByteArray out;
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return out;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-    }
-    ::close(fd);
-    return out;
-}
 
 // The identities of the mount points' root folders, "/" left out. A bind
 // mount's root has the identity of the folder it shows, so that folder reads
@@ -91,7 +73,7 @@ QSet<Identity> mountRoots()
     if (age.isValid() && age.elapsed() < 1000)
         return roots;
     roots.clear();
-    for (const QByteArray& line : readMountTable().split('\n')) {
+    for (const QByteArray& line : readTable().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 5)
             continue;
@@ -107,6 +89,25 @@ QSet<Identity> mountRoots()
 bool inMountTable(const struct stat& st) { return S_ISDIR(st.st_mode) && mountRoots().contains({st.st_dev, st.st_ino}); }
 
 } // namespace
+
+QByteArray readTable(const QByteArray& path)
+{
+    QByteArray out;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        out.append(buffer, n);
+    }
+    ::close(fd);
+    return out;
+}
 
 QByteArray unescape(const QByteArray& field)
 {

@@ -43,6 +43,9 @@ QString mountRoot(const QString& path);
 
 // A field of /proc/self/mountinfo with its octal escapes ("\040" for a
 // space) undone.
+// The whole text of a mount table in the mountinfo format, read to its end
+// (a /proc file has no size to go by); empty when it cannot be opened.
+QByteArray readTable(const QByteArray& path = QByteArrayLiteral("/proc/self/mountinfo"));
 QByteArray unescape(const QByteArray& field);
 
 } // namespace Mounts

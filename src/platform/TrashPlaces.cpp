@@ -24,25 +24,6 @@ QString joined(const QString& top, const char* rest)
     return (top == QLatin1String("/") ? QString() : top) + QLatin1String(rest);
 }
 
-QByteArray readWhole(const QByteArray& path)
-{
-    QByteArray out;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return out;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-    }
-    ::close(fd);
-    return out;
-}
-
 bool isPseudo(const QByteArray& type)
 {
     static const QSet<QByteArray> types = {
@@ -96,7 +77,7 @@ QStringList mountPoints()
         table = g_table;
     }
     const bool own = table.isEmpty();
-    const QByteArray text = readWhole(own ? QByteArrayLiteral("/proc/self/mountinfo") : FileFacts::encode(table));
+    const QByteArray text = own ? Mounts::readTable() : Mounts::readTable(FileFacts::encode(table));
     QString root = FileFacts::systemRoot();
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
