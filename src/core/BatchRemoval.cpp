@@ -2,6 +2,7 @@
 #include "core/ScannerEngine.h"
 
 #include "core/DeletionGuard.h"
+#include "platform/Places.h"
 #include "platform/Trash.h"
 
 #include <QThreadPool>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <utility>
 
 namespace {
@@ -53,7 +55,10 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
     const qsizetype run = std::clamp<qsizetype>(kResultsPerRun, 1, std::max(1, limit - steady));
     struct Shared {
         std::mutex mutex;
-        std::condition_variable resultsReady;
+        // Released once each time a thread finds the caller waiting and
+        // needed; a release the caller missed (its wait ended first) only
+        // ends a later wait early.
+        std::counting_semaphore<> callerWoken{0};
         std::condition_variable slotFreed;
         std::deque<std::pair<qsizetype, Result>> results;
         qsizetype count = 0;
@@ -81,14 +86,24 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
     s.count = count;
     s.busySince = std::make_unique<std::atomic<qint64>[]>(size_t(limit));
 
+    // The caller is woken after the lock is let go, so that it does not wake
+    // only to wait for the lock.
     const auto worker = [&s, &work, limit, run](int id) {
+        // The batch reads the home and data folders once per thread.
+        const Places::EnvironmentPin pin;
         std::atomic<qint64>& since = s.busySince[size_t(id)];
         std::unique_lock lock(s.mutex);
+        const auto wakeCaller = [&] {
+            if (!s.callerWaiting || !s.callerNeeded(run))
+                return false;
+            s.callerWaiting = false;
+            return true;
+        };
         for (;;) {
             while (s.started - s.reported >= limit && !s.allStarted()) {
                 ++s.waitingForSlot;
-                if (s.callerWaiting && s.callerNeeded(run))
-                    s.resultsReady.notify_one();
+                if (wakeCaller())
+                    s.callerWoken.release();
                 s.slotFreed.wait(lock);
                 --s.waitingForSlot;
             }
@@ -96,18 +111,21 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
                 break;
             const qsizetype index = s.next++;
             ++s.started;
+            const bool wake = wakeCaller();
             lock.unlock();
+            if (wake)
+                s.callerWoken.release();
             since.store(nowNs(), std::memory_order_relaxed);
             Result result = work(index);
             since.store(0, std::memory_order_relaxed);
             lock.lock();
             s.results.emplace_back(index, std::move(result));
-            if (s.callerWaiting && s.callerNeeded(run))
-                s.resultsReady.notify_one();
         }
         --s.running;
-        if (s.callerWaiting && s.callerNeeded(run))
-            s.resultsReady.notify_one();
+        const bool wake = wakeCaller();
+        lock.unlock();
+        if (wake)
+            s.callerWoken.release();
     };
 
     QThreadPool pool;
@@ -138,11 +156,15 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
     std::deque<std::pair<qsizetype, Result>> batch;
     for (;;) {
         while (!s.callerNeeded(run)) {
+            // Waits without the lock: a thread that wakes the caller never
+            // finds it holding the lock on waking.
             s.callerWaiting = true;
-            const bool timedOut = s.resultsReady.wait_for(lock, kStall) == std::cv_status::timeout;
+            lock.unlock();
+            const bool woken = s.callerWoken.try_acquire_for(kStall);
+            lock.lock();
             s.callerWaiting = false;
             replaceHeldUp();
-            if (timedOut && !s.results.empty())
+            if (!woken && !s.results.empty())
                 break;
         }
         if (s.results.empty())
@@ -161,8 +183,11 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
         s.reported += handed;
         if (stop)
             s.stopped = true;
-        if (s.waitingForSlot > 0)
+        if (s.waitingForSlot > 0) {
+            lock.unlock();
             s.slotFreed.notify_all();
+            lock.lock();
+        }
     }
     lock.unlock();
     pool.waitForDone();

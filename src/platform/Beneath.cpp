@@ -2,9 +2,9 @@
 
 #include "platform/FileFacts.h"
 #include "platform/Mounts.h"
+#include "platform/Places.h"
 #include "platform/Trash.h"
 
-#include <QDir>
 
 #include <atomic>
 #include <cerrno>
@@ -138,7 +138,7 @@ QString baseOf(const QString& path)
     const QString trash = Trash::homeTrashPath();
     if (path.startsWith(trash + QLatin1Char('/')))
         return trash;
-    const QString home = QDir::homePath();
+    const QString home = Places::home();
     if (home != QLatin1String("/") && path.startsWith(home + QLatin1Char('/')))
         return home;
     return QStringLiteral("/");

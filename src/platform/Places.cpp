@@ -311,9 +311,52 @@ const QStringList& texts(Key key) { return texts(key, selected()); }
 
 bool has(Key key) { return !texts(key).isEmpty(); }
 
-QString home() { return clean(QDir::homePath()); }
+namespace {
+
+// What an EnvironmentPin keeps on its thread.
+struct Pinned {
+    int depth = 0;
+    std::optional<QString> home;
+    std::array<std::optional<QString>, std::size(kBases)> bases;
+};
+thread_local Pinned t_pinned;
+
+// The pinned answer in `slot`, read by `read` the first time.
+template <typename Read>
+QString pinnedOr(std::optional<QString>& slot, const Read& read)
+{
+    if (t_pinned.depth == 0)
+        return read();
+    if (!slot)
+        slot = read();
+    return *slot;
+}
+
+QString readXdgHome(XdgBase base);
+
+} // namespace
+
+EnvironmentPin::EnvironmentPin() { ++t_pinned.depth; }
+
+EnvironmentPin::~EnvironmentPin()
+{
+    if (--t_pinned.depth == 0)
+        t_pinned = Pinned{};
+}
+
+QString home()
+{
+    return pinnedOr(t_pinned.home, [] { return clean(QDir::homePath()); });
+}
 
 QString xdgHome(XdgBase base)
+{
+    return pinnedOr(t_pinned.bases[size_t(base)], [base] { return readXdgHome(base); });
+}
+
+namespace {
+
+QString readXdgHome(XdgBase base)
 {
     const QString h = home();
     const Base& b = baseOf(base);
@@ -341,6 +384,8 @@ QString xdgHome(XdgBase base)
     };
     return isBogus() ? below(h, QLatin1String(b.fallback).mid(1)) : value;
 }
+
+} // namespace
 
 QString userDir(const QString& name)
 {

@@ -280,6 +280,18 @@ enum class XdgBase { cache, data, config, state };
 // pieces).
 QString xdgHome(XdgBase base);
 
+// While one lives, home() and xdgHome() on the thread that made it answer
+// from their first reading of the environment. For work that asks for them
+// per file (a batch of removals): every reading of the environment takes a
+// lock shared by the whole process.
+class EnvironmentPin {
+public:
+    EnvironmentPin();
+    ~EnvironmentPin();
+    EnvironmentPin(const EnvironmentPin&) = delete;
+    EnvironmentPin& operator=(const EnvironmentPin&) = delete;
+};
+
 // An XDG user folder by its name in user-dirs.dirs (DESKTOP, DOCUMENTS,
 // DOWNLOAD, ...): the path the file gives, else the English default below the
 // home folder. Empty when the file gives the home folder itself (the folder is

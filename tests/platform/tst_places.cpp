@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -210,6 +211,28 @@ private slots:
         QCOMPARE(Places::xdgHome(Places::XdgBase::cache), tilde(expected));
         qunsetenv("XDG_CACHE_HOME");
         QCOMPARE(Places::xdgHome(Places::XdgBase::cache), fx.home() + "/.cache");
+    }
+
+    // A pin keeps its first readings on its own thread only, and only while
+    // it lives: the next fixture home is seen once it is gone.
+    void pinnedEnvironment()
+    {
+        FixtureHome first(Table::Linux);
+        const QString firstHome = first.home();
+        QString otherThreadHome;
+        {
+            const Places::EnvironmentPin pin;
+            QCOMPARE(Places::xdgHome(Places::XdgBase::data), firstHome + "/.local/share");
+            FixtureHome second(Table::Linux);
+            QCOMPARE(Places::home(), firstHome);
+            QCOMPARE(Places::xdgHome(Places::XdgBase::data), firstHome + "/.local/share");
+            std::thread([&] { otherThreadHome = Places::home(); }).join();
+            QCOMPARE(otherThreadHome, second.home());
+        }
+        QCOMPARE(Places::home(), firstHome);
+        FixtureHome third(Table::Linux);
+        QCOMPARE(Places::home(), third.home());
+        QCOMPARE(Places::xdgHome(Places::XdgBase::data), third.home() + "/.local/share");
     }
 
     // user-dirs.dirs: renamed, turned off (the home folder), outside the
