@@ -1,6 +1,7 @@
 #include "app/MorvaneApp.h"
 #include "app/StartupReport.h"
 #include "app/WindowScenes.h"
+#include "core/TrashMonitor.h"
 #ifdef MORVANE_UI_PROBE
 #include "app/UiProbe.h"
 #endif
@@ -64,6 +65,8 @@ int main(int argc, char* argv[])
     UiProbe::startFromEnvironment(&app);
 #endif
 
+    // The window's first frame does not wait for the Trash to be read.
+    TrashMonitor::holdFirstReading();
     WindowScenes scenes(engine);
     MenuBarController::shared().setQmlEngine(&engine);
     MorvaneApp::shared().setOpenWindow([&scenes](const QString& id) { scenes.open(id); });

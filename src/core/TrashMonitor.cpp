@@ -25,6 +25,8 @@ bool trashFolderMissing()
     return ::lstat(FileFacts::encode(Trash::filesPath()).constData(), &st) != 0 && errno == ENOENT;
 }
 
+bool s_holdFirstReading = false;
+
 } // namespace
 
 TrashMonitor::TrashMonitor(QObject* parent) : QObject(parent)
@@ -44,7 +46,25 @@ TrashMonitor::TrashMonitor(QObject* parent) : QObject(parent)
     }
     connect(&m_timer, &QTimer::timeout, this, [this] { refresh(false); });
     m_timer.start(10s);
+    if (s_holdFirstReading) {
+        m_held = true;
+        m_isMeasuring = true;
+        return;
+    }
     refresh(true);
+}
+
+void TrashMonitor::holdFirstReading() { s_holdFirstReading = true; }
+
+void TrashMonitor::startReading()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_isMeasuring = false;
+    refresh(true);
+    if (!m_isMeasuring)
+        emit isMeasuringChanged();
 }
 
 TrashMonitor::~TrashMonitor()
@@ -70,7 +90,7 @@ QByteArray TrashMonitor::trashStamp() { return Trash::stamp(); }
 
 void TrashMonitor::refresh(bool force)
 {
-    if (m_isMeasuring)
+    if (m_isMeasuring || m_held)
         return;
     const QByteArray stamp = trashStamp();
     if (!force && stamp == m_lastStamp)

@@ -54,7 +54,8 @@ public:
     // Sums the allocated sizes of the listed entries on a worker thread.
     using Measurer = std::function<qint64(const QStringList& entries, const CancelToken& cancel)>;
 
-    // Starts the refresh timer and measures the Trash (refresh(true)).
+    // Starts the refresh timer and measures the Trash (refresh(true)), unless
+    // the first reading is held.
     // No default argument: QML (Qt 6.4) makes its own instance of a
     // default-constructible singleton instead of asking create().
     explicit TrashMonitor(QObject* parent);
@@ -63,6 +64,12 @@ public:
 
     // The application's one monitor, made on first use.
     static TrashMonitor& shared();
+    // A monitor made after this call reads nothing until startReading() and
+    // shows itself measuring meanwhile: the application holds the first
+    // reading until its window has drawn a frame.
+    static void holdFirstReading();
+    // Ends the hold with a forced refresh; nothing for a monitor not held.
+    Q_INVOKABLE void startReading();
     // The QML singleton: shared(), owned by C++.
     static TrashMonitor* create(QQmlEngine*, QJSEngine*);
 
@@ -139,6 +146,7 @@ private:
     bool m_isReadable = true;
     bool m_isMeasuring = false;
     bool m_isRestoring = false;
+    bool m_held = false;
     QTimer m_timer;
     // The trashes' stamp at the last listing.
     std::optional<QByteArray> m_lastStamp;

@@ -65,7 +65,12 @@ Window {
         FirstFrame {
             id: firstFrame
             window: root.Window.window
-            onDrawnChanged: if (firstFrame.drawn) MorvaneApp.launch()
+            onDrawnChanged: {
+                if (!firstFrame.drawn)
+                    return
+                TrashMonitor.startReading()
+                MorvaneApp.launch()
+            }
         }
     }
 
