@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
 #endif
 
     // The window's first frame does not wait for the Trash to be read.
-    TrashMonitor::holdFirstReading();
+    TrashMonitor::holdFirstReading(true);
     WindowScenes scenes(engine);
     MenuBarController::shared().setQmlEngine(&engine);
     MorvaneApp::shared().setOpenWindow([&scenes](const QString& id) { scenes.open(id); });

@@ -54,7 +54,7 @@ TrashMonitor::TrashMonitor(QObject* parent) : QObject(parent)
     refresh(true);
 }
 
-void TrashMonitor::holdFirstReading() { s_holdFirstReading = true; }
+void TrashMonitor::holdFirstReading(bool hold) { s_holdFirstReading = hold; }
 
 void TrashMonitor::startReading()
 {

@@ -64,10 +64,10 @@ public:
 
     // The application's one monitor, made on first use.
     static TrashMonitor& shared();
-    // A monitor made after this call reads nothing until startReading() and
+    // A monitor made while held reads nothing until startReading() and
     // shows itself measuring meanwhile: the application holds the first
     // reading until its window has drawn a frame.
-    static void holdFirstReading();
+    static void holdFirstReading(bool hold);
     // Ends the hold with a forced refresh; nothing for a monitor not held.
     Q_INVOKABLE void startReading();
     // The QML singleton: shared(), owned by C++.

@@ -10,6 +10,7 @@
 #include "platform/Workspace.h"
 
 #include <QCoroTask>
+#include <QScopeGuard>
 #include <QSemaphore>
 
 #include <unistd.h>
@@ -93,6 +94,25 @@ private slots:
         }
         QVERIFY(!monitor.isMeasuring());
         QCOMPARE(monitor.bytes(), allocated(hidden));
+    }
+
+    // Held, a monitor reads nothing (a refresh is no reading either) and
+    // shows itself measuring; the start reads the Trash as it is then.
+    void heldFirstReading()
+    {
+        FixtureHome fx;
+        TrashMonitor::holdFirstReading(true);
+        auto release = qScopeGuard([] { TrashMonitor::holdFirstReading(false); });
+        TrashMonitor monitor(nullptr);
+        fx.writeFile(inTrash("a.bin"), 1000);
+        fx.writeFile(inTrash("b.bin"), 1000);
+        monitor.refresh(true);
+        QCOMPARE(monitor.itemCount(), 0);
+        QVERIFY(monitor.isMeasuring());
+        monitor.startReading();
+        QCOMPARE(monitor.itemCount(), 2);
+        QTRY_VERIFY(!monitor.isMeasuring());
+        QVERIFY(monitor.bytes() > 0);
     }
 
     void emptyTrashStartsNoSizeTask()
