@@ -8,10 +8,15 @@
 # median peak resident memory (/usr/bin/time -v) after 3 s idle, and, from as
 # many further runs, the median time from choosing each tool to the frame that
 # shows its pane for the first time. Run it pinned too: taskset -c 0,1 bench/startup.sh
+# The same two figures of bench_empty_window (the same libraries and Qt Quick
+# set-up with an all but empty window; built here) are printed as the floor
+# that no Qt Quick application on this machine starts below.
 set -euo pipefail
 build="${1:-build}"
 runs="${2:-7}"
 app="$(realpath "$build/src/app/morvane")"
+cmake --build "$build" --target bench_empty_window >/dev/null
+floorApp="$(realpath "$build/bench/bench_empty_window")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -51,10 +56,12 @@ verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "MISSED") }
 
 cores=$(nproc)
 frameTarget=$(( cores <= 2 ? 450 : 300 ))
-times=(); rsss=()
+times=(); rsss=(); floorTimes=(); floorRsss=()
 for _ in $(seq "$runs"); do
   read -r t r < <(xvfb-run -a -s "-screen 0 1280x900x24" "$work/one.sh" "$app" "$work")
   times+=("$t"); rsss+=("$r")
+  read -r t r < <(xvfb-run -a -s "-screen 0 1280x900x24" "$work/one.sh" "$floorApp" "$work")
+  floorTimes+=("$t"); floorRsss+=("$r")
 done
 : > "$work/panes.txt"
 for _ in $(seq "$runs"); do
@@ -66,6 +73,9 @@ frame=$(median "${times[@]}")
 echo "start to first frame: $frame ms (all: ${times[*]}; target <= $frameTarget ms: $(verdict "$frame" "$frameTarget"))"
 rss=$(median "${rsss[@]}")
 echo "peak resident memory, idle main window: $rss KB (all: ${rsss[*]}; target <= 150 MB: $(verdict "$rss" 153600))"
+floorFrame=$(median "${floorTimes[@]}"); floorRss=$(median "${floorRsss[@]}")
+echo "floor, an empty Qt Quick window: first frame $floorFrame ms (all: ${floorTimes[*]}), memory $floorRss KB (all: ${floorRsss[*]})"
+echo "Morvane above the floor: first frame +$((frame - floorFrame)) ms, memory +$((rss - floorRss)) KB"
 for key in $(awk '{print $2}' "$work/panes.txt" | awk '!seen[$0]++'); do
   mapfile -t shows < <(awk -v k="$key" '$2 == k {print $3}' "$work/panes.txt")
   show=$(median "${shows[@]}")
