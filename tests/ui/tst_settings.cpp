@@ -533,6 +533,7 @@ private slots:
         QCOMPARE(find("accessStatus")->property("text").toString(), PlatformWords::accessGranted());
         QQuickItem* content = find("tabContent");
         QVERIFY(content->property("contentHeight").toReal() <= content->height());
+        QVERIFY(!find("scrollBar")->isVisible());
         save("settings-general");
 
         // Tab alone reaches every control of the tab and draws its ring.

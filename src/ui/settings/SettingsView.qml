@@ -128,6 +128,8 @@ Rectangle {
 
                 objectName: "scrollBar"
                 policy: scroller.contentHeight > scroller.height ? T.ScrollBar.AlwaysOn : T.ScrollBar.AlwaysOff
+                // The template draws its handle whatever the policy says.
+                visible: policy === T.ScrollBar.AlwaysOn
                 padding: 2
                 implicitWidth: 10
                 contentItem: Rectangle {
