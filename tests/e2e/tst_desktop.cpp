@@ -80,9 +80,13 @@ class DesktopTest : public QObject {
     {
         m_x.xdotool({"windowactivate", "--sync", window});
         m_x.xdotool({"key", "--clearmodifiers", "ctrl+q"});
-        QVERIFY(app.process.waitForFinished(15000));
+        const bool ended = app.process.waitForFinished(15000);
+        // What the program said goes with every failure: a failure under load
+        // shows its cause.
         const QByteArray output = app.process.readAll();
-        QCOMPARE(app.process.exitCode(), 0);
+        QVERIFY2(ended, ("still running after Ctrl+Q; the program said: " + output).constData());
+        QVERIFY2(app.process.exitStatus() == QProcess::NormalExit && app.process.exitCode() == 0,
+                 ("exit status " + QByteArray::number(app.process.exitCode()) + "; the program said: " + output).constData());
         QVERIFY2(!output.contains(".qml:"), output.constData());
     }
 
