@@ -9,6 +9,7 @@
 #include "platform/FileFacts.h"
 #include "platform/SingleInstance.h"
 #include "ui/components/AppIcon.h"
+#include "ui/components/ButtonKeys.h"
 #include "ui/components/Fonts.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
         break;
     }
     Fonts::install();
+    ButtonKeys::install();
     QApplication::setWindowIcon(AppIcon::icon());
 
     QQmlEngine engine;
