@@ -298,6 +298,44 @@ private slots:
             main.save(QStringLiteral("mainwindow-focus-") + key);
     }
 
+    // The sidebar by keys: Down and Up move through the tool rows, their
+    // ring drawn, and show each row's tool as a click would, stopping at the
+    // last and the first; Return, Enter and Space show the focused row's tool.
+    void sidebarByKeys()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        const auto at = [&](int shown) {
+            QQuickItem* focused = window->activeFocusItem();
+            return focused && focused->objectName() == QStringLiteral("row.") + kKeys[shown]
+                   && KeyboardWalk::drawnRing(focused) && int(Navigator::shared().section()) == shown;
+        };
+        for (int i = 0; i < 40 && window->activeFocusItem() != main.find("row.smartScan"); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(at(0));
+        for (int shown = 1; shown < kKeys.size(); ++shown) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QVERIFY2(at(shown), qPrintable(kKeys[shown]));
+        }
+        main.save(QStringLiteral("mainwindow-sidebar-keys"));
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY(at(kKeys.size() - 1));
+        for (int shown = kKeys.size() - 2; shown >= 0; --shown) {
+            QTest::keyClick(window, Qt::Key_Up);
+            QVERIFY2(at(shown), qPrintable(kKeys[shown]));
+        }
+        QTest::keyClick(window, Qt::Key_Up);
+        QVERIFY(at(0));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            Navigator::shared().setSection(Sections::Section::Storage);
+            QTest::keyClick(window, key);
+            QVERIFY2(at(0), qPrintable(QKeySequence(key).toString()));
+        }
+    }
+
     // The About sheet and the Trash's confirmation by keyboard alone: Tab
     // stays in the open dialog and reaches its buttons; Return presses the
     // focused one.
@@ -309,6 +347,12 @@ private slots:
         QTRY_VERIFY(main.window->isActive());
         auto* about = main.window->findChild<QObject*>(QStringLiteral("aboutSheet"));
         QVERIFY(about);
+        // No button has the focus at first: Return presses the default one.
+        MorvaneApp::shared().run(QStringLiteral("about"));
+        QTRY_VERIFY(about->property("opened").toBool());
+        QCOMPARE(main.window->activeFocusItem(), popupItem(about));
+        QTest::keyClick(main.window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!about->property("visible").toBool());
         MorvaneApp::shared().run(QStringLiteral("about"));
         QTRY_VERIFY(about->property("opened").toBool());
         KeyboardWalk walk = KeyboardWalk::run(main.window.get(), popupItem(about));
