@@ -341,7 +341,8 @@ private slots:
 
     // The alert by keys: Return on the focused Clean opens it with the focus
     // and its ring on Cancel, so Return alone cancels; every key does what
-    // the focused button says, and only a focused "Clean anyway" cleans.
+    // the focused button says, and only a focused "Clean anyway" cleans;
+    // closed without cleaning, it gives the focus back to Clean.
     void reviewAlertByKeys_data()
     {
         QTest::addColumn<QList<Qt::Key>>("keys");
@@ -396,6 +397,9 @@ private slots:
             QCOMPARE(p.state().scanState().kind, AppState::Done);
             QCOMPARE(p.state().selectedCount(), 3);
             QCOMPARE(p.script->deleteCalls.load(), 0);
+            // The focus is back on Clean, its ring drawn.
+            QCOMPARE(window->activeFocusItem(), p.qml.find("clean"));
+            QVERIFY(KeyboardWalk::drawnRing(p.qml.find("clean")));
         }
     }
 

@@ -386,7 +386,8 @@ private slots:
 
     // The Trash's confirmation by keys: it opens with the focus and its ring
     // on Cancel, so Return alone cancels; every key does what the focused
-    // button says, and only a focused "Empty Trash" empties the Trash.
+    // button says, and only a focused "Empty Trash" empties the Trash. Closed
+    // without emptying, it gives the focus back to Empty.
     void emptyTrashConfirmationByKeys_data()
     {
         QTest::addColumn<Qt::Key>("opener");
@@ -450,6 +451,9 @@ private slots:
         } else {
             QCOMPARE(emptying.count(), 0);
             QCOMPARE(trashFiles(), kTrashFiles);
+            // The focus is back on Empty, its ring drawn.
+            QCOMPARE(main.window->activeFocusItem(), empty);
+            QVERIFY(KeyboardWalk::drawnRing(empty));
         }
     }
 

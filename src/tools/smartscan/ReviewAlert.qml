@@ -86,6 +86,9 @@ T.Popup {
 
     // It opens with the focus and its ring on Cancel: Return alone cancels.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    FocusReturn {
+        popup: alert
+    }
     // Any way of closing ends the confirmation.
     onClosed: alert.pane.cancelAlert()
 

@@ -65,6 +65,9 @@ Sheet {
 
     // It opens with the focus and its ring on Cancel: Return alone cancels.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    FocusReturn {
+        popup: dialog
+    }
     // Any way of closing ends the confirmation.
     onClosed: shell.cancelEmptyTrash()
 
