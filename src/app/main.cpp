@@ -10,6 +10,7 @@
 #include "platform/FileFacts.h"
 #include "platform/SingleInstance.h"
 #include "ui/components/AppIcon.h"
+#include "ui/components/ButtonKeys.h"
 #include "ui/components/Fonts.h"
 
 #include <QApplication>
@@ -33,18 +34,26 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(DesktopEntry::applicationId());
 
     // One instance: a later start brings the running one's main window
-    // forward and ends.
+    // forward and ends. One on another display is left there.
     SingleInstance instance(DesktopEntry::applicationId());
     switch (instance.claim(SingleInstance::launchToken())) {
     case SingleInstance::Claim::Forwarded:
         return 0;
+    case SingleInstance::Claim::Elsewhere:
+        std::fprintf(stderr,
+                     "Morvane already runs on %s (found through %s); its window shows there. "
+                     "Quit it there to start Morvane here.\n",
+                     qPrintable(instance.otherDisplay()), qPrintable(instance.foundAt()));
+        return 1;
     case SingleInstance::Claim::Failed:
-        std::fputs("Morvane is already running but does not answer.\n", stderr);
+        std::fprintf(stderr, "Morvane already runs (found through %s) but does not answer.\n",
+                     qPrintable(instance.foundAt()));
         return 1;
     case SingleInstance::Claim::First:
         break;
     }
     Fonts::install();
+    ButtonKeys::install();
     QApplication::setWindowIcon(AppIcon::icon());
 
     QQmlEngine engine;

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDBusMessage>
@@ -13,6 +14,8 @@ namespace {
 
 constexpr auto applicationInterface = "org.freedesktop.Application";
 constexpr int tokenLimit = 256;
+// A request: "activate", the token and two displays, each at most tokenLimit.
+constexpr int requestLimit = 3 * tokenLimit + 64;
 
 // Tokens come from another process: keep them short and printable.
 QString cleanToken(const QString& token)
@@ -33,18 +36,66 @@ QString tokenOf(const QVariantMap& platformData)
     return token.isEmpty() ? platformData.value(QStringLiteral("desktop-startup-id")).toString() : token;
 }
 
+// The request's displays, in the platform data a later start sends.
+constexpr auto displaysKey = "morvane-displays";
+
+// The error a running instance answers a request from another display with;
+// its message is the instance's own displays.
+QString elsewhereError(const QString& id) { return id + QStringLiteral(".Error.OtherDisplay"); }
+
+// The displays a process shows its windows on: its DISPLAY and
+// WAYLAND_DISPLAY; empty when unset or unknown.
+struct Displays {
+    QString x11;
+    QString wayland;
+};
+
+Displays decodeDisplays(const QString& text)
+{
+    Displays displays;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (part.startsWith(QLatin1String("x11=")))
+            displays.x11 = cleanToken(part.mid(4));
+        else if (part.startsWith(QLatin1String("wayland=")))
+            displays.wayland = cleanToken(part.mid(8));
+    }
+    return displays;
+}
+
+// Another display: one that both name, named differently.
+bool isElsewhere(const Displays& a, const Displays& b)
+{
+    const auto differ = [](const QString& x, const QString& y) { return !x.isEmpty() && !y.isEmpty() && x != y; };
+    return differ(a.x11, b.x11) || differ(a.wayland, b.wayland);
+}
+
+QString describe(const Displays& displays)
+{
+    QStringList names;
+    if (!displays.x11.isEmpty())
+        names << QStringLiteral("display ") + displays.x11;
+    if (!displays.wayland.isEmpty())
+        names << QStringLiteral("Wayland display ") + displays.wayland;
+    return names.isEmpty() ? QStringLiteral("another display") : names.join(QStringLiteral(" and "));
+}
+
 // The object a later start calls on the session bus.
-class ApplicationObject : public QObject {
+class ApplicationObject : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    explicit ApplicationObject(SingleInstance* owner) : QObject(owner), m_owner(owner) {}
+    ApplicationObject(SingleInstance* owner, const QString& id) : QObject(owner), m_owner(owner), m_id(id) {}
 
 public slots:
-    Q_SCRIPTABLE void Activate(const QVariantMap& platformData) { m_owner->requestActivation(tokenOf(platformData)); }
+    Q_SCRIPTABLE void Activate(const QVariantMap& platformData)
+    {
+        if (!m_owner->requestActivation(tokenOf(platformData), platformData.value(QLatin1String(displaysKey)).toString()))
+            sendErrorReply(elsewhereError(m_id), SingleInstance::displaysHere());
+    }
 
 private:
     SingleInstance* m_owner;
+    QString m_id;
 };
 
 } // namespace
@@ -76,7 +127,19 @@ QString SingleInstance::socketPath() const
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + m_id + QStringLiteral(".socket");
 }
 
-void SingleInstance::requestActivation(const QString& token) { emit activationRequested(cleanToken(token)); }
+QString SingleInstance::displaysHere()
+{
+    return QStringLiteral("x11=") + cleanToken(qEnvironmentVariable("DISPLAY")) + QStringLiteral(" wayland=")
+           + cleanToken(qEnvironmentVariable("WAYLAND_DISPLAY"));
+}
+
+bool SingleInstance::requestActivation(const QString& token, const QString& displays)
+{
+    if (isElsewhere(decodeDisplays(displays), decodeDisplays(displaysHere())))
+        return false;
+    emit activationRequested(cleanToken(token));
+    return true;
+}
 
 SingleInstance::Claim SingleInstance::claim(const QString& token)
 {
@@ -91,7 +154,7 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnBus(const QString& t
     if (!bus.isConnected() || !bus.interface())
         return std::nullopt;
     // The object first, so that whoever sees the name can call it.
-    auto* object = new ApplicationObject(this);
+    auto* object = new ApplicationObject(this, m_id);
     const QString path = objectPath(m_id);
     if (!bus.registerObject(path, object, QDBusConnection::ExportScriptableSlots)) {
         delete object;
@@ -115,9 +178,19 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnBus(const QString& t
         platformData.insert(QStringLiteral("activation-token"), token);
         platformData.insert(QStringLiteral("desktop-startup-id"), token);
     }
+    platformData.insert(QLatin1String(displaysKey), displaysHere());
     call << platformData;
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    m_foundAt = QStringLiteral("the name ") + m_id + QStringLiteral(" on the session bus")
+                + (address.isEmpty() ? QString() : QLatin1Char(' ') + address);
     const QDBusMessage answer = bus.call(call, QDBus::Block, m_answerTimeout);
-    return answer.type() == QDBusMessage::ReplyMessage ? Claim::Forwarded : Claim::Failed;
+    if (answer.type() == QDBusMessage::ReplyMessage)
+        return Claim::Forwarded;
+    if (answer.type() == QDBusMessage::ErrorMessage && answer.errorName() == elsewhereError(m_id)) {
+        m_otherDisplay = describe(decodeDisplays(answer.errorMessage()));
+        return Claim::Elsewhere;
+    }
+    return Claim::Failed;
 }
 
 bool SingleInstance::listen(const QString& path)
@@ -134,18 +207,26 @@ bool SingleInstance::listen(const QString& path)
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() > tokenLimit + 16)
+                    if (socket->bytesAvailable() > requestLimit)
                         socket->abort();
                     return;
                 }
-                const QString line = QString::fromUtf8(socket->readLine(tokenLimit + 16)).trimmed();
-                if (line != QLatin1String("activate") && !line.startsWith(QLatin1String("activate "))) {
+                // "activate <token> x11=<display> wayland=<display>"; the
+                // token may be empty, the displays missing.
+                const QStringList parts = QString::fromUtf8(socket->readLine(requestLimit)).trimmed().split(QLatin1Char(' '));
+                if (parts.first() != QLatin1String("activate")) {
                     socket->abort();
+                    return;
+                }
+                const QString displays = parts.mid(2).join(QLatin1Char(' '));
+                if (isElsewhere(decodeDisplays(displays), decodeDisplays(displaysHere()))) {
+                    socket->write("elsewhere " + displaysHere().toUtf8() + '\n');
+                    socket->flush();
                     return;
                 }
                 socket->write("ok\n");
                 socket->flush();
-                requestActivation(line.mid(9));
+                requestActivation(parts.value(1), displays);
             });
         }
     });
@@ -166,14 +247,22 @@ SingleInstance::Claim SingleInstance::claimOnSocket(const QString& token)
         QLocalSocket socket;
         socket.connectToServer(path);
         if (socket.waitForConnected(m_answerTimeout)) {
-            socket.write("activate " + cleanToken(token).toUtf8() + '\n');
+            m_foundAt = QStringLiteral("the socket ") + path;
+            socket.write("activate " + cleanToken(token).toUtf8() + ' ' + displaysHere().toUtf8() + '\n');
             const bool answered = socket.waitForBytesWritten(m_answerTimeout)
-                                  && (socket.canReadLine() || socket.waitForReadyRead(m_answerTimeout))
-                                  && socket.readLine().trimmed() == "ok";
-            return answered ? Claim::Forwarded : Claim::Failed;
+                                  && (socket.canReadLine() || socket.waitForReadyRead(m_answerTimeout));
+            const QByteArray answer = answered ? socket.readLine(requestLimit).trimmed() : QByteArray();
+            if (answer == "ok")
+                return Claim::Forwarded;
+            if (answer.startsWith("elsewhere ")) {
+                m_otherDisplay = describe(decodeDisplays(QString::fromUtf8(answer.mid(10))));
+                return Claim::Elsewhere;
+            }
+            return Claim::Failed;
         }
         QLocalServer::removeServer(path);
     }
+    m_foundAt = QStringLiteral("the socket ") + path;
     return Claim::Failed;
 }
 

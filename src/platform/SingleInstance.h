@@ -13,6 +13,9 @@ class QLocalServer;
 // Activate, at /<id with dots as slashes>) or, where there is no session bus,
 // listens on a local socket in the user's private run-time folder. A later
 // start finds it there, asks it to bring its main window forward and ends.
+// A request from another display (two displays may share the run-time folder
+// and its bus) is declined: the window would come forward where the user who
+// started the later one does not see it.
 //
 // Main thread only; needs a QCoreApplication.
 class SingleInstance : public QObject {
@@ -22,6 +25,7 @@ public:
         First,     // this process is the one instance: it answers later starts
         Forwarded, // another instance runs and was asked to come forward
         Failed,    // another instance holds the id but did not answer
+        Elsewhere, // another instance runs on another display: it stays there
     };
 
     // `id` is a reverse-DNS application id ("app.morvane.Morvane").
@@ -41,14 +45,28 @@ public:
     // user has no private run-time folder.
     QString socketPath() const;
 
+    // Once claim() has returned Forwarded, Failed or Elsewhere: where the
+    // other instance was found ("the socket /run/user/1000/<id>.socket", "the
+    // session bus name <id>") and, for Elsewhere, the display it runs on as
+    // it told ("display :1").
+    QString foundAt() const { return m_foundAt; }
+    QString otherDisplay() const { return m_otherDisplay; }
+
     // The session-bus object path for `id`: "/" and the id with "." as "/".
     static QString objectPath(const QString& id);
     // The launcher's activation token (XDG_ACTIVATION_TOKEN), else its X11
     // startup id (DESKTOP_STARTUP_ID), else empty.
     static QString launchToken();
 
-    // Called by the bus and socket front ends: emits activationRequested.
-    void requestActivation(const QString& token);
+    // Called by the bus and socket front ends with the request's token and
+    // the displays the requesting process shows on (its DISPLAY and
+    // WAYLAND_DISPLAY, encoded as by displaysHere()). Emits
+    // activationRequested and returns true; returns false without it when
+    // the request came from another display.
+    bool requestActivation(const QString& token, const QString& displays = {});
+    // This process's displays, encoded for a request or an answer:
+    // "x11=<DISPLAY> wayland=<WAYLAND_DISPLAY>".
+    static QString displaysHere();
 
 signals:
     // A later start asked this instance to come forward.
@@ -60,6 +78,8 @@ private:
     bool listen(const QString& path);
 
     QString m_id;
+    QString m_foundAt;
+    QString m_otherDisplay;
     int m_answerTimeout = 10000;
     bool m_onBus = false;
     std::unique_ptr<QLocalServer> m_server;

@@ -277,6 +277,46 @@ private slots:
         SingleInstance later(QStringLiteral("app.morvane.Test"));
         later.setAnswerTimeout(200);
         QCOMPARE(later.claim(QString()), SingleInstance::Claim::Failed);
+        QCOMPARE(later.foundAt(), QStringLiteral("the socket ") + path);
+    }
+
+    // The running instance comes forward for a request from its own display
+    // (or one that names none) and declines one from another display,
+    // answering with its own.
+    void requestFromADisplay_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addRow("same display") << QByteArray("activate tok x11=:5 wayland=") << QByteArray("ok");
+        QTest::addRow("no display named") << QByteArray("activate tok") << QByteArray("ok");
+        QTest::addRow("empty token") << QByteArray("activate  x11=:5 wayland=") << QByteArray("ok");
+        QTest::addRow("other display") << QByteArray("activate tok x11=:6 wayland=")
+                                       << QByteArray("elsewhere x11=:5 wayland=");
+    }
+    void requestFromADisplay()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        qputenv("DISPLAY", ":5");
+        qunsetenv("WAYLAND_DISPLAY");
+        const auto restore = qScopeGuard([&] {
+            qputenv("DISPLAY", display);
+            qputenv("WAYLAND_DISPLAY", wayland);
+        });
+        SingleInstance first(QStringLiteral("app.morvane.Displays"));
+        QCOMPARE(first.claim(QString()), SingleInstance::Claim::First);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        QLocalSocket client;
+        client.connectToServer(first.socketPath());
+        QVERIFY(client.waitForConnected(5000));
+        client.write(request + '\n');
+        QTRY_VERIFY(client.canReadLine());
+        QCOMPARE(client.readLine().trimmed(), answer);
+        QCOMPARE(activations.size(), answer == "ok" ? 1 : 0);
+        if (!activations.isEmpty())
+            QCOMPARE(activations.first().first().toString(), request.contains("tok") ? "tok" : "");
     }
 
     // A socket left by an instance that ended is taken over; the first

@@ -1013,6 +1013,38 @@ private slots:
         m_qml->savePng("duplicates-after-removal");
     }
 
+    // "Add folder…" pressed by a key asks for folders once: one picker, and
+    // none after it is cancelled.
+    void addFolderChipAsksOnce_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addRow("Space") << Qt::Key_Space;
+        QTest::addRow("Return") << Qt::Key_Return;
+        QTest::addRow("Enter") << Qt::Key_Enter;
+    }
+    void addFolderChipAsksOnce()
+    {
+        QFETCH(Qt::Key, key);
+        FinderRig& rig = makeRig();
+        DuplicateFinderModel& m = *rig.model;
+        m.applyScanResult({groupOf({copyAt("/h/Documents/a", 100, day(2023, 1, 1)),
+                                    copyAt("/h/Documents/b", 100, day(2022, 1, 1))})});
+        QVERIFY(loadPane(m, {900, 500}));
+        m_qml->window()->requestActivate();
+        QTRY_VERIFY(m_qml->window()->isActive());
+        const QStringList folders = m.scanDirs();
+        int asked = 0;
+        FolderPicker::setChooser([&](const FolderPicker::Answer& answer) {
+            ++asked;
+            answer({}); // cancelled, as by Escape
+        });
+        QVERIFY(tabTo("addFolderChip"));
+        QVERIFY(KeyboardWalk::drawnRing(m_qml->window()->activeFocusItem()));
+        QTest::keyClick(m_qml->window(), key);
+        QCOMPARE(asked, 1);
+        QCOMPARE(m.scanDirs(), folders);
+    }
+
     // Tab reaches the chips, the Keep menu, the header and footer buttons,
     // the list and its rows' controls; Space, Return and the arrows use them;
     // the list scrolls by its keys.

@@ -135,6 +135,26 @@ class DesktopTest : public QObject {
         }
     }
 
+    // A session bus of its own (started in `daemon`) for `bus`, else an
+    // address where none listens; empty (the test skipped) without
+    // dbus-daemon.
+    static QString busAddress(bool bus, RunningProcess& daemon)
+    {
+        if (!bus)
+            return QStringLiteral("unix:path=/nonexistent/bus");
+        const QString dbus = QStandardPaths::findExecutable("dbus-daemon");
+        if (dbus.isEmpty()) {
+            QTest::qSkip("dbus-daemon is not installed", __FILE__, __LINE__);
+            return {};
+        }
+        daemon.process.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        if (!daemon.process.waitForStarted() || !QTest::qWaitFor([&] { return daemon.process.canReadLine(); }, 10000)) {
+            QTest::qFail("dbus-daemon did not start", __FILE__, __LINE__);
+            return {};
+        }
+        return QString::fromUtf8(daemon.process.readLine()).trimmed();
+    }
+
     static QByteArray run(const QString& program, const QStringList& arguments, int timeout)
     {
         QProcess process;
@@ -224,16 +244,9 @@ private slots:
     {
         QFETCH(bool, bus);
         RunningProcess daemon;
-        QString address = QStringLiteral("unix:path=/nonexistent/bus");
-        if (bus) {
-            const QString dbus = QStandardPaths::findExecutable("dbus-daemon");
-            if (dbus.isEmpty())
-                QSKIP("dbus-daemon is not installed");
-            daemon.process.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-            QVERIFY(daemon.process.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(daemon.process.canReadLine(), 10000);
-            address = QString::fromUtf8(daemon.process.readLine()).trimmed();
-        }
+        const QString address = busAddress(bus, daemon);
+        if (QTest::currentTestFailed() || address.isEmpty())
+            return;
         FixtureHome fx;
         laterLaunch(fx);
         const QProcessEnvironment env = appEnvironment(fx, address);
@@ -256,6 +269,51 @@ private slots:
         QCOMPARE(m_x.windowsOfClass("^Morvane$"), QStringList{main});
         QCOMPARE(first.process.state(), QProcess::Running);
         m_x.snap(bus ? "desktop-forward-bus" : "desktop-forward-socket");
+        quit(first, main);
+    }
+
+    void secondStartOnAnotherDisplay_data() { secondStartBringsTheFirstForward_data(); }
+
+    // A second start on another display that shares the run-time folder
+    // (and so the socket, or the session bus) leaves the running instance
+    // where it is: it says on its error output on which display Morvane runs
+    // and where it was found, and ends with 1; no window shows on its display.
+    void secondStartOnAnotherDisplay()
+    {
+        QFETCH(bool, bus);
+        RunningProcess daemon;
+        const QString address = busAddress(bus, daemon);
+        if (QTest::currentTestFailed() || address.isEmpty())
+            return;
+        XDisplay other;
+        QVERIFY2(other.start(kScreen, false), qPrintable(other.missing()));
+        FixtureHome fx;
+        laterLaunch(fx);
+        const QProcessEnvironment env = appEnvironment(fx, address);
+        RunningProcess first;
+        const QString main = startApp(first, QStringLiteral(MORVANE_APP_PATH), env);
+        QVERIFY(!main.isEmpty());
+        m_x.xdotool({"windowminimize", "--sync", main});
+        QTRY_VERIFY_WITH_TIMEOUT(window().isEmpty(), 10000);
+
+        QProcessEnvironment elsewhere = env;
+        elsewhere.insert("DISPLAY", other.name());
+        QProcess second;
+        second.setProcessEnvironment(elsewhere);
+        second.start(QStringLiteral(MORVANE_APP_PATH), {});
+        QVERIFY(second.waitForFinished(30000));
+        const QString said = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 1, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Morvane already runs on display %1 ").arg(m_x.name())), qPrintable(said));
+        const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')
+                               + DesktopEntry::applicationId() + QStringLiteral(".socket");
+        QVERIFY2(said.contains(bus ? QStringLiteral("on the session bus ") + address : QStringLiteral("the socket ") + socket),
+                 qPrintable(said));
+
+        QVERIFY(other.windowsOfClass("^Morvane$").isEmpty());
+        QVERIFY(window().isEmpty()); // still minimised: not brought forward either
+        QCOMPARE(first.process.state(), QProcess::Running);
+        m_x.xdotool({"windowactivate", "--sync", main});
         quit(first, main);
     }
 

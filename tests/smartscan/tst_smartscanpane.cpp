@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 #include "StateRig.h"
 
@@ -336,6 +337,70 @@ private slots:
         QCOMPARE(p.text("scan"), "Scan");
         if (!useTrash)
             p.qml.savePng("smartscan-cleaned-for-good");
+    }
+
+    // The alert by keys: Return on the focused Clean opens it with the focus
+    // and its ring on Cancel, so Return alone cancels; every key does what
+    // the focused button says, and only a focused "Clean anyway" cleans;
+    // closed without cleaning, it gives the focus back to Clean.
+    void reviewAlertByKeys_data()
+    {
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("cleaned");
+        using Keys = QList<Qt::Key>;
+        QTest::addRow("opened, Return") << Keys{Qt::Key_Return} << "cancelClean" << false;
+        QTest::addRow("opened, Enter") << Keys{Qt::Key_Enter} << "cancelClean" << false;
+        QTest::addRow("Tab round to Cancel, Return")
+            << Keys{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << "cancelClean" << false;
+        QTest::addRow("Shift+Tab round to Cancel, Space")
+            << Keys{Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Space} << "cancelClean" << false;
+        QTest::addRow("Escape") << Keys{Qt::Key_Escape} << QString() << false;
+        QTest::addRow("Tab to Clean anyway, Return") << Keys{Qt::Key_Tab, Qt::Key_Return} << "cleanAnyway" << true;
+    }
+    void reviewAlertByKeys()
+    {
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(QString, pressed);
+        QFETCH(bool, cleaned);
+        PaneRig p;
+        QQuickWindow* window = p.qml.window();
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        p.state().toggleCategoryAt(p.state().results()->rowOf(int(CategoryType::dockerData)), true);
+        for (int i = 0; i < 60 && window->activeFocusItem() != p.qml.find("clean"); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), p.qml.find("clean"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(p.alert()->property("opened").toBool());
+        QQuickItem* cancel = p.popupItem("cancelClean");
+        QCOMPARE(window->activeFocusItem(), cancel);
+        QVERIFY(KeyboardWalk::drawnRing(cancel));
+
+        for (qsizetype i = 0; i + 1 < keys.size(); ++i)
+            QTest::keyClick(window, keys[i]);
+        if (!pressed.isEmpty()) {
+            QQuickItem* focused = window->activeFocusItem();
+            QVERIFY(focused);
+            QCOMPARE(focused->objectName(), pressed);
+            QVERIFY(KeyboardWalk::drawnRing(focused));
+        }
+        QTest::keyClick(window, keys.last());
+        QTRY_VERIFY(!p.alert()->property("visible").toBool());
+        QVERIFY(!p.state().pendingCleanConfirmation());
+        if (cleaned) {
+            QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
+            QVERIFY(p.script->deleteCalls.load() > 0);
+        } else {
+            QCOMPARE(p.state().scanState().kind, AppState::Done);
+            QCOMPARE(p.state().selectedCount(), 3);
+            QCOMPARE(p.script->deleteCalls.load(), 0);
+            // The focus is back on Clean, its ring drawn.
+            QCOMPARE(window->activeFocusItem(), p.qml.find("clean"));
+            QVERIFY(KeyboardWalk::drawnRing(p.qml.find("clean")));
+        }
     }
 
     void nothingFoundAndTheStrip()

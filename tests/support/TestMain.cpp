@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "ui/components/ButtonKeys.h"
 #include "ui/components/Fonts.h"
 
 #include <QDir>
@@ -71,6 +72,7 @@ void prepareApplication()
     // Dates are written in the user's locale: every test runs under US English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Fonts::install();
+    ButtonKeys::install();
 }
 
 void watchWarnings() { g_previous = qInstallMessageHandler(handler); }

@@ -6,6 +6,7 @@
 
 #include "app/MorvaneApp.h"
 #include "core/ScanCoordinator.h"
+#include "core/TrashMonitor.h"
 #include "core/ToolActivity.h"
 #include "ui/components/Palette.h"
 #include "ui/shell/WindowOpener.h"
@@ -123,6 +124,17 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FixtureHome> m_home;
+    const QStringList kTrashFiles = {"Archive", "old-report.pdf", "screenshot.png"};
+
+    void fillTrash()
+    {
+        for (const QString& name : kTrashFiles)
+            m_home->writeFile(QStringLiteral(".local/share/Trash/files/") + name, 1'200'000);
+    }
+    QStringList trashFiles() const
+    {
+        return QDir(m_home->path(QStringLiteral(".local/share/Trash/files"))).entryList(QDir::Files, QDir::Name);
+    }
 
 private slots:
     void initTestCase()
@@ -134,8 +146,7 @@ private slots:
         defaults.setBool(Defaults::onboardingComplete, true);
         defaults.setBool(Defaults::fdaPromptShown, true);
         defaults.setBool(Defaults::backgroundScanOnLaunch, false);
-        for (const char* name : {"old-report.pdf", "screenshot.png", "Archive"})
-            m_home->writeFile(QStringLiteral(".local/share/Trash/files/") + name, 1'200'000);
+        fillTrash();
         ShellRig::setVolume(494'384'795'648, 81'230'000'000);
     }
 
@@ -287,9 +298,47 @@ private slots:
             main.save(QStringLiteral("mainwindow-focus-") + key);
     }
 
+    // The sidebar by keys: Down and Up move through the tool rows, their
+    // ring drawn, and show each row's tool as a click would, stopping at the
+    // last and the first; Return, Enter and Space show the focused row's tool.
+    void sidebarByKeys()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        const auto at = [&](int shown) {
+            QQuickItem* focused = window->activeFocusItem();
+            return focused && focused->objectName() == QStringLiteral("row.") + kKeys[shown]
+                   && KeyboardWalk::drawnRing(focused) && int(Navigator::shared().section()) == shown;
+        };
+        for (int i = 0; i < 40 && window->activeFocusItem() != main.find("row.smartScan"); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(at(0));
+        for (int shown = 1; shown < kKeys.size(); ++shown) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QVERIFY2(at(shown), qPrintable(kKeys[shown]));
+        }
+        main.save(QStringLiteral("mainwindow-sidebar-keys"));
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY(at(kKeys.size() - 1));
+        for (int shown = kKeys.size() - 2; shown >= 0; --shown) {
+            QTest::keyClick(window, Qt::Key_Up);
+            QVERIFY2(at(shown), qPrintable(kKeys[shown]));
+        }
+        QTest::keyClick(window, Qt::Key_Up);
+        QVERIFY(at(0));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            Navigator::shared().setSection(Sections::Section::Storage);
+            QTest::keyClick(window, key);
+            QVERIFY2(at(0), qPrintable(QKeySequence(key).toString()));
+        }
+    }
+
     // The About sheet and the Trash's confirmation by keyboard alone: Tab
     // stays in the open dialog and reaches its buttons; Return presses the
-    // default one.
+    // focused one.
     void dialogsByKeyboard()
     {
         MainWindow main;
@@ -298,6 +347,12 @@ private slots:
         QTRY_VERIFY(main.window->isActive());
         auto* about = main.window->findChild<QObject*>(QStringLiteral("aboutSheet"));
         QVERIFY(about);
+        // No button has the focus at first: Return presses the default one.
+        MorvaneApp::shared().run(QStringLiteral("about"));
+        QTRY_VERIFY(about->property("opened").toBool());
+        QCOMPARE(main.window->activeFocusItem(), popupItem(about));
+        QTest::keyClick(main.window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!about->property("visible").toBool());
         MorvaneApp::shared().run(QStringLiteral("about"));
         QTRY_VERIFY(about->property("opened").toBool());
         KeyboardWalk walk = KeyboardWalk::run(main.window.get(), popupItem(about));
@@ -324,14 +379,82 @@ private slots:
         walk = KeyboardWalk::run(main.window.get(), popupItem(confirm));
         QVERIFY2(walk.ok() && walk.reachedName("cancelEmptyTrash") && walk.reachedName("confirmEmptyTrash"),
                  qPrintable(walk.report()));
-        main.save(QStringLiteral("mainwindow-empty-trash-focus"));
-        const QString trash = m_home->path(QStringLiteral(".local/share/Trash/files"));
-        QVERIFY(!QDir(trash).isEmpty());
-        QTest::keyClick(main.window.get(), Qt::Key_Return);
+        QTest::keyClick(main.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!confirm->property("visible").toBool());
-        QTRY_VERIFY(QDir(trash).isEmpty());
-        for (const char* name : {"old-report.pdf", "screenshot.png", "Archive"})
-            m_home->writeFile(QStringLiteral(".local/share/Trash/files/") + name, 1'200'000);
+        QCOMPARE(trashFiles(), kTrashFiles);
+    }
+
+    // The Trash's confirmation by keys: it opens with the focus and its ring
+    // on Cancel, so Return alone cancels; every key does what the focused
+    // button says, and only a focused "Empty Trash" empties the Trash. Closed
+    // without emptying, it gives the focus back to Empty.
+    void emptyTrashConfirmationByKeys_data()
+    {
+        QTest::addColumn<Qt::Key>("opener");
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("emptied");
+        using Keys = QList<Qt::Key>;
+        QTest::addRow("opened, Return") << Qt::Key_Space << Keys{Qt::Key_Return} << "cancelEmptyTrash" << false;
+        QTest::addRow("opened by Return, Enter") << Qt::Key_Return << Keys{Qt::Key_Enter} << "cancelEmptyTrash" << false;
+        QTest::addRow("Tab round to Cancel, Return")
+            << Qt::Key_Space << Keys{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << "cancelEmptyTrash" << false;
+        QTest::addRow("Shift+Tab round to Cancel, Space")
+            << Qt::Key_Space << Keys{Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Space} << "cancelEmptyTrash" << false;
+        QTest::addRow("Escape") << Qt::Key_Space << Keys{Qt::Key_Escape} << QString() << false;
+        QTest::addRow("Tab to Empty Trash, Return")
+            << Qt::Key_Space << Keys{Qt::Key_Tab, Qt::Key_Return} << "confirmEmptyTrash" << true;
+    }
+
+    void emptyTrashConfirmationByKeys()
+    {
+        QFETCH(Qt::Key, opener);
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(QString, pressed);
+        QFETCH(bool, emptied);
+        QCOMPARE(trashFiles(), kTrashFiles);
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        auto* confirm = main.window->findChild<QObject*>(QStringLiteral("emptyTrashDialog"));
+        QVERIFY(confirm);
+        QQuickItem* empty = main.find("emptyButton");
+        for (int i = 0; i < 40 && main.window->activeFocusItem() != empty; ++i)
+            QTest::keyClick(main.window.get(), Qt::Key_Tab);
+        QCOMPARE(main.window->activeFocusItem(), empty);
+        QTest::keyClick(main.window.get(), opener);
+        QTRY_VERIFY(confirm->property("opened").toBool());
+        QQuickItem* cancel = main.window->findChild<QQuickItem*>(QStringLiteral("cancelEmptyTrash"));
+        QCOMPARE(main.window->activeFocusItem(), cancel);
+        QVERIFY(KeyboardWalk::drawnRing(cancel));
+        if (keys.size() == 1 && keys.first() == Qt::Key_Return)
+            main.save(QStringLiteral("mainwindow-empty-trash-focus"));
+
+        for (qsizetype i = 0; i + 1 < keys.size(); ++i)
+            QTest::keyClick(main.window.get(), keys[i]);
+        if (!pressed.isEmpty()) {
+            QQuickItem* focused = main.window->activeFocusItem();
+            QVERIFY(focused);
+            QCOMPARE(focused->objectName(), pressed);
+            QVERIFY(KeyboardWalk::drawnRing(focused));
+        }
+        QSignalSpy emptying(&TrashMonitor::shared(), &TrashMonitor::isEmptyingChanged);
+        QTest::keyClick(main.window.get(), keys.last());
+        QTRY_VERIFY(!confirm->property("visible").toBool());
+        if (emptied) {
+            QTRY_VERIFY(trashFiles().isEmpty());
+            QTRY_VERIFY(!TrashMonitor::shared().isEmptying());
+            fillTrash();
+            TrashMonitor::shared().refresh(true);
+            QTRY_COMPARE(TrashMonitor::shared().itemCount(), kTrashFiles.size());
+        } else {
+            QCOMPARE(emptying.count(), 0);
+            QCOMPARE(trashFiles(), kTrashFiles);
+            // The focus is back on Empty, its ring drawn.
+            QCOMPARE(main.window->activeFocusItem(), empty);
+            QVERIFY(KeyboardWalk::drawnRing(empty));
+        }
     }
 
     void settingsGearOpensTheSettingsWindow()

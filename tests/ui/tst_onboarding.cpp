@@ -353,8 +353,8 @@ private slots:
 
     // With access missing the ready step cannot be reached.
     // Each step by keyboard alone: Tab reaches every control and draws its
-    // ring; Return presses the filled button (missing access: it opens the
-    // settings page and the step stays).
+    // ring; Return presses the focused button, here the filled one (missing
+    // access: it opens the settings page and the step stays).
     void keyboard_data()
     {
         QTest::addColumn<bool>("granted");
@@ -374,6 +374,11 @@ private slots:
         qml.window()->requestActivate();
         QTRY_VERIFY(qml.window()->isActive());
 
+        const auto focusPrimary = [&] {
+            for (int i = 0; i < 10 && !qml.find("primaryButton")->hasActiveFocus(); ++i)
+                QTest::keyClick(qml.window(), Qt::Key_Tab);
+            return qml.find("primaryButton")->hasActiveFocus();
+        };
         const QList<QStringList> controls = {{"primaryButton"},
                                              {"primaryButton", granted ? "primaryButton" : "reopenButton"},
                                              {"primaryButton", "laterButton", "menuBarSwitch"}};
@@ -387,6 +392,7 @@ private slots:
                 qml.savePng(QStringLiteral("onboarding-ready-focus-") + (granted ? "granted" : "missing"));
             if (step == 2)
                 break;
+            QVERIFY(focusPrimary());
             QTest::keyClick(qml.window(), Qt::Key_Return);
             if (step == 1 && !granted) {
                 QCOMPARE(model->step(), 1);
@@ -398,6 +404,7 @@ private slots:
         }
         QVERIFY(!home.defaults().contains(Defaults::onboardingComplete));
         QSignalSpy finished(view, SIGNAL(finish()));
+        QVERIFY(focusPrimary());
         QTest::keyClick(qml.window(), Qt::Key_Return);
         QCOMPARE(finished.size(), 1);
     }

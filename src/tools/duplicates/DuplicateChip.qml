@@ -3,7 +3,8 @@ import QtQuick
 
 // DuplicateChip: a FilterChip of the duplicate finder's toolbar that the
 // keyboard reaches: Tab focuses it (a ring shows), Space or Return runs its
-// action; the help shows as a tooltip while the pointer rests on it.
+// action once (the keys and the ring are FilterChip's); the help shows as a
+// tooltip while the pointer rests on it.
 //
 //   help  the tooltip's text; none when empty
 //   (and every FilterChip property)
@@ -13,9 +14,6 @@ FilterChip {
     property string help
 
     activeFocusOnTab: true
-    Keys.onSpacePressed: PaneKit.run(chip.action)
-    Keys.onReturnPressed: PaneKit.run(chip.action)
-    Keys.onEnterPressed: PaneKit.run(chip.action)
 
     HoverHandler {
         id: hover
@@ -25,9 +23,5 @@ FilterChip {
         objectName: "chipHelp"
         text: chip.help
         visible: chip.help.length > 0 && hover.hovered
-    }
-
-    FocusRing {
-        cornerRadius: chip.height / 2
     }
 }

@@ -37,8 +37,8 @@ T.Popup {
         border.color: ShellStyle.dialogOutline
     }
 
-    // The default button has an id for its shortcut, so the content is made
-    // at once rather than deferred.
+    // The buttons have ids (the default one for its shortcut, Cancel to take
+    // the focus at opening), so the content is made at once, not deferred.
     // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
         spacing: 8
@@ -62,6 +62,7 @@ T.Popup {
             Layout.alignment: Qt.AlignRight
 
             SecondaryButton {
+                id: cancelButton
                 objectName: "cancelClean"
                 title: alert.pane.alertCancelTitle
                 onClicked: alert.pane.cancelAlert()
@@ -83,6 +84,11 @@ T.Popup {
 
     Component.onCompleted: if (alert.pane.showsAlert) alert.open()
 
+    // It opens with the focus and its ring on Cancel: Return alone cancels.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    FocusReturn {
+        popup: alert
+    }
     // Any way of closing ends the confirmation.
     onClosed: alert.pane.cancelAlert()
 

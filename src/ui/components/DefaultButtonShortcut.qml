@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Templates as T
 
 // DefaultButtonShortcut: Return and Enter press a window's or dialog's
-// default button, wherever the focus is in it. Declare it inside the dialog
-// (a modal popup blocks the shortcuts of what lies under it).
+// default button while no button has the focus; a focused button takes them
+// itself (ButtonKeys), so they never press another button than the one whose
+// ring shows. Declare it inside the dialog (a modal popup blocks the
+// shortcuts of what lies under it).
 //
 //   button  the default button (an AbstractButton); nothing while null,
 //           hidden or disabled

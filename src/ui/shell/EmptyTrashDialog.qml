@@ -19,8 +19,8 @@ Sheet {
     width: 320
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
-    // The default button has an id for its shortcut, so the content is made
-    // at once rather than deferred.
+    // The buttons have ids (the default one for its shortcut, Cancel to take
+    // the focus at opening), so the content is made at once, not deferred.
     // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
         spacing: 8
@@ -43,6 +43,7 @@ Sheet {
             Layout.alignment: Qt.AlignRight
 
             SecondaryButton {
+                id: cancelButton
                 objectName: "cancelEmptyTrash"
                 title: dialog.shell.emptyTrashCancelTitle
                 onClicked: dialog.shell.cancelEmptyTrash()
@@ -62,6 +63,11 @@ Sheet {
         active: dialog.opened
     }
 
+    // It opens with the focus and its ring on Cancel: Return alone cancels.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    FocusReturn {
+        popup: dialog
+    }
     // Any way of closing ends the confirmation.
     onClosed: shell.cancelEmptyTrash()
 

@@ -7,7 +7,9 @@ import QtQuick.Templates as T
 
 // Sidebar: the content of the window's left column, top to bottom: the
 // product's name, the disk card, the Smart Scan row, the STORAGE and APPS
-// groups, the Trash row between two rules and the settings gear.
+// groups, the Trash row between two rules and the settings gear. Up and Down
+// on a tool's row move the focus to the tool row above or below and show its
+// tool, as a click would.
 //
 //   shell  the window's AppShellModel
 ColumnLayout {
@@ -16,6 +18,28 @@ ColumnLayout {
     required property AppShellModel shell
 
     spacing: 0
+
+    Keys.onUpPressed: event => event.accepted = sidebar.step(-1)
+    Keys.onDownPressed: event => event.accepted = sidebar.step(1)
+
+    // Moves from the focused tool row by `by` rows (none past the first or
+    // the last); false when no tool row has the focus.
+    function step(by: int): bool {
+        const rows = [smartScanRow];
+        for (const group of [storageRows, appsRows]) {
+            for (let i = 0; i < group.count; ++i)
+                rows.push(group.itemAt(i));
+        }
+        const at = rows.indexOf(sidebar.Window.activeFocusItem);
+        if (at < 0)
+            return false;
+        const next = rows[at + by];
+        if (next) {
+            sidebar.shell.select(next.row.section);
+            next.forceActiveFocus(Qt.TabFocusReason);
+        }
+        return true;
+    }
 
     RowLayout {
         spacing: 9
@@ -39,6 +63,7 @@ ColumnLayout {
     }
 
     SidebarRow {
+        id: smartScanRow
         row: sidebar.shell.row(Sections.SmartScan)
         Layout.fillWidth: true
         Layout.leftMargin: 8
@@ -55,6 +80,7 @@ ColumnLayout {
         Layout.rightMargin: 8
 
         Repeater {
+            id: storageRows
             model: Sections.storageGroup
             delegate: SidebarRow {
                 required property int modelData
@@ -74,6 +100,7 @@ ColumnLayout {
         Layout.rightMargin: 8
 
         Repeater {
+            id: appsRows
             model: Sections.appsGroup
             delegate: SidebarRow {
                 required property int modelData

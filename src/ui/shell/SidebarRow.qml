@@ -6,7 +6,8 @@ import QtQuick.Templates as T
 // SidebarRow: one tool of the sidebar. The tool's icon (a small loader while
 // the tool works), its title, and at the right its progress, its finished mark
 // with the summary, or its size. A tooltip tells about the tool's latest
-// results. A click emits clicked(); the caller selects the tool.
+// results. A click, or Space or Return while it has the focus, emits
+// clicked(); the caller selects the tool (and moves by Up and Down).
 //
 //   row  the SidebarRowModel of the tool
 //
