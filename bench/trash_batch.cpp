@@ -297,8 +297,12 @@ int main(int argc, char** argv)
     std::printf("targets for %s processors (%d allowed):\n", two ? "2" : "8", processors);
     verdict("wall time, trashFiles / gio trash", ot / gt, two ? 0.9 : 0.5, "x");
     verdict("CPU time, trashFiles / gio trash", oc / gc, 1.2, "x");
-    if (futexCounted)
+    // The futex bound is set for 8 processors; on 2 the figure is printed alone.
+    if (futexCounted && !two)
         verdict("futex calls per file, trashFiles", median(ourFutex) / count, 1.0, " ");
+    else if (futexCounted)
+        std::printf("  futex calls per file, trashFiles      %.2f   (no target for 2 processors)\n",
+                    median(ourFutex) / count);
     else
         std::printf("  futex calls not counted: the kernel's syscalls:sys_enter_futex tracepoint could not be opened"
                     " (run as root); count them with strace -c -f -e trace=futex\n");
