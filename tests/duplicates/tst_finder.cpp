@@ -1045,9 +1045,10 @@ private slots:
         QCOMPARE(m.scanDirs(), folders);
     }
 
-    // Tab reaches the chips, the Keep menu, the header and footer buttons,
-    // the list and its rows' controls; Space, Return and the arrows use them;
-    // the list scrolls by its keys.
+    // Tab reaches the chips, the Keep menu, the header and footer buttons
+    // and the list, one stop (its current row, the rows' own controls are no
+    // stops); Space, Return and the arrows use them; Up and Down move the
+    // list's current row, Space keeps a copy; the list scrolls by its keys.
     void keyboard()
     {
         FinderRig& rig = makeRig();
@@ -1067,8 +1068,11 @@ private slots:
             order.append(focused ? focused->objectName() : QString());
         }
         for (const char* name : {"headerAction", "folderChip0", "folderChip1", "folderChip2", "addFolderChip",
-                                    "keepMenu", "rows", "group", "fateTag", "reveal", "removal"})
+                                    "keepMenu", "group", "removal"})
             QVERIFY2(order.contains(QLatin1String(name)), qPrintable(order.join(", ")));
+        QCOMPARE(order.count(QStringLiteral("group")), 1);
+        for (const char* name : {"rows", "fateTag", "reveal", "copyRow"})
+            QVERIFY2(!order.contains(QLatin1String(name)), qPrintable(order.join(", ")));
 
         // Space on a chip removes its folder.
         QVERIFY(tabTo("folderChip1"));
@@ -1109,8 +1113,27 @@ private slots:
         QTest::keyClick(window, Qt::Key_Space);
         QCOMPARE(m.selectionSummary(), before);
 
-        // The list: Page Down and End scroll it, Home back.
+        // Down enters the open group's copies: Space keeps the one with the
+        // ring, Return does nothing; the focus stays in the list.
         QQuickItem* list = item("rows");
+        const QString rowKeys = KeyboardWalk::currentRowKeys(window, list);
+        QVERIFY2(rowKeys.isEmpty(), qPrintable(rowKeys));
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
+        QQuickItem* copy = window->activeFocusItem();
+        QCOMPARE(copy->objectName(), QStringLiteral("copyRow"));
+        QVERIFY(KeyboardWalk::drawnRing(copy));
+        QVERIFY(!copy->property("isKeeper").toBool());
+        const QString chosen = copy->property("path").toString();
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!copy->property("isKeeper").toBool());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_COMPARE(rowsNamed("copyRow").first()->property("path").toString(), chosen);
+        QVERIFY(rowsNamed("copyRow").first()->property("isKeeper").toBool());
+        QTRY_VERIFY(KeyboardWalk::within(window->activeFocusItem(), list));
+        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+
+        // The list: Page Down and End scroll it, Home back.
         list->forceActiveFocus(Qt::TabFocusReason);
         QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
         QTest::keyClick(m_qml->window(), Qt::Key_PageDown);
@@ -1120,11 +1143,16 @@ private slots:
         QTest::keyClick(m_qml->window(), Qt::Key_Home);
         QVERIFY(list->property("atYBeginning").toBool());
 
-        // The footer's Delete by Space.
+        // The footer's Delete by Space; every group is down to one copy, so
+        // the focus goes on to the header's button (the list had it, were
+        // rows left), not back to the window.
         QVERIFY(tabTo("removal"));
         QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
         QTest::keyClick(m_qml->window(), Qt::Key_Space);
         QTRY_COMPARE(removed.size(), 1);
+        QTRY_COMPARE(window->activeFocusItem(), item("headerAction"));
+        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+        QVERIFY(KeyboardWalk::notDrawn(window, window->activeFocusItem()).isEmpty());
     }
 };
 

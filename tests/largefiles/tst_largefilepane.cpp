@@ -952,7 +952,10 @@ private slots:
     }
 
     // Tab reaches the header button, the threshold menu, every chip, the list
-    // and the footer's button; Space and Return work them; Page keys scroll.
+    // (one stop: its current row, with the ring) and the footer's button;
+    // Space and Return work them; Up and Down move the list's current row,
+    // Space ticks its file, Return does nothing; Page keys scroll, the
+    // current row staying in sight.
     void keyboardReachesEveryControl()
     {
         Rig rig;
@@ -967,15 +970,20 @@ private slots:
         QTRY_VERIFY(pane.qml.window()->isActive());
         const KeyboardWalk walk = KeyboardWalk::run(pane.qml.window());
         QVERIFY2(walk.ok(), qPrintable(walk.report()));
+        QQuickItem* list = pane.find("rows");
+        const auto inList = [&] { return findItem(list, pane.focused()) != nullptr && !pane.focused().isEmpty(); };
         QStringList reached;
+        int listStops = 0;
         for (int i = 0; i < 14; ++i) {
             QTest::keyClick(pane.qml.window(), Qt::Key_Tab);
-            reached << pane.focused();
+            reached << (inList() ? QStringLiteral("rows") : pane.focused());
+            listStops += inList() ? 1 : 0;
         }
         for (const char* name : {"headerAction", "thresholdMenu", "sortChip Size", "sortChip Last opened",
                                  "sortChip Name", "allKindsChip", "kindChip Disk image", "kindChip Video",
                                  "rows", "removal"})
             QVERIFY2(reached.contains(QString::fromLatin1(name)), qPrintable(reached.join(", ")));
+        QCOMPARE(listStops, reached.count("removal")); // one stop for the list per round
 
         const auto focus = [&](const char* name) {
             for (int i = 0; i < 14 && pane.focused() != QLatin1String(name); ++i)
@@ -997,21 +1005,46 @@ private slots:
         QTest::keyClick(pane.qml.window(), Qt::Key_Down);
         QTest::keyClick(pane.qml.window(), Qt::Key_Return);
         QTRY_COMPARE(rig.model->thresholdMB(), 250.0);
-        QVERIFY(focus("rows")); // the list itself holds the focus, and draws the ring
-        QQuickItem* list = pane.find("rows");
-        QVERIFY(KeyboardWalk::drawnRing(list->parentItem()));
+        QVERIFY(focus("removal"));
+        for (int i = 0; i < 14 && !inList(); ++i)
+            QTest::keyClick(pane.qml.window(), Qt::Key_Tab);
+        QVERIFY(inList()); // the current row holds the focus, and draws the ring
+        const QString rowKeys = KeyboardWalk::currentRowKeys(pane.qml.window(), list);
+        QVERIFY2(rowKeys.isEmpty(), qPrintable(rowKeys));
+        // Space ticks the current row's file and unticks it; Return leaves it.
+        const auto current = [list] { return list->property("currentItem").value<QQuickItem*>(); };
+        QTest::keyClick(pane.qml.window(), Qt::Key_Down);
+        const QString name = current()->property("name").toString();
+        const QString path = current()->property("path").toString();
+        const auto ticked = [&] { return rig.model->selected().contains(rig.idOf(name)); };
+        const bool wasTicked = ticked();
+        QTest::keyClick(pane.qml.window(), Qt::Key_Space);
+        QCOMPARE(ticked(), !wasTicked);
+        QTest::keyClick(pane.qml.window(), Qt::Key_Return);
+        QCOMPARE(ticked(), !wasTicked);
+        QVERIFY(QFile::exists(path) && !rig.inTrash(name));
+        QTest::keyClick(pane.qml.window(), Qt::Key_Space);
+        QCOMPARE(ticked(), wasTicked);
         const qreal top = list->property("contentY").toReal();
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(pane.qml.window(), Qt::Key_PageDown);
         QVERIFY(list->property("contentY").toReal() > top + 1000);
-        QCOMPARE(pane.focused(), "rows");
+        // The current row follows into sight, the focus with it.
+        QTRY_VERIFY(KeyboardWalk::notDrawn(pane.qml.window(), pane.qml.window()->activeFocusItem()).isEmpty());
+        QVERIFY(inList());
+        QVERIFY(KeyboardWalk::drawnRing(pane.qml.window()->activeFocusItem()));
         QTest::keyClick(pane.qml.window(), Qt::Key_Home);
         QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+        QTRY_COMPARE(list->property("currentIndex").toInt(), 0);
+        QVERIFY(inList());
         QVERIFY(focus("removal"));
         QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
         QTest::keyClick(pane.qml.window(), Qt::Key_Space);
         QVERIFY(removed.wait());
         QVERIFY(rig.inTrash("f00.iso"));
+        // The focus went on to the list, its current row ringed.
+        QTRY_VERIFY(inList());
+        QVERIFY(KeyboardWalk::drawnRing(pane.qml.window()->activeFocusItem()));
     }
 };
 

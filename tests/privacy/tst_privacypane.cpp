@@ -409,10 +409,17 @@ private slots:
         QCOMPARE(pane.text("summary").left(18), QStringLiteral("4 trails selected "));
         QCOMPARE(pane.text("explanation"), PrivacyTexts::explanation(1));
 
+        // Clear by Space; the focus goes on to the list's first row, not back
+        // to the window.
         QSignalSpy cleared(rig.model.get(), &PrivacyPaneModel::clearFinished);
-        QVERIFY(pane.click("removal"));
+        for (int i = 0; i < 20 && pane.focused() != QStringLiteral("removal"); ++i)
+            QTest::keyClick(pane.qml.window(), Qt::Key_Tab);
+        QCOMPARE(pane.focused(), QStringLiteral("removal"));
+        QTest::keyClick(pane.qml.window(), Qt::Key_Space);
         QVERIFY(cleared.wait(20000));
         rig.model->waitForWorkers();
+        QTRY_VERIFY2(pane.focused().startsWith(QStringLiteral("trail ")), qPrintable(KeyboardWalk::describe(pane.qml.window()->activeFocusItem())));
+        QVERIFY(KeyboardWalk::drawnRing(pane.qml.window()->activeFocusItem()));
         // The idle profile is cleared; the running one is untouched and stays.
         QVERIFY(!QFileInfo::exists(idle + "/cookies.sqlite"));
         QVERIFY(!QFileInfo::exists(idle + "/cookies.sqlite-wal"));

@@ -324,8 +324,10 @@ private slots:
     }
 
     // The table by keyboard: Tab reaches the category rows, the items' boxes
-    // and "Show more", each with its ring; on a category Space ticks it, Right
-    // opens it and Left folds it; on an item's box Space ticks the item.
+    // and "Show more", each with its ring, in the order drawn; on a category
+    // Space ticks it, Right opens it and Left folds it, the focus staying on
+    // it, and Down enters its items; on an item's box Space ticks the item.
+    // A folded category's controls are no stops.
     void keyboard()
     {
         StateRig rig;
@@ -352,13 +354,69 @@ private slots:
         });
         QVERIFY(backups);
         QVERIFY(KeyboardWalk::drawnRing(backups));
+        // The focus is on the category's row (made anew or not), drawn with its ring.
+        const auto onBackups = [&] {
+            QQuickItem* item = window->activeFocusItem();
+            return item && categoryOf(item)->property("name").toString() == Category::title(CategoryType::iosBackups)
+                   && KeyboardWalk::drawnRing(item) && KeyboardWalk::notDrawn(window, item).isEmpty();
+        };
         QTest::keyClick(window, Qt::Key_Space);
         QCOMPARE(rig.state->selectedCount(), 9 + 3);
         QTest::keyClick(window, Qt::Key_Left);
         QVERIFY(rig.state->expandedCategories().isEmpty());
+        QVERIFY(onBackups());
+        {
+            // Folded: its items' boxes and reveal buttons are no stops.
+            const KeyboardWalk walk = KeyboardWalk::run(window);
+            QVERIFY2(walk.ok() && !walk.reachedName("itemBox") && !walk.reachedName("reveal"),
+                     qPrintable(walk.report()));
+            QCOMPARE(walk.reached.size(), 2);
+        }
+        QVERIFY(tabTo([&](QQuickItem*) { return onBackups(); }));
         QTest::keyClick(window, Qt::Key_Right);
         QVERIFY(rig.state->expandedCategories().contains(CategoryType::iosBackups));
         QTRY_COMPARE(itemsNamed(qml.find("rows"), "itemRow").size(), 8);
+        QVERIFY(onBackups());
+        backups = window->activeFocusItem();
+        // Down enters its items: the first item's box, with its ring.
+        QTest::keyClick(window, Qt::Key_Down);
+        QQuickItem* firstBox = window->activeFocusItem();
+        QCOMPARE(firstBox->objectName(), QStringLiteral("itemBox"));
+        QCOMPARE(firstBox->parentItem()->parentItem()->property("name").toString(), QStringLiteral("iPhone-Backups-8"));
+        QVERIFY(KeyboardWalk::drawnRing(firstBox));
+        // Tab and Shift+Tab follow the rows as drawn: each stop lies below
+        // (or right of) the one before, the opened category's items right
+        // after it and before the next category.
+        {
+            QStringList order;
+            const auto centre = [](QQuickItem* item) { return item->mapToScene({item->width() / 2, item->height() / 2}); };
+            QPointF last = centre(firstBox);
+            for (int i = 0; i < 30; ++i) {
+                QTest::keyClick(window, Qt::Key_Tab);
+                QQuickItem* item = window->activeFocusItem();
+                const QPointF at = centre(item);
+                order << KeyboardWalk::describe(item);
+                if (at.y() < last.y() - 1)
+                    break; // came round to the top
+                QVERIFY2(at.y() > last.y() + 1 || at.x() > last.x(), qPrintable(order.join("; ")));
+                last = at;
+            }
+            QCOMPARE(order.filter("showMore").size(), 1);
+            const auto firstOf = [&order](const QString& start) {
+                for (qsizetype i = 0; i < order.size(); ++i) {
+                    if (order[i].startsWith(start))
+                        return i;
+                }
+                return qsizetype(-1);
+            };
+            // The opened category's items and "Show more" come before the next category.
+            QVERIFY2(firstOf("showMore") >= 0 && firstOf("showMore") < firstOf("ToolGroupRow"), qPrintable(order.join("; ")));
+            QTRY_COMPARE(window->activeFocusItem(), backups);
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(window->activeFocusItem(), firstBox);
+            QTest::keyClick(window, Qt::Key_Backtab);
+            QCOMPARE(window->activeFocusItem(), backups);
+        }
 
         const KeyboardWalk walk = KeyboardWalk::run(window);
         QVERIFY2(walk.ok() && walk.reachedName("itemBox") && walk.reachedName("showMore"), qPrintable(walk.report()));

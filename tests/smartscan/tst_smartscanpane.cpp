@@ -447,6 +447,54 @@ private slots:
         QCOMPARE(asked.first().first().toString(), QStringLiteral("largeFiles"));
     }
 
+    // Scan, Clean and Restore by keys alone: after each press the focus goes
+    // on to what took the pressed button's place once its work has ended
+    // (Rescan after the scan, Restore after the clean, Clean after the scan
+    // that follows a restore), its ring drawn, never back to the window. The
+    // chips of the other tools' findings are stops with a ring.
+    void scanCleanRestoreByKeys()
+    {
+        PaneRig p;
+        ScanCoordinator& coordinator = ScanCoordinator::shared();
+        auto reset = qScopeGuard([&] {
+            for (const char* key : {"duplicates", "largeFiles"})
+                coordinator.setTotal(key, {});
+        });
+        coordinator.setTotal("largeFiles", {5'000'000, 4, QDateTime::currentDateTime()});
+        coordinator.setTotal("duplicates", {7'000'000, 2, QDateTime::currentDateTime()});
+        p.restoreGate->open();
+        QQuickWindow* window = p.qml.window();
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+        const auto focusedOn = [&](const QString& name) {
+            QQuickItem* item = window->activeFocusItem();
+            return item && item->objectName() == name && KeyboardWalk::drawnRing(item)
+                   && KeyboardWalk::notDrawn(window, item).isEmpty();
+        };
+        for (int i = 0; i < 20 && !focusedOn("scan"); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(focusedOn("scan"));
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        QTRY_VERIFY(focusedOn("scan"));
+        {
+            const KeyboardWalk walk = KeyboardWalk::run(window);
+            QVERIFY2(walk.ok() && walk.reachedName(QStringLiteral("chip %1").arg(int(Sections::LargeFiles)))
+                         && walk.reachedName(QStringLiteral("chip %1").arg(int(Sections::Duplicates))),
+                     qPrintable(walk.report()));
+        }
+        for (int i = 0; i < 20 && !focusedOn("clean"); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(focusedOn("clean"));
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QTRY_VERIFY(focusedOn("restore"));
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_COMPARE(p.script->restoreCalls.load(), 2);
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        QTRY_VERIFY(focusedOn("clean"));
+    }
+
     // Restore and Empty Trash never run together: emptying while items are
     // put back would delete what the user asked back.
     void restoreAndEmptyExcludeEachOther()

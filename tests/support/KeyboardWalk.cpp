@@ -83,6 +83,54 @@ QQuickItem* KeyboardWalk::drawnRing(QQuickItem* control)
     return nullptr;
 }
 
+bool KeyboardWalk::within(const QQuickItem* item, const QQuickItem* ancestor) { return isInside(item, ancestor); }
+
+QString KeyboardWalk::notDrawn(QQuickWindow* window, QQuickItem* item)
+{
+    if (!item)
+        return QStringLiteral("nothing focused");
+    if (item == window->contentItem() || item == window->contentItem()->parentItem())
+        return QStringLiteral("fell back to the window");
+    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
+        return QStringLiteral("hidden");
+    if (effectiveOpacity(item) < 0.5)
+        return QStringLiteral("transparent");
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !up->mapRectToScene(QRectF(0, 0, up->width(), up->height())).intersects(rect))
+            return QStringLiteral("outside ") + describe(up);
+    }
+    return {};
+}
+
+QString KeyboardWalk::currentRowKeys(QQuickWindow* window, QQuickItem* list)
+{
+    const auto current = [list] { return list->property("currentItem").value<QQuickItem*>(); };
+    const auto check = [&](const QString& when) -> QString {
+        QQuickItem* row = current();
+        QQuickItem* focused = window->activeFocusItem();
+        if (!row || !isInside(focused, row))
+            return when + QStringLiteral(": the focus is on ") + describe(focused) + QStringLiteral(", not the current row");
+        if (!drawnRing(focused))
+            return when + QStringLiteral(": no ring on ") + describe(focused);
+        if (const QString why = notDrawn(window, focused); !why.isEmpty())
+            return when + QStringLiteral(": ") + describe(focused) + QStringLiteral(" not drawn: ") + why;
+        return {};
+    };
+    if (const QString wrong = check(QStringLiteral("in the list")); !wrong.isEmpty())
+        return wrong;
+    const int first = list->property("currentIndex").toInt();
+    QTest::keyClick(window, Qt::Key_Down);
+    if (list->property("currentIndex").toInt() != first + 1)
+        return QStringLiteral("Down did not move the current row");
+    if (const QString wrong = check(QStringLiteral("after Down")); !wrong.isEmpty())
+        return wrong;
+    QTest::keyClick(window, Qt::Key_Up);
+    if (list->property("currentIndex").toInt() != first)
+        return QStringLiteral("Up did not move the current row back");
+    return check(QStringLiteral("after Up"));
+}
+
 KeyboardWalk KeyboardWalk::run(QQuickWindow* window, QQuickItem* scope, int limit)
 {
     KeyboardWalk walk;
@@ -105,7 +153,9 @@ KeyboardWalk KeyboardWalk::run(QQuickWindow* window, QQuickItem* scope, int limi
         focused << item;
         const QString name = describe(item);
         walk.reached << name;
-        if (!drawnRing(item))
+        if (const QString why = notDrawn(window, item); !why.isEmpty())
+            walk.unringed << name + QStringLiteral(" (") + why + QLatin1Char(')');
+        else if (!drawnRing(item))
             walk.unringed << name;
     }
     for (QQuickItem* stop : std::as_const(stops)) {

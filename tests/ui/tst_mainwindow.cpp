@@ -12,6 +12,7 @@
 #include "ui/shell/WindowOpener.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPalette>
 #include <QPointer>
 #include <QQmlComponent>
@@ -637,6 +638,150 @@ private slots:
         rig.model->accessSheetClosed();
         QTest::qWait(20);
         QCOMPARE(runs, 1);
+    }
+
+    // Each job by keys alone, in the window as the user has it, over files
+    // of the fixture home: the files are laid out, then the steps run:
+    //   go <tool>       Tab to the tool's sidebar row and press Space
+    //   wait <name>     until the control so named shows ("rows": the list, with rows)
+    //   tab <name>      Tab until the focus is on that control ("rows": in the list)
+    //   key <key>       press Space, Return, Up, Down, Left or Right
+    //   focus <name>    the focus comes to that control by itself
+    //   trashed <path>  the home's item went to the Trash
+    //   gone <path>     the home's item is no more
+    //   home <path>     the home's item is there
+    // Every focus a key brings, by itself or later, is a control drawn with
+    // its ring: never nothing, the window, or a control not shown.
+    void jobsByKeysAlone_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "<path> <bytes> [<year modified>]" or "<path> appimage <bytes>"
+        QTest::addColumn<QStringList>("steps");
+        QTest::addRow("scan clean restore")
+            << QStringList{".cache/org.example.editor/cache.db 3000000", ".cache/org.example.player/blobs.bin 2000000"}
+            << QStringList{"go smartScan", "tab scan", "key Space", "wait review", "tab clean", "key Space", "focus restore",
+                           "trashed .cache/org.example.editor", "trashed .cache/org.example.player", "key Space",
+                           "focus clean", "home .cache/org.example.editor/cache.db",
+                           "home .cache/org.example.player/blobs.bin"};
+        QTest::addRow("move a large file")
+            << QStringList{"Downloads/installer.iso 300000000", "Videos/holiday.mkv 200000000"}
+            << QStringList{"go largeFiles", "tab headerAction", "key Space", "wait rows", "tab rows", "key Down",
+                           "key Space", "key Return", "tab removal", "key Space", "focus rows",
+                           "trashed Videos/holiday.mkv", "home Downloads/installer.iso"};
+        QTest::addRow("remove a duplicate copy")
+            << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024"}
+            << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "tab rows", "key Right",
+                           "key Down", "key Down", "key Space", "tab removal", "key Space",
+                           "trashed Downloads/report-copy.pdf", "home Documents/report.pdf"};
+        QTest::addRow("uninstall an app")
+            << QStringList{"Applications/Notes.AppImage appimage 3000", "Applications/Zoom.AppImage appimage 9000",
+                           ".config/notes/settings.json 120", ".cache/notes/index 4000"}
+            << QStringList{"go uninstaller", "wait rows", "tab rows", "key Down", "key Space", "wait removal",
+                           "tab removal", "key Space", "focus rows", "trashed Applications/Notes.AppImage",
+                           "gone .cache/notes", "home .config/notes/settings.json", "home Applications/Zoom.AppImage"};
+        QTest::addRow("clear a trail")
+            << QStringList{".mozilla/firefox/idle.default/prefs.js 10",
+                           ".mozilla/firefox/idle.default/cookies.sqlite 3000"}
+            << QStringList{"go privacy", "tab headerAction", "key Space", "wait rows", "tab trail Browser Cookies",
+                           "key Space", "tab removal", "key Space", "gone .mozilla/firefox/idle.default/cookies.sqlite",
+                           "home .mozilla/firefox/idle.default/prefs.js"};
+    }
+
+    void jobsByKeysAlone()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, steps);
+        // An empty Trash: what a job moves there is all it holds, and a clean
+        // has nothing to delete for good (which leaves nothing to restore).
+        for (const QString& folder : {m_home->trashFiles(), m_home->trashInfo()}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+        for (const QString& file : std::as_const(files)) {
+            const QStringList parts = file.split(u' ');
+            if (parts.value(1) == QLatin1String("appimage")) {
+                QByteArray head("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11);
+                m_home->writeText(parts[0], head + QByteArray(parts[2].toInt() - head.size(), 'x'));
+                continue;
+            }
+            // Large files are sparse; small ones take their room (a scan counts allocated sizes).
+            const qint64 bytes = parts[1].toLongLong();
+            const QString path = m_home->writeFile(parts[0], bytes, bytes >= 100'000'000);
+            if (parts.size() > 2)
+                FixtureHome::setModified(path, QDateTime(QDate(parts[2].toInt(), 1, 1), QTime(12, 0)));
+        }
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        QString tool;
+        const auto list = [&]() -> QQuickItem* {
+            QQuickItem* pane = main.pane(tool);
+            return pane ? findItem(pane, QStringLiteral("rows")) : nullptr;
+        };
+        const auto focusIs = [&](const QString& name) {
+            QQuickItem* item = window->activeFocusItem();
+            if (!item)
+                return false;
+            if (name == QLatin1String("rows"))
+                return list() && KeyboardWalk::within(item, list());
+            return item->objectName() == name;
+        };
+        // Empty when the focus is a control drawn with its ring.
+        const auto undrawn = [&]() -> QString {
+            QQuickItem* item = window->activeFocusItem();
+            if (const QString why = KeyboardWalk::notDrawn(window, item); !why.isEmpty())
+                return KeyboardWalk::describe(item) + QStringLiteral(": ") + why;
+            return KeyboardWalk::drawnRing(item) ? QString() : KeyboardWalk::describe(item) + QStringLiteral(": no ring");
+        };
+        const QMap<QString, int> keys = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Up", Qt::Key_Up},
+                                         {"Down", Qt::Key_Down},   {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right}};
+        for (const QString& step : std::as_const(steps)) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QString what = step.section(u' ', 1);
+            const QByteArray where = (QStringLiteral("at \"") + step + QStringLiteral("\"")).toUtf8();
+            if (verb == QLatin1String("go") || verb == QLatin1String("tab")) {
+                const QString target = verb == QLatin1String("go") ? QStringLiteral("row.") + what : what;
+                for (int i = 0; i < 120 && !focusIs(target); ++i) {
+                    QTest::keyClick(window, Qt::Key_Tab);
+                    QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
+                }
+                QVERIFY2(focusIs(target), where.constData());
+                if (verb == QLatin1String("go")) {
+                    tool = what;
+                    QTest::keyClick(window, Qt::Key_Space);
+                    QTRY_VERIFY(main.pane(tool) && main.slot(tool)->opacity() == 1.0);
+                    QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
+                }
+            } else if (verb == QLatin1String("wait")) {
+                const auto title = [&] {
+                    QQuickItem* item = findItem(main.pane(tool), QStringLiteral("title"));
+                    return where + " title: " + (item ? item->property("text").toString().toUtf8() : QByteArray());
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(what == QLatin1String("rows")
+                                              ? list() && list()->isVisible() && list()->property("count").toInt() > 0
+                                              : findItem(main.pane(tool), what) && findItem(main.pane(tool), what)->isVisible(),
+                                          title().constData(), 30000);
+            } else if (verb == QLatin1String("key")) {
+                QVERIFY2(keys.contains(what), where.constData());
+                QTest::keyClick(window, Qt::Key(keys[what]));
+                QTRY_VERIFY2_WITH_TIMEOUT(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()), 30000);
+            } else if (verb == QLatin1String("focus")) {
+                QTRY_VERIFY2_WITH_TIMEOUT(focusIs(what), qPrintable(where + ' ' + KeyboardWalk::describe(window->activeFocusItem())), 30000);
+                QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
+            } else if (verb == QLatin1String("trashed")) {
+                const QString trashed = m_home->trashFiles() + u'/' + QFileInfo(what).fileName();
+                QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(m_home->path(what)) && QFileInfo::exists(trashed),
+                                          where.constData(), 30000);
+            } else if (verb == QLatin1String("gone")) {
+                QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(m_home->path(what)), where.constData(), 30000);
+            } else if (verb == QLatin1String("home")) {
+                QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(m_home->path(what)), where.constData(), 30000);
+            } else {
+                QFAIL(where.constData());
+            }
+        }
+        main.save(QStringLiteral("mainwindow-keys-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
     }
 
     // Work parked before the window shows finds the sheet open at once.

@@ -644,6 +644,12 @@ private slots:
         const int before = rig.pane->selectedResiduals().size();
         QTest::keyClick(window, Qt::Key_Space);
         QCOMPARE(rig.pane->selectedResiduals().size(), before + 1);
+        QTest::keyClick(window, Qt::Key_Return); // ticks nothing, removes nothing
+        QCOMPARE(rig.pane->selectedResiduals().size(), before + 1);
+        QVERIFY(rig.pane->isReviewing());
+        // The current row holds the focus and draws the ring; Up and Down move it.
+        const QString rowKeys = KeyboardWalk::currentRowKeys(window, list);
+        QVERIFY2(rowKeys.isEmpty(), qPrintable(rowKeys));
         QQuickItem* box = rowItem(*qml, 2)->findChild<QQuickItem*>("leftoverBox");
         QVERIFY(box);
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(box));

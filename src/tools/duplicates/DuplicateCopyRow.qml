@@ -12,7 +12,9 @@ import QtQuick.Templates as T
 //
 // A delegate of the list whose model is DuplicateRows, with its roles
 // groupIndex, detailIndex, name, path, isKeeper, dateText, bytes, tagHelp
-// and reason; it calls the list's operations.
+// and reason; it calls the list's operations. As the list's current row it
+// holds the keyboard focus and draws the ring: Space keeps this copy (as its
+// tag does), Return does nothing.
 Item {
     id: row
 
@@ -29,7 +31,14 @@ Item {
 
     objectName: "copyRow"
     width: ListView.view ? ListView.view.width : implicitWidth
+    // A row set aside for reuse is hidden: not drawn, not counted.
+    ListView.onPooled: row.visible = false
+    ListView.onReused: row.visible = true
     implicitHeight: detail.implicitHeight
+
+    Keys.onSpacePressed: row.rows.keepThisCopy(row.groupIndex, row.detailIndex)
+    Keys.onReturnPressed: event => event.accepted = true
+    Keys.onEnterPressed: event => event.accepted = true
 
     ToolDetailRow {
         id: detail
@@ -38,12 +47,13 @@ Item {
         name: row.name
         path: row.path
         dimmed: !row.isKeeper
+        revealTabStop: false
 
         leading: T.AbstractButton {
             id: tag
 
             objectName: "fateTag"
-            focusPolicy: Qt.TabFocus
+            focusPolicy: Qt.NoFocus
             implicitWidth: implicitContentWidth
             implicitHeight: implicitContentHeight
             onClicked: row.rows.keepThisCopy(row.groupIndex, row.detailIndex)
@@ -56,12 +66,7 @@ Item {
             contentItem: FateTag {
                 fate: row.isKeeper ? Fate.Keep : Fate.Delete
             }
-            background: Item {
-                FocusRing {
-                    shown: tag.visualFocus
-                    cornerRadius: 1
-                }
-            }
+            background: Item {}
         }
 
         SymbolIcon {
@@ -98,5 +103,10 @@ Item {
             size: 12
             color: Theme.textPrimary
         }
+    }
+
+    FocusRing {
+        gap: 0
+        cornerRadius: 4
     }
 }

@@ -13,8 +13,10 @@ import Qt.labs.qmlmodels
 //           unless one is given
 //
 // Keyboard: Tab reaches the header button, the chips, the Keep menu, the
-// list and the footer's buttons; Space or Return runs them; with the list
-// focused, the arrows, Page Up/Down, Home and End scroll it.
+// list and the footer's buttons; Space or Return runs them. The list is one
+// stop: Up and Down move its current row, which draws the ring (Space ticks
+// a group, or keeps a copy; Right and Left open and close a group); Page
+// Up/Down, Home and End scroll it.
 //
 // The pane's automatic scan starts when the pane is made.
 //
@@ -39,6 +41,7 @@ Item {
         actionTitle: view.finder.actionTitle
         action: () => view.finder.requestScan()
         isBusy: view.finder.isScanning
+        keyboardRows: true
         rowsShowLoader: view.finder.isScanning
         columns: view.finder.columns
         filters: toolbar
@@ -81,31 +84,13 @@ Item {
         when: pane.footerItem !== null
     }
 
-    // The list takes focus from the keyboard and scrolls by its keys; its own
-    // arrow handling would move a current row nobody sees. It has no current
-    // row, so the focus stays with the list, not with a recycled row; Tab
-    // goes on to the rows' own controls.
-    Binding {
-        target: pane.listView
-        property: "activeFocusOnTab"
-        value: true
-    }
-    Binding {
-        target: pane.listView
-        property: "keyNavigationEnabled"
-        value: false
-    }
-    Binding {
-        target: pane.listView
-        property: "currentIndex"
-        value: -1
-    }
     Keys.onPressed: event => {
         if (!view.finder.isScrollKey(event.key))
             return;
         pane.listView.contentY = view.finder.scrollTarget(pane.listView.contentY, pane.listView.originY,
                                                           pane.listView.contentHeight, pane.listView.height,
                                                           event.key);
+        pane.currentIntoView();
         event.accepted = true;
     }
 

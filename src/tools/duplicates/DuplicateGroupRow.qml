@@ -10,8 +10,9 @@ import QtQuick.Layouts
 //
 // A delegate of the list whose model is DuplicateRows, with its roles
 // groupIndex, isExpanded, title, selection, copyCount, eachBytes and
-// reclaimable; it calls the list's operations.
-Item {
+// reclaimable; it calls the list's operations. As the list's current row
+// it hands the keyboard focus to its group row (ring, Space, Right, Left).
+FocusScope {
     id: row
 
     readonly property DuplicateRows rows: ListView.view ? ListView.view.model : null
@@ -25,6 +26,9 @@ Item {
 
     objectName: "groupRow"
     width: ListView.view ? ListView.view.width : implicitWidth
+    // A row set aside for reuse is hidden: not drawn, not counted.
+    ListView.onPooled: row.visible = false
+    ListView.onReused: row.visible = true
     implicitHeight: group.implicitHeight
 
     ToolGroupRow {
@@ -32,6 +36,8 @@ Item {
         objectName: "group"
 
         anchors.fill: parent
+        focus: true
+        activeFocusOnTab: false
         selection: row.selection
         isExpanded: row.isExpanded
         title: row.title

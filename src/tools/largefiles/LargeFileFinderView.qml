@@ -14,13 +14,15 @@ Item {
 
     property LargeFileFinderModel model: ownModel
 
-    // Arrows and Page keys scroll the list once it has focus (Tab reaches it).
+    // Page keys, Home and End scroll the list once it has focus (Tab reaches
+    // it); Up and Down move its current row, Space ticks that row's file.
     Keys.onPressed: (event) => {
         const list = pane.listView;
         const target = view.model.scrollTarget(event.key, list.contentY, list.originY, list.height,
                                                list.contentHeight, 44);
         if (!isNaN(target)) {
             list.contentY = target;
+            pane.currentIntoView();
             event.accepted = true;
         }
     }
@@ -40,6 +42,7 @@ Item {
         actionTitle: view.model.actionTitle
         action: () => view.model.requestScan()
         isBusy: view.model.isScanning
+        keyboardRows: true
         rowsShowLoader: view.model.rowsShowLoader
         columns: view.model.columns
         filters: toolbar
@@ -60,25 +63,6 @@ Item {
         footer: view.model.showsFooter ? footer : null
     }
 
-    // The list takes focus from the keyboard; its own arrow handling would
-    // move a current row nobody sees, so the keys come up to the pane. It
-    // has no current row: the focus stays with the list itself, not with a
-    // row that is recycled once scrolled away (which took the keys with it).
-    Binding {
-        target: pane.listView
-        property: "activeFocusOnTab"
-        value: true
-    }
-    Binding {
-        target: pane.listView
-        property: "keyNavigationEnabled"
-        value: false
-    }
-    Binding {
-        target: pane.listView
-        property: "currentIndex"
-        value: -1
-    }
     Binding {
         target: pane.listView
         property: "remove"

@@ -8,7 +8,8 @@ import QtQuick.Layouts
 // opened (in the warning colour when never or not for over a year), the
 // reveal button and the size. A file that stayed after a removal shows a
 // warning mark whose tooltip says why. Only the check box and the reveal
-// button take the pointer.
+// button take the pointer. As the list's current row it holds the keyboard
+// focus and draws the ring: Space ticks the file, Return does nothing.
 //
 //   finder   the pane's LargeFileFinderModel (its toggleSelection)
 //   columns  the pane's column list, so the cells line up with the titles
@@ -37,6 +38,9 @@ Item {
     implicitHeight: cells.implicitHeight + 20
 
     ListView.onReused: row.opacity = 1
+    Keys.onSpacePressed: row.finder.toggleSelection(row.fileId)
+    Keys.onReturnPressed: event => event.accepted = true
+    Keys.onEnterPressed: event => event.accepted = true
 
     RowLayout {
         id: cells
@@ -158,5 +162,10 @@ Item {
         height: 1
         anchors.bottom: parent.bottom
         color: Theme.rowSeparator
+    }
+
+    FocusRing {
+        gap: 0
+        cornerRadius: 4
     }
 }

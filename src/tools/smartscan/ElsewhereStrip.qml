@@ -86,6 +86,7 @@ Item {
 
                     objectName: "chip " + chip.modelData.section
                     hoverEnabled: true
+                    focusPolicy: Qt.TabFocus
                     padding: 0
                     implicitWidth: chipRow.implicitWidth + 22
                     implicitHeight: chipRow.implicitHeight + 14
@@ -99,6 +100,11 @@ Item {
                         HoverFill {
                             shown: chip.hovered
                             radius: parent.radius
+                        }
+
+                        FocusRing {
+                            shown: chip.visualFocus
+                            cornerRadius: 7
                         }
                     }
 

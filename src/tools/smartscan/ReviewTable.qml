@@ -16,6 +16,11 @@ import Morvane
 // and its reason as tooltip; a box that cannot be ticked is dimmed. Rows are built only while on screen, however
 // many items a category holds. Fills its parent.
 //
+// Keys: Tab and Shift+Tab go through the rows' controls as drawn, top to
+// bottom; on a category Space ticks it, Right opens it and Left closes it,
+// the focus staying on it, and Down enters an open category's items. A row
+// set aside for reuse is hidden, so its controls are no Tab stops.
+//
 //   appState  the AppState to show
 //   model     read-only: the rows (ReviewTableModel)
 //   listView  read-only: the ListView of the rows
@@ -34,6 +39,11 @@ Item {
     ReviewTableModel {
         id: rows
         appState: root.appState
+    }
+
+    DrawnTabOrder {
+        id: tabOrder
+        view: list
     }
 
     ColumnLayout {
@@ -55,6 +65,10 @@ Item {
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             model: rows
+            // The rows' own controls take the focus: the list keeps no current
+            // row, which would take the focus back whenever rows come or go.
+            currentIndex: -1
+            keyNavigationEnabled: false
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
             }
@@ -80,6 +94,8 @@ Item {
 
                         objectName: "categoryRow"
                         width: ListView.view.width
+                        ListView.onPooled: categoryRow.visible = false
+                        ListView.onReused: categoryRow.visible = true
                         implicitHeight: group.implicitHeight
 
                         HoverHandler {
@@ -95,6 +111,9 @@ Item {
                             title: categoryRow.name
                             selectionAction: () => rows.toggleCategorySelection(categoryRow.groupIndex)
                             expandAction: () => rows.toggleCategoryExpanded(categoryRow.groupIndex)
+                            Keys.onDownPressed: event => {
+                                event.accepted = categoryRow.isExpanded && tabOrder.step(group, true);
+                            }
 
                             Item {
                                 Layout.preferredWidth: 84
@@ -154,6 +173,8 @@ Item {
 
                         objectName: "itemRow"
                         width: ListView.view.width
+                        ListView.onPooled: itemRow.visible = false
+                        ListView.onReused: itemRow.visible = true
                         bytes: itemRow.size
                         onToggled: rows.toggleItemSelection(itemRow.groupIndex, itemRow.detailIndex)
                     }
@@ -170,6 +191,8 @@ Item {
 
                         objectName: "moreRow"
                         width: ListView.view.width
+                        ListView.onPooled: moreRow.visible = false
+                        ListView.onReused: moreRow.visible = true
                         implicitHeight: more.implicitHeight + 16
 
                         Rectangle {

@@ -30,6 +30,17 @@ Rectangle {
         appState: pane.appState
     }
 
+    // Clean, once pressed from the keyboard, hands the focus to the
+    // banner's Restore when the clean has ended; Restore to Clean once the
+    // scan that follows it has ended; each to what replaced it. The work
+    // runs while Scan is disabled or reads Stop.
+    FocusKeeper {
+        scope: pane
+        heirs: ["restore", "clean", "scan", "dismiss"]
+        ready: paneModel.mainActionEnabled && !paneModel.mainActionStops
+               && (pane.appState === null || pane.appState.scanStateKind !== AppState.Cleaning)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

@@ -11,9 +11,10 @@ import QtQuick
 //          applications when they are unread or stale)
 //   vm     the view model (tests pass their own)
 //
-// Keys: Tab reaches the search field, the list and the footer; Enter or
-// Space opens the focused application; Space toggles the focused leftover;
-// Escape in the review goes back to All apps.
+// Keys: Tab reaches the search field, the list and the footer; the list is
+// one stop whose current row draws the ring, Up and Down move it; Enter or
+// Space opens the focused application; Space toggles the focused leftover
+// (Enter does nothing there); Escape in the review goes back to All apps.
 Item {
     id: pane
 
@@ -22,7 +23,6 @@ Item {
 
     onShownChanged: pane.vm.shown = pane.shown
     Component.onCompleted: {
-        toolPane.listView.activeFocusOnTab = true
         pane.vm.shown = pane.shown
         pane.vm.appear()
     }
@@ -38,9 +38,10 @@ Item {
             event.accepted = false
             return
         }
-        if (pane.vm.isReviewing)
-            pane.vm.toggleLeftover(list.currentIndex)
-        else
+        if (pane.vm.isReviewing) {
+            if (event.key === Qt.Key_Space)
+                pane.vm.toggleLeftover(list.currentIndex)
+        } else
             pane.vm.selectApp(list.currentIndex)
     }
 
@@ -51,6 +52,7 @@ Item {
         titleIcon: pane.vm.isReviewing ? reviewIcon : null
         subtitle: pane.vm.statusLine
         isBusy: pane.vm.isLoading
+        keyboardRows: true
         rowsShowLoader: pane.vm.rowsShowLoader
         columns: pane.vm.columns
         filters: pane.vm.isReviewing ? reviewFilters : listFilters

@@ -12,6 +12,8 @@ import Morvane
 //             gives the folder line (PaneKit.displayPath: "~/Documents/") and
 //             the RevealButton; without it the name stands alone
 //   dimmed    the name in Theme.textSecondary instead of Theme.textPrimary
+//   revealTabStop  Tab reaches the reveal button (default); false where the
+//             row itself takes the focus
 //   leading   items at the left end, e.g. a FateTag (none: no room taken)
 //   trailing  (default) items before the reveal button, 12 points apart
 //
@@ -31,6 +33,7 @@ Item {
     property string name
     property var path
     property bool dimmed: false
+    property bool revealTabStop: true
     property alias leading: leadingItems.data
     default property alias trailing: trailingItems.data
 
@@ -95,6 +98,7 @@ Item {
         RevealButton {
             objectName: "reveal"
             visible: root.hasPath
+            focusPolicy: root.revealTabStop ? Qt.TabFocus : Qt.NoFocus
             url: root.path
         }
     }

@@ -36,6 +36,10 @@ import Morvane
 //                         DelegateChoice { roleValue: TwoLevelModel.Group; ToolGroupRow { … } }
 //                         DelegateChoice { roleValue: TwoLevelModel.Detail; ToolDetailRow { … } } }
 //   footer          a Component: the bottom bar (a ToolFooter), or null
+//   keyboardRows    the list is one Tab stop with a current row: the row
+//                   holds the focus and draws the ring, Up and Down move it;
+//                   the rows take their own keys (Space ticks). A screen that
+//                   scrolls the list by keys calls currentIntoView() after.
 //   listView        read-only: the ListView of the rows
 //   filtersItem, placeholderItem, footerItem
 //                   read-only: the items made from filters, placeholder and
@@ -69,12 +73,36 @@ Rectangle {
     property Component delegate: null
     property Component footer: null
     property int busyBarDelay: PaneKit.appearanceDelay
+    property bool keyboardRows: false
     readonly property alias listView: list
     readonly property alias filtersItem: filtersSlot.item
     readonly property alias placeholderItem: placeholderSlot.item
     readonly property alias footerItem: footerSlot.item
 
     color: Theme.background
+
+    // After the keys scrolled the list (Page keys, Home, End): a current row
+    // left outside it gives way to the first row (at the top), the last (at
+    // the end) or the row in the middle, so the ring stays in sight.
+    function currentIntoView() {
+        const current = list.currentItem;
+        if (!root.keyboardRows || current === null || list.count === 0)
+            return;
+        list.forceLayout();
+        if (current.y >= list.contentY && current.y + current.height <= list.contentY + list.height)
+            return;
+        const middle = list.indexAt(list.width / 2, list.contentY + list.height / 2);
+        list.currentIndex = list.atYBeginning ? 0
+                          : list.atYEnd ? list.count - 1
+                          : middle >= 0 ? middle : list.currentIndex;
+    }
+
+    // The footer's button, once pressed from the keyboard, hands the focus
+    // on to the list (to the header's button when no rows are left).
+    FocusKeeper {
+        scope: root
+        heirs: ["rows", "removal", "headerAction"]
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -188,6 +216,7 @@ Rectangle {
                 clip: true
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
+                activeFocusOnTab: root.keyboardRows
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AsNeeded
                 }
