@@ -1,20 +1,13 @@
 #include "DrawnTabOrder.h"
 
+#include "ItemTree.h"
+
 #include <QKeyEvent>
 #include <QQuickWindow>
 
 #include <algorithm>
 
 namespace {
-
-bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
-{
-    for (; item; item = item->parentItem()) {
-        if (item == ancestor)
-            return true;
-    }
-    return false;
-}
 
 void collect(QQuickItem* item, QList<QQuickItem*>& out)
 {

@@ -1,17 +1,10 @@
 #include "FocusKeeper.h"
 
+#include "ItemTree.h"
+
 #include <QQuickWindow>
 
 namespace {
-
-bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
-{
-    for (; item; item = item->parentItem()) {
-        if (item == ancestor)
-            return true;
-    }
-    return false;
-}
 
 bool takesTab(const QQuickItem* item)
 {
