@@ -134,6 +134,17 @@ struct FinderRig {
         }
     }
 
+    // writeThreeGroups(), then a scan of every size to its end; false when
+    // the scan did not finish.
+    bool scanThreeGroups()
+    {
+        writeThreeGroups();
+        model->setMinSizeMB(0);
+        QSignalSpy scanned(model.get(), &DuplicateFinderModel::scanFinished);
+        model->requestScan();
+        return scanned.wait();
+    }
+
     FixtureHome fx;
     ToolActivity activity{nullptr};
     ScanCoordinator coordinator{fx.defaults()};
@@ -733,11 +744,7 @@ private slots:
     {
         FinderRig rig;
         DuplicateFinderModel& m = *rig.model;
-        rig.writeThreeGroups();
-        m.setMinSizeMB(0);
-        QSignalSpy scanned(&m, &DuplicateFinderModel::scanFinished);
-        m.requestScan();
-        QVERIFY(scanned.wait());
+        QVERIFY(rig.scanThreeGroups());
         QCOMPARE(m.groups().size(), 3);
         m.toggleGroupSelection(1); // the 2,000-byte pair left out
         m.keepThisCopy(2, 1);      // the 1,000-byte pair keeps its older copy
@@ -808,11 +815,7 @@ private slots:
     {
         FinderRig rig;
         DuplicateFinderModel& m = *rig.model;
-        rig.writeThreeGroups();
-        m.setMinSizeMB(0);
-        QSignalSpy scanned(&m, &DuplicateFinderModel::scanFinished);
-        m.requestScan();
-        QVERIFY(scanned.wait());
+        QVERIFY(rig.scanThreeGroups());
         QCOMPARE(m.groups().size(), 3);
         QVERIFY(QFile::remove(rig.fx.path("Documents/1/small-1.bin")));
         QVERIFY(QFile::remove(rig.fx.path("Documents/2/big-2.bin")));
