@@ -1,5 +1,6 @@
 #include "FixtureHome.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,7 +105,7 @@ class ApplicationTest : public QObject {
 
     void snap(const QString& name)
     {
-        const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
+        const QString dir = MorvaneTest::artifactsDir();
         QDir().mkpath(dir);
         x(m_import, {"-display", m_display, "-window", "root", dir + "/e2e-" + name + ".png"});
     }

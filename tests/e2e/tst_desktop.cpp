@@ -1,6 +1,7 @@
 #include "FixtureHome.h"
 #include "TestMain.h"
 #include "XDisplay.h"
+#include "TestPaths.h"
 
 #include "platform/DesktopEntry.h"
 
@@ -213,7 +214,7 @@ private slots:
         QTemporaryDir fresh(beside + "/build-fresh-XXXXXX");
         QVERIFY(fresh.isValid());
         const QString cmake = QStringLiteral(MORVANE_CMAKE);
-        const QByteArray failed = run(cmake, {"-S", QStringLiteral(MORVANE_SOURCE_DIR), "-B", fresh.path(), "-G",
+        const QByteArray failed = run(cmake, {"-S", MorvaneTest::sourceDir(), "-B", fresh.path(), "-G",
                                               QStringLiteral(MORVANE_GENERATOR),
                                               "-DCMAKE_BUILD_TYPE=" + QStringLiteral(MORVANE_BUILD_TYPE)},
                                       300000);

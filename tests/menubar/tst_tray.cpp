@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include "StateRig.h"
 
@@ -148,7 +149,7 @@ private slots:
         QTRY_COMPARE(popover->position(), MenuBarPopover::place(anchor, popover->size(), area));
         QVERIFY(popover->geometry().top() > anchor.bottom());
         QTest::qWait(200); // let the server draw the tray and the window before the picture
-        const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
+        const QString dir = MorvaneTest::artifactsDir();
         QDir().mkpath(dir);
         QVERIFY(popover->screen()->grabWindow(0).save(dir + QStringLiteral("/menubar-real-tray.png")));
 

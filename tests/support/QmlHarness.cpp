@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -69,7 +70,7 @@ QImage QmlHarness::grab()
 
 QString QmlHarness::savePng(const QString& name)
 {
-    const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
+    const QString dir = MorvaneTest::artifactsDir();
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     grab().save(path);

@@ -1,4 +1,5 @@
 #include "XDisplay.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -127,7 +128,7 @@ QString XDisplay::activeWindow() const { return QString::fromUtf8(xdotool({QStri
 
 void XDisplay::snap(const QString& name) const
 {
-    const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
+    const QString dir = MorvaneTest::artifactsDir();
     QDir().mkpath(dir);
     run(m_import, {QStringLiteral("-display"), m_name, QStringLiteral("-window"), QStringLiteral("root"),
                    dir + QLatin1Char('/') + name + QStringLiteral(".png")});

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include "QmlHarness.h"
 
@@ -38,7 +39,7 @@ private slots:
         QFETCH(QString, file);
         AnimationClock::shared().setTimeSource([t] { return t; });
         QmlHarness qml;
-        QQuickItem* root = qml.loadUrl(QUrl::fromLocalFile(QStringLiteral(MORVANE_SOURCE_DIR "/tests/ui/Gallery.qml")),
+        QQuickItem* root = qml.loadUrl(QUrl::fromLocalFile(MorvaneTest::sourceDir() + QStringLiteral("/tests/ui/Gallery.qml")),
                                        {{QStringLiteral("still"), still}}, QSize(1240, 980));
         QVERIFY(root);
         // The loading panes show their loaders once their (zero) delay is up.

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include "KeyboardWalk.h"
 #include "QmlHarness.h"
@@ -97,7 +98,7 @@ struct MainWindow {
     QQuickItem* pane(const QString& key) const { return paneIn(slot(key)); }
     void save(const QString& name) const
     {
-        const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
+        const QString dir = MorvaneTest::artifactsDir();
         QDir().mkpath(dir);
         QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include "FixtureHome.h"
 #include "KeyboardWalk.h"
@@ -510,7 +511,7 @@ private slots:
 
         auto find = [&](const char* name) { return descendant(window->contentItem(), name); };
         auto save = [&](const char* name) {
-            const QString dir = QStringLiteral(MORVANE_TEST_ARTIFACTS);
+            const QString dir = MorvaneTest::artifactsDir();
             QDir().mkpath(dir);
             QVERIFY(window->grabWindow().save(dir + "/" + name + ".png"));
         };

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include "QmlHarness.h"
 
@@ -60,7 +61,7 @@ QStringList namesInQmlSources()
     const QRegularExpression block(QStringLiteral("SymbolIcon\\s*\\{([^{}]*)\\}"));
     const QRegularExpression nameLine(QStringLiteral("\\bname\\s*:\\s*([^\\n;]*)"));
     const QRegularExpression literal(QStringLiteral("\"([^\"]*)\""));
-    QDirIterator it(QStringLiteral(MORVANE_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+    QDirIterator it(MorvaneTest::sourceDir() + QStringLiteral("/src"), {QStringLiteral("*.qml")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());

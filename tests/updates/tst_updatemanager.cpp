@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include "FeedServer.h"
 #include "FixtureHome.h"
@@ -419,8 +420,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&alert));
         QVERIFY(alert.message().contains("Morvane 1.2.0 <b>beta</b> is available"));
         QVERIFY(alert.releaseNotesButton()->isVisible());
-        QDir().mkpath(MORVANE_TEST_ARTIFACTS);
-        QVERIFY(alert.grab().save(QStringLiteral(MORVANE_TEST_ARTIFACTS "/update-alert.png")));
+        QDir().mkpath(MorvaneTest::artifactsDir());
+        QVERIFY(alert.grab().save(MorvaneTest::artifactsDir() + QStringLiteral("/update-alert.png")));
 
         alert.releaseNotesButton()->click();
         QCOMPARE(opened, QStringList{"https://morvane.app/releases/42"});
