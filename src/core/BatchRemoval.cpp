@@ -19,9 +19,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-qint64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+qint64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count(); }
 
 // Threads that take elements while their elements finish quickly.
 constexpr int kSteadyWorkers = 2;
@@ -193,7 +193,7 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
     pool.waitForDone();
 }
 
-QString lastComponent(const QString& path)
+QString removalName(const QString& path)
 {
     const QString clean = DeletionGuard::standardize(path);
     return clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
@@ -254,7 +254,7 @@ QList<ScannerEngine::PickedResult> ScannerEngine::trashFileResults(const QList<P
             ++report.completed;
             if (result.moved)
                 report.freed += result.size;
-            report.currentName = lastComponent(files.at(i).url);
+            report.currentName = removalName(files.at(i).url);
             results.append(std::move(result));
             if (progress)
                 progress(report);
@@ -286,7 +286,7 @@ qint64 ScannerEngine::emptyTrash(const ProgressSink& progress, const CancelToken
     for (const QString& path : *children) {
         if (cancel.isCancelled())
             return 0; // stopped while measuring: nothing was removed
-        items.append(JunkItem::make(lastComponent(path), path, allocatedSize(path)));
+        items.append(JunkItem::make(removalName(path), path, allocatedSize(path)));
     }
     qint64 freed = 0;
     for (const DeletionOutcome& outcome : deleteItems(items, false, progress, cancel))

@@ -3,14 +3,11 @@
 #include <iterator>
 
 namespace PlatformWords {
-namespace {
 
 QString pick(Table table, const char* onMacOS, const char* onLinux)
 {
     return QString::fromUtf8(table == Table::macOS ? onMacOS : onLinux);
 }
-
-} // namespace
 
 QString showInFileManager(Table table) { return pick(table, "Show in Finder", "Show in File Manager"); }
 

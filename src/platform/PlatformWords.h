@@ -14,6 +14,9 @@ namespace PlatformWords {
 
 using Table = Places::Table;
 
+// The text of the given table: `onMacOS` on macOS, `onLinux` on Linux.
+QString pick(Table table, const char* onMacOS, const char* onLinux);
+
 // The reveal button's tooltip: "Show in Finder" / "Show in File Manager".
 QString showInFileManager(Table table = Places::selected());
 // The Trash row's tooltip: "Open the Trash in Finder" / "Open the Trash in

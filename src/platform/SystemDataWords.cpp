@@ -157,11 +157,6 @@ const GroupWords* wordsOf(const QString& group)
     return index.value(group, nullptr);
 }
 
-QString pick(Table table, const char* onMacOS, const char* onLinux)
-{
-    return QString::fromUtf8(table == Table::macOS ? onMacOS : onLinux);
-}
-
 } // namespace
 
 QString systemDataGroupTitle(const QString& group, Table table)

@@ -89,7 +89,7 @@ T.AbstractButton {
                 required property int index
 
                 objectName: "keepRule" + index
-                width: menu.availableWidth
+                width: menu?.availableWidth ?? 0 // the id reads null while the window is torn down
                 implicitHeight: 24
                 leftPadding: 10
                 rightPadding: 10

@@ -9,8 +9,6 @@
 
 namespace {
 const QString kDot = QStringLiteral(" \u00B7 ");
-
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
 } // namespace
 
 SystemDataRules::SystemDataRules(QObject* parent) : QObject(parent) {}
@@ -332,13 +330,13 @@ QVariantList SystemDataRules::columns()
 }
 
 QColor SystemDataRules::usedFill() { return QColor::fromRgbF(0.3f, 0.3f, 0.3f, 1); }
-QColor SystemDataRules::freeFill() { return white(0.1); }
-QColor SystemDataRules::freeSwatch() { return white(0.12); }
-QColor SystemDataRules::pendingOutline() { return white(0.3); }
-QColor SystemDataRules::trackFill() { return white(0.1); }
-QColor SystemDataRules::groupHighlight() { return white(0.04); }
-QColor SystemDataRules::itemFill() { return white(0.015); }
-QColor SystemDataRules::itemHoverFill() { return white(0.03); }
+QColor SystemDataRules::freeFill() { return Palette::white(0.1); }
+QColor SystemDataRules::freeSwatch() { return Palette::white(0.12); }
+QColor SystemDataRules::pendingOutline() { return Palette::white(0.3); }
+QColor SystemDataRules::trackFill() { return Palette::white(0.1); }
+QColor SystemDataRules::groupHighlight() { return Palette::white(0.04); }
+QColor SystemDataRules::itemFill() { return Palette::white(0.015); }
+QColor SystemDataRules::itemHoverFill() { return Palette::white(0.03); }
 
 QColor SystemDataRules::groupFill(bool highlighted, bool hovered)
 {

@@ -5,9 +5,10 @@
 namespace {
 
 QColor srgb(float r, float g, float b) { return QColor::fromRgbF(r, g, b); }
-QColor white(float opacity) { return QColor::fromRgbF(1.0f, 1.0f, 1.0f, opacity); }
 
 } // namespace
+
+QColor Palette::white(qreal opacity) { return QColor::fromRgbF(1.0f, 1.0f, 1.0f, float(opacity)); }
 
 QColor Palette::background() { return srgb(0.11f, 0.11f, 0.118f); }
 QColor Palette::sidebar() { return srgb(0.137f, 0.137f, 0.149f); }

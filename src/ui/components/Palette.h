@@ -54,6 +54,8 @@ class Palette : public QObject {
 public:
     using QObject::QObject;
 
+    // Pure white at `opacity` (0 to 1).
+    static QColor white(qreal opacity);
     static QColor background();  // background of the detail area, every tool pane, the onboarding and settings windows
     static QColor sidebar();  // sidebar column; tab bar of the settings window
     static QColor panelFill();  // fill of column headers, footers, cards and strips

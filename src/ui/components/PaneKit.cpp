@@ -15,13 +15,6 @@
 
 namespace {
 
-QColor white(qreal opacity)
-{
-    QColor c(Qt::white);
-    c.setAlphaF(float(opacity));
-    return c;
-}
-
 // A QML value as a plain variant: JS objects and arrays arrive as QJSValue.
 QVariant plain(const QVariant& value)
 {
@@ -54,11 +47,11 @@ QString PaneKit::stopTitle() { return QStringLiteral("Stop"); }
 
 int PaneKit::appearanceDelay() { return AppearanceDelay::defaultDelay; }
 
-QColor PaneKit::selectionOutline() { return white(0.35); }
-QColor PaneKit::barTrack() { return white(0.08); }
-QColor PaneKit::progressTrack() { return white(0.10); }
-QColor PaneKit::dividerColor() { return white(0.12); }
-QColor PaneKit::detailRowFill() { return white(0.02); }
+QColor PaneKit::selectionOutline() { return Palette::white(0.35); }
+QColor PaneKit::barTrack() { return Palette::white(0.08); }
+QColor PaneKit::progressTrack() { return Palette::white(0.10); }
+QColor PaneKit::dividerColor() { return Palette::white(0.12); }
+QColor PaneKit::detailRowFill() { return Palette::white(0.02); }
 
 QFont PaneKit::columnTitleFont()
 {
@@ -328,8 +321,8 @@ QString PaneKit::footerNameLine(const QVariant& progress) const
 ChipStyle PaneKit::chipStyle(bool isSelected, bool isDashed)
 {
     if (isDashed)
-        return {Qt::transparent, white(0.25), true, Palette::textSubtitle()};
-    return {white(isSelected ? 0.10 : 0.04), white(0), false, Palette::textPrimary()};
+        return {Qt::transparent, Palette::white(0.25), true, Palette::textSubtitle()};
+    return {Palette::white(isSelected ? 0.10 : 0.04), Palette::white(0), false, Palette::textPrimary()};
 }
 
 // --- placeholder ------------------------------------------------------------------------
@@ -383,6 +376,6 @@ bool PaneKit::togglesDisclosure(int key, bool isExpanded)
     }
 }
 
-QColor PaneKit::groupRowFill(bool hovered) { return hovered ? white(0.03) : QColor(Qt::transparent); }
+QColor PaneKit::groupRowFill(bool hovered) { return hovered ? Palette::white(0.03) : QColor(Qt::transparent); }
 
 QColor PaneKit::detailNameColor(bool dimmed) { return dimmed ? Palette::textSecondary() : Palette::textPrimary(); }

@@ -2,14 +2,14 @@
 
 namespace {
 
-struct Entry {
+struct SectionEntry {
     Sections::Section section;
     const char* key;
     const char* title;
     const char* symbol;
 };
 
-constexpr Entry kTable[] = {
+constexpr SectionEntry kSections[] = {
     {Sections::SmartScan, "smartScan", "Smart Scan", ""},
     {Sections::Storage, "storage", "Storage", "chart.bar.fill"},
     {Sections::Duplicates, "duplicates", "Duplicates", "doc.on.doc"},
@@ -19,9 +19,9 @@ constexpr Entry kTable[] = {
     {Sections::Privacy, "privacy", "Privacy", "shield"},
 };
 
-const Entry* entry(int section)
+const SectionEntry* entry(int section)
 {
-    for (const Entry& e : kTable) {
+    for (const SectionEntry& e : kSections) {
         if (e.section == section)
             return &e;
     }
@@ -41,7 +41,7 @@ QList<int> toInts(const QList<Sections::Section>& list)
 QList<Sections::Section> Sections::all()
 {
     QList<Section> out;
-    for (const Entry& e : kTable)
+    for (const SectionEntry& e : kSections)
         out.append(e.section);
     return out;
 }
@@ -58,7 +58,7 @@ QString Sections::key(Section section) { return keyOf(section); }
 
 std::optional<Sections::Section> Sections::fromKey(const QString& key)
 {
-    for (const Entry& e : kTable) {
+    for (const SectionEntry& e : kSections) {
         if (key == QLatin1String(e.key))
             return e.section;
     }
@@ -71,19 +71,19 @@ QString Sections::symbol(Section section) { return symbolOf(section); }
 
 QString Sections::keyOf(int section)
 {
-    const Entry* e = entry(section);
+    const SectionEntry* e = entry(section);
     return e ? QString::fromLatin1(e->key) : QString();
 }
 
 QString Sections::titleOf(int section)
 {
-    const Entry* e = entry(section);
+    const SectionEntry* e = entry(section);
     return e ? QString::fromLatin1(e->title) : QString();
 }
 
 QString Sections::symbolOf(int section)
 {
-    const Entry* e = entry(section);
+    const SectionEntry* e = entry(section);
     return e ? QString::fromLatin1(e->symbol) : QString();
 }
 

@@ -10,13 +10,13 @@
 
 namespace {
 
-struct Entry {
+struct SymbolEntry {
     const char* name;      // system-symbol name
     const char* ligature;  // Material Icons ligature
 };
 
 // Sorted by name (the lookup is a binary search; the icon test checks the order).
-constexpr Entry kTable[] = {
+constexpr SymbolEntry kSymbols[] = {
     {"app.badge.fill", "apps"},
     {"archivebox.fill", "inventory_2"},
     {"arrow.clockwise", "refresh"},
@@ -76,12 +76,12 @@ constexpr Entry kTable[] = {
     {"xmark.circle", "highlight_off"},
 };
 
-const Entry* find(const QString& name)
+const SymbolEntry* find(const QString& name)
 {
     const QByteArray key = name.toUtf8();
-    const auto it = std::lower_bound(std::begin(kTable), std::end(kTable), key,
-                                     [](const Entry& e, const QByteArray& k) { return std::strcmp(e.name, k.constData()) < 0; });
-    if (it == std::end(kTable) || key != it->name)
+    const auto it = std::lower_bound(std::begin(kSymbols), std::end(kSymbols), key,
+                                     [](const SymbolEntry& e, const QByteArray& k) { return std::strcmp(e.name, k.constData()) < 0; });
+    if (it == std::end(kSymbols) || key != it->name)
         return nullptr;
     return it;
 }
@@ -90,7 +90,7 @@ const Entry* find(const QString& name)
 
 QString Symbols::ligature(const QString& name)
 {
-    if (const Entry* e = find(name))
+    if (const SymbolEntry* e = find(name))
         return QString::fromLatin1(e->ligature);
     static QSet<QString> warned;
     if (!name.isEmpty() && !warned.contains(name)) {
@@ -105,7 +105,7 @@ bool Symbols::contains(const QString& name) { return find(name) != nullptr; }
 QStringList Symbols::names()
 {
     QStringList list;
-    for (const Entry& e : kTable)
+    for (const SymbolEntry& e : kSymbols)
         list << QString::fromLatin1(e.name);
     return list;
 }

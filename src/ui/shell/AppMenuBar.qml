@@ -97,7 +97,7 @@ Rectangle {
 
                 objectName: "command." + (divider ? "divider" : modelData.id)
                 enabled: !divider
-                width: menu.availableWidth
+                width: menu?.availableWidth ?? 0 // the id reads null while the window is torn down
                 implicitHeight: divider ? 9 : 24
                 leftPadding: 10
                 rightPadding: 10

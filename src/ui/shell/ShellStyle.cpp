@@ -5,17 +5,13 @@
 
 #include <QFont>
 
-namespace {
-QColor white(float opacity) { return QColor::fromRgbF(1, 1, 1, opacity); }
-} // namespace
-
 QColor ShellStyle::hoverFill() { return ControlStyle::hoverFill(); }
 
-QColor ShellStyle::diskTrack() { return white(0.12f); }
+QColor ShellStyle::diskTrack() { return Palette::white(0.12f); }
 
 QColor ShellStyle::dialogFill() { return QColor::fromRgbF(0.165f, 0.165f, 0.176f); }
 
-QColor ShellStyle::dialogOutline() { return white(0.1f); }
+QColor ShellStyle::dialogOutline() { return Palette::white(0.1f); }
 
 QColor ShellStyle::dimming() { return QColor::fromRgbF(0, 0, 0, 0.35f); }
 
@@ -38,10 +34,10 @@ QColor ShellStyle::rowTrailing(bool selected, int trailingKind)
 {
     switch (trailingKind) {
     case SidebarRowModel::PercentTrailing:
-        return selected ? white(0.85f) : Palette::textTertiary();
+        return selected ? Palette::white(0.85f) : Palette::textTertiary();
     case SidebarRowModel::FinishedTrailing:
         return selected ? QColor(Qt::white) : Palette::success();
     default:
-        return selected ? white(0.8f) : Palette::textTertiary();
+        return selected ? Palette::white(0.8f) : Palette::textTertiary();
     }
 }
