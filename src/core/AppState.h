@@ -116,7 +116,7 @@ public:
 
     // An item of the last clean that the undo could not put back.
     struct PutBackProblem {
-        enum Kind { placeTaken, notInTrash, moveFailed };
+        enum Kind { placeTaken, notInTrash, moveFailed, onAnotherVolume };
         QString original;
         QString trashed;
         Kind kind = moveFailed;

@@ -208,7 +208,8 @@ QCoro::Task<int> AppState::undoLastClean()
             }
             const PutBackProblem::Kind kind = engine->exists(pair.original) ? PutBackProblem::placeTaken
                                               : !engine->exists(pair.trashed) ? PutBackProblem::notInTrash
-                                                                               : PutBackProblem::moveFailed;
+                                              : engine->holdsMount(pair.trashed) ? PutBackProblem::onAnotherVolume
+                                                                                 : PutBackProblem::moveFailed;
             outcome.problems.append({pair.original, pair.trashed, kind});
         }
         return outcome;

@@ -26,6 +26,8 @@ QString couldNotPutBack(AppState::PutBackProblem::Kind kind)
         return QStringLiteral("Could not be put back: its place is taken.");
     case AppState::PutBackProblem::notInTrash:
         return QStringLiteral("Could not be put back: it is no longer in the Trash.");
+    case AppState::PutBackProblem::onAnotherVolume:
+        return QStringLiteral("Could not be put back: part of it lies on another volume.");
     case AppState::PutBackProblem::moveFailed:
         break;
     }

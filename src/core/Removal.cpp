@@ -5,6 +5,7 @@
 #include "core/DeletionGuard.h"
 #include "platform/Beneath.h"
 #include "platform/FileOps.h"
+#include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/Trash.h"
 
@@ -46,9 +47,6 @@ QString errorText(int error)
     return qt_error_string(error);
 }
 
-QString notMoved(int error) { return QStringLiteral("Could not be moved: ") + errorText(error); }
-QString notRemoved(int error) { return QStringLiteral("Could not be removed: ") + errorText(error); }
-
 bool matches(const struct stat& st, const ScannerEngine::ExpectedFacts& facts)
 {
     const qint64 modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec);
@@ -56,11 +54,12 @@ bool matches(const struct stat& st, const ScannerEngine::ExpectedFacts& facts)
            && qint64(st.st_size) == facts.size && modified == facts.modifiedNs;
 }
 
-std::optional<struct stat> lstatBeneath(const QString& path)
+// The lstat of what lies at `path`, and whether it is the root of a mount.
+std::optional<struct stat> lstatBeneath(const QString& path, bool* mountPoint = nullptr)
 {
     const auto where = Beneath::locate(path);
     struct stat st {};
-    if (!where || ::fstatat(where->parent.get(), where->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!where || !Mounts::statAt(where->parent.get(), where->name.constData(), st, mountPoint))
         return std::nullopt;
     return st;
 }
@@ -96,14 +95,14 @@ ScannerEngine::DeletionOutcome ScannerEngine::deleteItem(const JunkItem& item, b
     if (inTrash || !useTrash) {
         const bool gone = inTrash ? Trash::removeForGood(target, &error) : FileOps::removeForGood(target, &error);
         if (!gone) {
-            stayed.reason = notRemoved(error);
+            stayed.reason = notRemovedReason(error);
             return stayed;
         }
         return {item.size, item.path, std::nullopt, {}, Fate::deletedForGood};
     }
     const auto trashed = Trash::moveToTrash(target, &error);
     if (!trashed) {
-        stayed.reason = notMoved(error);
+        stayed.reason = notMovedReason(error);
         return stayed;
     }
     return {item.size, item.path, *trashed, {}, Fate::movedToTrash};
@@ -125,8 +124,10 @@ ScannerEngine::PickedResult ScannerEngine::trashURL(const PickedFile& file, cons
                 return false;
             }
             if (file.keeper) {
-                const auto kept = lstatBeneath(file.keeper->path);
-                if (!kept || !matches(*kept, file.keeper->facts)
+                // A copy mounted from another volume keeps nothing once the mount goes.
+                bool mounted = false;
+                const auto kept = lstatBeneath(file.keeper->path, &mounted);
+                if (!kept || mounted || !matches(*kept, file.keeper->facts)
                     || (kept->st_dev == st.st_dev && kept->st_ino == st.st_ino)) {
                     why = QStringLiteral("The copy to keep has changed or is gone.");
                     return false;
@@ -138,9 +139,13 @@ ScannerEngine::PickedResult ScannerEngine::trashURL(const PickedFile& file, cons
     int error = 0;
     result.moved = Trash::moveToTrash(DeletionGuard::standardize(file.url), &error, check).has_value();
     if (!result.moved)
-        result.reason = why.isEmpty() ? notMoved(error) : why;
+        result.reason = why.isEmpty() ? notMovedReason(error) : why;
     return result;
 }
+
+QString ScannerEngine::notRemovedReason(int error) { return QStringLiteral("Could not be removed: ") + errorText(error); }
+
+QString ScannerEngine::notMovedReason(int error) { return QStringLiteral("Could not be moved: ") + errorText(error); }
 
 std::optional<ScannerEngine::ExpectedFacts> ScannerEngine::factsOf(const QString& path)
 {

@@ -247,11 +247,19 @@ public:
     // `expected` facts, the file is lstat-ed right before the move and moves
     // only while it still is a regular file with that (device, inode, size,
     // modification time); with a `keeper`, only while the keeper also still
-    // is a regular file with its facts (and not the file itself). Otherwise it
-    // stays where it is. `moved` tells whether it went, `reason` why not.
-    // Any thread.
+    // is a regular file with its facts (and not the file itself, nor a file
+    // mounted from another volume). Otherwise it stays where it is; so does
+    // a file that is the root of a mount (FileOps::takesNoMount). `moved`
+    // tells whether it went, `reason` why not. Any thread.
     PickedResult trashURL(const PickedFile& file,
                           const DeletionGuard::Scope& scope = DeletionGuard::Scope::makePicked());
+    // "Could not be removed: " / "Could not be moved: " and why, for the
+    // errno value of a failed removal or move: ELOOP "a folder on its path is
+    // a link", EXDEV "part of it lies on another volume" (it is or holds a
+    // mount point), else the system's text. The removers of every tool say
+    // their refusals with these.
+    static QString notRemovedReason(int error);
+    static QString notMovedReason(int error);
     // The facts of the regular file at `path` (lstat, reached without
     // following links, see above) for PickedFile::expected and Keeper::facts;
     // nullopt for anything else or an unreadable path. Any thread.

@@ -1,9 +1,13 @@
 #include "core/SmartScanEngine.h"
 
 #include "core/DeletionGuard.h"
+#include "platform/Beneath.h"
 #include "platform/FileFacts.h"
+#include "platform/FileOps.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -40,6 +44,13 @@ std::optional<QString> SmartScanEngine::refusalReason(const JunkItem& item) cons
 }
 
 bool SmartScanEngine::exists(const QString& path) const { return FileFacts::exists(path); }
+
+bool SmartScanEngine::holdsMount(const QString& path) const
+{
+    const auto where = Beneath::locate(path);
+    int error = 0;
+    return where && !FileOps::takesNoMount(where->parent.get(), where->name, &error) && error == EXDEV;
+}
 
 bool SmartScanEngine::isGone(const JunkItem& item) const
 {

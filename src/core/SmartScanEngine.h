@@ -36,6 +36,10 @@ public:
     // Whether something lies at `path` (a link is not followed). Reads the file
     // system: a worker thread.
     virtual bool exists(const QString& path) const;
+    // Whether the entry at `path` is the root of a mount or a folder holding
+    // one, which no removal or put-back takes (FileOps::takesNoMount). Reads
+    // the file system: a worker thread.
+    virtual bool holdsMount(const QString& path) const;
     // The finding's location is gone. A local snapshot is no file and never
     // counts as gone. Reads the file system: a worker thread.
     bool isGone(const JunkItem& item) const;

@@ -2,11 +2,13 @@
 
 #include "platform/Beneath.h"
 #include "platform/FileFacts.h"
+#include "platform/Mounts.h"
 
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -91,16 +93,26 @@ struct Level {
 
 class Walk {
 public:
-    // Removes everything inside the open folder `top`.
-    bool clear(Fd top, int* error)
+    // Clearing removes everything inside the folder; probing removes nothing
+    // and stops at the first mount point it meets (EXDEV).
+    enum class Mode { clear, probe };
+    explicit Walk(Mode mode = Mode::clear) : m_probe(mode == Mode::probe) {}
+
+    // Walks everything inside the open folder `top`.
+    bool run(Fd top, int* error)
     {
         if (!push(std::move(top), {}))
             return fail(error);
         while (!m_levels.empty()) {
+            if (m_error == EXDEV && m_probe)
+                return fail(error);
             Level& level = m_levels.back();
             if (level.next < level.names.size()) {
                 const QByteArray& name = level.names[level.next++];
-                removeEntry(level, name);
+                if (m_probe)
+                    probeEntry(level, name);
+                else
+                    removeEntry(level, name);
                 continue;
             }
             Level done = std::move(m_levels.back());
@@ -118,7 +130,8 @@ public:
             done.fd.reset();
             if (!done.cleared)
                 parent.cleared = false;
-            else if (::unlinkat(parent.fd.get(), done.nameInParent.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            else if (!m_probe && ::unlinkat(parent.fd.get(), done.nameInParent.constData(), AT_REMOVEDIR) != 0
+                     && errno != ENOENT)
                 note(parent);
         }
         return true;
@@ -202,6 +215,36 @@ private:
             note(level);
     }
 
+    // Looks at one entry for a mount point, entering folders on the same
+    // mount; what cannot be read leaves the answer open (its errno).
+    void probeEntry(Level& level, const QByteArray& name)
+    {
+        struct stat st {};
+        bool mountPoint = false;
+        if (!Mounts::statAt(level.fd.get(), name.constData(), st, &mountPoint)) {
+            if (errno != ENOENT)
+                note(level);
+            return;
+        }
+        if (mountPoint) {
+            m_error = EXDEV;
+            return;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return;
+        Fd child(Beneath::openChild(level.fd.get(), name.constData(), O_RDONLY | O_DIRECTORY, true));
+        if (!child) {
+            if (errno == EXDEV)
+                m_error = EXDEV;
+            else if (errno != ENOENT)
+                note(level);
+            return;
+        }
+        if (!push(std::move(child), name))
+            note(level);
+    }
+
+    const bool m_probe;
     std::vector<Level> m_levels;
     int m_open = 0;
     int m_error = 0;
@@ -226,6 +269,24 @@ int renameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to)
 
 } // namespace
 
+bool takesNoMount(int dir, const QByteArray& name, int* error)
+{
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    if (const std::optional<bool> holds = Mounts::holdsMount(dir, name.constData())) {
+        if (*holds)
+            err = EXDEV;
+        return !*holds;
+    }
+    // No mount table to ask: the folder is walked (a mount point is never entered).
+    Fd top(Beneath::openChild(dir, name.constData(), O_RDONLY | O_DIRECTORY, true));
+    if (!top) {
+        err = errno;
+        return false;
+    }
+    return Walk(Walk::Mode::probe).run(std::move(top), &err);
+}
+
 bool removeAt(int dir, const QByteArray& name, int* error)
 {
     int ignored = 0;
@@ -234,6 +295,8 @@ bool removeAt(int dir, const QByteArray& name, int* error)
         err = EINVAL;
         return false;
     }
+    if (!takesNoMount(dir, name, &err))
+        return false;
     struct stat st {};
     if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         err = errno;
@@ -250,7 +313,7 @@ bool removeAt(int dir, const QByteArray& name, int* error)
         err = errno;
         return false;
     }
-    if (!Walk().clear(std::move(top), &err))
+    if (!Walk().run(std::move(top), &err))
         return false;
     if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0)
         return true;
@@ -277,8 +340,10 @@ bool removeForGood(const QString& path, int* error)
     return removeAt(where->parent.get(), where->name, error);
 }
 
-bool moveAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to, int* error)
+bool moveAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to, int* error, MountRule rule)
 {
+    if (rule == MountRule::refuse && !takesNoMount(fromDir, from, error))
+        return false;
     if (renameNoReplaceAt(fromDir, from.constData(), toDir, to.constData()) == 0)
         return true;
     int err = errno;

@@ -9,23 +9,42 @@
 // the path; EXDEV: another mount in the way).
 namespace FileOps {
 
+// No removal and no move takes another mount with it: an entry that is the
+// root of a mount (a folder or a single file mounted there) or a folder with
+// one anywhere below it is refused whole (EXDEV) and left as it is, looked at
+// on the open folder right before the removal or move.
+
 // Removes the entry at `path` for good. The path is reached below its base
 // (Beneath::baseOf) without following a link on the way; a link at the end
 // is removed as a link, a folder with everything below it (links inside are
-// removed, never followed). The removal stays on the entry's own mount: a
-// mount point inside (another file system or a bind mount) is neither entered
-// nor removed, and the removal fails. However deep the tree, a bounded number
-// of descriptors is held. Folders without owner permissions are given them
-// first. True when the entry existed and nothing is left at `path`.
+// removed, never followed). The removal stays on the entry's own mount: an
+// entry that is or holds a mount point is refused (see above), and a mount
+// made below it while it is cleared is neither entered nor removed (the
+// removal then fails). However deep the tree, a bounded number of descriptors
+// is held. Folders without owner permissions are given them first. True when
+// the entry existed and nothing is left at `path`.
 bool removeForGood(const QString& path, int* error = nullptr);
 // The same for the entry `name` of the open folder `dir`.
 bool removeAt(int dir, const QByteArray& name, int* error = nullptr);
 
 // Renames the entry `from` of the open folder `fromDir` to `to` in `toDir`,
-// never replacing an existing `to` (EEXIST). A folder that its owner may not
-// write cannot be moved to another parent: it is given the owner's write
-// permission for the move and its own mode back afterwards.
-bool moveAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to, int* error = nullptr);
+// never replacing an existing `to` (EEXIST), never an entry that is or holds
+// a mount point (EXDEV). A folder that its owner may not write cannot be
+// moved to another parent: it is given the owner's write permission for the
+// move and its own mode back afterwards. `carry` moves an entry with a mount
+// inside all the same: only for undoing a move of this process (an item
+// taken out of view that could not be cleared goes back to its place).
+enum class MountRule { refuse, carry };
+bool moveAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to, int* error = nullptr,
+            MountRule rule = MountRule::refuse);
+
+// True when taking the entry `name` of the open folder `dir` takes no other
+// mount with it: it is not the root of a mount and, a folder, holds none at
+// any depth (Mounts::holdsMount; where the mount table cannot tell, the
+// folder is walked without entering a mount). False with EXDEV when it does,
+// or with the errno of a folder the walk could not read (then it cannot be
+// told, and the entry is not taken either). A missing entry holds nothing.
+bool takesNoMount(int dir, const QByteArray& name, int* error = nullptr);
 
 // Renames `from` to `to` (same file system). Never replaces an existing `to`.
 bool renameNoReplace(const QString& from, const QString& to);

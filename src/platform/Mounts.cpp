@@ -3,10 +3,13 @@
 #include "platform/FileFacts.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QMutex>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,8 +63,8 @@ struct Identity {
 size_t qHash(const Identity& id, size_t seed = 0) noexcept { return ::qHash(quint64(id.inode) ^ quint64(id.device), seed); }
 
 
-// The identities of the mount points' root folders, "/" left out. A bind
-// mount's root has the identity of the folder it shows, so that folder reads
+// The identities of the mount points' roots, "/" left out. A bind mount's
+// root has the identity of the folder (or file) it shows, so that one reads
 // as a mount point too where it is walked: the walk then stops early, never
 // late.
 QSet<Identity> mountRoots()
@@ -86,7 +89,73 @@ QSet<Identity> mountRoots()
     return roots;
 }
 
-bool inMountTable(const struct stat& st) { return S_ISDIR(st.st_mode) && mountRoots().contains({st.st_dev, st.st_ino}); }
+bool inMountTable(const struct stat& st) { return !S_ISLNK(st.st_mode) && mountRoots().contains({st.st_dev, st.st_ino}); }
+
+// --- What a folder holds: the mount table's lines -----------------------------
+
+std::atomic_bool g_tableReading{true};
+
+struct Line {
+    quint64 id = 0;
+    quint64 parent = 0;
+    QByteArray device; // "major:minor" of the file system
+    QByteArray root;   // the folder of the file system the mount shows
+    QByteArray point;  // where it is mounted
+};
+
+QList<Line> parseTable(const QByteArray& table)
+{
+    QList<Line> lines;
+    for (const QByteArray& text : table.split('\n')) {
+        const QList<QByteArray> fields = text.split(' ');
+        if (fields.size() < 5)
+            continue;
+        bool idOk = false, parentOk = false;
+        Line line{fields[0].toULongLong(&idOk), fields[1].toULongLong(&parentOk), fields[2], unescape(fields[3]),
+                  unescape(fields[4])};
+        if (idOk && parentOk && line.root.startsWith('/') && line.point.startsWith('/'))
+            lines.append(std::move(line));
+    }
+    return lines;
+}
+
+// `path` below `base` as "/rest" ("" for `base` itself); nullopt outside it.
+std::optional<QByteArray> below(const QByteArray& path, const QByteArray& base)
+{
+    if (base == "/")
+        return path == "/" ? QByteArray() : path;
+    if (path == base)
+        return QByteArray();
+    if (path.startsWith(base + '/'))
+        return path.mid(base.size());
+    return std::nullopt;
+}
+
+// The folder `root` followed by the relative part `rest` ("" or "/...").
+QByteArray joined(const QByteArray& root, const QByteArray& rest)
+{
+    if (root == "/")
+        return rest.isEmpty() ? root : rest;
+    return root + rest;
+}
+
+QByteArray child(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+bool within(const QByteArray& path, const QByteArray& entry) { return path == entry || path.startsWith(entry + '/'); }
+
+// What the kernel calls the open folder `fd`; empty when it cannot tell.
+QByteArray kernelPath(int fd)
+{
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (n <= 0 || size_t(n) >= sizeof buffer || buffer[0] != '/')
+        return {};
+    return QByteArray(buffer, n);
+}
 
 } // namespace
 
@@ -158,10 +227,78 @@ quint64 mountId(int fd)
     struct statx sx {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID))
         return sx.stx_mnt_id;
+    // Kernels before statx's mount id tell it in the descriptor's information.
+    for (const QByteArray& line : readTable("/proc/self/fdinfo/" + QByteArray::number(fd)).split('\n')) {
+        if (line.startsWith("mnt_id:"))
+            return line.mid(7).trimmed().toULongLong();
+    }
 #endif
     (void)fd;
     return 0;
 }
+
+std::optional<bool> holdsMountIn(const QByteArray& table, quint64 mountId, const QByteArray& folderPath,
+                                 const QByteArray& name)
+{
+    const QList<Line> lines = parseTable(table);
+    const auto lineOf = [&lines](quint64 id) -> const Line* {
+        for (const Line& line : lines) {
+            if (line.id == id)
+                return &line;
+        }
+        return nullptr;
+    };
+    const Line* own = lineOf(mountId);
+    if (!own || name.isEmpty() || name.contains('/'))
+        return std::nullopt;
+    const auto inOwn = below(folderPath, own->point);
+    if (!inOwn)
+        return std::nullopt;
+    // The entry as the mount table names places, and as its file system does.
+    const QByteArray entry = child(folderPath, name);
+    const QByteArray entryInFileSystem = child(joined(own->root, *inOwn), name);
+    for (const Line& line : lines) {
+        if (within(line.point, entry))
+            return true;
+        // A mount point lies in the mount that holds it: on the entry's file
+        // system, its place there says whether the entry holds it, whichever
+        // mount shows the entry here.
+        const Line* holder = lineOf(line.parent);
+        if (!holder || holder->device != own->device)
+            continue;
+        if (const auto inHolder = below(line.point, holder->point);
+            inHolder && within(joined(holder->root, *inHolder), entryInFileSystem))
+            return true;
+    }
+    return false;
+}
+
+std::optional<bool> holdsMount(int dir, const char* name)
+{
+    struct stat st {};
+    bool mountPoint = false;
+    if (!statAt(dir, name, st, &mountPoint))
+        return false;
+    if (mountPoint)
+        return true;
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    if (!g_tableReading.load(std::memory_order_relaxed))
+        return std::nullopt;
+    const quint64 id = mountId(dir);
+    const QByteArray folder = kernelPath(dir);
+    if (id == 0 || folder.isEmpty())
+        return std::nullopt;
+    // This thread's own table: a thread may have a mount namespace of its own.
+    QByteArray table = readTable("/proc/thread-self/mountinfo");
+    if (table.isEmpty())
+        table = readTable();
+    if (table.isEmpty())
+        return std::nullopt;
+    return holdsMountIn(table, id, folder, name);
+}
+
+void setTableReading(bool enabled) { g_tableReading.store(enabled); }
 
 bool onSameMount(int a, int b)
 {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <sys/stat.h>
 
 // Where one mount ends and another begins, told by the mount itself
@@ -19,8 +20,28 @@ namespace Mounts {
 // system call where the kernel has statx. False with errno on failure.
 bool statAt(int dir, const char* name, struct stat& st, bool* mountPoint);
 
-// The mount id of an open entry; 0 when the kernel cannot tell.
+// The mount id of an open entry (statx, else /proc/self/fdinfo); 0 when the
+// kernel cannot tell.
 quint64 mountId(int fd);
+
+// Whether the entry `name` of the open folder `dir` is the root of a mount or
+// a folder with a mount point anywhere below it, as the kernel's mount table
+// of this thread tells: a mount whose mount point lies in the entry's tree on
+// its file system, through whichever mount of that file system (a bind mount
+// showing the folder at another place counts too). No link is followed; a
+// missing entry holds nothing. nullopt when the table cannot tell (none to
+// read, the folder's mount or name not in it): the caller looks for itself.
+std::optional<bool> holdsMount(int dir, const char* name);
+
+// The rule of holdsMount() on the text of a mount table in the mountinfo
+// format, for the entry `name` of the folder named `folderPath` by the kernel
+// (as /proc/self/fd tells it), which lies on the mount `mountId`. Pure.
+std::optional<bool> holdsMountIn(const QByteArray& table, quint64 mountId, const QByteArray& folderPath,
+                                 const QByteArray& name);
+
+// Test hook: false makes holdsMount() read no table (nullopt for every
+// folder), as on a system without one.
+void setTableReading(bool enabled);
 
 // True when the two open entries lie on one mount (same device and, where
 // the kernel tells it, the same mount).
@@ -41,11 +62,11 @@ bool isMountPoint(const QString& path);
 // the system resolves it); empty when it cannot be read.
 QString mountRoot(const QString& path);
 
-// A field of /proc/self/mountinfo with its octal escapes ("\040" for a
-// space) undone.
 // The whole text of a mount table in the mountinfo format, read to its end
 // (a /proc file has no size to go by); empty when it cannot be opened.
 QByteArray readTable(const QByteArray& path = QByteArrayLiteral("/proc/self/mountinfo"));
+// A field of /proc/self/mountinfo with its octal escapes ("\040" for a
+// space) undone.
 QByteArray unescape(const QByteArray& field);
 
 } // namespace Mounts

@@ -3,6 +3,7 @@
 #include "platform/Beneath.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/TrashPlaces.h"
 
@@ -347,9 +348,11 @@ MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, const
         *error = err;
         if (err == EEXIST)
             continue; // an item without a record holds this name: try the next one
-        // The files folder vanished, or the device's trash changed.
+        // The files folder vanished, or the device's trash changed; an item
+        // that takes a mount with it is refused wherever it would go.
         struct stat st {};
-        if (err == EXDEV || (err == ENOENT && ::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0))
+        if ((err == EXDEV && FileOps::takesNoMount(parent, item.name))
+            || (err == ENOENT && ::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0))
             return MoveResult::lookAgain;
         return MoveResult::failed;
     }
@@ -427,10 +430,10 @@ bool expunge(const Place& place, const QString& path, int* error)
             removeRecord(root.get(), name);
         return true;
     }
-    // Something inside could not go (another mount): the rest goes back in
-    // view, with its record, unless its place was taken meanwhile.
+    // Something inside could not go (a mount made meanwhile): the rest goes
+    // back in view, with its record, unless its place was taken meanwhile.
     int ignored = 0;
-    FileOps::moveAt(expunged.get(), taken, parent, name, &ignored);
+    FileOps::moveAt(expunged.get(), taken, parent, name, &ignored, FileOps::MountRule::carry);
     return false;
 }
 
@@ -528,8 +531,14 @@ std::optional<QString> moveToTrash(const QString& path, int* error, const EntryC
     if (!item)
         return std::nullopt;
     struct stat st {};
-    if (::fstatat(item->parent.get(), item->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    bool mountPoint = false;
+    if (!Mounts::statAt(item->parent.get(), item->name.constData(), st, &mountPoint)) {
         err = errno;
+        return std::nullopt;
+    }
+    // A mount point goes nowhere: no trash is looked for (or made) on its volume.
+    if (mountPoint) {
+        err = EXDEV;
         return std::nullopt;
     }
     for (const bool lookAgain : {false, true}) {
@@ -568,6 +577,9 @@ bool putBack(const QString& trashedPath, const QString& originalPath, int* error
         err = errno;
         return false;
     }
+    // Refused before any folder of its former place is made again.
+    if (!FileOps::takesNoMount(from->parent.get(), from->name, &err))
+        return false;
     const auto to = Beneath::locate(originalPath, &err, true);
     if (!to)
         return false;

@@ -22,7 +22,9 @@ struct stat;
 // subfolders are links is neither moved into nor emptied. Items are reached
 // without following links (Beneath). Every call absorbs failures and reports
 // them in its result; where a call takes `error`, a failure stores the errno
-// value that says why. Safe from any thread.
+// value that says why. No move, put-back or removal takes an item that is the
+// root of a mount or a folder holding one (EXDEV; FileOps::takesNoMount).
+// Safe from any thread.
 namespace Trash {
 
 // Called on the item's own fstatat right before it is renamed into the
@@ -51,7 +53,8 @@ bool putBack(const QString& trashedPath, const QString& originalPath, int* error
 // trash's private "expunged" folder and cleared there, so that a put-back
 // racing the removal either wins (the item is skipped, ENOENT) or fails; it
 // never has the removal follow the item back to its former place. An item
-// that cannot be cleared whole (another mount inside) goes back where it was.
+// that is or holds a mount point is not taken; one that cannot be cleared
+// whole (a mount made inside meanwhile) goes back where it was.
 // Other paths are removed with FileOps::removeForGood.
 bool removeForGood(const QString& trashedPath, int* error = nullptr);
 

@@ -7,6 +7,8 @@
 #include "platform/Beneath.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Mounts.h"
+#include "platform/Trash.h"
 
 #include <QCryptographicHash>
 
@@ -184,27 +186,37 @@ private slots:
         QVERIFY(FileFacts::isDir(fx.path("Library/Caches")));
     }
 
-    // Another mount below a removed folder (a bind mount of the same file
-    // system, or a folder of another file system) is neither entered nor
-    // removed; the removal fails and frees nothing. So is a removed folder
-    // that is a mount point itself.
-    void otherMountIsNeverEntered_data()
+    // An entry that is a mount point or holds one at any depth (a bind mount
+    // of the same file system, a folder of another file system, a single file
+    // mounted there) is neither removed nor moved, not even in part: the
+    // removal fails with EXDEV, whether the mount table tells it or the
+    // folder is walked where there is none.
+    void otherMountIsNeverTaken_data()
     {
+        QTest::addColumn<QString>("mounted"); // "below", "item", "file"
         QTest::addColumn<bool>("otherFileSystem");
-        QTest::addColumn<bool>("itemIsMountPoint");
         addResolutionColumn();
-        QTest::addRow("bind mount below, same file system") << false << false << true;
-        QTest::addRow("bind mount below, O_NOFOLLOW walk") << false << false << false;
-        QTest::addRow("folder of /dev/shm below") << true << false << true;
-        QTest::addRow("the item itself a mount point") << false << true << true;
-        QTest::addRow("the item itself a mount point, O_NOFOLLOW walk") << false << true << false;
+        QTest::addColumn<bool>("table");
+        QTest::addRow("bind mount deep below, same file system") << "below" << false << true << true;
+        QTest::addRow("bind mount deep below, O_NOFOLLOW walk") << "below" << false << false << true;
+        QTest::addRow("bind mount deep below, no mount table") << "below" << false << true << false;
+        QTest::addRow("folder of /dev/shm deep below") << "below" << true << true << true;
+        QTest::addRow("folder of /dev/shm deep below, no mount table") << "below" << true << true << false;
+        QTest::addRow("the item itself a mount point") << "item" << false << true << true;
+        QTest::addRow("the item itself a mount point, O_NOFOLLOW walk") << "item" << false << false << true;
+        QTest::addRow("the item itself a mount point, no mount table") << "item" << false << true << false;
+        QTest::addRow("the item a single file mounted there") << "file" << false << true << true;
+        QTest::addRow("the item a single file mounted there, no mount table") << "file" << false << true << false;
     }
-    void otherMountIsNeverEntered()
+    void otherMountIsNeverTaken()
     {
+        QFETCH(QString, mounted);
         QFETCH(bool, otherFileSystem);
-        QFETCH(bool, itemIsMountPoint);
         QFETCH(bool, kernel);
+        QFETCH(bool, table);
         const ResolutionScope resolution(kernel);
+        Mounts::setTableReading(table);
+        const auto readTable = qScopeGuard([] { Mounts::setTableReading(true); });
         if (!MountNamespace::enter())
             QSKIP("mounting needs root and a mount namespace of its own");
         FixtureHome fx;
@@ -220,28 +232,89 @@ private slots:
         }
         const QByteArray before = treeDigest(source);
 
-        const QString item = fx.makeDir("Library/Caches/tool");
-        const QString own = fx.writeFile("Library/Caches/tool/own.bin", 100);
-        const QString mountPoint = itemIsMountPoint ? item : fx.makeDir("Library/Caches/tool/mnt");
-        QVERIFY2(::mount(QFile::encodeName(source).constData(), QFile::encodeName(mountPoint).constData(), nullptr,
-                         MS_BIND, nullptr) == 0,
-                 strerror(errno));
-        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
+        const QString item = mounted == "file" ? fx.writeFile("Library/Caches/tool.bin", 10)
+                                               : fx.makeDir("Library/Caches/tool");
+        // What the item holds of its own (a mount on the item hides what it held).
+        const QString own = mounted == "below" ? fx.writeFile("Library/Caches/tool/own.bin", 100) : item;
+        const QString mountPoint = mounted == "below" ? fx.makeDir("Library/Caches/tool/a/b/mnt") : item;
+        const QString shown = mounted == "file" ? source + "/keep.txt" : source;
+        QVERIFY2(MountNamespace::bind(shown, mountPoint), strerror(errno));
+        const auto unmount = qScopeGuard([&] { MountNamespace::unmount(mountPoint); });
+        const auto unchanged = [&] {
+            QCOMPARE(treeDigest(source), before);
+            QVERIFY(FileFacts::exists(mountPoint));
+            QVERIFY(FileFacts::exists(own)); // nothing of the item went
+            QVERIFY(QDir(fx.trashFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        };
 
         int error = 0;
         QVERIFY(!FileOps::removeForGood(item, &error));
         QCOMPARE(error, EXDEV);
-        QCOMPARE(treeDigest(source), before);
-        QVERIFY(FileFacts::exists(mountPoint));
-        if (!itemIsMountPoint)
-            QVERIFY(!FileFacts::exists(own)); // the rest of the item went
+        unchanged();
+        if (QTest::currentTestFailed())
+            return;
+        error = 0;
+        QVERIFY(!Trash::moveToTrash(item, &error));
+        QCOMPARE(error, EXDEV);
+        unchanged();
+        if (QTest::currentTestFailed())
+            return;
 
         ScannerEngine engine;
         const auto outcome = engine.deleteItem(JunkItem::make("tool", item, 5000), false);
         QCOMPARE(outcome.reclaimed, qint64(0));
         QCOMPARE(outcome.fate, ScannerEngine::Fate::kept);
         QCOMPARE(outcome.reason, QStringLiteral("Could not be removed: part of it lies on another volume"));
-        QCOMPARE(treeDigest(source), before);
+        const auto moved = engine.deleteItem(JunkItem::make("tool", item, 5000), true);
+        QCOMPARE(moved.fate, ScannerEngine::Fate::kept);
+        QCOMPARE(moved.reason, QStringLiteral("Could not be moved: part of it lies on another volume"));
+        unchanged();
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // Whether an entry holds a mount, read from a mount table: by the place
+    // a mount point has on the entry's file system, whichever mount shows it.
+    void holdsMountInTable_data()
+    {
+        QTest::addColumn<quint64>("mountId");
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("holds"); // -1: the table cannot tell
+        QTest::addRow("a mount deep below") << quint64(1) << QByteArray("/home/u/.cache") << QByteArray("x") << 1;
+        QTest::addRow("the entry a mount point") << quint64(1) << QByteArray("/home/u/.cache") << QByteArray("data") << 1;
+        QTest::addRow("a name that only begins the same") << quint64(1) << QByteArray("/home/u/.cache/x")
+                                                          << QByteArray("de") << 0;
+        QTest::addRow("nothing below") << quint64(1) << QByteArray("/home/u") << QByteArray("docs") << 0;
+        QTest::addRow("an escaped space") << quint64(1) << QByteArray("/home/u") << QByteArray("share space") << 1;
+        QTest::addRow("below the root folder") << quint64(1) << QByteArray("/") << QByteArray("mnt") << 1;
+        QTest::addRow("reached through a bind mount of it") << quint64(2) << QByteArray("/home/u/.cache/data")
+                                                            << QByteArray("sub") << 1;
+        QTest::addRow("shown elsewhere with a mount inside") << quint64(1) << QByteArray("/home/u/data")
+                                                             << QByteArray("inner") << 1;
+        QTest::addRow("the same inner path on another disk") << quint64(4) << QByteArray("/mnt/disk")
+                                                             << QByteArray("stuff") << 0;
+        QTest::addRow("the folder's mount not in the table") << quint64(99) << QByteArray("/home/u")
+                                                             << QByteArray("x") << -1;
+        QTest::addRow("a folder outside its mount") << quint64(4) << QByteArray("/home/u") << QByteArray("x") << -1;
+    }
+    void holdsMountInTable()
+    {
+        QFETCH(quint64, mountId);
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, name);
+        QFETCH(int, holds);
+        const QByteArray table = "1 0 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                 "2 1 8:1 /home/u/data /home/u/.cache/data rw - ext4 /dev/sda1 rw\n"
+                                 "3 1 0:40 / /home/u/.cache/x/deep/tmp rw - tmpfs tmpfs rw\n"
+                                 "4 1 8:2 / /mnt/disk rw - ext4 /dev/sdb1 rw\n"
+                                 "5 4 8:2 /stuff /mnt/disk/other rw - ext4 /dev/sdb1 rw\n"
+                                 "6 1 8:1 /srv/share /home/u/share\\040space rw - ext4 /dev/sda1 rw\n"
+                                 "7 2 0:41 / /home/u/.cache/data/inner/x rw - tmpfs tmpfs rw\n"
+                                 "8 1 0:42 / /home/u/data/sub/m rw - tmpfs tmpfs rw\n"
+                                 "9 1 0:43 / /stuff/m rw - tmpfs tmpfs rw\n";
+        const std::optional<bool> answer = Mounts::holdsMountIn(table, mountId, folder, name);
+        QCOMPARE(answer ? int(*answer) : -1, holds);
     }
 
     void removingNothingIsNoSuccess_data()

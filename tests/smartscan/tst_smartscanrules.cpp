@@ -330,6 +330,8 @@ private slots:
                                                 << "Could not be put back: it is no longer in the Trash.";
         QTest::addRow("move failed") << int(AppState::PutBackProblem::moveFailed) << false << ""
                                      << "Could not be put back.";
+        QTest::addRow("a mount inside") << int(AppState::PutBackProblem::onAnotherVolume) << false << ""
+                                        << "Could not be put back: part of it lies on another volume.";
     }
     void itemNotes()
     {
@@ -395,6 +397,13 @@ private slots:
             << QList<P>{{home + "/.cache/a", "/t/a", P::placeTaken}, {home + "/.cache/b", "/t/b", P::moveFailed}}
             << "2 items could not be put back."
             << "~/.cache/a: its place is taken\n~/.cache/b: the move failed";
+        QTest::addRow("mounts inside")
+            << QList<P>{{home + "/.cache/a", "/t/a", P::onAnotherVolume}, {home + "/.cache/b", "/t/b", P::onAnotherVolume}}
+            << "2 items could not be put back: parts of them lie on another volume." << "~/.cache/a\n~/.cache/b";
+        QTest::addRow("a mount inside among other reasons")
+            << QList<P>{{home + "/.cache/a", "/t/a", P::onAnotherVolume}, {home + "/.cache/b", "/t/b", P::placeTaken}}
+            << "2 items could not be put back."
+            << "~/.cache/a: part of it lies on another volume\n~/.cache/b: its place is taken";
     }
     void bannerPutBack()
     {

@@ -209,8 +209,11 @@ private:
                 continue;
             }
             struct stat st;
-            if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            bool mountPoint = false;
+            if (!Mounts::statAt(::dirfd(dir), name, st, &mountPoint))
                 continue; // gone or unreadable: passed over
+            if (mountPoint)
+                continue; // a file or folder of another volume mounted here
             if (S_ISDIR(st.st_mode)) {
                 if (!isPackageFolder(name))
                     node.entries.push_back(Entry{QByteArray(name), -2, {}});

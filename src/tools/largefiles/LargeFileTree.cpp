@@ -267,8 +267,10 @@ void Lister::list(Folder* folder, char* buffer)
         unsigned char type = raw.type;
         if (type == DT_REG || type == DT_UNKNOWN) {
             struct stat st {};
-            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0) {
-                if (S_ISREG(st.st_mode) && st.st_size >= m_settings.threshold) {
+            bool mountPoint = false;
+            if (Mounts::statAt(fd, name, st, &mountPoint)) {
+                // A file mounted here (a single-file bind mount) belongs to another volume.
+                if (S_ISREG(st.st_mode) && st.st_size >= m_settings.threshold && !mountPoint) {
                     entry.kind = Kind::Record;
                     entry.index = std::uint32_t(folder->records.size());
                     folder->records.push_back({qint64(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_atim),

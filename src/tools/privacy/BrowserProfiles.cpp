@@ -49,6 +49,7 @@ PrivacyTrail trail(PrivacyTrail::Kind kind, const QString& path, const Profile* 
     if (profile) {
         t.lockPath = profile->lockPath;
         t.browser = profile->browser;
+        t.profile = profile->folder;
     }
     return t;
 }

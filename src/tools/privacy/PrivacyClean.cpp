@@ -4,6 +4,7 @@
 #include "tools/privacy/PrivacyScanner.h"
 
 #include "core/DeletionGuard.h"
+#include "core/ScannerEngine.h"
 #include "platform/Clipboard.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
@@ -44,15 +45,15 @@ struct TrailOutcome {
 TrailOutcome cleared(qint64 freed) { return {true, freed, {}, false}; }
 TrailOutcome left(const QString& reason) { return {false, 0, reason, false}; }
 
-// The names inside a folder, read as bytes; nullopt when it cannot be listed.
-std::optional<QList<QByteArray>> entryNames(const QString& folder)
+// The names inside the open folder `fd`, read as bytes; nullopt when it
+// cannot be listed.
+std::optional<QList<QByteArray>> entryNames(int fd)
 {
-    const int fd = ::open(FileFacts::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    DIR* dir = ::fdopendir(fd);
+    const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
     if (!dir) {
-        ::close(fd);
+        if (copy >= 0)
+            ::close(copy);
         return std::nullopt;
     }
     QList<QByteArray> names;
@@ -123,26 +124,37 @@ PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const 
             outcome.browserRan = true;
             return outcome;
         }
-        const auto st = TrailFacts::lstatOf(trail.path);
-        if (!st)
-            return errno == ENOENT ? cleared(0) : left(notClearedReason());
+        const auto found = TrailFacts::find(trail);
+        if (!found) {
+            if (errno == ENOENT)
+                return cleared(0);
+            return left(errno == EXDEV ? ScannerEngine::notRemovedReason(EXDEV) : notClearedReason());
+        }
+        const struct stat* st = &found->st;
+        const int parent = found->at.parent.get();
         const bool expectsFolder = trail.kind == Kind::folder;
         if (expectsFolder ? !S_ISDIR(st->st_mode) : !S_ISREG(st->st_mode))
             return left(changedReason());
+        // What could not be removed, said as the removal's refusal when it is one.
+        const auto notRemoved = [](int error) {
+            return left(error == EXDEV ? ScannerEngine::notRemovedReason(EXDEV) : notClearedReason());
+        };
 
         switch (trail.kind) {
-        case Kind::file:
-            return FileOps::removeForGood(trail.path) ? cleared(st->st_size) : left(notClearedReason());
+        case Kind::file: {
+            int error = 0;
+            return FileOps::removeAt(parent, found->at.name, &error) ? cleared(st->st_size) : notRemoved(error);
+        }
         case Kind::database: {
             qint64 freed = 0;
             for (const QString& suffix : TrailFacts::databaseCompanions()) {
-                const QString companion = trail.path + suffix;
-                const qint64 size = TrailFacts::regularFileSize(companion);
-                if (TrailFacts::isRegularFile(companion) && FileOps::removeForGood(companion))
-                    freed += size;
+                const auto companion = TrailFacts::companionOf(*found, suffix);
+                if (companion && FileOps::removeAt(parent, found->at.name + FileFacts::encode(suffix)))
+                    freed += companion->st_size;
             }
-            if (!FileOps::removeForGood(trail.path))
-                return left(notClearedReason());
+            int error = 0;
+            if (!FileOps::removeAt(parent, found->at.name, &error))
+                return notRemoved(error);
             return cleared(freed + st->st_size);
         }
         case Kind::places:
@@ -150,15 +162,21 @@ PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const 
                 return cleared(*shrink);
             return left(notClearedReason());
         case Kind::folder: {
-            const qint64 before = directorySize(trail.path, std::make_shared<FolderWalk::HardLinkSet>());
-            const auto names = entryNames(trail.path);
+            // The folder stays; its entries go, each on the folder's own mount
+            // (an entry that is or holds a mount point stays).
+            const Beneath::Fd folder(Beneath::openChild(parent, found->at.name.constData(), O_RDONLY | O_DIRECTORY, true));
+            const auto names = folder ? entryNames(folder.get()) : std::nullopt;
             if (!names)
-                return left(notClearedReason());
-            bool all = true;
-            for (const QByteArray& name : *names)
-                all = FileOps::removeForGood(trail.path + u'/' + FileFacts::decode(name)) && all;
+                return notRemoved(errno);
+            const qint64 before = directorySize(trail.path, std::make_shared<FolderWalk::HardLinkSet>());
+            int firstError = 0;
+            for (const QByteArray& name : *names) {
+                int error = 0;
+                if (!FileOps::removeAt(folder.get(), name, &error) && error != ENOENT && firstError == 0)
+                    firstError = error;
+            }
             const qint64 after = directorySize(trail.path, std::make_shared<FolderWalk::HardLinkSet>());
-            TrailOutcome outcome = all ? cleared(0) : left(notClearedReason());
+            TrailOutcome outcome = firstError == 0 ? cleared(0) : notRemoved(firstError);
             outcome.freed = std::max<qint64>(0, before - after);
             return outcome;
         }

@@ -52,6 +52,9 @@ struct PrivacyTrail {
     QString lockPath;
     // The browser's name for "quit … and clear again" ("Firefox", "Chromium").
     QString browser;
+    // The profile folder the trail belongs to; empty for a trail of no
+    // profile. A trail on another mount than its profile is left alone.
+    QString profile {};
 };
 
 // One kind of trail that is present, with what it measured.

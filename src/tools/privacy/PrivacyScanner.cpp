@@ -77,24 +77,23 @@ qint64 PrivacyScanner::firstSightSize(const struct stat& st)
 std::optional<PrivacyTrail> PrivacyScanner::measure(PrivacyTrail trail)
 {
     using Kind = PrivacyTrail::Kind;
-    const auto st = TrailFacts::lstatOf(trail.path);
-    if (!st)
+    const auto found = TrailFacts::find(trail);
+    if (!found)
         return std::nullopt;
     if (trail.kind == Kind::folder) {
-        if (!S_ISDIR(st->st_mode))
+        if (!S_ISDIR(found->st.st_mode))
             return std::nullopt;
         trail.size = directorySize(trail.path);
         return trail;
     }
-    if (!S_ISREG(st->st_mode))
+    if (!S_ISREG(found->st.st_mode))
         return std::nullopt;
     if (trail.kind == Kind::places && !FirefoxHistory::looksLikeHistory(trail.path))
         return std::nullopt;
-    trail.size = firstSightSize(*st);
+    trail.size = firstSightSize(found->st);
     if (trail.kind == Kind::database || trail.kind == Kind::places) {
         for (const QString& suffix : TrailFacts::databaseCompanions()) {
-            const auto companion = TrailFacts::lstatOf(trail.path + suffix);
-            if (companion && S_ISREG(companion->st_mode))
+            if (const auto companion = TrailFacts::companionOf(*found, suffix))
                 trail.size += firstSightSize(*companion);
         }
     }
@@ -129,7 +128,7 @@ static QList<PrivacyTrail> trailsOf(Places::Key key, PrivacyTrail::Kind kind)
 {
     QList<PrivacyTrail> out;
     for (const QString& path : Places::paths(key))
-        out.append({kind, path, 0, {}, {}});
+        out.append({kind, path, 0, {}, {}, {}});
     return out;
 }
 
@@ -162,7 +161,7 @@ std::optional<PrivacyItem> PrivacyScanner::scanRecentFiles()
         if (S_ISREG(st->st_mode)) {
             // A list of its own (Linux): replaced by an empty one when cleared.
             present = true;
-            if (auto trail = measure({PrivacyTrail::Kind::recentList, location, 0, {}, {}})) {
+            if (auto trail = measure({PrivacyTrail::Kind::recentList, location, 0, {}, {}, {}})) {
                 item.size += trail->size;
                 item.trails.append(*trail);
             }
@@ -176,7 +175,7 @@ std::optional<PrivacyItem> PrivacyScanner::scanRecentFiles()
                 const QString path = location + u'/' + name;
                 if (!name.endsWith(QLatin1String(".sfl2"), Qt::CaseSensitive) || downloads.contains(path))
                     continue;
-                if (auto trail = measure({PrivacyTrail::Kind::file, path, 0, {}, {}})) {
+                if (auto trail = measure({PrivacyTrail::Kind::file, path, 0, {}, {}, {}})) {
                     item.size += trail->size;
                     item.trails.append(*trail);
                 }
@@ -194,12 +193,13 @@ static std::optional<PrivacyItem> singleFile(PrivacyScanner& scanner, Places::Ke
                                              const QString& name)
 {
     for (const QString& path : Places::paths(key)) {
-        if (!TrailFacts::isRegularFile(path))
+        const auto found = TrailFacts::find({PrivacyTrail::Kind::file, path, 0, {}, {}, {}});
+        if (!found || !S_ISREG(found->st.st_mode))
             continue;
         PrivacyItem item = makeItem(category, name);
         item.path = path;
         item.size = scanner.fileSize(path);
-        item.trails.append({PrivacyTrail::Kind::file, path, item.size, {}, {}});
+        item.trails.append({PrivacyTrail::Kind::file, path, item.size, {}, {}, {}});
         return item;
     }
     return std::nullopt;
@@ -223,7 +223,7 @@ std::optional<PrivacyItem> PrivacyScanner::scanClipboard()
         return std::nullopt;
     PrivacyItem item = makeItem(PrivacyCategory::clipboard, QStringLiteral("Clipboard Contents"));
     item.count = 1;
-    item.trails.append({PrivacyTrail::Kind::clipboard, {}, 0, {}, {}});
+    item.trails.append({PrivacyTrail::Kind::clipboard, {}, 0, {}, {}, {}});
     return item;
 }
 

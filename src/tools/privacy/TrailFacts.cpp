@@ -1,10 +1,64 @@
 #include "tools/privacy/TrailFacts.h"
 
 #include "platform/FileFacts.h"
+#include "platform/Mounts.h"
+#include "platform/Places.h"
 
 #include <QStringList>
 
+#include <cerrno>
+#include <fcntl.h>
+
 namespace TrailFacts {
+
+namespace {
+
+// True when the open entry `fd` lies on the mount of the folder at `path`
+// (opened as the system resolves it: a profile or home folder may be reached
+// through a link).
+bool onMountOf(int fd, const QString& path)
+{
+    const Beneath::Fd folder(::open(FileFacts::encode(path).constData(), Beneath::kFolderRef | O_CLOEXEC));
+    return folder && Mounts::onSameMount(fd, folder.get());
+}
+
+} // namespace
+
+std::optional<Found> find(const PrivacyTrail& trail)
+{
+    int error = 0;
+    auto at = Beneath::locate(trail.path, &error);
+    if (!at) {
+        errno = error;
+        return std::nullopt;
+    }
+    Found found{std::move(*at), {}};
+    const int parent = found.at.parent.get();
+    bool mountPoint = false;
+    if (!Mounts::statAt(parent, found.at.name.constData(), found.st, &mountPoint))
+        return std::nullopt;
+    if (mountPoint || (!trail.profile.isEmpty() && !onMountOf(parent, trail.profile))) {
+        errno = EXDEV;
+        return std::nullopt;
+    }
+    // A folder is emptied entry by entry where it lies: only on the home's mount.
+    if (S_ISDIR(found.st.st_mode) && !onMountOf(parent, Places::home())) {
+        errno = EXDEV;
+        return std::nullopt;
+    }
+    return found;
+}
+
+std::optional<struct stat> companionOf(const Found& database, const QString& suffix)
+{
+    struct stat st {};
+    bool mountPoint = false;
+    const QByteArray name = database.at.name + FileFacts::encode(suffix);
+    if (!Mounts::statAt(database.at.parent.get(), name.constData(), st, &mountPoint) || mountPoint
+        || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st;
+}
 
 std::optional<struct stat> lstatOf(const QString& path)
 {

@@ -103,6 +103,9 @@ QString reasonOf(AppState::PutBackProblem::Kind kind, bool many)
         return many ? QStringLiteral("their place is taken") : QStringLiteral("its place is taken");
     case AppState::PutBackProblem::notInTrash:
         return many ? QStringLiteral("they are no longer in the Trash") : QStringLiteral("it is no longer in the Trash");
+    case AppState::PutBackProblem::onAnotherVolume:
+        return many ? QStringLiteral("parts of them lie on another volume")
+                    : QStringLiteral("part of it lies on another volume");
     case AppState::PutBackProblem::moveFailed:
         break;
     }

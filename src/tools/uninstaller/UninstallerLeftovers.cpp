@@ -74,8 +74,8 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
                     if (!entry || !AppSources::runs(*entry, sourceOf(app)))
                         continue;
                 }
-                // Offer only what the removal will let go (never a mount point).
-                if (DeletionGuard::refusalReason(path, scope, home) || (facts->isDir && Mounts::isMountPoint(path)))
+                // Offer only what the removal will let go (never a mount point, a file's either).
+                if (DeletionGuard::refusalReason(path, scope, home) || Mounts::isMountPoint(path))
                     continue;
                 const qint64 size = itemSize(path);
                 if (size < 1)
