@@ -6,6 +6,7 @@
 #include "menubar/MenuBarController.h"
 #include "platform/Defaults.h"
 #include "platform/FileFacts.h"
+#include "platform/Places.h"
 #include "ui/settings/SettingsModel.h"
 #include "ui/shell/WindowOpener.h"
 #include "updates/UpdateManager.h"
@@ -14,6 +15,7 @@
 #include <QPointer>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 
 MorvaneApp::MorvaneApp(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
@@ -46,6 +48,18 @@ QString MorvaneApp::homeProblem(const QByteArray& home)
         return QStringLiteral("the home folder %1 cannot be reached (%2)").arg(shown, qt_error_string(errno));
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("the home folder %1 is not a folder").arg(shown);
+    // What the home's links and "." pieces lead to: a system folder would
+    // make the system's files look like the user's own.
+    char* real = ::realpath(home.constData(), nullptr);
+    if (!real)
+        return QStringLiteral("the home folder %1 cannot be reached (%2)").arg(shown, qt_error_string(errno));
+    const QString resolved = FileFacts::decode(real);
+    std::free(real);
+    if (Places::texts(Places::Key::guardSystemRoots, Places::buildTable()).contains(resolved)) {
+        if (resolved == shown)
+            return QStringLiteral("the home folder %1 is a system folder").arg(shown);
+        return QStringLiteral("the home folder %1 is the system folder %2").arg(shown, resolved);
+    }
     return {};
 }
 

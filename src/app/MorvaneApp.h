@@ -71,8 +71,10 @@ public:
     static MorvaneApp& shared();
 
     // Why the program cannot run with `home` as the home folder (HOME): empty
-    // when it names an existing folder. Looked at before anything is read or
-    // made below it, so a missing home is never created.
+    // when it names an existing folder that is not, nor leads through links
+    // or "." pieces to, "/" or another folder the deletion guard names as a
+    // system root ("/etc", "/root", "/proc", ...). Looked at before anything
+    // is read or made below it, so nothing is made in a refused home.
     static QString homeProblem(const QByteArray& home);
     static MorvaneApp* create(QQmlEngine*, QJSEngine*);
 

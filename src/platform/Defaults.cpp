@@ -1,60 +1,43 @@
 #include "platform/Defaults.h"
 
-#include "platform/FileFacts.h"
+#include "platform/DefaultsFormat.h"
+#include "platform/SmallFile.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 Defaults* g_override = nullptr;
 
-bool fits(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size <= Defaults::kFileLimit; }
-
-// Why the file at `path` cannot hold the store; empty when it can, or when it
-// is missing (it is made on the first write). Never follows a link nor blocks:
-// the file is looked at with lstat, then opened without waiting (a FIFO that
-// took the file's place meanwhile is refused by the second look).
-QString unusable(const QString& path)
+// The same value, of the same type: storing it again changes nothing in the file.
+bool sameValue(const QVariant& a, const QVariant& b)
 {
-    const QByteArray encoded = FileFacts::encode(path);
-    struct stat st {};
-    if (encoded.isEmpty())
-        return QStringLiteral("cannot be named");
-    if (::lstat(encoded.constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return {};
-        return QStringLiteral("cannot be read (%1)").arg(qt_error_string(errno));
-    }
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("is a link");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("is not a regular file");
-    if (!fits(st))
-        return QStringLiteral("is larger than 1 MB");
-    const int fd = ::open(encoded.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("cannot be read and written (%1)").arg(qt_error_string(errno));
-    const bool same = ::fstat(fd, &st) == 0 && fits(st);
-    ::close(fd);
-    return same ? QString() : QStringLiteral("changed while it was opened");
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    return a.metaType() == b.metaType() && a == b;
 }
 
 } // namespace
 
 Defaults::Defaults(const QString& path, QObject* parent) : QObject(parent), m_path(path)
 {
-    m_notKept = unusable(path);
-    if (m_notKept.isEmpty())
-        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    else
+    const SmallFile::OwnFile file = SmallFile::readOwn(path, kFileLimit);
+    QString refusal = file.refusal;
+    if (file.state == SmallFile::OwnFile::State::Read) {
+        if (std::optional<QVariantMap> values = DefaultsFormat::parse(file.bytes))
+            m_values = std::move(*values);
+        else
+            refusal = QStringLiteral("cannot be read (no private temporary folder)");
+    }
+    if (!refusal.isEmpty()) {
+        // Writing now would replace what the file holds with this run's values.
+        m_keepsFile = false;
+        m_values.clear();
+        m_notKept = refusal;
         std::fprintf(stderr, "Morvane: settings are not kept this time: %s %s.\n", qPrintable(path),
-                     qPrintable(m_notKept));
+                     qPrintable(refusal));
+    }
 }
 
 Defaults::~Defaults() = default;
@@ -63,12 +46,8 @@ Defaults& Defaults::shared()
 {
     if (g_override)
         return *g_override;
-    static Defaults* instance = [] {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                            + QStringLiteral("/Morvane");
-        QDir().mkpath(dir);
-        return new Defaults(dir + QStringLiteral("/Morvane.conf"));
-    }();
+    static Defaults* instance = new Defaults(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                             + QStringLiteral("/Morvane/Morvane.conf"));
     return *instance;
 }
 
@@ -85,38 +64,49 @@ QString Defaults::notKept() const
 bool Defaults::contains(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings ? m_settings->contains(key) : m_memory.contains(key);
+    return m_values.contains(key);
 }
 
 void Defaults::store(const QString& key, const QVariant& value)
 {
+    bool changedValue = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (m_settings) {
-            // Something else took the file's place during the run: the values
-            // stay in memory from now on, and the file is left as it is.
-            if (const QString reason = unusable(m_path); !reason.isEmpty()) {
-                for (const QString& k : m_settings->allKeys())
-                    m_memory.insert(k, m_settings->value(k));
-                m_settings.reset();
-                m_notKept = reason;
-                std::fprintf(stderr, "Morvane: settings are no longer kept: %s %s.\n", qPrintable(m_path),
-                             qPrintable(reason));
-            }
-        }
-        if (m_settings) {
-            if (value.isValid())
-                m_settings->setValue(key, value);
-            else
-                m_settings->remove(key);
-            m_settings->sync();
-        } else if (value.isValid()) {
-            m_memory.insert(key, value);
-        } else {
-            m_memory.remove(key);
-        }
+        changedValue = !sameValue(m_values.value(key), value);
+        if (value.isValid())
+            m_values.insert(key, value);
+        else
+            m_values.remove(key);
     }
+    if (changedValue && m_keepsFile)
+        writeFile();
     emit changed(key);
+}
+
+void Defaults::writeFile()
+{
+    QMutexLocker writing(&m_writing);
+    QVariantMap values;
+    {
+        QMutexLocker lock(&m_mutex);
+        values = m_values;
+    }
+    const std::optional<QByteArray> text = DefaultsFormat::format(values);
+    const std::optional<QString> failed = text ? SmallFile::replace(m_path, *text)
+                                               : std::optional(QStringLiteral("cannot be written (no private temporary folder)"));
+    setNotKept(failed.value_or(QString()));
+}
+
+void Defaults::setNotKept(const QString& reason)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (reason == m_notKept)
+            return;
+        m_notKept = reason;
+    }
+    if (!reason.isEmpty())
+        std::fprintf(stderr, "Morvane: settings are not kept: %s %s.\n", qPrintable(m_path), qPrintable(reason));
 }
 
 std::optional<bool> Defaults::boolValue(const QString& key) const
@@ -163,7 +153,7 @@ void Defaults::setData(const QString& key, const QByteArray& value)
 QVariant Defaults::value(const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings ? m_settings->value(key) : m_memory.value(key);
+    return m_values.value(key);
 }
 
 void Defaults::setValue(const QString& key, const QVariant& value)

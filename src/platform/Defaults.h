@@ -2,12 +2,10 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
-#include <memory>
 #include <optional>
 
 // The user defaults: a small key-value store of Booleans and byte strings,
@@ -20,12 +18,22 @@
 // Reads may come from any thread (a scan reads its setting on its worker);
 // writes and the change signal belong to the main thread.
 //
-// The file is opened only when it is missing or a regular file of at most
-// kFileLimit bytes that this process may read and write, checked without
-// following a link or blocking (a FIFO or a device is never read). Otherwise
-// the store keeps its values in memory for this run, starting from nothing
-// (every caller's default applies), never touches the file, and notKept()
-// says why; the reason is also written once to stderr.
+// The file (QSettings' INI text, DefaultsFormat) is read once, when the store
+// is made, through one descriptor opened without following a link or
+// blocking and checked on that descriptor: a regular file of at most
+// kFileLimit bytes, owned by this user, that this process may read and write
+// (SmallFile::readOwn). Nothing opens the name again: each write that changes
+// a value writes every value to a new file renamed over the name
+// (SmallFile::replace), so a link or a FIFO put in the file's place meanwhile
+// is replaced, never followed or opened. A missing file is made by the first
+// such write, its folder too.
+//
+// A file found unfit when the store is made is left alone for this run: the
+// store keeps its values in memory, starting from nothing (every caller's
+// default applies), never touches the file, and notKept() says why. A write
+// that fails keeps the values in memory too (the next write tries again) and
+// notKept() says why until a write succeeds. Each reason is also written once
+// to stderr.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +55,8 @@ public:
     ~Defaults() override;
 
     // The application's store: $XDG_CONFIG_HOME/Morvane/Morvane.conf
-    // (~/.config when unset), created on first use.
+    // (~/.config when unset), made on first use; the file and its folder are
+    // made by the first write.
     static Defaults& shared();
     // Replaces the shared store (tests); nullptr restores the default one.
     static void setShared(Defaults* defaults);
@@ -80,12 +89,17 @@ signals:
     void changed(const QString& key);
 
 private:
-    // Writes `value` (invalid: removes the key) to the file or to memory.
+    // Sets `value` (invalid: removes the key), then writes the file when the
+    // value changed and the store keeps its file.
     void store(const QString& key, const QVariant& value);
+    // Writes every value to the file; records why when that fails.
+    void writeFile();
+    void setNotKept(const QString& reason);
 
-    mutable QMutex m_mutex; // guards m_settings and m_memory
+    mutable QMutex m_mutex; // guards m_values and m_notKept
+    QMutex m_writing;       // one write of the file at a time
     const QString m_path;
+    bool m_keepsFile = true; // false: the file was unfit when the store was made
     QString m_notKept;
-    std::unique_ptr<QSettings> m_settings; // null while the values stay in memory
-    QVariantMap m_memory;
+    QVariantMap m_values;
 };

@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "ui/shell/WindowOpener.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +41,29 @@ struct Launch {
     std::unique_ptr<MorvaneApp> app;
 };
 
+// Homes the program refuses: "/" however it is written, and system folders.
+// "@/root-link" is a link to "/" in a folder of the test.
+struct RefusedHome {
+    QByteArray home;
+    const char* leadsTo; // the system folder it leads to; nullptr: itself
+};
+const QList<RefusedHome> kRefusedHomes = {{"/", nullptr},           {"@/root-link", "/"}, {"//", "/"},
+                                          {"/.", "/"},              {"/etc", nullptr},    {"/proc", nullptr},
+                                          {"/root", nullptr}};
+
+// Makes, in `dir`, a file, a folder with a link to it and a link to "/", and
+// returns `home` with "@" standing for `dir`.
+QByteArray prepareHomes(const QTemporaryDir& dir, const QByteArray& home)
+{
+    QFile file(dir.filePath("file"));
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    QDir(dir.path()).mkdir("folder");
+    QFile::link(dir.filePath("folder"), dir.filePath("folder-link"));
+    QFile::link("/", dir.filePath("root-link"));
+    return QByteArray(home).replace("@", QFile::encodeName(dir.path()));
+}
+
 } // namespace
 
 // The launch cases: which of onboarding, access sheet and automatic scan a
@@ -70,33 +94,71 @@ private slots:
     }
     void cleanup() { PermissionsManager::setProbeOpener({}); }
 
-    // The program starts only over a home folder that exists; otherwise it
-    // says why (and main() ends before anything is made below it).
+    // The program starts only over a home folder that exists and is not, nor
+    // leads to, "/" or another system folder; otherwise it says why (and
+    // main() ends before anything is made below it).
     void homeProblem_data()
     {
         QTest::addColumn<QByteArray>("home"); // "@" stands for a folder of this test
         QTest::addColumn<QString>("problem"); // empty: none; else the start of the reason
         QTest::addRow("an existing folder") << QByteArray("@") << QString();
+        QTest::addRow("a link to a folder") << QByteArray("@/folder-link") << QString();
         QTest::addRow("unset") << QByteArray() << "the home folder is not set";
         QTest::addRow("missing") << QByteArray("@/missing") << "the home folder " ;
         QTest::addRow("relative") << QByteArray("home/user") << "the home folder home/user is not an absolute path";
         QTest::addRow("a file") << QByteArray("@/file") << "the home folder ";
+        for (const RefusedHome& refused : kRefusedHomes) {
+            const QString shown = QString::fromUtf8(refused.home);
+            QTest::addRow("%s", refused.home.constData())
+                << refused.home
+                << (refused.leadsTo ? "the home folder " + shown + " is the system folder " + refused.leadsTo
+                                    : "the home folder " + shown + " is a system folder");
+        }
     }
     void homeProblem()
     {
         QFETCH(QByteArray, home);
         QFETCH(QString, problem);
         QTemporaryDir dir;
-        QFile file(dir.filePath("file"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        const QByteArray given = QByteArray(home).replace("@", QFile::encodeName(dir.path()));
+        const QByteArray given = prepareHomes(dir, home);
         const QString said = MorvaneApp::homeProblem(given);
         if (problem.isEmpty())
             QCOMPARE(said, QString());
         else
-            QVERIFY2(said.startsWith(problem), qPrintable(said));
+            QVERIFY2(said.startsWith(QString(problem).replace("@", dir.path())), qPrintable(said));
         QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
+
+    // The program itself, over a home it refuses: it says why, ends with
+    // status 2, and makes nothing in the home (its settings folder would be
+    // the first thing made).
+    void refusedHomeEndsTheProgram_data()
+    {
+        QTest::addColumn<QByteArray>("home");
+        for (const RefusedHome& refused : kRefusedHomes)
+            QTest::addRow("%s", refused.home.constData()) << refused.home;
+    }
+    void refusedHomeEndsTheProgram()
+    {
+        QFETCH(QByteArray, home);
+        QTemporaryDir dir;
+        const QByteArray given = prepareHomes(dir, home);
+        const QString settingsFolder = QFileInfo(QFile::decodeName(given)).canonicalFilePath() + "/.config/Morvane";
+        if (QFileInfo::exists(settingsFolder))
+            QSKIP("this machine has a settings folder there already");
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QFile::decodeName(given));
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            env.remove(QString::fromLatin1(name));
+        app.setProcessEnvironment(env);
+        app.start(QCoreApplication::applicationDirPath() + "/../src/app/morvane", {});
+        QVERIFY2(app.waitForFinished(60000), "the program did not end");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 2);
+        const QByteArray said = app.readAllStandardError();
+        QVERIFY2(said.startsWith("Morvane cannot start: the home folder " + given + " is "), said.constData());
+        QVERIFY(!QFileInfo::exists(settingsFolder));
     }
 
     void freshInstallationShowsOnboardingOnly()

@@ -5,7 +5,13 @@
 #include "platform/Defaults.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QSettings>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -41,23 +47,16 @@ QByteArray fileText(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// What a store made over an odd file did, in a child process: a store that
-// hangs on its file leaves the child hanging, not the test.
-struct ChildStore {
-    bool answered = false; // false: no answer within the bound (the child hung)
-    bool kept = true;      // notKept() was empty
-    int before = -1;       // boolValue(useTrash) at first: -1 absent, else 0 or 1
-    int after = -1;        // after setBool(useTrash, false)
-};
-
-// Makes a store over `file` in a child process (as the user nobody when
-// `asNobody`), reads, writes, and reports. The child is killed when it has
-// not answered within `boundMs`.
-ChildStore storeInChild(const QString& file, bool asNobody, int boundMs = 20000)
+// Runs `work` in a child process (as the user nobody when `asNobody`) and
+// returns what it answered; nullopt when it gave no answer within `boundMs`
+// (it hung; it is killed) or could not become nobody. A store that hangs on
+// its file leaves the child hanging, not the test.
+std::optional<QByteArray> inChild(const std::function<QByteArray()>& work, bool asNobody = false,
+                                  int boundMs = 60000)
 {
     int fds[2];
     if (::pipe(fds) != 0)
-        return {};
+        return std::nullopt;
     const passwd* nobody = ::getpwnam("nobody");
     const uid_t uid = nobody ? nobody->pw_uid : 65534;
     const gid_t gid = nobody ? nobody->pw_gid : 65534;
@@ -66,20 +65,36 @@ ChildStore storeInChild(const QString& file, bool asNobody, int boundMs = 20000)
         ::close(fds[0]);
         if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
             ::_exit(3);
-        Defaults store(file);
-        const std::optional<bool> before = store.boolValue(Defaults::useTrash);
-        store.setBool(Defaults::useTrash, false);
-        const std::optional<bool> after = store.boolValue(Defaults::useTrash);
-        const char answer[3] = {char(store.notKept().isEmpty() ? 1 : 0), char(before ? int(*before) : -1),
-                                char(after ? int(*after) : -1)};
-        ::_exit(::write(fds[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
+        const QByteArray answer = work();
+        const quint32 size = quint32(answer.size());
+        const bool sent = ::write(fds[1], &size, sizeof size) == sizeof size
+                          && ::write(fds[1], answer.constData(), size) == ssize_t(size);
+        ::_exit(sent ? 0 : 1);
     }
     ::close(fds[1]);
-    ChildStore out;
-    pollfd p{fds[0], POLLIN, 0};
-    char answer[3] = {};
-    if (pid > 0 && ::poll(&p, 1, boundMs) == 1 && ::read(fds[0], answer, sizeof answer) == sizeof answer) {
-        out = {true, answer[0] == 1, answer[1], answer[2]};
+    std::optional<QByteArray> out;
+    QDeadlineTimer deadline(boundMs);
+    QByteArray got;
+    quint32 size = 0;
+    bool haveSize = false;
+    while (pid > 0 && !deadline.hasExpired()) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) != 1)
+            break;
+        char chunk[4096];
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        got.append(chunk, n);
+        if (!haveSize && got.size() >= qsizetype(sizeof size)) {
+            std::memcpy(&size, got.constData(), sizeof size);
+            got.remove(0, sizeof size);
+            haveSize = true;
+        }
+        if (haveSize && got.size() >= qsizetype(size)) {
+            out = got.left(size);
+            break;
+        }
     }
     ::close(fds[0]);
     if (pid > 0) {
@@ -87,6 +102,36 @@ ChildStore storeInChild(const QString& file, bool asNobody, int boundMs = 20000)
         ::waitpid(pid, nullptr, 0);
     }
     return out;
+}
+
+// What a store made over an odd file did, in a child process.
+struct ChildStore {
+    bool answered = false; // false: no answer within the bound (the child hung)
+    bool kept = true;      // notKept() was empty
+    int before = -1;       // boolValue(useTrash) at first: -1 absent, else 0 or 1
+    int after = -1;        // after setBool(useTrash, false)
+};
+
+// Makes a store over `file` in a child process (as the user nobody when
+// `asNobody`), reads, writes, and reports.
+ChildStore storeInChild(const QString& file, bool asNobody)
+{
+    const std::optional<QByteArray> answer = inChild(
+        [file] {
+            Defaults store(file);
+            const std::optional<bool> before = store.boolValue(Defaults::useTrash);
+            store.setBool(Defaults::useTrash, false);
+            const std::optional<bool> after = store.boolValue(Defaults::useTrash);
+            QByteArray out;
+            out.append(char(store.notKept().isEmpty() ? 1 : 0))
+                .append(char(before ? int(*before) : -1))
+                .append(char(after ? int(*after) : -1));
+            return out;
+        },
+        asNobody, 20000);
+    if (!answer || answer->size() != 3)
+        return {};
+    return {true, answer->at(0) == 1, answer->at(1), answer->at(2)};
 }
 
 // The kind, size, mode and content of what lies at `path` (not followed).
@@ -100,6 +145,29 @@ QByteArray fingerprint(const QString& path)
     if (S_ISREG(st.st_mode))
         out += ' ' + QCryptographicHash::hash(fileText(path), QCryptographicHash::Sha256).toHex();
     return out;
+}
+
+// Every key and value QSettings reads from `file`, as a new process would
+// (through a copy at a name no QSettings of this process has read).
+QVariantMap settingsOf(const QString& file)
+{
+    static int n = 0;
+    const QString copy = file + QStringLiteral(".settings%1.conf").arg(++n);
+    QFile::remove(copy);
+    QVariantMap out;
+    if (!QFile::copy(file, copy))
+        return out;
+    const QSettings settings(copy, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys())
+        out.insert(key, settings.value(key));
+    QFile::remove(copy);
+    return out;
+}
+
+// The names in `folder`, sorted.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -268,6 +336,7 @@ private slots:
         QTest::addRow("2 MB file") << "large" << false;
         QTest::addRow("unreadable file") << "unreadable" << true;
         QTest::addRow("read-only file") << "readonly" << true;
+        QTest::addRow("another user's file, open to all") << "foreign" << true;
     }
     void oddFilesAreLeftAlone()
     {
@@ -296,8 +365,11 @@ private slots:
             fx.writeText(".config/Morvane/Morvane.conf", stored + QByteArray(2 << 20, '#'));
         } else {
             fx.writeText(".config/Morvane/Morvane.conf", stored);
+            const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                           | QFile::ReadOther | QFile::WriteOther;
             QVERIFY(QFile::setPermissions(file, kind == "unreadable" ? QFile::Permissions()
-                                                                      : QFile::ReadOwner | QFile::ReadOther));
+                                                : kind == "foreign"  ? all
+                                                                     : QFile::ReadOwner | QFile::ReadOther));
             if (asNobody && ::geteuid() != 0)
                 QSKIP("setting the file up for another user needs root");
             // The user nobody reaches the folder, not the file.
@@ -327,6 +399,161 @@ private slots:
         QCOMPARE(child.before, 1);
         QCOMPARE(child.after, 0);
         QVERIFY(fileText(file).contains("useTrash=false"));
+        // Written as a new file of the user's alone, with nothing left beside it.
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+        QCOMPARE(namesIn(QFileInfo(file).path()), QStringList{"Morvane.conf"});
+    }
+
+    // The file holds QSettings' own text: what QSettings wrote reads the
+    // same here, and after a write QSettings reads every value back with the
+    // new one beside them.
+    void fileStaysQSettingsText()
+    {
+        FixtureHome fx;
+        const QString file = fx.makeDir(".config/Morvane") + "/Morvane.conf";
+        {
+            QSettings settings(file + ".written", QSettings::IniFormat);
+            settings.setValue(Defaults::onboardingComplete, true);
+            settings.setValue(Defaults::scanHistory, QByteArray("[{\"a\":1}]\n\0\xff", 12));
+            settings.setValue("name", QStringLiteral("Grüße, \"quoted\" = ; # [x]"));
+            settings.setValue("count", 7);
+            settings.setValue("list", QStringList{"a", "b,c"});
+            settings.setValue("Window/main", QSize(1100, 720));
+            settings.setValue("odd key %=", QStringLiteral("v"));
+        }
+        QVERIFY(QFile::rename(file + ".written", file));
+        const QVariantMap before = settingsOf(file);
+        QCOMPARE(before.size(), 7);
+
+        Defaults store(file);
+        QVERIFY(store.notKept().isEmpty());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QCOMPARE(store.value(it.key()), it.value());
+        QCOMPARE(store.boolValue(Defaults::onboardingComplete), std::optional(true));
+        QCOMPARE(store.data(Defaults::scanHistory), QByteArray("[{\"a\":1}]\n\0\xff", 12));
+
+        store.setBool(Defaults::useTrash, false);
+        QVariantMap expected = before;
+        expected.insert(Defaults::useTrash, QStringLiteral("false"));
+        QCOMPARE(settingsOf(file), expected);
+    }
+
+    // Something put in the file's place between two writes: a link or a FIFO
+    // is replaced by the next write (the link's target is never written, the
+    // FIFO never opened); a folder is left alone, the write fails and the
+    // store says why, keeping the values in memory. Run in a child, so that
+    // a write that blocks fails the test instead of hanging it.
+    void replacedBetweenWrites_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replaced");
+        QTest::addRow("a link to a document") << "link" << true;
+        QTest::addRow("a FIFO") << "fifo" << true;
+        QTest::addRow("a link to a FIFO") << "fifolink" << true;
+        QTest::addRow("a folder") << "folder" << false;
+    }
+    void replacedBetweenWrites()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replaced);
+        FixtureHome fx;
+        const QString file = fx.writeText(".config/Morvane/Morvane.conf", "[General]\nuseTrash=true\n");
+        const QString document = fx.writeText("Documents/letter.txt", "Dear reader,\n");
+        const QString fifo = fx.path("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QByteArray documentBefore = fingerprint(document);
+        const QByteArray name = QFile::encodeName(file);
+
+        const std::optional<QByteArray> answer = inChild([&] {
+            Defaults store(file);
+            store.setBool("first", true);
+            ::unlink(name.constData());
+            if (kind == "link")
+                ::symlink(QFile::encodeName(document).constData(), name.constData());
+            else if (kind == "fifo")
+                ::mkfifo(name.constData(), 0600);
+            else if (kind == "fifolink")
+                ::symlink(QFile::encodeName(fifo).constData(), name.constData());
+            else
+                ::mkdir(name.constData(), 0700);
+            store.setBool("second", true);
+            QByteArray out;
+            out.append(char(store.boolValue("first", false))).append(char(store.boolValue("second", false)));
+            return out + store.notKept().toUtf8();
+        });
+        QVERIFY2(answer, "a write hung on what took the file's place");
+        QCOMPARE(answer->left(2), QByteArray("\1\1"));
+        const QString notKept = QString::fromUtf8(answer->mid(2));
+        QCOMPARE(fingerprint(document), documentBefore);
+        struct stat st {};
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        if (replaced) {
+            QCOMPARE(notKept, QString());
+            QVERIFY(S_ISREG(st.st_mode));
+            QCOMPARE(settingsOf(file), (QVariantMap{{"useTrash", "true"}, {"first", "true"}, {"second", "true"}}));
+        } else {
+            QCOMPARE(notKept, "Settings are not saved: " + file + " cannot be written (Is a directory).");
+            QVERIFY(S_ISDIR(st.st_mode));
+            QCOMPARE(namesIn(file), QStringList());
+        }
+        QCOMPARE(namesIn(QFileInfo(file).path()), QStringList{"Morvane.conf"});
+    }
+
+    // Another program of the user's swaps the file's name for a link to a
+    // document and for a FIFO, over and over, while the store writes and
+    // new stores read: nothing hangs, every write lands, the document is
+    // never written, and no new file is left behind.
+    void swapRace()
+    {
+        FixtureHome fx;
+        const QString file = fx.writeText(".config/Morvane/Morvane.conf", "[General]\nuseTrash=true\n");
+        const QString folder = QFileInfo(file).path();
+        const QString document = fx.writeText("Documents/letter.txt", QByteArray(4096, 'd'));
+        const QByteArray documentBefore = fingerprint(document);
+
+        const std::optional<QByteArray> answer = inChild(
+            [&] {
+                // The stores that find a link or a FIFO say so on stderr, each time.
+                const int quiet = ::open("/dev/null", O_WRONLY);
+                ::dup2(quiet, STDERR_FILENO);
+                Defaults writer(file);
+                std::atomic<bool> done{false};
+                std::atomic<int> swaps{0};
+                std::thread swapper([&] {
+                    const QByteArray name = QFile::encodeName(file);
+                    const QByteArray link = QFile::encodeName(folder + "/swap.link");
+                    const QByteArray fifo = QFile::encodeName(folder + "/swap.fifo");
+                    const QByteArray target = QFile::encodeName(document);
+                    while (!done) {
+                        ::symlink(target.constData(), link.constData());
+                        ::rename(link.constData(), name.constData());
+                        ::mkfifo(fifo.constData(), 0600);
+                        ::rename(fifo.constData(), name.constData());
+                        ++swaps;
+                    }
+                });
+                int readsKept = 0;
+                for (int round = 0; round < 300; ++round) {
+                    writer.setBool("round", round % 2 == 0);
+                    writer.setData(Defaults::scanHistory, QByteArray::number(round));
+                    Defaults reader(file);
+                    readsKept += reader.notKept().isEmpty() ? 1 : 0;
+                }
+                done = true;
+                swapper.join();
+                return QByteArray::number(swaps.load()) + '\n' + writer.notKept().toUtf8();
+            },
+            false, 120000);
+        QVERIFY2(answer, "the store hung while the file's name was swapped");
+        const QList<QByteArray> lines = answer->split('\n');
+        QVERIFY(lines.value(0).toInt() > 0);
+        QCOMPARE(lines.value(1), QByteArray());
+        QCOMPARE(fingerprint(document), documentBefore);
+        for (const QString& name : namesIn(folder))
+            QVERIFY2(QStringList({"Morvane.conf", "swap.fifo", "swap.link"}).contains(name), qPrintable(name));
     }
 
     void unreadableStoreReadsAsAbsent()

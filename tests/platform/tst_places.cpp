@@ -279,6 +279,10 @@ private slots:
                           "garbage \xff\xfe\n"
                           "XDG_VIDEOS_DIR\n")
             << english;
+        QTest::addRow("a folder beside the home whose name starts with the home's")
+            << QByteArray("XDG_MUSIC_DIR=\"@HOME-other/Music\"\n"
+                          "XDG_VIDEOS_DIR=\"@HOME-other\"\n")
+            << english;
         QTest::addRow("a name that is not UTF-8")
             << QByteArray("XDG_MUSIC_DIR=\"$HOME/M\xfcsik\"\n")
             << QStringList{"~/Desktop", "~/Documents", "~/Downloads", "~/M" + FileFacts::decode(QByteArray("\xfc")) + "sik",
@@ -289,8 +293,12 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
         FixtureHome fx(Table::Linux);
+        // A real folder beside the home (in the fixture's own folder): "<home>-other/Music".
+        QVERIFY(QDir().mkpath(fx.home() + "-other/Music"));
         if (!file.isEmpty())
-            fx.writeText(".config/user-dirs.dirs", QByteArray(file).replace("@PARENT", FileFacts::encode(QFileInfo(fx.home()).path())));
+            fx.writeText(".config/user-dirs.dirs", QByteArray(file)
+                                                       .replace("@PARENT", FileFacts::encode(QFileInfo(fx.home()).path()))
+                                                       .replace("@HOME", FileFacts::encode(fx.home())));
         const QList<Key> keys = {Key::desktop, Key::documents, Key::downloads, Key::music,
                                  Key::pictures, Key::videos, Key::templates, Key::publicShare};
         for (int i = 0; i < keys.size(); ++i) {

@@ -18,6 +18,9 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <functional>
 
 namespace {
 
@@ -160,6 +163,79 @@ private slots:
         WindowOpener::set({});
     }
 
+    // The order at start, over the shared services as main() sets them up
+    // (first, so that this window makes them): while the window is made and
+    // its event loop turns but nothing is on screen, and in the first frame
+    // it swaps, there is the shown tool's pane only; the Trash is not read
+    // and the launch sequence has not run. Both come after that swap, and
+    // every other pane is made then.
+    void nothingBeforeTheFirstFrame()
+    {
+        TrashMonitor::holdFirstReading(true);
+        auto release = qScopeGuard([] { TrashMonitor::holdFirstReading(false); });
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Morvane/ui/shell/MainWindow.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        TrashMonitor::holdFirstReading(false);
+        const auto find = [&](const QString& name) { return findItem(window->contentItem(), name); };
+        TrashMonitor& trash = TrashMonitor::shared();
+
+        // What has happened, in order; "frame" is the first swap. The
+        // connections end with this test (the services live on).
+        QObject scope;
+        QStringList happened;
+        const auto madePanes = [&] {
+            QStringList made;
+            for (const QString& key : kKeys) {
+                if (paneIn(find(QStringLiteral("pane.") + key)))
+                    made << key;
+            }
+            return made;
+        };
+        QStringList panesAtFrame;
+        bool frameOnMainThread = false;
+        QMetaObject::Connection swapped = connect(
+            window.get(), &QQuickWindow::frameSwapped, &scope,
+            [&] {
+                disconnect(swapped);
+                // The offscreen software loop swaps on the main thread.
+                frameOnMainThread = QThread::currentThread() == scope.thread();
+                if (frameOnMainThread)
+                    panesAtFrame = madePanes();
+                happened << QStringLiteral("frame");
+            },
+            Qt::DirectConnection);
+        connect(&trash, &TrashMonitor::itemCountChanged, &scope, [&] { happened << QStringLiteral("trash read"); });
+        connect(&MorvaneApp::shared(), &MorvaneApp::launchFinished, &scope,
+                [&] { happened << QStringLiteral("launched"); });
+
+        // Made, with its event loop turning, but not on screen.
+        int turns = 0;
+        std::function<void()> turn = [&] {
+            if (++turns < 50)
+                QMetaObject::invokeMethod(&scope, turn, Qt::QueuedConnection);
+        };
+        turn();
+        QTRY_COMPARE(turns, 50);
+        QCOMPARE(happened, QStringList());
+        QCOMPARE(madePanes(), QStringList{"smartScan"});
+        QVERIFY(trash.isMeasuring());
+        QCOMPARE(trash.itemCount(), 0);
+        QVERIFY(!WindowOpener::isSet());
+
+        window->show();
+        QTRY_VERIFY(happened.contains("launched") && happened.contains("trash read"));
+        QCOMPARE(happened.first(), QStringLiteral("frame"));
+        QVERIFY(frameOnMainThread);
+        QCOMPARE(panesAtFrame, QStringList{"smartScan"});
+        QCOMPARE(trash.itemCount(), int(kTrashFiles.size()));
+        QVERIFY(WindowOpener::isSet());
+        QTRY_COMPARE(madePanes(), kKeys);
+        QCOMPARE(find("pane.smartScan")->opacity(), 1.0);
+    }
+
     // Every row click shows its pane at once; the six others stay, laid out
     // and alive but transparent and disabled; no pane is ever rebuilt. The
     // window is dark even under a light desktop palette.
@@ -190,13 +266,12 @@ private slots:
         ToolActivity::shared().writeProgress("largeFiles", 0.416);
         ToolActivity::shared().finish("uninstaller", "64 apps");
 
-        // The start makes the shown tool's pane only; each other pane is made
-        // when its tool is first shown, and kept.
+        // Every pane is made after the first frame, and kept.
         QList<QPointer<QQuickItem>> panes;
         for (const QString& key : kKeys) {
             QVERIFY2(main.slot(key), qPrintable(key));
+            QTRY_VERIFY2(main.pane(key), qPrintable(key));
             panes.append(main.pane(key));
-            QCOMPARE(bool(panes.last()), key == kKeys.first());
         }
 
         for (int shown = 0; shown < kKeys.size(); ++shown) {
@@ -206,9 +281,6 @@ private slots:
             QCOMPARE(int(Navigator::shared().section()), shown);
             QCOMPARE(row->findChild<QQuickItem*>("rowBackground")->property("color").value<QColor>().rgba(),
                      Palette::accent().rgba());
-            QVERIFY(main.pane(kKeys[shown]));
-            if (!panes[shown])
-                panes[shown] = main.pane(kKeys[shown]);
             if (shown == 1)
                 panes[1]->setProperty("marker", 42);
             for (int i = 0; i < kKeys.size(); ++i) {
@@ -217,10 +289,6 @@ private slots:
                 QCOMPARE(slot->isEnabled(), i == shown);
                 QVERIFY(slot->isVisible());
                 QVERIFY(slot->width() > 600 && slot->height() >= 640);
-                if (i > shown) {
-                    QVERIFY2(!main.pane(kKeys[i]), "a pane was made before its tool was shown");
-                    continue;
-                }
                 QVERIFY2(panes[i] && main.pane(kKeys[i]) == panes[i], "a pane was rebuilt");
                 QCOMPARE(panes[i]->size(), slot->size());
             }
@@ -488,54 +556,69 @@ private slots:
         QVERIFY(paneIn(qml.find("pane.largeFiles")));
     }
 
-    // The frame opens with the shown tool's pane only, and makes no other
-    // while frames go by; showing another tool makes its pane in that same
-    // turn, before the next frame, and both are kept from then on.
-    void panesAreMadeWhenFirstShown()
+    // A slot makes its pane the first time its tool is shown, within that
+    // change (so the pane is in the next frame), and keeps it from then on;
+    // asked early, it makes its pane in the background, unshown.
+    void aSlotMakesItsPaneWhenFirstShown()
     {
-        ShellRig rig;
-        rig.home.defaults().setBool(Defaults::backgroundScanOnLaunch, false);
-        rig.model->select(Sections::Storage);
         QmlHarness qml;
-        QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/AppShell.qml")),
-                            {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(1100, 720)));
+        QVERIFY(qml.loadSource(R"(
+import Morvane
+import QtQuick
+Item {
+    id: holder
+    property int shown: Sections.SmartScan
+    property bool early: false
+    PaneSlot {
+        objectName: "privacy"
+        section: Sections.Privacy
+        shownSection: holder.shown
+        anchors.fill: parent
+        sourceComponent: Rectangle { color: "red" }
+    }
+    PaneSlot {
+        objectName: "storage"
+        section: Sections.Storage
+        shownSection: holder.shown
+        early: holder.early
+        anchors.fill: parent
+        sourceComponent: Rectangle { color: "blue" }
+    }
+}
+)",
+                               {}, QSize(400, 300)));
         QSignalSpy frames(qml.window(), &QQuickWindow::frameSwapped);
         for (int i = 0; i < 3; ++i) {
             qml.window()->update();
             QVERIFY(frames.wait());
         }
-        auto made = [&](const QString& key) { return paneIn(qml.find(QStringLiteral("pane.") + key)); };
-        for (const QString& key : kKeys)
-            QVERIFY2(bool(made(key)) == (key == "storage"), qPrintable(key));
-        const QPointer<QQuickItem> storage = made("storage");
+        QVERIFY(!paneIn(qml.find("privacy")) && !paneIn(qml.find("storage")));
 
-        // Made within the change of section, before any event is handled.
-        rig.model->select(Sections::Privacy);
-        const QPointer<QQuickItem> privacy = made("privacy");
+        qml.root()->setProperty("shown", int(Sections::Privacy));
+        const QPointer<QQuickItem> privacy = paneIn(qml.find("privacy"));
         QVERIFY(privacy);
-        QCOMPARE(privacy->size(), QSizeF(qml.find("pane.privacy")->size()));
-        QCOMPARE(made("storage"), storage.data());
-        QVERIFY(!made("smartScan") && !made("uninstaller"));
+        QCOMPARE(privacy->size(), QSizeF(400, 300));
+        QCOMPARE(qml.find("privacy")->opacity(), 1.0);
 
-        rig.model->select(Sections::Storage);
-        QCOMPARE(made("storage"), storage.data());
-        QCOMPARE(made("privacy"), privacy.data());
-        QCOMPARE(qml.find("pane.storage")->opacity(), 1.0);
-        QCOMPARE(qml.find("pane.privacy")->opacity(), 0.0);
+        qml.root()->setProperty("early", true);
+        QTRY_VERIFY(paneIn(qml.find("storage")));
+        QCOMPARE(qml.find("storage")->opacity(), 0.0);
+        qml.root()->setProperty("shown", int(Sections::Storage));
+        QCOMPARE(paneIn(qml.find("privacy")), privacy.data());
+        QCOMPARE(qml.find("privacy")->opacity(), 0.0);
+        QCOMPARE(qml.find("storage")->opacity(), 1.0);
     }
 
-    // Asked to make every pane (the frame asks while the tools' automatic
-    // scans of the launch are on, so that each pane takes its launch turn),
-    // the detail area makes them all once its first frame is on screen, shown
-    // or not; the shown one stays the only opaque one.
-    void everyPaneIsMadeAfterTheFirstFrameWhenAsked()
+    // With the tools' automatic scans of the launch off, too, the detail area
+    // makes every pane once its first frame is on screen, shown or not; the
+    // shown one stays the only opaque one.
+    void everyPaneIsMadeAfterTheFirstFrame()
     {
         FixtureHome home;
-        home.defaults().setBool(Defaults::backgroundScanOnLaunch, false); // no scan of this machine
+        home.defaults().setBool(Defaults::backgroundScanOnLaunch, false);
         QmlHarness qml;
         QVERIFY(qml.loadUrl(QUrl(QStringLiteral("qrc:/Morvane/ui/shell/DetailArea.qml")),
-                            {{"shownSection", int(Sections::Uninstaller)}, {"makesEveryPane", true}},
-                            QSize(900, 720)));
+                            {{"shownSection", int(Sections::Uninstaller)}}, QSize(900, 720)));
         for (const QString& key : kKeys) {
             QQuickItem* slot = qml.find(QStringLiteral("pane.") + key);
             QTRY_VERIFY2(paneIn(slot), qPrintable(key));

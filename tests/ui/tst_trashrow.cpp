@@ -87,7 +87,8 @@ private slots:
         QTest::addRow("many items") << facts(37, 1'250'000'000) << "1.25 GB · 37 items" << Control::Empty;
         QTest::addRow("measuring after a change") << facts(3, 0, true, true) << "3 items · measuring…" << Control::Empty;
         QTest::addRow("measuring one item") << facts(1, 0, true, true) << "1 item · measuring…" << Control::Empty;
-        QTest::addRow("empty while measuring says Empty") << facts(0, 0, true, true) << "Empty" << Control::None;
+        QTest::addRow("not read yet: measuring, never Empty") << facts(0, 0, true, true) << "Measuring…"
+                                                              << Control::None;
         QTest::addRow("unreadable") << facts(0, 4'000, false) << "Cannot be read" << Control::Grant;
         QTest::addRow("emptying before any report") << emptying(std::nullopt) << "Emptying…" << Control::Spinner;
         QTest::addRow("emptying a batch of none") << emptying(Progress{0, 0, {}, 0}) << "Emptying…" << Control::Spinner;
@@ -144,6 +145,38 @@ private slots:
         QVERIFY(!qml.find("grantButton")->isVisible());
         QVERIFY(!qml.find("trashSpinner")->isVisible());
         qml.savePng("trashrow-empty");
+    }
+
+    // Before the monitor's first reading (held until the window's first
+    // frame) the row says it is measuring and offers nothing; the reading
+    // then brings the Trash's figures, or "Empty" for an empty Trash.
+    void measuringUntilTheFirstReading_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("read");
+        QTest::addRow("an empty Trash") << 0 << "Empty";
+        QTest::addRow("two files") << 2 << "2 MB · 2 items";
+    }
+    void measuringUntilTheFirstReading()
+    {
+        QFETCH(int, files);
+        QFETCH(QString, read);
+        TrashMonitor::holdFirstReading(true);
+        auto release = qScopeGuard([] { TrashMonitor::holdFirstReading(false); });
+        ShellRig rig;
+        for (int i = 0; i < files; ++i)
+            rig.home.writeFile(inTrash(QStringLiteral("f%1.bin").arg(i)), 1'000'000);
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));
+        QCOMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("Measuring…"));
+        QVERIFY(!qml.find("emptyButton")->isVisible());
+        QVERIFY(!qml.find("grantButton")->isVisible());
+        if (files == 0)
+            qml.savePng("trashrow-not-read-yet");
+        rig.trash->startReading();
+        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), read);
+        QCOMPARE(qml.find("emptyButton")->isVisible(), files > 0);
     }
 
     // Empty asks first; Cancel and Escape leave the Trash as it was; "Empty

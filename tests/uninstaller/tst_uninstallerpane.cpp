@@ -14,6 +14,7 @@
 #include "platform/Texts.h"
 #include "tools/uninstaller/UninstallerAppIcon.h"
 #include "tools/uninstaller/UninstallerPaneModel.h"
+#include "ui/components/Sections.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -205,6 +206,49 @@ private slots:
         rig.pane->setShown(true);
         QVERIFY(rig.pane->isLoading());
         QTRY_VERIFY(rig.loaded());
+    }
+
+    // With the automatic scans of the launch off, the window's detail area
+    // makes the Uninstaller's pane once its first frame is on screen (not in
+    // it), and the pane lists the apps without ever being shown.
+    void listsItsAppsAfterTheFirstFrameUnopened()
+    {
+        Rig rig;
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Morvane/ui/shell/DetailArea.qml")));
+        std::unique_ptr<QQuickItem> area(qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({{"shownSection", int(Sections::SmartScan)}})));
+        QVERIFY2(area, qPrintable(component.errorString()));
+        QQuickItem* slot = area->findChild<QQuickItem*>("pane.uninstaller");
+        QVERIFY(slot);
+        const auto pane = [slot] { return slot->property("item").value<QQuickItem*>(); };
+
+        QQuickWindow window;
+        window.resize(900, 620);
+        int frames = 0;
+        bool madeAtFirstFrame = true;
+        connect(
+            &window, &QQuickWindow::frameSwapped, this,
+            [&] {
+                if (frames++ == 0)
+                    madeAtFirstFrame = pane() != nullptr; // the software loop swaps on the main thread
+            },
+            Qt::DirectConnection);
+        area->setSize(QSizeF(900, 620));
+        area->setParentItem(window.contentItem());
+        window.show();
+
+        QTRY_VERIFY(pane());
+        QVERIFY(frames > 0);
+        QVERIFY(!madeAtFirstFrame);
+        auto* vm = pane()->property("vm").value<UninstallerPaneModel*>();
+        QVERIFY(vm);
+        QTRY_VERIFY(vm->hasLoaded() && !vm->isLoading());
+        QCOMPARE(appNames(*vm), (QStringList{"Zoom", "Notes", "Sketch"}));
+        QVERIFY(!vm->isShown());
+        QCOMPARE(slot->opacity(), 0.0);
+        area.reset();
     }
 
     void waitsForItsTurnUnlessOpened()

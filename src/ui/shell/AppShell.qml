@@ -39,7 +39,6 @@ Rectangle {
         DetailArea {
             objectName: "detailArea"
             shownSection: root.shell.section
-            makesEveryPane: root.shell.makesEveryPane
             onOpenTool: toolKey => root.shell.openTool(toolKey)
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -83,8 +83,6 @@ SidebarRowModel* AppShellModel::row(int section) const
     return section >= 0 && section < m_rows.size() ? m_rows.at(section) : nullptr;
 }
 
-bool AppShellModel::makesEveryPane() const { return m_services.coordinator.isBackgroundScanOnLaunchEnabled(); }
-
 void AppShellModel::select(int section) { m_services.navigator.select(section); }
 
 void AppShellModel::openTool(const QString& toolKey) { m_services.navigator.openTool(toolKey); }

@@ -35,11 +35,6 @@ class AppShellModel : public QObject {
     Q_PROPERTY(QString settingsHelp READ settingsHelp CONSTANT)
     // The tool shown (the navigator's section).
     Q_PROPERTY(Sections::Section section READ section NOTIFY sectionChanged)
-    // Every tool's pane is made right after the window's first frame rather
-    // than when first shown: so while the tools' automatic scans of the launch
-    // are on (a pane takes its launch turn when made). Read once, when the
-    // frame asks.
-    Q_PROPERTY(bool makesEveryPane READ makesEveryPane CONSTANT)
 
     // Disk card.
     Q_PROPERTY(QString volumeName READ volumeName NOTIFY diskChanged)
@@ -98,7 +93,6 @@ public:
     // The row of `section`; owned by the model; nullptr for a number that is
     // no section.
     Q_INVOKABLE SidebarRowModel* row(int section) const;
-    bool makesEveryPane() const;
     // Shows `section` (the action of every row).
     Q_INVOKABLE void select(int section);
     // Shows the tool a pane asked for by its tool key; any other text is ignored.

@@ -2,24 +2,23 @@ import Morvane
 import QtQuick
 
 // DetailArea: the seven tool panes, layered in section order (Privacy on
-// top). The first frame holds only the shown pane: each other pane is made
-// when its tool is first shown, or after that first frame when
-// `makesEveryPane` is set, and is kept alive from then on; only the shown one
-// is opaque and takes input, so switching tools rebuilds nothing. Nothing
-// outside a pane reads it (the frame and the other tools read the shared
-// services), so a pane not yet made is missed by none. A pane that asks for
-// another tool passes the request on; it never navigates itself.
+// top). The first frame holds only the shown pane; once that frame is on
+// screen every other pane is made in the background, a part on each of the
+// window's idle turns, whether the tools' automatic scans of the launch are
+// on or off, so each pane's start-up work (its launch turn, the
+// Uninstaller's list of apps) runs when the window opens. A tool shown
+// before its pane is done finishes it at once. Panes are kept alive from
+// then on; only the shown one is opaque and takes input, so switching tools
+// rebuilds nothing. A pane that asks for another tool passes the request on;
+// it never navigates itself.
 //
 //   shownSection    the tool the window shows (a Sections value)
-//   makesEveryPane  make every pane once the first frame is on screen (each
-//                   pane takes its launch-time turn when it is made)
 //   openTool(toolKey)  a pane asked for the tool of `toolKey`
 Rectangle {
     id: area
 
     required property int shownSection
-    property bool makesEveryPane: false
-    readonly property bool early: makesEveryPane && firstFrame.drawn
+    readonly property bool early: firstFrame.drawn
 
     signal openTool(string toolKey)
 

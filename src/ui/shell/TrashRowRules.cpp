@@ -27,6 +27,8 @@ QString symbol(int itemCount) { return itemCount != 0 ? QStringLiteral("trash.fi
 
 QColor iconColor(int itemCount) { return itemCount != 0 ? Palette::textPrimary() : Palette::textTertiary(); }
 
+bool notReadYet(const Facts& facts) { return facts.isMeasuring && facts.itemCount == 0; }
+
 Control control(const Facts& facts)
 {
     if (facts.isEmptying)
@@ -55,6 +57,8 @@ QString detail(const Facts& facts)
     }
     if (!facts.isReadable)
         return PlatformWords::trashUnreadable();
+    if (notReadYet(facts))
+        return QStringLiteral("Measuring…");
     if (facts.itemCount == 0)
         return QStringLiteral("Empty");
     if (facts.isMeasuring)

@@ -22,9 +22,14 @@ struct Facts {
     bool isRestoring = false; // items of a clean are being put back
 };
 
+// The monitor has not read the Trash yet: it measures without having
+// counted anything (a measurement after a reading starts from a count above
+// 0; an empty Trash is never measured).
+bool notReadYet(const Facts& facts);
+
 // The control at the row's right, the first that applies.
 enum class Control {
-    None,    // readable and empty
+    None,    // readable and empty, or not read yet
     Spinner, // an emptying runs
     Empty,   // readable, with items: asks to empty
     Grant,   // unreadable: opens the access settings
@@ -48,8 +53,8 @@ bool emptyEnabled(const Facts& facts);
 // "1 item", "<n> items".
 QString countText(int itemCount);
 // The second line: the emptying's count ("Emptying 4 of 12", never past the
-// total), "Needs Full Disk Access", "Empty", "<count> · measuring…", or
-// "<size> · <count>".
+// total), "Needs Full Disk Access", "Measuring…" before the first reading,
+// "Empty", "<count> · measuring…", or "<size> · <count>".
 QString detail(const Facts& facts);
 
 // The confirmation before emptying.
