@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -204,9 +205,12 @@ QList<Source> all() { return bundles() + flatpakApps() + appImages(); }
 QStringList installedFlatpakIds(std::chrono::milliseconds bound, qsizetype limit)
 {
     QStringList ids;
-    const auto add = [&ids, limit](const QString& id) {
-        if (ids.size() < limit && isFlatpakId(id) && !ids.contains(id))
+    QSet<QString> seen;
+    const auto add = [&ids, &seen, limit](const QString& id) {
+        if (ids.size() < limit && isFlatpakId(id) && !seen.contains(id)) {
+            seen.insert(id);
             ids << id;
+        }
     };
     for (const Places::Key key : {Places::Key::uninstallerFlatpakApps, Places::Key::uninstallerSystemFlatpakApps}) {
         for (const QString& root : Places::paths(key)) {
