@@ -117,42 +117,83 @@ QString standardize(const QString& path)
 
 bool isDistinctiveTerm(const QString& term)
 {
-    const QString lower = term.toLower();
-    if (lower.contains(QLatin1Char('.')))
+    if (isAppId(term))
         return true;
+    const QString lower = term.toLower();
     return lower.size() >= 4 && !Places::texts(Key::leftoverCommonWords).contains(lower);
+}
+
+QString foldedWord(const QString& text)
+{
+    QString out = text.toLower();
+    out.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+    return out;
+}
+
+namespace {
+
+constexpr const char* kNameSuffixes[] = {".conf", ".desktop", ".json", ".ini", ".log", ".xml", "rc"};
+
+// `name` as it is and with one trailing suffix dropped (suffix in any case).
+QStringList nameForms(const QString& name)
+{
+    QStringList forms = {name};
+    for (const char* suffix : kNameSuffixes) {
+        const qsizetype n = qsizetype(qstrlen(suffix));
+        if (name.size() > n && name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            forms << name.chopped(n);
+    }
+    return forms;
+}
+
+} // namespace
+
+bool isAppId(const QString& term) { return term.contains(QLatin1Char('.')); }
+
+QStringList wordForms(const QString& name)
+{
+    QStringList forms;
+    for (const QString& form : nameForms(name))
+        forms << foldedWord(form);
+    return forms;
+}
+
+bool namedByWord(const QString& name, const QStringList& words)
+{
+    const QStringList forms = wordForms(name);
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return forms.contains(foldedWord(word)); });
+}
+
+bool namedById(const QString& name, const QString& id)
+{
+    return isAppId(id) && nameForms(name).contains(id);
 }
 
 bool residualNameMatches(const QString& name, const QStringList& appTerms)
 {
-    const auto folded = [](const QString& text) {
-        QString out = text.toLower();
-        out.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
-        return out;
-    };
-    const QString whole = folded(name);
-    QStringList forms = {whole};
-    for (const char* suffix : {".conf", ".desktop", ".json", ".ini", ".log", ".xml", "rc"}) {
-        const qsizetype n = qsizetype(qstrlen(suffix));
-        if (whole.size() > n && whole.endsWith(QLatin1String(suffix)))
-            forms << whole.chopped(n);
-    }
     for (const QString& term : appTerms) {
-        if (isDistinctiveTerm(term) && forms.contains(folded(term)))
+        if (!isDistinctiveTerm(term))
+            continue;
+        if (isAppId(term) ? namedById(name, term) : namedByWord(name, {term}))
             return true;
     }
     return false;
+}
+
+bool isDesktopComponent(const QString& name)
+{
+    return namedByWord(name, Places::texts(Key::guardDesktopComponents));
 }
 
 std::optional<QString> residualRefusalReason(const QString& rel, const QStringList& appTerms)
 {
     // Linux compares whole names; macOS keeps its containment rule.
     const bool wholeNames = Places::selected() == Places::Table::Linux;
+    // Linux keeps an id's case: Flatpak ids differ by case alone.
     QStringList kept;
     for (const QString& term : appTerms) {
-        const QString lower = term.toLower();
-        if (wholeNames ? isDistinctiveTerm(lower) : lower.size() >= 4)
-            kept << lower;
+        if (wholeNames ? isDistinctiveTerm(term) : term.size() >= 4)
+            kept << (wholeNames && isAppId(term) ? term : term.toLower());
     }
     if (kept.isEmpty())
         return QStringLiteral("App identifier is too short to match residuals safely.");
@@ -177,10 +218,12 @@ std::optional<QString> residualRefusalReason(const QString& rel, const QStringLi
         if (lowerOwner.startsWith(name.toLower()))
             return owner + QStringLiteral(" is shared data, not the app's own.");
     }
+    if (isDesktopComponent(owner))
+        return owner + QStringLiteral(" belongs to the desktop, not to the app.");
     const QString notOwned = owner + QStringLiteral(" does not belong to the app being removed.");
     if (residualIdOnlyParents().contains(parentFound)) {
         const bool isTheId = std::any_of(kept.begin(), kept.end(), [&](const QString& term) {
-            return term.contains(QLatin1Char('.')) && term == lowerOwner;
+            return isAppId(term) && term == owner;
         });
         return isTheId ? std::nullopt : std::optional<QString>(notOwned);
     }

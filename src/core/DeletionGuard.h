@@ -55,21 +55,37 @@ std::optional<Refusal> judge(const QString& path, const Scope& scope, const QStr
 
 // The residual rule on a path relative to a home or root folder (a
 // residual place, then the owner's entry). The owner is the first path
-// component below the residual place. macOS: its lower-cased name contains a
-// term of 4 or more characters. Linux: residualNameMatches() with the
-// distinctive terms; below a place of residualIdOnlyParents() (~/.var/app)
-// only a dotted term, the app's id, names it.
+// component below the residual place. Never an owner that names the
+// desktop's own data (isDesktopComponent()). macOS: its lower-cased name
+// contains a term of 4 or more characters. Linux: residualNameMatches() with
+// the distinctive terms; below a place of residualIdOnlyParents() (~/.var/app)
+// only an id term, exactly, names it.
 std::optional<QString> residualRefusalReason(const QString& relativePath, const QStringList& appTerms);
 
-// Linux: whether a term may name an app's leftovers: a dotted id, or a text
-// of 4 or more characters that is not one of the common words of desktop
-// folder names (Places::Key::leftoverCommonWords).
+// Linux: a term holding "." is an app's id (a Flatpak id, a desktop entry's
+// id) and is compared with case, as Flatpak compares ids.
+bool isAppId(const QString& term);
+// Linux: whether a term may name an app's leftovers: an id, or a text of 4
+// or more characters that is not one of the common words of desktop folder
+// names (Places::Key::leftoverCommonWords).
 bool isDistinctiveTerm(const QString& term);
-// Linux: whether the entry `name` is named after the app: compared whole,
-// ignoring case, with "-", "_" and " " counted as one, and with at most one
+// Linux: whether the entry `name` is named after the app: with at most one
 // trailing ".conf", ".desktop", ".json", ".ini", ".log", ".xml" or "rc"
-// dropped ("kritarc" for "krita"), it equals one of the distinctive terms.
+// dropped ("kritarc" for "krita"), it equals one of the distinctive terms:
+// an id exactly (namedById), any other term compared as namedByWord does.
 bool residualNameMatches(const QString& name, const QStringList& appTerms);
+// `name`, or it less one such suffix, equals one of `words` ignoring case,
+// with "-", "_" and " " counted as one. Any words, any length.
+bool namedByWord(const QString& name, const QStringList& words);
+// The texts namedByWord() compares: a word lower-cased with "-" and "_" as
+// " ", and the forms of a name (as it is, less one suffix) folded so.
+QString foldedWord(const QString& text);
+QStringList wordForms(const QString& name);
+// `id` is an id and `name`, or it less one such suffix, is `id` exactly.
+bool namedById(const QString& name, const QString& id);
+// The name is one the desktop and the system keep their own data under
+// (Places::Key::guardDesktopComponents, compared as namedByWord does).
+bool isDesktopComponent(const QString& name);
 
 // The text standardisation applied to both inputs.
 QString standardize(const QString& path);

@@ -5,7 +5,9 @@
 #include "platform/FolderListing.h"
 #include "platform/Places.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -200,12 +202,15 @@ QList<Source> appImages()
 
 QList<Source> all() { return bundles() + flatpakApps() + appImages(); }
 
-QStringList installedFlatpakIds(std::chrono::milliseconds bound)
+QStringList installedFlatpakIds(std::chrono::milliseconds bound, qsizetype limit)
 {
     QStringList ids;
-    const auto add = [&ids](const QString& id) {
-        if (isFlatpakId(id) && !ids.contains(id))
+    QSet<QString> seen;
+    const auto add = [&ids, &seen, limit](const QString& id) {
+        if (ids.size() < limit && isFlatpakId(id) && !seen.contains(id)) {
+            seen.insert(id);
             ids << id;
+        }
     };
     for (const Places::Key key : {Places::Key::uninstallerFlatpakApps, Places::Key::uninstallerSystemFlatpakApps}) {
         for (const QString& root : Places::paths(key)) {
@@ -221,6 +226,38 @@ QStringList installedFlatpakIds(std::chrono::milliseconds bound)
             add(QString::fromUtf8(line.trimmed()));
     }
     return ids;
+}
+
+QList<Program> systemPrograms(std::chrono::milliseconds bound, qsizetype limit)
+{
+    const QDeadlineTimer deadline(bound);
+    QList<Program> out;
+    const auto full = [&] { return out.size() >= limit || deadline.hasExpired(); };
+    for (const QString& folder : Places::paths(Places::Key::uninstallerSystemEntries)) {
+        for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
+            if (full())
+                return out;
+            if (!name.endsWith(kDesktopSuffix) || name.startsWith(QLatin1Char('.')))
+                continue;
+            Program program{name.chopped(kDesktopSuffix.size()), {}, {}, below(folder, name), {}};
+            if (const auto entry = DesktopEntryReader::read(program.path)) {
+                program.name = entry->name;
+                program.exec = entry->exec;
+                if (!entry->exec.isEmpty())
+                    program.program = entry->exec.first().section(QLatin1Char('/'), -1);
+            }
+            out << program;
+        }
+    }
+    for (const QString& folder : Places::paths(Places::Key::uninstallerPrograms)) {
+        for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
+            if (full())
+                return out;
+            if (!name.startsWith(QLatin1Char('.')))
+                out << Program{name, {}, {}, below(folder, name), {}};
+        }
+    }
+    return out;
 }
 
 } // namespace AppSources

@@ -49,8 +49,25 @@ QList<Source> all();
 // folders of Places::Key::uninstallerFlatpakApps and uninstallerSystemFlatpakApps
 // and the lines of `flatpak list --app --columns=application` (run with an
 // argument list, bounded by `bound`; nothing when it cannot run). Each id
-// once, valid ids only.
-QStringList installedFlatpakIds(std::chrono::milliseconds bound);
+// once, valid ids only, at most `limit`.
+QStringList installedFlatpakIds(std::chrono::milliseconds bound, qsizetype limit);
+
+// A program the system's packages installed, by the names it answers to.
+struct Program {
+    QString id;       // a desktop entry's file name less ".desktop"; a program's file name
+    QString name;     // the entry's Name; empty for a program or an entry that cannot be read
+    QString program;  // the file name of the entry's Exec program; empty for a program
+    QString path;     // the entry or the program
+    QStringList exec; // the entry's Exec, split (which app it runs); empty for a program
+    friend bool operator==(const Program&, const Program&) = default;
+};
+// The desktop entries in the folders of Places::Key::uninstallerSystemEntries,
+// then the entries of the folders of Places::Key::uninstallerPrograms, each
+// folder in listing order, hidden names left out. Only names are read:
+// nothing is run, no link is followed (an entry that is a link or cannot be
+// read gives its file name alone). Stops once `bound` has passed or `limit`
+// programs are listed, and answers what it read by then.
+QList<Program> systemPrograms(std::chrono::milliseconds bound, qsizetype limit);
 
 // Letters, digits, ".", "_" and "-", not beginning with "-"; not empty.
 bool isFlatpakId(const QString& id);

@@ -94,6 +94,33 @@ constexpr Base kBases[] = {
     {XdgBase::state, "XDG_STATE_HOME", "/.local/state"},
 };
 
+// Variables that hold a list of system folders, and the list used when one
+// is unset or empty.
+struct FolderList {
+    const char* variable;
+    const char* fallback;
+};
+constexpr FolderList kFolderLists[] = {
+    {"XDG_DATA_DIRS", "/usr/local/share:/usr/share"},
+    {"PATH", "/usr/local/bin:/usr/bin:/bin"},
+};
+
+// The absolute folders of a list variable, cleaned, in order; relative
+// entries and entries holding ".." are passed over.
+QStringList folderList(const FolderList& list)
+{
+    QString value = environment(list.variable);
+    if (value.isEmpty())
+        value = QLatin1String(list.fallback);
+    QStringList out;
+    for (const QString& entry : value.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString folder = clean(entry);
+        if (folder.startsWith(QLatin1Char('/')) && !holdsParentPiece(folder) && !out.contains(folder))
+            out << folder;
+    }
+    return out;
+}
+
 const Base& baseOf(XdgBase base)
 {
     for (const Base& b : kBases) {
@@ -429,6 +456,28 @@ QStringList resolve(const QString& location)
         base = home();
         rest = location.mid(1);
     } else if (location.startsWith(QLatin1Char('$'))) {
+        for (const FolderList& list : kFolderLists) {
+            const QString variable = QLatin1Char('$') + QLatin1String(list.variable);
+            if (location != variable && !location.startsWith(variable + QLatin1Char('/')))
+                continue;
+            // Each folder of the list is a base: only the table's pieces are patterns.
+            const QStringList rest = location.mid(variable.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            QStringList out;
+            for (const QString& folder : folderList(list)) {
+                QString joined = clean(FileFacts::systemPath(folder));
+                if (joined == QLatin1String("/"))
+                    joined.clear();
+                QStringList found;
+                expand(joined, rest, 0, found);
+                for (QString& path : found) {
+                    if (path.isEmpty())
+                        path = QStringLiteral("/");
+                    if (!out.contains(path))
+                        out << path;
+                }
+            }
+            return out;
+        }
         for (const Base& b : kBases) {
             const QString variable = QLatin1Char('$') + QLatin1String(b.variable);
             if (location == variable || location.startsWith(variable + QLatin1Char('/'))) {

@@ -24,6 +24,12 @@
 //   "$XDG_CACHE_HOME/rel"        also $XDG_DATA_HOME, $XDG_CONFIG_HOME,
 //                                $XDG_STATE_HOME; the XDG default when the
 //                                variable is unset or bogus (see xdgHome)
+//   "$XDG_DATA_DIRS/rel"         each absolute folder of the list (default
+//                                /usr/local/share:/usr/share), joined to
+//                                FileFacts::systemPath(); "$PATH" likewise
+//                                (default /usr/local/bin:/usr/bin:/bin).
+//                                Relative entries and ".." are passed over;
+//                                "*" in a value is a plain character
 //   "xdg:DOCUMENTS"              an XDG user folder (DESKTOP, DOCUMENTS,
 //                                DOWNLOAD, MUSIC, PICTURES, VIDEOS, TEMPLATES,
 //                                PUBLICSHARE), read from user-dirs.dirs
@@ -226,6 +232,12 @@ enum class Key {
                                 // texts, not places
     uninstallerSystemFlatpakApps, // the computer's Flatpak apps, one folder per id
     uninstallerIconFolders,     // icon theme folders (hicolor below each)
+    guardDesktopComponents,     // names of the desktop's and the system's own
+                                // data (keyrings, mail stores, window manager
+                                // settings): never an app's leftover, whatever
+                                // its name; texts, not places
+    uninstallerSystemEntries,   // the system's desktop entries (XDG_DATA_DIRS)
+    uninstallerPrograms,        // the folders of programs on PATH
 
     // --- Privacy ---
     privacyChromiumRoots,  // browser data folders holding Default, Profile <n>

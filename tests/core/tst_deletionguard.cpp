@@ -272,6 +272,7 @@ bool isKnownMessage(const QString& m)
         {"", " is not a place apps leave residual files."},
         {"", " does not belong to the app being removed."},
         {"", " is shared data, not the app's own."},
+        {"", " belongs to the desktop, not to the app."},
     };
     for (const auto& [head, tail] : forms)
         if (m.startsWith(head) && m.endsWith(tail) && m.size() > tail.size())
@@ -691,6 +692,36 @@ void DeletionGuardTest::linuxRules_data()
     QTest::addRow("sandbox by the name") << "~/.var/app/tool" << int(Residuals) << tool << notOwned("tool");
     QTest::addRow("sandbox of another id") << "~/.var/app/com.other.Tool" << int(Residuals) << tool
                                            << notOwned("com.other.Tool");
+    // Ids are compared as Flatpak compares them: with case, "-" and "_" apart.
+    QTest::addRow("sandbox by the id") << "~/.var/app/org.example.Tool/x" << int(Residuals) << tool << allowed;
+    QTest::addRow("sandbox of an id differing in case") << "~/.var/app/org.example.tool" << int(Residuals) << tool
+                                                        << notOwned("org.example.tool");
+    QTest::addRow("settings of an id differing in case") << "~/.config/ORG.EXAMPLE.TOOL.conf" << int(Residuals)
+                                                         << QStringList{"org.example.Tool"}
+                                                         << notOwned("ORG.EXAMPLE.TOOL.conf");
+    QTest::addRow("settings of the id with a suffix in capitals") << "~/.config/org.example.Tool.JSON"
+                                                                   << int(Residuals) << QStringList{"org.example.Tool"}
+                                                                   << allowed;
+    QTest::addRow("an id with \"_\" for \"-\"") << "~/.var/app/org.example.my_tool" << int(Residuals)
+                                                << QStringList{"org.example.my-tool"} << notOwned("org.example.my_tool");
+    // The desktop's own data, whatever the app is called: (row, path, the
+    // app's name, the owner named in the refusal).
+    for (const auto& [row, rel, name, owner] :
+         {std::tuple{"wallet store", ".local/share/kwalletd", "kwalletd", "kwalletd"},
+          std::tuple{"mail store", ".local/share/evolution/mail", "evolution", "evolution"},
+          std::tuple{"PIM store", ".config/akonadi", "akonadi", "akonadi"},
+          std::tuple{"container storage", ".local/share/containers/storage", "containers", "containers"},
+          std::tuple{"personal dictionary", ".config/enchant", "enchant", "enchant"},
+          std::tuple{"shell extensions", ".local/share/gnome-shell", "gnome-shell", "gnome-shell"},
+          std::tuple{"file index", ".local/share/baloo", "baloo", "baloo"},
+          std::tuple{"window manager settings", ".config/kwinrc", "kwin", "kwinrc"},
+          std::tuple{"monitor layout", ".config/monitors.xml", "monitors", "monitors.xml"},
+          std::tuple{"toolkit settings", ".config/QtProject.conf", "QtProject", "QtProject.conf"},
+          std::tuple{"wallet settings in capitals", ".config/KWalletRC", "KWallet", "KWalletRC"}}) {
+        QTest::addRow("desktop's own %s", row)
+            << "~/" + QString(rel) << int(Residuals) << QStringList{"org.example." + QString(name), QString(name).toLower()}
+            << QString(owner) + " belongs to the desktop, not to the app.";
+    }
 
     // Outside the home: only /tmp/ and /var/crash/.
     QTest::addRow("temporary file") << "/tmp/x" << int(Junk) << none << allowed;

@@ -72,7 +72,7 @@ private slots:
             for (const Table table : {Table::macOS, Table::Linux}) {
                 for (const QString& text : Places::texts(key, table)) {
                     const bool known = text.startsWith("~") || text.startsWith("/") || text.startsWith("$XDG_")
-                                       || text.startsWith("xdg:");
+                                       || text == "$PATH" || text.startsWith("xdg:");
                     QVERIFY2(known, qPrintable(Places::keyName(key) + ": " + text));
                     if (!text.contains('*'))
                         QVERIFY2(!Places::resolve(text).isEmpty(), qPrintable(Places::keyName(key) + ": " + text));
@@ -151,6 +151,26 @@ private slots:
                                                        << QStringList{"~/Documents"};
         QTest::addRow("videos, macOS: Movies") << mac << int(Key::videos) << defaults << QStringList{"~/Movies"};
         QTest::addRow("templates, macOS: none") << mac << int(Key::templates) << defaults << QStringList{};
+        // Lists of system folders: each absolute folder below the system root.
+        QTest::addRow("system entries, XDG_DATA_DIRS unset")
+            << linux << int(Key::uninstallerSystemEntries) << QStringList{"XDG_DATA_DIRS"}
+            << QStringList{"/usr/local/share/applications", "/usr/share/applications"};
+        QTest::addRow("system entries, XDG_DATA_DIRS empty")
+            << linux << int(Key::uninstallerSystemEntries) << QStringList{"XDG_DATA_DIRS="}
+            << QStringList{"/usr/local/share/applications", "/usr/share/applications"};
+        QTest::addRow("system entries: relative and parent folders passed over, repeats once")
+            << linux << int(Key::uninstallerSystemEntries)
+            << QStringList{"XDG_DATA_DIRS=share:/opt/a/../b:/srv/data//:/usr/share/:/usr/share"}
+            << QStringList{"/srv/data/applications", "/usr/share/applications"};
+        QTest::addRow("system entries: a star in a folder is a plain character")
+            << linux << int(Key::uninstallerSystemEntries) << QStringList{"XDG_DATA_DIRS=/opt/*/share"}
+            << QStringList{"/opt/*/share/applications"};
+        QTest::addRow("programs on PATH") << linux << int(Key::uninstallerPrograms)
+                                          << QStringList{"PATH=/usr/bin:bin::/usr/bin/:/snap/bin"}
+                                          << QStringList{"/usr/bin", "/snap/bin"};
+        QTest::addRow("programs, PATH unset") << linux << int(Key::uninstallerPrograms) << QStringList{"PATH"}
+                                              << QStringList{"/usr/local/bin", "/usr/bin", "/bin"};
+        QTest::addRow("programs, macOS: none") << mac << int(Key::uninstallerPrograms) << defaults << QStringList{};
     }
     void pathsPerKey()
     {
@@ -159,6 +179,18 @@ private slots:
         QFETCH(QStringList, environment);
         QFETCH(QStringList, expected);
         FixtureHome fx{Table(table)};
+        // PATH and XDG_DATA_DIRS as they were after the row (the fixture
+        // restores its own variables).
+        const QByteArray savedPath = qgetenv("PATH");
+        const bool hadDataDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+        const QByteArray savedDataDirs = qgetenv("XDG_DATA_DIRS");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", savedPath);
+            if (hadDataDirs)
+                qputenv("XDG_DATA_DIRS", savedDataDirs);
+            else
+                qunsetenv("XDG_DATA_DIRS");
+        });
         for (const QString& assignment : environment) {
             const qsizetype eq = assignment.indexOf('=');
             const QByteArray name = assignment.left(eq < 0 ? assignment.size() : eq).toUtf8();

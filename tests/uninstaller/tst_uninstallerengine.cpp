@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,6 +109,108 @@ QMap<QString, QByteArray> checksums(const QString& folder)
     return out;
 }
 
+// Sets an environment variable for one test and restores it after.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_had)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+// AppImages named as the desktop keeps its own data, and that data.
+constexpr const char* kComponentApps[] = {"kwalletd", "evolution", "akonadi", "containers", "enchant",
+                                          "gnome-shell", "baloo", "kwin", "monitors", "QtProject"};
+
+// A home of Flatpak apps (the user's; two more and one of them again for the
+// computer), AppImages (two versions of Obsidian), the system's desktop
+// entries (XDG_DATA_DIRS: usr/local/share, relative, then /usr/share and
+// Flatpak's exports) and programs (PATH: usr/local/bin, relative, then
+// /usr/bin), the data of each and folders that look like theirs. A stand-in
+// `flatpak` lists the apps with a deployment and uninstalls by removing it.
+void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
+{
+    tools.add("flatpak", "APPS='" + FileFacts::encode(fx.path(".local/share/flatpak/app")) + "'\n"
+                         "SYSTEM='" + FileFacts::encode(fx.path("/var/lib/flatpak/app")) + "'\n"
+                         "case \"$1\" in\n"
+                         "list) [ \"$*\" = 'list --app --columns=application' ] || exit 1\n"
+                         "  for d in \"$APPS\"/* \"$SYSTEM\"/*; do [ -e \"$d/current\" ] && basename \"$d\"; done\n"
+                         "  exit 0 ;;\n"
+                         "uninstall) for id; do :; done; rm -f \"$APPS/$id/current\" ;;\n"
+                         "esac\n");
+    for (const auto& [id, name] : {std::pair{"org.kde.krita", "Krita"}, std::pair{"io.github.shiftey.Desktop", "GitHub Desktop"},
+                                   std::pair{"org.gnome.Calculator", "Calculator"}, std::pair{"com.other.Notes", "Other Notes"},
+                                   std::pair{"md.obsidian.Obsidian", "Obsidian"}, std::pair{"org.a.Reader", "Reader"},
+                                   std::pair{"org.b.Reader", "Reader"}, std::pair{"org.gnome.Evolution", "Evolution"},
+                                   std::pair{"org.example.Twice", "Twice"}})
+        makeFlatpak(fx, id, 100, true, name);
+    // The computer's Flatpak apps: another app whose id differs in case
+    // alone, and one the user has too.
+    fx.makeDir("/var/lib/flatpak/app/com.other.notes/current");
+    fx.makeDir("/var/lib/flatpak/app/org.example.Twice/current");
+    fx.makeLink("/var/lib/flatpak/exports/share/applications/com.other.notes.desktop", "../../../app/com.other.notes");
+
+    makeElf(fx, "Applications/Notes-1.2.AppImage", 100);
+    const QString obsidian = makeElf(fx, "Applications/Obsidian-1.5.3.AppImage", 100);
+    fx.writeText(".local/share/applications/obsidian.desktop",
+                 "[Desktop Entry]\nName=Obsidian\nExec=" + FileFacts::encode(obsidian) + " %u\n");
+    makeElf(fx, ".local/bin/Obsidian-1.6.0.AppImage", 100);
+    for (const char* name : kComponentApps)
+        makeElf(fx, "Applications/" + QString(name) + ".AppImage", 100);
+    makeElf(fx, "Applications/GIMP-2.10.38-x86_64.AppImage", 100);
+    makeElf(fx, "Applications/Inkscape-1.3.AppImage", 100);
+    makeElf(fx, "Applications/Typora-1.8.AppImage", 100);
+
+    // The system's packages: GIMP's and Evolution's entries, inkscape's
+    // program; Typora's only in relative folders.
+    fx.writeText("/usr/share/applications/gimp.desktop",
+                 "[Desktop Entry]\nName=GNU Image Manipulation Program\nExec=gimp-2.10 %U\n");
+    fx.writeText("/usr/share/applications/org.gnome.Evolution.desktop", "[Desktop Entry]\nName=Evolution\nExec=evolution %U\n");
+    fx.writeText("/usr/bin/inkscape", "#!/bin/sh\n");
+    fx.writeText("/usr/local/bin/typora", "#!/bin/sh\n");
+    fx.writeText("/usr/local/share/applications/typora.desktop", "[Desktop Entry]\nName=Typora\nExec=typora\n");
+
+    for (const char* entry :
+         {".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita", ".config/GitHub Desktop",
+          ".var/app/io.github.shiftey.Desktop", ".var/app/org.gnome.Calculator", ".local/state/calculator",
+          ".var/app/com.other.Notes", ".var/app/com.other.notes", ".config/notes", ".cache/notes", ".config/notes.conf",
+          ".config/notesrc", ".config/NOTES.INI", ".config/obsidian", ".var/app/md.obsidian.Obsidian",
+          ".config/md.obsidian.Obsidian", ".var/app/org.a.Reader", ".var/app/org.b.Reader", ".config/reader",
+          ".local/share/kwalletd", ".local/share/evolution", ".config/evolution", ".cache/evolution",
+          ".local/share/akonadi", ".config/akonadi", ".local/share/containers", ".config/containers", ".config/enchant",
+          ".local/share/gnome-shell", ".local/share/baloo", ".config/kwinrc", ".config/monitors.xml",
+          ".config/QtProject.conf", ".var/app/org.gnome.Evolution", ".config/GIMP", ".config/inkscape", ".config/Typora",
+          ".var/app/org.example.Twice", ".config/twice"}) {
+        const QString relative = entry;
+        if (relative.contains(QRegularExpression("(rc|\\.conf|\\.xml|\\.INI)$")))
+            fx.writeFile(relative, 10);
+        else
+            fx.writeFile(relative + "/data", 10);
+    }
+    // Look-alikes: no app's whole name, another app's menu entry, personal files.
+    for (const char* lookAlike :
+         {".config/plasma-org.kde.plasma.desktop-appletsrc", ".local/share/desktop-directories/x", ".config/kritadisplayrc",
+          ".config/gnome-notes-backup/x", ".config/git-config", ".local/share/user-data/x", ".cache/calculator-old/x",
+          ".config/github/x", ".config/desktop/x", ".local/share/notes-app/x", "Documents/notes/x", "Documents/krita/x"})
+        fx.writeFile(lookAlike, 20);
+    fx.writeText(".local/share/applications/notes.desktop", "[Desktop Entry]\nName=Notes\nExec=/usr/bin/other-notes\n");
+}
+
 } // namespace
 
 // The uninstaller's engine over real fixture homes: which apps are listed,
@@ -119,24 +222,32 @@ private slots:
 
     void matchTerms_data()
     {
+        QTest::addColumn<Table>("table");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("terms");
-        QTest::addRow("bundle id and spaced name")
-            << "aa.quux.BlueNote" << "Blue Note" << QStringList{"bluenote", "blue note", "blue-note", "aa.quux.bluenote"};
-        QTest::addRow("vendor piece is no term") << "org.gnome.Calculator" << "Calculator"
-                                                 << QStringList{"calculator", "org.gnome.calculator"};
-        QTest::addRow("vendor of many pieces") << "io.github.someone.Tool" << "Tool"
-                                               << QStringList{"tool", "io.github.someone.tool"};
-        QTest::addRow("short last piece and name") << "com.vendor.App" << "App" << QStringList{"com.vendor.app"};
-        QTest::addRow("identifier without dots") << "Notes" << "Notes" << QStringList{"notes"};
-        QTest::addRow("short identifier kept whole") << "ab" << "Ab" << QStringList{"ab"};
+        QTest::addRow("macOS: bundle id and spaced name, all lower case")
+            << Table::macOS << "aa.quux.BlueNote" << "Blue Note"
+            << QStringList{"bluenote", "blue note", "blue-note", "aa.quux.bluenote"};
+        QTest::addRow("Linux: the id keeps its case")
+            << Table::Linux << "aa.quux.BlueNote" << "Blue Note"
+            << QStringList{"bluenote", "blue note", "blue-note", "aa.quux.BlueNote"};
+        QTest::addRow("vendor piece is no term") << Table::Linux << "org.gnome.Calculator" << "Calculator"
+                                                 << QStringList{"calculator", "org.gnome.Calculator"};
+        QTest::addRow("vendor of many pieces") << Table::Linux << "io.github.someone.Tool" << "Tool"
+                                               << QStringList{"tool", "io.github.someone.Tool"};
+        QTest::addRow("short last piece and name") << Table::Linux << "com.vendor.App" << "App"
+                                                   << QStringList{"com.vendor.App"};
+        QTest::addRow("identifier without dots is a name") << Table::Linux << "Notes" << "Notes" << QStringList{"notes"};
+        QTest::addRow("short identifier kept whole") << Table::Linux << "ab" << "Ab" << QStringList{"ab"};
     }
     void matchTerms()
     {
+        QFETCH(Table, table);
         QFETCH(QString, id);
         QFETCH(QString, name);
         QFETCH(QStringList, terms);
+        FixtureHome fx(table);
         QStringList got = Engine::matchTerms(appOf(id, name));
         got.sort();
         terms.sort();
@@ -322,8 +433,10 @@ private slots:
         github("last piece is a common word", ".config/desktop", false);
         github("vendor piece", ".config/github", false);
         github("sandbox named by the name", ".var/app/GitHub Desktop", false);
-        QTest::addRow("obsidian for the Obsidian AppImage")
-            << "obsidian" << "Obsidian" << false << ".config/obsidian" << QStringList{"md.obsidian.Obsidian"} << true;
+        QTest::addRow("obsidian stays while the Obsidian Flatpak is installed")
+            << "obsidian" << "Obsidian" << false << ".config/obsidian" << QStringList{"md.obsidian.Obsidian"} << false;
+        QTest::addRow("obsidian for the Obsidian AppImage alone")
+            << "obsidian" << "Obsidian" << false << ".config/obsidian" << none << true;
         QTest::addRow("the Obsidian Flatpak's sandbox is not the AppImage's")
             << "obsidian" << "Obsidian" << false << ".var/app/md.obsidian.Obsidian" << QStringList{"md.obsidian.Obsidian"}
             << false;
@@ -383,75 +496,88 @@ private slots:
                      !offered);
     }
 
-    // A home with three Flatpak apps, two AppImages, another computer-wide
-    // Flatpak app and folders that look like theirs: each app is offered
-    // exactly its own leftovers, and removing every app with all of them
-    // moves nothing else.
+    // One home of many apps (see makeMixedHome). Per row one app is
+    // uninstalled with everything it is offered: exactly its own leftovers,
+    // whether the review says that shared data stays, and every other file of
+    // the home and the system folders is where it was, unchanged.
+    void ownLeftoversOfAHome_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<bool>("sharedStays");
+        const QStringList nothing;
+        QTest::addRow("Krita") << "org.kde.krita"
+                               << QStringList{".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita"}
+                               << false;
+        QTest::addRow("GitHub Desktop") << "io.github.shiftey.Desktop"
+                                        << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop"} << false;
+        QTest::addRow("Calculator") << "org.gnome.Calculator"
+                                    << QStringList{".var/app/org.gnome.Calculator", ".local/state/calculator"} << false;
+        QTest::addRow("Other Notes: its sandbox, not one of an id in other case nor the notes of Notes")
+            << "com.other.Notes" << QStringList{".var/app/com.other.Notes"} << true;
+        QTest::addRow("Notes AppImage: notes answer to other Flatpak apps too") << "Notes" << nothing << true;
+        QTest::addRow("Obsidian 1.5.3: its menu entry; its settings serve 1.6.0 and the Flatpak")
+            << "obsidian" << QStringList{".local/share/applications/obsidian.desktop"} << true;
+        QTest::addRow("Obsidian 1.6.0") << "Obsidian" << nothing << true;
+        QTest::addRow("Obsidian Flatpak: what bears its id")
+            << "md.obsidian.Obsidian" << QStringList{".var/app/md.obsidian.Obsidian", ".config/md.obsidian.Obsidian"} << true;
+        QTest::addRow("Reader of one vendor") << "org.a.Reader" << QStringList{".var/app/org.a.Reader"} << true;
+        QTest::addRow("Reader of another vendor") << "org.b.Reader" << QStringList{".var/app/org.b.Reader"} << true;
+        for (const char* name : kComponentApps)
+            QTest::addRow("AppImage named %s", name) << name << nothing << true;
+        QTest::addRow("Evolution Flatpak beside the system's Evolution")
+            << "org.gnome.Evolution" << QStringList{".var/app/org.gnome.Evolution"} << true;
+        QTest::addRow("GIMP AppImage beside the system's GIMP entry") << "GIMP" << nothing << true;
+        QTest::addRow("Inkscape AppImage beside the system's inkscape program") << "Inkscape" << nothing << true;
+        QTest::addRow("Typora: relative folders of PATH and XDG_DATA_DIRS name nothing")
+            << "Typora" << QStringList{".config/Typora"} << false;
+        QTest::addRow("Flatpak app installed for the computer too") << "org.example.Twice" << nothing << true;
+    }
     void ownLeftoversOfAHome()
     {
+        QFETCH(QString, id);
+        QFETCH(QStringList, offered);
+        QFETCH(bool, sharedStays);
         FixtureHome fx(Table::Linux);
         FakeTools tools;
-        // `flatpak list` names one more app; an uninstall removes the app's deployment.
-        tools.add("flatpak", "APPS='" + FileFacts::encode(fx.path(".local/share/flatpak/app")) + "'\n"
-                             "case \"$1\" in\n"
-                             "list) [ \"$*\" = 'list --app --columns=application' ] && echo md.obsidian.Obsidian ;;\n"
-                             "uninstall) for id; do :; done; rm -f \"$APPS/$id/current\" ;;\n"
-                             "esac\n");
-        makeFlatpak(fx, "org.kde.krita", 100, true, "Krita");
-        makeFlatpak(fx, "io.github.shiftey.Desktop", 100, true, "GitHub Desktop");
-        makeFlatpak(fx, "org.gnome.Calculator", 100, true, "Calculator");
-        fx.makeDir("/var/lib/flatpak/app/com.other.Notes/current");
-        makeElf(fx, "Applications/Notes-1.2.AppImage", 100);
-        const QString obsidian = makeElf(fx, "Applications/Obsidian-1.5.AppImage", 100);
-        fx.writeText(".local/share/applications/obsidian.desktop",
-                     "[Desktop Entry]\nName=Obsidian\nExec=" + FileFacts::encode(obsidian) + " %u\n");
-        const QMap<QString, QStringList> own = {
-            {"org.kde.krita", {".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita"}},
-            {"io.github.shiftey.Desktop", {".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop"}},
-            {"org.gnome.Calculator", {".var/app/org.gnome.Calculator", ".local/state/calculator"}},
-            {"Notes", {".config/notes", ".cache/notes"}},
-            {"obsidian", {".config/obsidian", ".local/share/applications/obsidian.desktop"}},
+        const EnvironmentValue dataDirs("XDG_DATA_DIRS", "usr/local/share:/usr/share:/var/lib/flatpak/exports/share");
+        const EnvironmentValue path("PATH", "usr/local/bin:" + qgetenv("PATH"));
+        makeMixedHome(fx, tools);
+        const auto files = [&fx] {
+            QMap<QString, QByteArray> all = checksums(fx.home());
+            all.insert(checksums(fx.root()));
+            return all;
         };
-        for (const QStringList& entries : own) {
-            for (const QString& entry : entries) {
-                if (!entry.endsWith(".desktop"))
-                    fx.writeFile(entry + "/data", 10);
-            }
-        }
-        for (const char* lookAlike :
-             {".config/plasma-org.kde.plasma.desktop-appletsrc", ".local/share/desktop-directories/x",
-              ".config/kritadisplayrc", ".config/gnome-notes-backup/x", ".var/app/com.other.Notes/x",
-              ".var/app/md.obsidian.Obsidian/x", ".config/md.obsidian.Obsidian/x", ".config/git-config",
-              ".local/share/user-data/x", ".cache/calculator-old/x", ".config/github/x", ".config/desktop/x",
-              ".local/share/notes-app/x", "Documents/notes/x", "Documents/krita/x"})
-            fx.writeFile(lookAlike, 20);
-        fx.writeText(".local/share/applications/notes.desktop", "[Desktop Entry]\nName=Notes\nExec=/usr/bin/other-notes\n");
-        const QMap<QString, QByteArray> before = checksums(fx.home());
+        const QMap<QString, QByteArray> before = files();
 
         Engine engine;
-        const auto apps = engine.installedApps();
-        QCOMPARE(apps.size(), 5);
-        QStringList gone;
-        for (const Engine::AppInfo& app : apps) {
-            const auto found = engine.findResiduals(app);
-            QStringList offered;
-            for (const auto& leftover : found)
-                offered << leftover.url.mid(fx.home().size() + 1);
-            offered.sort();
-            QStringList expected = own.value(app.bundleID);
-            expected.sort();
-            QCOMPARE(offered, expected);
-            const auto result = engine.uninstall(app, found);
-            QVERIFY2(result.appRemoved, qPrintable(app.name + ": " + result.reason));
-            QCOMPARE(result.leftoversMoved, int(found.size()));
-            for (const QString& entry : expected)
-                gone << fx.path(entry);
-            if (app.kind == AppSources::Kind::appImage)
-                gone << app.appURL;
+        Engine::AppInfo app;
+        for (const Engine::AppInfo& listed : engine.installedApps()) {
+            if (listed.bundleID == id)
+                app = listed;
         }
-        // Every other file is where it was, unchanged (the Flatpak apps'
-        // deployments only lost their "current" link).
-        const QMap<QString, QByteArray> after = checksums(fx.home());
+        QVERIFY2(!app.appURL.isEmpty(), qPrintable(id));
+        bool stays = false;
+        const auto found = engine.findResiduals(app, &stays);
+        QStringList got;
+        for (const auto& leftover : found)
+            got << leftover.url.mid(fx.home().size() + 1);
+        got.sort();
+        offered.sort();
+        QCOMPARE(got, offered);
+        QCOMPARE(stays, sharedStays);
+
+        const auto result = engine.uninstall(app, found);
+        QVERIFY2(result.appRemoved, qPrintable(result.reason));
+        QCOMPARE(result.leftoversMoved, int(found.size()));
+        QStringList gone;
+        for (const QString& entry : offered)
+            gone << fx.path(entry);
+        if (app.kind == AppSources::Kind::appImage)
+            gone << app.appURL;
+        // Every other file is where it was, unchanged (a Flatpak app's
+        // deployment only lost its "current" link).
+        const QMap<QString, QByteArray> after = files();
         for (auto it = before.begin(); it != before.end(); ++it) {
             const bool removed = std::any_of(gone.begin(), gone.end(), [&](const QString& g) {
                 return it.key() == g || it.key().startsWith(g + "/");
@@ -461,7 +587,6 @@ private slots:
             else
                 QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
         }
-        QVERIFY(FileFacts::exists(fx.path("/var/lib/flatpak/app/com.other.Notes/current")));
     }
 
     void installedAppsMacOS()

@@ -61,11 +61,11 @@ public:
             }
         });
     }
-    QList<ResidualFile> findResiduals(const AppInfo& app) override
+    QList<ResidualFile> findResiduals(const AppInfo& app, bool* sharedStays) override
     {
         if (app.name == m_holds->searchFor)
             m_holds->searchGate->pass();
-        return Engine::findResiduals(app);
+        return Engine::findResiduals(app, sharedStays);
     }
     UninstallResult uninstall(const AppInfo& app, const QList<ResidualFile>& residuals) override
     {
@@ -433,6 +433,34 @@ private slots:
         QCOMPARE(rig.coordinator.total("uninstaller")->bytes, 9500);
         QVERIFY(FileFacts::isLink(rig.fx.path(".cache/notes")));
     }
+    // Entries named after the app that another installed app answers to are
+    // not shown; one line of the review says that they stay.
+    void sharedDataStaysInOneLine()
+    {
+        Rig rig;
+        auto qml = loadPane(rig);
+        QVERIFY(qml);
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Notes");
+        QCOMPARE(rig.pane->sharedNote(), QString());
+        QTRY_COMPARE(shownText(*qml, "title"), rig.pane->headerTitle());
+        QVERIFY(!qml->find("sharedNote")->isVisible());
+        rig.pane->backToAllApps();
+        // Another version of Notes answers to every one of its leftovers.
+        makeElf(rig.fx, "Applications/Notes-1.6.0-x86_64.AppImage", 3100);
+        rig.pane->load();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Notes");
+        QCOMPARE(rig.pane->content(), Pane::NoLeftovers);
+        const QString line = "Other data named after Notes is shared with an installed program and stays.";
+        QCOMPARE(rig.pane->sharedNote(), line);
+        QTRY_COMPARE(shownText(*qml, "sharedNote"), line);
+        QVERIFY(qml->find("sharedNote")->isVisible());
+        qml->savePng("uninstaller-shared");
+        rig.pane->backToAllApps();
+        QCOMPARE(rig.pane->sharedNote(), QString());
+    }
+
     // Every state of the pane, drawn; each PNG is saved for a look.
     void drawsEveryState()
     {

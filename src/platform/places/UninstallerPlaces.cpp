@@ -48,6 +48,30 @@ QList<Row> uninstallerRows()
         {Key::uninstallerIconFolders,
          {},
          {"$XDG_DATA_HOME/icons", "$XDG_DATA_HOME/flatpak/exports/share/icons", "/usr/share/icons"}},
+        // Data the desktop and the system's own programs keep under a name
+        // an app could bear (an app named "Evolution" or "kwin"): keyrings and
+        // wallets, mail and PIM stores, container storage, spelling
+        // dictionaries, shell, window manager and session settings, monitor
+        // layouts, toolkit settings, indexers and input methods. Compared with
+        // whole names as leftovers are ("kwinrc", "monitors.xml"); lower case.
+        {Key::guardDesktopComponents,
+         {},
+         {"keyrings", "gnome-keyring", "kwallet", "kwalletd", "kwalletd5", "kwalletd6", "kwalletmanager",
+          "kwalletmanager5", "evolution", "evolution-data-server", "akonadi", "akonadi-firstrun", "kmail2",
+          "korganizer", "kaddressbook", "kontact", "kdepim", "emailidentities", "mailtransports", "containers",
+          "podman", "enchant", "hunspell", "aspell", "gnome-shell", "gnome-session", "gnome-settings-daemon",
+          "mutter", "baloo", "baloofile", "kwin", "kwinrules", "kwinoutputconfig", "kscreen", "kscreenlocker",
+          "kglobalshortcuts", "kglobalaccel", "kdeglobals", "kdedefaults", "kded5", "kded6", "kactivitymanagerd",
+          "plasmashell", "plasma-workspace", "plasma-locale", "powermanagementprofiles", "powerdevil", "ksmserver",
+          "krunner", "kxkb", "monitors", "qtproject", "trolltech", "xsettingsd", "xfce4", "xfconf", "xfwm4",
+          "xfce4-session", "cinnamon", "cinnamon-session", "muffin", "lxqt", "lxsession", "lxpanel", "openbox",
+          "compiz", "i3", "sway", "hypr", "hyprland", "tracker", "tracker3", "zeitgeist", "ibus", "fcitx", "fcitx5",
+          "gvfs-metadata", "pipewire", "wireplumber", "user-dirs.dirs", "user-dirs.locale", "mimeapps.list",
+          "recently-used.xbel"}},
+        // What the system's packages installed: their desktop entries and
+        // their programs. Only names are read; nothing found there is run.
+        {Key::uninstallerSystemEntries, {}, {"$XDG_DATA_DIRS/applications"}},
+        {Key::uninstallerPrograms, {}, {"$PATH"}},
     };
 }
 

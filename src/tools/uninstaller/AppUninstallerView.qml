@@ -111,37 +111,54 @@ Item {
 
     Component {
         id: reviewFilters
-        FilterBar {
-            Item {
-                objectName: "backButton"
-                implicitWidth: back.implicitWidth
-                implicitHeight: 20
-                activeFocusOnTab: true
-                Keys.onSpacePressed: pane.vm.backToAllApps()
-                Keys.onReturnPressed: pane.vm.backToAllApps()
-                Row {
-                    id: back
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 5
-                    SymbolIcon {
+        Column {
+            FilterBar {
+                width: parent.width
+                Item {
+                    objectName: "backButton"
+                    implicitWidth: back.implicitWidth
+                    implicitHeight: 20
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: pane.vm.backToAllApps()
+                    Keys.onReturnPressed: pane.vm.backToAllApps()
+                    Row {
+                        id: back
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "chevron.left"; size: 10; weight: Font.DemiBold; color: Theme.accent
+                        spacing: 5
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron.left"; size: 10; weight: Font.DemiBold; color: Theme.accent
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: pane.vm.backTitle
+                            textFormat: Text.PlainText
+                            font: Fonts.text(12)
+                            color: Theme.accent
+                        }
                     }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: pane.vm.backTitle
-                        textFormat: Text.PlainText
-                        font: Fonts.text(12)
-                        color: Theme.accent
+                    FocusRing {
+                        cornerRadius: 1
                     }
+                    MouseArea { anchors.fill: parent; onClicked: pane.vm.backToAllApps() }
                 }
-                FocusRing {
-                    cornerRadius: 1
-                }
-                MouseArea { anchors.fill: parent; onClicked: pane.vm.backToAllApps() }
+                FilterDivider {}
+                FilterLabel { text: pane.vm.reviewPath; textFormat: Text.PlainText }
             }
-            FilterDivider {}
-            FilterLabel { text: pane.vm.reviewPath; textFormat: Text.PlainText }
+            // Entries named after the app that an installed program shares
+            // are not offered; this line says so.
+            Text {
+                objectName: "sharedNote"
+                x: PaneKit.sidePadding
+                width: parent.width - 2 * PaneKit.sidePadding
+                bottomPadding: 12
+                visible: text.length > 0
+                text: pane.vm.sharedNote
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: Fonts.text(12)
+                color: Theme.textSecondary
+            }
         }
     }
 

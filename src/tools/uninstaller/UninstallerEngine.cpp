@@ -63,7 +63,7 @@ void UninstallerEngine::setFlatpakTimeout(std::chrono::milliseconds timeout)
 
 QStringList UninstallerEngine::installedFlatpakIds()
 {
-    return AppSources::installedFlatpakIds(std::chrono::seconds(10));
+    return AppSources::installedFlatpakIds(installedListBound(), installedListLimit());
 }
 
 int UninstallerEngine::measuringThreads() { return std::clamp(QThread::idealThreadCount(), 2, 8); }
@@ -101,7 +101,8 @@ QStringList UninstallerEngine::matchTerms(const AppInfo& app)
     add(lower, 4);
     add(QString(lower).remove(QLatin1Char(' ')), 4);
     add(QString(lower).replace(QLatin1Char(' '), QLatin1Char('-')), 4);
-    add(app.bundleID.toLower(), 0);
+    const bool exactId = Places::selected() == Places::Table::Linux && DeletionGuard::isAppId(app.bundleID);
+    add(exactId ? app.bundleID : app.bundleID.toLower(), 0);
     return terms;
 }
 

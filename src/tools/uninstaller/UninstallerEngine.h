@@ -4,6 +4,7 @@
 #include "core/ScannerEngine.h"
 #include "platform/AppSources.h"
 #include "platform/FileFacts.h"
+#include "tools/uninstaller/InstalledElsewhere.h"
 
 #include <QImage>
 #include <QList>
@@ -83,10 +84,16 @@ public:
     // further application is measured and the answer is empty.
     virtual QList<AppInfo> installedApps(const CancelToken& cancel = {}, const AppSink& onMeasured = {});
     // The leftovers of `app`, largest first (stable: table order of the
-    // locations, then listing order). Only leftovers the guard would let go,
-    // and none named after another installed Flatpak app's id
-    // (installedFlatpakIds()): that is the other app's.
-    virtual QList<ResidualFile> findResiduals(const AppInfo& app);
+    // locations, then listing order). Only leftovers the guard would let go.
+    // Linux: none that another installed program answers to
+    // (installedElsewhere(), read once per call): an entry named by the app's
+    // id stays while another app bears that id; one named by a name stays
+    // while another app or program answers to that name or the desktop keeps
+    // its own data under it (DeletionGuard::isDesktopComponent). An entry of
+    // the user's desktop entries is the app's when it runs the app.
+    // `sharedStays`, when given, is set to whether entries were held back so
+    // and none that was offered is named by a name only.
+    virtual QList<ResidualFile> findResiduals(const AppInfo& app, bool* sharedStays = nullptr);
     // Removes the app first; only when it went, each given leftover in order
     // (guard, then the Trash). An app that stays leaves every leftover alone.
     virtual UninstallResult uninstall(const AppInfo& app, const QList<ResidualFile>& residuals);
@@ -97,10 +104,11 @@ public:
     static qint64 itemSize(const QString& path);
     // The name begins, ignoring case, with one of the protected prefixes.
     static bool isProtectedAppData(const QString& name);
-    // Lower-case texts by which the app's leftovers are recognised: the last
-    // piece of the identifier (4 characters or more), the name lower-cased,
-    // without spaces and with "-" for spaces (4 or more), and the whole
-    // identifier lower-cased. No duplicates.
+    // Texts by which the app's leftovers are recognised: the last piece of
+    // the identifier (4 characters or more), the name lower-cased, without
+    // spaces and with "-" for spaces (4 or more), and the whole identifier
+    // lower-cased; on Linux an identifier holding "." keeps its case (an id
+    // is compared exactly). No duplicates.
     static QStringList matchTerms(const AppInfo& app);
     // Whether a leftover named `name` matches the terms or the identifier.
     // Linux: its whole name (DeletionGuard::residualNameMatches); macOS: a
@@ -113,6 +121,10 @@ public:
     // The bound on one run of the Flatpak command; tests shorten it.
     static std::chrono::milliseconds flatpakTimeout();
     static void setFlatpakTimeout(std::chrono::milliseconds timeout);
+    // The bounds on reading what else is installed (the Flatpak list and the
+    // system's programs): its time and how many it takes.
+    static std::chrono::milliseconds installedListBound() { return std::chrono::seconds(10); }
+    static qsizetype installedListLimit() { return 100'000; }
     // How many applications are measured at once.
     static int measuringThreads();
     // The side of a listed app's icon image, in pixels.
@@ -124,6 +136,8 @@ protected:
     virtual QStringList installedFlatpakIds();
 
 private:
+    // What the other installed apps and programs answer to, read now.
+    InstalledElsewhere installedElsewhere(const AppInfo& app);
     // Removes the application itself; the reason when it stayed.
     std::optional<QString> removeApp(const AppInfo& app, ScannerEngine& remover);
     std::optional<QString> removeFlatpak(const AppInfo& app);

@@ -172,6 +172,14 @@ QString UninstallerPaneModel::explanation() const
                   : QStringLiteral("Everything goes to Trash, so it can be put back.");
 }
 
+QString UninstallerPaneModel::sharedNote() const
+{
+    if (!m_selectedApp || m_isFindingResiduals || !m_sharedStays)
+        return {};
+    return QStringLiteral("Other data named after ") + m_selectedApp->name
+           + QStringLiteral(" is shared with an installed program and stays.");
+}
+
 QString UninstallerPaneModel::buttonTitle() const
 {
     return m_selectedApp ? QStringLiteral("Uninstall ") + m_selectedApp->name : QString();
@@ -313,6 +321,7 @@ void UninstallerPaneModel::selectApp(int row)
     const AppInfo app = m_appsModel.rows()[row];
     m_selectedApp = app;
     m_residuals.clear();
+    m_sharedStays = false;
     m_selectedResiduals.clear();
     m_isFindingResiduals = true;
     m_reviewNote.clear();
@@ -326,9 +335,14 @@ QCoro::Task<> UninstallerPaneModel::runSearch(quint64 run, AppInfo app)
 {
     QPointer<UninstallerPaneModel> self(this);
     const std::shared_ptr<UninstallerEngine> engine = m_engineFactory();
-    QFuture<QList<ResidualFile>> job = QtConcurrent::run([engine, app] { return engine->findResiduals(app); });
+    using Search = std::pair<QList<ResidualFile>, bool>;
+    QFuture<Search> job = QtConcurrent::run([engine, app] {
+        bool sharedStays = false;
+        QList<ResidualFile> found = engine->findResiduals(app, &sharedStays);
+        return Search{std::move(found), sharedStays};
+    });
     track(QFuture<void>(job));
-    const QList<ResidualFile> found = co_await job;
+    const auto [found, sharedStays] = co_await job;
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
     // Only while the pane still reviews the app this search was for.
@@ -339,6 +353,7 @@ QCoro::Task<> UninstallerPaneModel::runSearch(quint64 run, AppInfo app)
         co_return;
     }
     m_residuals = found;
+    m_sharedStays = sharedStays;
     for (const ResidualFile& r : found) {
         if (!UninstallerLeftoversModel::isKeptByDefault(r.category))
             m_selectedResiduals.insert(r.id);
@@ -353,6 +368,7 @@ void UninstallerPaneModel::clearReview()
 {
     m_selectedApp.reset();
     m_residuals.clear();
+    m_sharedStays = false;
     m_selectedResiduals.clear();
     m_isFindingResiduals = false;
     m_reviewNote.clear();

@@ -50,6 +50,7 @@ class UninstallerPaneModel : public QObject {
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY changed)
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
+    Q_PROPERTY(QString sharedNote READ sharedNote NOTIFY changed)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(UninstallerAppsModel* apps READ apps CONSTANT)
     Q_PROPERTY(UninstallerLeftoversModel* leftovers READ leftovers CONSTANT)
@@ -106,6 +107,10 @@ public:
     QString selectionSummary() const;
     QString explanation() const;
     QString buttonTitle() const;
+    // One line in the review when the search held back entries named after
+    // the app because an installed program shares them, and offered none
+    // named by a name only; empty otherwise.
+    QString sharedNote() const;
     bool isShown() const { return m_shown; }
     // The pane became the shown tool (sectionChanged) or stopped being it.
     void setShown(bool shown);
@@ -163,6 +168,7 @@ private:
     QString m_searchText;
     std::optional<AppInfo> m_selectedApp;
     QList<ResidualFile> m_residuals;
+    bool m_sharedStays = false; // the search's answer (findResiduals)
     bool m_isFindingResiduals = false;
     QSet<QUuid> m_selectedResiduals;
     bool m_isUninstalling = false;
