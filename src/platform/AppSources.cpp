@@ -136,7 +136,7 @@ QList<Source> bundles()
             if (!keys.identifier || keys.identifier->isEmpty())
                 continue;
             const QString display = keys.displayName ? *keys.displayName : keys.name ? *keys.name : name.chopped(4);
-            out << Source{Kind::bundle, path, *keys.identifier, display, folder->id};
+            out << Source{Kind::bundle, path, *keys.identifier, display, folder->id, {}};
         }
     }
     return out;

@@ -340,7 +340,7 @@ private slots:
     {
         QTest::addColumn<qint64>("music");
         QTest::addColumn<bool>("kept");
-        QTest::addRow("at 1.5 %") << qint64(1'500'000'000) << true;
+        QTest::newRow("at 1.5 %") << qint64(1'500'000'000) << true;
         QTest::addRow("just below") << qint64(1'499'999'999) << false;
     }
     void foldFraction()
