@@ -41,6 +41,8 @@ std::optional<QString> SmartScanEngine::refusalReason(const JunkItem& item) cons
 
 bool SmartScanEngine::exists(const QString& path) const { return FileFacts::exists(path); }
 
+std::optional<CleanCategory> SmartScanEngine::readTrash() const { return ScannerEngine().scanTrash(); }
+
 bool SmartScanEngine::isGone(const JunkItem& item) const
 {
     // Snapshots carry a path of their own making ("/.MobileBackups/<date>").
