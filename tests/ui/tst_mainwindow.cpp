@@ -694,6 +694,24 @@ private slots:
                            "focus confirmEmptyTrash", "key Return", "focus settingsButton",
                            "gone .local/share/Trash/files/old-report.pdf", "gone .local/share/Trash/files/notes.txt",
                            "focus settingsButton"};
+        // A group opened by Right, then Tab from it round the whole window:
+        // every stop of the rows, those below the fold too, comes into sight.
+        QTest::addRow("system data, tab below the fold")
+            << QStringList{".cache/org.example.editor/cache.db 9000000", ".cache/org.example.player/blobs.bin 8500000",
+                           ".cache/org.example.viewer/thumbs.db 8000000", ".cache/org.example.mail/index.db 7500000",
+                           ".cache/org.example.chat/media.bin 7000000", ".cache/org.example.maps/tiles.bin 6500000",
+                           ".cache/org.example.notes/cache.db 6000000"}
+            << QStringList{"go systemData", "tab headerPrimary", "key Space", "wait groupLabel", "tab groupLabel",
+                           "key Right", "wait itemName", "tab headerSecondary"};
+        // The first group unticked, the other's copy deleted: the list takes
+        // the focus, never the Delete button that pressed it.
+        QTest::addRow("delete a duplicate copy, the list takes the focus")
+            << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024",
+                           "Documents/photo.jpg 1800000 2022", "Downloads/photo-copy.jpg 1800000 2024"}
+            << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "tab rows", "key Space",
+                           "tab removal", "key Space", "focus rows", "trashed Documents/photo.jpg",
+                           "home Downloads/photo-copy.jpg", "home Documents/report.pdf",
+                           "home Downloads/report-copy.pdf", "focus rows"};
     }
 
     void jobsByKeysAlone()

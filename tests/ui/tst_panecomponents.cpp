@@ -90,6 +90,8 @@ private slots:
     //   popup                  it opens a popup, is hidden meanwhile, and the
     //                          closing popup hands the focus back to it
     //   leave                  another window is activated, then this one
+    //   blink                  disabled and enabled again in one turn (a
+    //                          removal that ends at once)
     void focusKeeper_data()
     {
         QTest::addColumn<QString>("change");
@@ -101,6 +103,8 @@ private slots:
         QTest::addRow("hidden: the first heir shown") << "hide" << QStringList{"gone", "first"} << "first";
         QTest::addRow("given back hidden by a closing popup") << "popup" << QStringList() << "next";
         QTest::addRow("back from another window: its ring") << "leave" << QStringList() << "box";
+        QTest::addRow("enabled again at once: the first heir") << "blink" << QStringList{"first"} << "first";
+        QTest::addRow("enabled again at once, no heirs: it keeps it") << "blink" << QStringList() << "box";
     }
     void focusKeeper()
     {
@@ -159,6 +163,9 @@ Item {
             qml.root()->setProperty("boxShown", false);
             QVERIFY(QMetaObject::invokeMethod(popup, "close"));
             QTRY_VERIFY(!popup->property("visible").toBool());
+        } else if (change == "blink") {
+            qml.root()->setProperty("boxEnabled", false);
+            qml.root()->setProperty("boxEnabled", true);
         } else if (change == "leave") {
             other.resize(100, 100);
             other.show();

@@ -77,6 +77,25 @@ bool drawsRing(const QQuickItem* item)
     return !visual.isValid() || visual.toBool();
 }
 
+// The focus came to a control of Qt Quick Controls by a key or a click; any
+// other item, or a focus given back (a control enabled again, a popup
+// closed, the window activated), did not.
+bool fromUser(const QQuickItem* item)
+{
+    const QVariant reason = item->property("focusReason");
+    if (!reason.isValid())
+        return false;
+    switch (Qt::FocusReason(reason.toInt())) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 FocusKeeper::FocusKeeper(QObject* parent) : QObject(parent)
@@ -168,6 +187,8 @@ void FocusKeeper::focusMoved()
     // (the scope the focus falls back to: a loader, the pane, the window's
     // content, a row a list made current).
     if (!item || !withinStop(item)) {
+        if (m_holding)
+            m_wentAway = m_last;
         setOrphaned(m_holding);
         return;
     }
@@ -176,12 +197,16 @@ void FocusKeeper::focusMoved()
         setOrphaned(false);
         return;
     }
+    // Given back without a key or a click to the control that went away (a
+    // control enabled again takes back the focus it lost): the heirs come first.
+    const bool givenBack = m_orphaned && item == m_wentAway && !fromUser(item) && !m_heirs.isEmpty();
     remember(item);
     // Given back to a control that is gone by now: it does not keep it.
-    if (!usable(item)) {
+    if (!usable(item) || givenBack) {
         setOrphaned(true);
         return;
     }
+    m_wentAway = nullptr;
     setOrphaned(false);
     keepRing(item);
 }
@@ -224,8 +249,11 @@ void FocusKeeper::keepRing(QQuickItem* control)
 
 void FocusKeeper::lastChanged()
 {
-    if (m_last && m_last->hasActiveFocus() && !usable(m_last))
+    if (m_last && m_last->hasActiveFocus() && !usable(m_last)) {
+        if (m_holding)
+            m_wentAway = m_last;
         setOrphaned(m_holding);
+    }
 }
 
 bool FocusKeeper::shown() const
@@ -247,8 +275,11 @@ void FocusKeeper::handOver()
         m_retry.stop(); // until the window is active again
         return;
     }
-    // Shown again while the work ran, the control keeps the focus.
-    if (m_last && usable(m_last) && m_last->hasActiveFocus()) {
+    // Shown again while the work ran, the control keeps the focus, unless
+    // heirs are named: they take it from a control that went away (the list,
+    // after the footer's button removed some of its rows).
+    if (m_last && usable(m_last) && m_last->hasActiveFocus() && (m_heirs.isEmpty() || m_last != m_wentAway)) {
+        m_wentAway = nullptr;
         setOrphaned(false);
         keepRing(m_last);
         return;
@@ -275,6 +306,7 @@ void FocusKeeper::handOver()
     }
     if (!heir)
         return;
+    m_wentAway = nullptr;
     setOrphaned(false);
     heir->forceActiveFocus(Qt::TabFocusReason);
 }

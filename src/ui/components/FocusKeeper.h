@@ -16,10 +16,11 @@ class QQuickWindow;
 // next Return) never keeps it: the focus goes on to the first of the heirs
 // that is shown and enabled or, without one, to the control after it in Tab
 // order (before it, when Tab would leave the scope), as soon as one is there
-// and `ready` holds. So does a focus given
-// back to a control that is hidden or disabled by then (a closing popup hands
-// it back to the control that opened it). The control it goes to draws its
-// ring. A dialog opened from the scope keeps the scope's claim while it is
+// and `ready` holds. So does a focus given back to a control that is hidden
+// or disabled by then (a closing popup hands it back to the control that
+// opened it). With heirs named, the control that went away does not keep the
+// focus when it is back by then (enabled again once its work ended): the
+// first heir takes it. The control it goes to draws its ring. A dialog opened from the scope keeps the scope's claim while it is
 // open; moving the focus anywhere else ends the wait. A scope hidden or
 // disabled (another tool is shown) takes nothing.
 //
@@ -85,6 +86,9 @@ private:
     QPointer<QQuickItem> m_last;
     QMetaObject::Connection m_lastWatch[2];
     QPointer<QQuickItem> m_next;
+    // The control that went away (hidden, disabled, unloaded) with the
+    // focus, until the focus has been handed on.
+    QPointer<QQuickItem> m_wentAway;
     // The last control of the scope that held the focus with its ring drawn.
     QPointer<QQuickItem> m_ringed;
     // The focus was last in scope, or in a dialog over the window since.
