@@ -47,9 +47,9 @@ class QTimer;
 // clean's summary and undo alone; what an undo could not put back is
 // reported and not offered again by default; after every removal event
 // (DiskEvents) and every change of the Trash monitor's figures, findings whose
-// path is gone leave the results and the Trash's category lists what the
-// Trash holds (an item new to it joins unselected); no scan starts while a
-// clean or a put-back runs.
+// path is gone leave the results and the Trash's category, while it is
+// shown, lists what the Trash holds (an item new to it joins unselected); no
+// scan starts while a clean or a put-back runs.
 //
 // Main thread only.
 class AppState : public QObject {
@@ -331,10 +331,10 @@ private:
     // and the Trash's category follows the Trash.
     void diskChanged();
     QCoro::Task<> pruneVanished();
-    // The Trash's category becomes `trash` (what the Trash holds now): items
-    // still there keep their id and selection, new ones join unselected
-    // (locked with the guard's reason in `refusals`). Only while results are
-    // shown.
+    // The Trash's category, when it is shown, becomes `trash` (what the Trash
+    // holds now): items still there keep their id and selection, new ones
+    // join unselected (locked with the guard's reason in `refusals`). Only
+    // while results are shown.
     void followTrash(const CleanCategory& trash, const QHash<QUuid, QString>& refusals);
 
     void setScanState(const ScanState& state);

@@ -212,13 +212,16 @@ void AppState::followTrash(const CleanCategory& trash, const QHash<QUuid, QStrin
     }
     removeCleanedItems(gone);
 
+    // Only a Trash row on show follows: a clean that took the Trash's row
+    // (or a scan that found the Trash empty) leaves none to fill again with
+    // what the clean moved there.
     QList<CleanCategory> categories = scanResults();
     const auto at = std::find_if(categories.begin(), categories.end(), isTrash);
+    if (at == categories.end())
+        return;
     QSet<QString> listed;
-    if (at != categories.end()) {
-        for (const JunkItem& item : std::as_const(at->items))
-            listed.insert(item.path);
-    }
+    for (const JunkItem& item : std::as_const(at->items))
+        listed.insert(item.path);
     QList<JunkItem> joined;
     for (const JunkItem& item : trash.items) {
         if (!listed.contains(item.path))
@@ -227,16 +230,7 @@ void AppState::followTrash(const CleanCategory& trash, const QHash<QUuid, QStrin
     if (joined.isEmpty())
         return;
     noteScannedItems({CleanCategory::make(CategoryType::trashBin, joined)}, refusals);
-    if (at != categories.end()) {
-        at->items.append(joined);
-    } else {
-        // A new category takes its place by size, as a scan sorts them.
-        CleanCategory added = CleanCategory::make(CategoryType::trashBin, joined);
-        const qint64 size = added.totalSize();
-        const auto place = std::find_if(categories.begin(), categories.end(),
-                                        [size](const CleanCategory& c) { return c.totalSize() < size; });
-        categories.insert(place, std::move(added));
-    }
+    at->items.append(joined);
     m_results->setCategories(categories);
     resultsChanged();
     recomputeTotal();

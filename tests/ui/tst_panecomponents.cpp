@@ -90,8 +90,9 @@ private slots:
     //   popup                  it opens a popup, is hidden meanwhile, and the
     //                          closing popup hands the focus back to it
     //   leave                  another window is activated, then this one
-    //   blink                  disabled and enabled again in one turn (a
-    //                          removal that ends at once)
+    //   blink, blinkKeep       disabled and enabled again in one turn (a
+    //                          removal that ends at once); it yields the
+    //                          focus to the heirs, or not
     void focusKeeper_data()
     {
         QTest::addColumn<QString>("change");
@@ -103,8 +104,8 @@ private slots:
         QTest::addRow("hidden: the first heir shown") << "hide" << QStringList{"gone", "first"} << "first";
         QTest::addRow("given back hidden by a closing popup") << "popup" << QStringList() << "next";
         QTest::addRow("back from another window: its ring") << "leave" << QStringList() << "box";
-        QTest::addRow("enabled again at once: the first heir") << "blink" << QStringList{"first"} << "first";
-        QTest::addRow("enabled again at once, no heirs: it keeps it") << "blink" << QStringList() << "box";
+        QTest::addRow("enabled again at once, yields: the first heir") << "blink" << QStringList{"first"} << "first";
+        QTest::addRow("enabled again at once: it keeps it") << "blinkKeep" << QStringList{"first"} << "box";
     }
     void focusKeeper()
     {
@@ -120,6 +121,7 @@ Item {
     property bool boxEnabled: true
     property bool boxLoaded: true
     property alias heirs: keeper.heirs
+    property alias yields: keeper.yields
     Column {
         SecondaryButton { objectName: "first"; title: "First" }
         Loader {
@@ -163,7 +165,9 @@ Item {
             qml.root()->setProperty("boxShown", false);
             QVERIFY(QMetaObject::invokeMethod(popup, "close"));
             QTRY_VERIFY(!popup->property("visible").toBool());
-        } else if (change == "blink") {
+        } else if (change.startsWith("blink")) {
+            if (change == "blink")
+                qml.root()->setProperty("yields", QStringList{"box"});
             qml.root()->setProperty("boxEnabled", false);
             qml.root()->setProperty("boxEnabled", true);
         } else if (change == "leave") {

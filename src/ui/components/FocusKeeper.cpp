@@ -128,6 +128,19 @@ void FocusKeeper::setHeirs(const QStringList& heirs)
     emit heirsChanged();
 }
 
+void FocusKeeper::setYields(const QStringList& yields)
+{
+    if (m_yields == yields)
+        return;
+    m_yields = yields;
+    emit yieldsChanged();
+}
+
+bool FocusKeeper::yieldsFocus(const QQuickItem* control) const
+{
+    return control && control == m_wentAway && m_yields.contains(control->objectName());
+}
+
 void FocusKeeper::setReady(bool ready)
 {
     if (m_ready == ready)
@@ -197,9 +210,9 @@ void FocusKeeper::focusMoved()
         setOrphaned(false);
         return;
     }
-    // Given back without a key or a click to the control that went away (a
-    // control enabled again takes back the focus it lost): the heirs come first.
-    const bool givenBack = m_orphaned && item == m_wentAway && !fromUser(item) && !m_heirs.isEmpty();
+    // Given back without a key or a click to a control that went away and
+    // yields (a control enabled again takes back the focus it lost).
+    const bool givenBack = m_orphaned && yieldsFocus(item) && !fromUser(item);
     remember(item);
     // Given back to a control that is gone by now: it does not keep it.
     if (!usable(item) || givenBack) {
@@ -276,9 +289,8 @@ void FocusKeeper::handOver()
         return;
     }
     // Shown again while the work ran, the control keeps the focus, unless
-    // heirs are named: they take it from a control that went away (the list,
-    // after the footer's button removed some of its rows).
-    if (m_last && usable(m_last) && m_last->hasActiveFocus() && (m_heirs.isEmpty() || m_last != m_wentAway)) {
+    // it yields it to the heirs.
+    if (m_last && usable(m_last) && m_last->hasActiveFocus() && !yieldsFocus(m_last)) {
         m_wentAway = nullptr;
         setOrphaned(false);
         keepRing(m_last);

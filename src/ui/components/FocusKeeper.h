@@ -18,9 +18,9 @@ class QQuickWindow;
 // order (before it, when Tab would leave the scope), as soon as one is there
 // and `ready` holds. So does a focus given back to a control that is hidden
 // or disabled by then (a closing popup hands it back to the control that
-// opened it). With heirs named, the control that went away does not keep the
-// focus when it is back by then (enabled again once its work ended): the
-// first heir takes it. The control it goes to draws its ring. A dialog opened from the scope keeps the scope's claim while it is
+// opened it). A control back by then (enabled again once its work ended)
+// keeps the focus, unless it is one that yields: then the first heir takes
+// it. The control it goes to draws its ring. A dialog opened from the scope keeps the scope's claim while it is
 // open; moving the focus anywhere else ends the wait. A scope hidden or
 // disabled (another tool is shown) takes nothing.
 //
@@ -34,6 +34,9 @@ class QQuickWindow;
 //   heirs  objectNames below scope, best first: the first shown, enabled one
 //          that takes Tab gets the focus, or else the first control inside it
 //          that does (the rows of a list); none: the next control in Tab order
+//   yields objectNames of controls that, once gone with the focus, leave it
+//          to the heirs even when they are back (the footer's button, whose
+//          removal changed the list the heirs name)
 //   ready  false holds the hand-over (while the pane's work still runs)
 //
 //   FocusKeeper { scope: pane; heirs: ["restore", "clean", "scan"] }
@@ -43,6 +46,7 @@ class FocusKeeper : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* scope READ scope WRITE setScope NOTIFY scopeChanged)
     Q_PROPERTY(QStringList heirs READ heirs WRITE setHeirs NOTIFY heirsChanged)
+    Q_PROPERTY(QStringList yields READ yields WRITE setYields NOTIFY yieldsChanged)
     Q_PROPERTY(bool ready READ isReady WRITE setReady NOTIFY readyChanged)
 public:
     explicit FocusKeeper(QObject* parent = nullptr);
@@ -52,12 +56,15 @@ public:
     void setScope(QQuickItem* scope);
     QStringList heirs() const { return m_heirs; }
     void setHeirs(const QStringList& heirs);
+    QStringList yields() const { return m_yields; }
+    void setYields(const QStringList& yields);
     bool isReady() const { return m_ready; }
     void setReady(bool ready);
 
 signals:
     void scopeChanged();
     void heirsChanged();
+    void yieldsChanged();
     void readyChanged();
 
 private:
@@ -72,9 +79,12 @@ private:
     bool owns(const QQuickItem* item) const;
     void remember(QQuickItem* control);
     void keepRing(QQuickItem* control);
+    // `control` went away with the focus and yields it to the heirs.
+    bool yieldsFocus(const QQuickItem* control) const;
 
     QPointer<QQuickItem> m_scope;
     QStringList m_heirs;
+    QStringList m_yields;
     bool m_ready = true;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_focusWatch;
