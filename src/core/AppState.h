@@ -46,8 +46,10 @@ class QTimer;
 // selection with its reason; a clean that removed nothing leaves the last
 // clean's summary and undo alone; what an undo could not put back is
 // reported and not offered again by default; after every removal event
-// (DiskEvents) findings whose path is gone leave the results; no scan starts
-// while a clean or a put-back runs.
+// (DiskEvents) and every change of the Trash monitor's figures, findings whose
+// path is gone leave the results and the Trash's category, while it is
+// shown, lists what the Trash holds (an item new to it joins unselected); no
+// scan starts while a clean or a put-back runs.
 //
 // Main thread only.
 class AppState : public QObject {
@@ -145,9 +147,10 @@ public:
     static AppState* create(QQmlEngine*, QJSEngine*);
 
     // The Trash monitor told while items are put back (its Empty waits), and
-    // asked whether the Trash is being emptied (undo waits). Optional; must
+    // asked whether the Trash is being emptied (undo waits); a change of its
+    // figures makes the Trash's category follow the Trash. Optional; must
     // outlive this state. shared() sets the application's.
-    void setTrashMonitor(TrashMonitor* monitor) { m_trash = monitor; }
+    void setTrashMonitor(TrashMonitor* monitor);
 
     // --- published state --------------------------------------------------------
     const QList<CleanCategory>& scanResults() const;
@@ -324,9 +327,15 @@ private:
     void clearItemNotes();
     void setNotRemovedCount(int count);
     void setPutBackProblems(QList<PutBackProblem> problems);
-    // After a removal event: findings whose path is gone leave the review.
+    // After a removal event: findings whose path is gone leave the review,
+    // and the Trash's category follows the Trash.
     void diskChanged();
     QCoro::Task<> pruneVanished();
+    // The Trash's category, when it is shown, becomes `trash` (what the Trash
+    // holds now): items still there keep their id and selection, new ones
+    // join unselected (locked with the guard's reason in `refusals`). Only
+    // while results are shown.
+    void followTrash(const CleanCategory& trash, const QHash<QUuid, QString>& refusals);
 
     void setScanState(const ScanState& state);
     void setTotalSpaceFreeable(qint64 total);
@@ -351,6 +360,7 @@ private:
 
     Services m_services;
     TrashMonitor* m_trash = nullptr;
+    QMetaObject::Connection m_trashWatch[2];
     // Declared before the model, which keeps references to them.
     QSet<QUuid> m_selectedItems;
     QSet<CategoryType> m_expandedCategories;

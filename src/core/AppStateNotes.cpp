@@ -1,14 +1,18 @@
 // Why an item of the smart scan cannot go, and keeping the findings true to
 // the disk: the guard's refusals, the items a clean could not remove, the
-// items an undo could not put back, and the findings a removal took away.
+// items an undo could not put back, the findings a removal took away, and
+// the Trash's category, which lists what the Trash holds.
 #include "core/AppStateNotes.h"
 
 #include "core/AppState.h"
+#include "core/TrashMonitor.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace AppStateNotes {
 
@@ -129,30 +133,108 @@ void AppState::diskChanged()
     });
 }
 
+void AppState::setTrashMonitor(TrashMonitor* monitor)
+{
+    for (const QMetaObject::Connection& watch : m_trashWatch)
+        disconnect(watch);
+    m_trash = monitor;
+    if (!m_trash)
+        return;
+    // Items trashed or emptied elsewhere: the Trash's category follows.
+    m_trashWatch[0] = connect(m_trash, &TrashMonitor::itemCountChanged, this, &AppState::diskChanged);
+    m_trashWatch[1] = connect(m_trash, &TrashMonitor::bytesChanged, this, &AppState::diskChanged);
+}
+
+namespace {
+bool showsResults(AppState::ScanStateKind kind)
+{
+    return kind == AppState::Done || kind == AppState::Cleaning || kind == AppState::CleanDone;
+}
+} // namespace
+
 QCoro::Task<> AppState::pruneVanished()
 {
     QList<JunkItem> items;
     for (const CleanCategory& c : scanResults())
         items.append(c.items);
-    if (items.isEmpty())
+    const bool follow = showsResults(m_scanState.kind);
+    if (items.isEmpty() && !follow)
         co_return;
     QPointer<AppState> self(this);
     const quint64 run = m_scanRun.current();
     const std::shared_ptr<SmartScanEngine> engine = m_services.engineFactory();
-    QFuture<QSet<QUuid>> job = QtConcurrent::run([engine, items] {
+    struct Look {
         QSet<QUuid> gone;
+        std::optional<CleanCategory> trash;
+        QHash<QUuid, QString> refusals; // of the Trash's items
+    };
+    QFuture<Look> job = QtConcurrent::run([engine, items, follow] {
+        Look look;
         for (const JunkItem& item : items) {
             if (engine->isGone(item))
-                gone.insert(item.id);
+                look.gone.insert(item.id);
         }
-        return gone;
+        if (follow)
+            look.trash = engine->readTrash();
+        if (look.trash) {
+            for (const JunkItem& item : look.trash->items) {
+                if (auto reason = engine->refusalReason(item))
+                    look.refusals.insert(item.id, *reason);
+            }
+        }
+        return look;
     });
     track(QFuture<void>(job));
-    const QSet<QUuid> gone = co_await job;
+    const Look look = co_await job;
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
     // A scan started or stopped since replaced the results.
     if (!self || !m_scanRun.isCurrent(run) || m_scanState.kind == Scanning)
         co_return;
+    removeCleanedItems(look.gone);
+    if (look.trash)
+        followTrash(*look.trash, look.refusals);
+}
+
+void AppState::followTrash(const CleanCategory& trash, const QHash<QUuid, QString>& refusals)
+{
+    if (!showsResults(m_scanState.kind))
+        return;
+    const auto isTrash = [](const CleanCategory& c) { return c.type == CategoryType::trashBin; };
+    QSet<QString> held;
+    for (const JunkItem& item : trash.items)
+        held.insert(item.path);
+    // What left the Trash leaves the category (and the selection) first.
+    QSet<QUuid> gone;
+    for (const CleanCategory& c : scanResults()) {
+        for (const JunkItem& item : c.items) {
+            if (isTrash(c) && !held.contains(item.path))
+                gone.insert(item.id);
+        }
+    }
     removeCleanedItems(gone);
+
+    // Only a Trash row on show follows: a clean that took the Trash's row
+    // (or a scan that found the Trash empty) leaves none to fill again with
+    // what the clean moved there.
+    QList<CleanCategory> categories = scanResults();
+    const auto at = std::find_if(categories.begin(), categories.end(), isTrash);
+    if (at == categories.end())
+        return;
+    QSet<QString> listed;
+    for (const JunkItem& item : std::as_const(at->items))
+        listed.insert(item.path);
+    QList<JunkItem> joined;
+    for (const JunkItem& item : trash.items) {
+        if (!listed.contains(item.path))
+            joined.append(item);
+    }
+    if (joined.isEmpty())
+        return;
+    noteScannedItems({CleanCategory::make(CategoryType::trashBin, joined)}, refusals);
+    at->items.append(joined);
+    m_results->setCategories(categories);
+    resultsChanged();
+    recomputeTotal();
+    recordTotals();
 }

@@ -270,9 +270,14 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
         const QString rel = path.mid(home.size() + 1);
         switch (scope.kind) {
         case Scope::picked:
+            // The text cannot tell a file from a folder: only the user's own
+            // folders are named as whole folders.
             if (pieces(rel).size() < 2)
                 return refuse(Rule::wholeFolder,
-                              QStringLiteral("~/") + rel + QStringLiteral(" is a whole folder, not a file you picked."));
+                              QStringLiteral("~/") + rel
+                                  + (personalFor(home).contains(rel)
+                                         ? QStringLiteral(" is a whole folder, not a file you picked.")
+                                         : QStringLiteral(" lies directly in your home folder, where nothing is removed.")));
             return std::nullopt;
         case Scope::residuals:
             if (auto reason = residualRefusalReason(rel, scope.appTerms))

@@ -30,7 +30,9 @@ enum class Rule {
     protectedPrefix,
     managed,
     homeItself,
-    wholeFolder,  // picked: a top-level entry of the home folder
+    wholeFolder,  // picked: a top-level entry of the home folder (a personal
+                  // folder is named a whole folder, anything else as lying
+                  // directly in the home)
     residual,     // residuals: the residual rule refused it
     personal,     // junk: the user's own files
     tooBroad,     // junk: a whole place, not something in it

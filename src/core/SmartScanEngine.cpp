@@ -52,6 +52,8 @@ bool SmartScanEngine::holdsMount(const QString& path) const
     return where && !FileOps::takesNoMount(where->parent.get(), where->name, &error) && error == EXDEV;
 }
 
+std::optional<CleanCategory> SmartScanEngine::readTrash() const { return ScannerEngine().scanTrash(); }
+
 bool SmartScanEngine::isGone(const JunkItem& item) const
 {
     // Snapshots carry a path of their own making ("/.MobileBackups/<date>").

@@ -43,6 +43,10 @@ public:
     // The finding's location is gone. A local snapshot is no file and never
     // counts as gone. Reads the file system: a worker thread.
     bool isGone(const JunkItem& item) const;
+    // What the Trash holds now, as a scan's Trash category lists it (fresh
+    // ids); nothing where the places table has no Trash. Reads the file
+    // system: a worker thread.
+    virtual std::optional<CleanCategory> readTrash() const;
     // Bytes the folder walk under way has counted so far; 0 while none runs.
     // Sampled by the main thread during a scan: any thread.
     virtual qint64 runningBytes() const { return 0; }

@@ -107,7 +107,8 @@ QString MenuBarViewModel::moreCategoriesText(int count)
 {
     if (count <= shownCategories)
         return {};
-    return QStringLiteral("+ %1 more categories").arg(count - shownCategories);
+    return QStringLiteral("+ ") + Texts::counted(count - shownCategories, QStringLiteral("more category"),
+                                                 QStringLiteral("more categories"));
 }
 
 QString MenuBarViewModel::trashIcon(bool readable, int itemCount)

@@ -79,8 +79,8 @@ QString settingsCommand(Table table) { return pick(table, "Preferences", "Settin
 
 QString uninstallerAppsTail(Table table)
 {
-    return pick(table, " apps \u00B7 dragging one to the Trash leaves its support files behind",
-                " apps \u00B7 removing one leaves its settings and data behind");
+    return pick(table, " \u00B7 dragging one to the Trash leaves its support files behind",
+                " \u00B7 removing one leaves its settings and data behind");
 }
 
 QString uninstallerReadingStatus(Table table)

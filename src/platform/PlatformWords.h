@@ -94,9 +94,9 @@ QString trashUnreadable(Table table = Places::selected());
 QString trashUnreadableHelp(Table table = Places::selected());
 
 // --- Uninstaller ---
-// The list's status line after the count of apps: " apps · dragging one to
-// the Trash leaves its support files behind" / " apps · removing one leaves
-// its settings and data behind".
+// The list's status line after the count of apps ("3 apps", "1 app"):
+// " · dragging one to the Trash leaves its support files behind" /
+// " · removing one leaves its settings and data behind".
 QString uninstallerAppsTail(Table table = Places::selected());
 // The status line while the apps are read.
 QString uninstallerReadingStatus(Table table = Places::selected());

@@ -57,6 +57,11 @@ QString byteCount(qint64 bytes)
     return {};
 }
 
+QString counted(qint64 count, const QString& one, const QString& many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 QString relativeDate(const QDateTime& date, const QDateTime& now, RelativeStyle style)
 {
     if (!date.isValid() || !now.isValid())

@@ -17,6 +17,10 @@ namespace Texts {
 //   unit (999,999 bytes -> "1 MB"). Negative counts get a leading "-".
 QString byteCount(qint64 bytes);
 
+// A count and its noun, the singular for exactly one: counted(1, "group",
+// "groups") -> "1 group", counted(0, ...) -> "0 groups".
+QString counted(qint64 count, const QString& one, const QString& many);
+
 enum class RelativeStyle { Full, Abbreviated };
 
 // `date` relative to `now`: "5 minutes ago" / "5 min. ago", "in 2 hours" /

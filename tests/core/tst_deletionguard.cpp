@@ -133,6 +133,7 @@ QString managedBy(const QString& e, const QString& system = "macOS")
     return e + " is managed by " + system + " while it is running.";
 }
 QString wholeFolder(const QString& rel) { return "~/" + rel + " is a whole folder, not a file you picked."; }
+QString directlyInHome(const QString& rel) { return "~/" + rel + " lies directly in your home folder, where nothing is removed."; }
 QString personal(const QString& e) { return "~/" + e + " holds your own files, not junk."; }
 QString tooBroad(const QString& rel) { return "~/" + rel + " is too broad to delete safely."; }
 QString notResidualPlace(const QString& rel) { return rel + " is not a place apps leave residual files."; }
@@ -266,6 +267,7 @@ bool isKnownMessage(const QString& m)
         {"/", " is managed by macOS while it is running."},
         {"/", " is managed by the system while it is running."},
         {"~/", " is a whole folder, not a file you picked."},
+        {"~/", " lies directly in your home folder, where nothing is removed."},
         {"~/", " holds your own files, not junk."},
         {"~/", " is too broad to delete safely."},
         {"/", " is outside the locations Morvane cleans."},
@@ -400,7 +402,9 @@ void DeletionGuardTest::rules_data()
     // 7. picked: at least two pieces below home, personal folders not consulted.
     QTest::addRow("picked movie") << h + "/Movies/clip.mov" << int(Picked) << QStringList() << h << allowed;
     QTest::addRow("picked file directly in home") << h + "/clip.mov" << int(Picked) << QStringList() << h
-                                                  << wholeFolder("clip.mov");
+                                                  << directlyInHome("clip.mov");
+    QTest::addRow("picked file named like a personal folder") << h + "/Documents.bin" << int(Picked) << QStringList()
+                                                              << h << directlyInHome("Documents.bin");
     QTest::addRow("picked Documents folder") << h + "/Documents" << int(Picked) << QStringList() << h
                                              << wholeFolder("Documents");
     QTest::addRow("picked with trailing slash") << h + "/Documents/" << int(Picked) << QStringList() << h
@@ -650,7 +654,12 @@ void DeletionGuardTest::linuxRules_data()
     QTest::addRow("too broad is junk only") << "~/.local/share/Trash/files" << int(Picked) << none << allowed;
 
     QTest::addRow("picked video") << "~/Videos/clip.mkv" << int(Picked) << none << allowed;
-    QTest::addRow("picked file in home") << "~/clip.mkv" << int(Picked) << none << wholeFolder("clip.mkv");
+    QTest::addRow("picked file in home") << "~/clip.mkv" << int(Picked) << none << directlyInHome("clip.mkv");
+    QTest::addRow("picked file named like a user folder") << "~/Documents.bin" << int(Picked) << none
+                                                          << directlyInHome("Documents.bin");
+    QTest::addRow("picked user folder") << "~/Videos" << int(Picked) << none << wholeFolder("Videos");
+    QTest::addRow("picked renamed user folder") << "~/Dokumente" << int(Picked) << none << wholeFolder("Dokumente");
+    QTest::addRow("picked hidden folder of the home") << "~/.cache" << int(Picked) << none << directlyInHome(".cache");
     QTest::addRow("picked on a mounted disk") << "/media/usb/big.iso" << int(Picked) << none
                                               << outside("/media/usb/big.iso");
 

@@ -372,6 +372,10 @@ private slots:
                                                  << "4 groups so far · ~/Documents/x.bin";
         QTest::addRow("subtitle after a scan") << headerSubtitle(false, true, 4, "x", 3, 5)
                                                << "3 groups · 5 extra copies · one copy of each is always kept";
+        QTest::addRow("subtitle after a scan, one of each") << headerSubtitle(false, true, 4, "x", 1, 1)
+                                                            << "1 group · 1 extra copy · one copy of each is always kept";
+        QTest::addRow("subtitle while scanning, one so far") << headerSubtitle(true, true, 1, home + "/x.bin", 9, 9)
+                                                             << "1 group so far · ~/x.bin";
         QTest::addRow("subtitle after a stopped scan") << headerSubtitle(false, true, 4, "x", 0, 0)
                                                        << "0 groups · 0 extra copies · one copy of each is always kept";
         QTest::addRow("chip help, two folders") << folderChipHelp(home + "/Documents", 2) << "~/Documents — click to remove";
@@ -382,9 +386,14 @@ private slots:
         QTest::addRow("undated kept copy") << dateText(std::nullopt, true) << "kept";
         QTest::addRow("undated other copy") << dateText(std::nullopt, false) << "";
         QTest::addRow("selection summary") << selectionSummary(0, 0) << "Zero KB selected · 0 copies";
+        QTest::addRow("selection summary of one") << selectionSummary(2'000'000, 1) << "2 MB selected · 1 copy";
+        QTest::addRow("one copy not removed") << notRemovedNotice(1)
+                                              << "1 copy could not be moved to the Trash. It shows why.";
+        QTest::addRow("copies not removed") << notRemovedNotice(2)
+                                            << "2 copies could not be moved to the Trash. Each shows why.";
         QTest::addRow("delete button") << deleteButtonTitle(20'000'000) << "Delete 20 MB";
         QTest::addRow("min size") << minSizeText(1.9) << "Min size 1 MB";
-        QTest::addRow("summary for one group") << toolSummary(1) << "1 groups";
+        QTest::addRow("summary for one group") << toolSummary(1) << "1 group";
         QTest::addRow("name of a path") << fileName("/a/b/c.mov") << "c.mov";
     }
     void texts()

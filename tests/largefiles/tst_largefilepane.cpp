@@ -306,12 +306,12 @@ private slots:
             << LargeFileTexts::subtitle(true, true, "clip.mov", 3, 100)
             << QString::fromUtf8("Scanning your home folder · clip.mov");
         QTest::addRow("subtitle after a walk, one file")
-            << LargeFileTexts::subtitle(false, true, "x", 1, 500) << "1 files over 500 MB in your home folder";
+            << LargeFileTexts::subtitle(false, true, "x", 1, 500) << "1 file over 500 MB in your home folder";
         QTest::addRow("subtitle before any walk")
             << LargeFileTexts::subtitle(false, false, "x", 0, 100)
             << "Finds the biggest files in your home folder. Nothing is pre-selected.";
         QTest::addRow("threshold") << LargeFileTexts::threshold(1000) << "1000 MB";
-        QTest::addRow("summary of one") << LargeFileTexts::summary(1) << "1 files";
+        QTest::addRow("summary of one") << LargeFileTexts::summary(1) << "1 file";
         QTest::addRow("selection of none") << LargeFileTexts::selectionSummary(0, 0)
                                             << QString::fromUtf8("Zero KB selected · 0 files");
         QTest::addRow("selection of one") << LargeFileTexts::selectionSummary(2'000'000, 1)
@@ -520,9 +520,9 @@ private slots:
         gate->open();
         QVERIFY(finished.wait());
         QCOMPARE(rig.names(), QStringList{"a0.iso"});
-        QCOMPARE(rig.activity.state("largeFiles"), ToolActivity::State::finished("1 files"));
+        QCOMPARE(rig.activity.state("largeFiles"), ToolActivity::State::finished("1 file"));
         QCOMPARE(rig.coordinator.total("largeFiles")->items, 1);
-        QCOMPARE(rig.model->subtitle(), "1 files over 100 MB in your home folder");
+        QCOMPARE(rig.model->subtitle(), "1 file over 100 MB in your home folder");
     }
 
     // Stop, then Rescan while the stopped walk has not ended: nothing of the
@@ -554,7 +554,7 @@ private slots:
         QVERIFY(finished.wait());
         QCOMPARE(finished.size(), 1);
         QCOMPARE(rig.names(), QStringList{"two.iso"});
-        QCOMPARE(rig.activity.state("largeFiles"), ToolActivity::State::finished("1 files"));
+        QCOMPARE(rig.activity.state("largeFiles"), ToolActivity::State::finished("1 file"));
         QCOMPARE(rig.coordinator.total("largeFiles")->bytes, 300 * MB);
     }
 
@@ -671,7 +671,7 @@ private slots:
         rig.model->chooseThreshold(500);
         QCOMPARE(rig.model->thresholdMB(), 500.0);
         QCOMPARE(rig.model->thresholdTitle(), "500 MB");
-        QCOMPARE(rig.model->subtitle(), "1 files over 500 MB in your home folder");
+        QCOMPARE(rig.model->subtitle(), "1 file over 500 MB in your home folder");
         QCOMPARE(rig.names(), QStringList{"big.iso"});
         QVERIFY(rig.scanToEnd());
         QCOMPARE(rig.walks.started.last().threshold, 524'288'000);

@@ -111,7 +111,7 @@ private slots:
         QTest::addRow("none") << 0 << 0 << QString();
         QTest::addRow("one") << 1 << 1 << QString();
         QTest::addRow("four") << 4 << 4 << QString();
-        QTest::addRow("five") << 5 << 4 << QStringLiteral("+ 1 more categories");
+        QTest::addRow("five") << 5 << 4 << QStringLiteral("+ 1 more category");
         QTest::addRow("seven") << 7 << 4 << QStringLiteral("+ 3 more categories");
         QTest::addRow("eleven") << 11 << 4 << QStringLiteral("+ 7 more categories");
     }
@@ -198,7 +198,8 @@ private slots:
         }
         QCOMPARE(shown(rig.item("moreCategories")), count > 4);
         if (count > 4)
-            QCOMPARE(rig.text("moreCategories"), QStringLiteral("+ %1 more categories").arg(count - 4));
+            QCOMPARE(rig.text("moreCategories"), count == 5 ? QStringLiteral("+ 1 more category")
+                                                            : QStringLiteral("+ %1 more categories").arg(count - 4));
         QVERIFY(shown(rig.item("topCategories")));
         QVERIFY(shown(rig.item("totalFound")));
         QCOMPARE(rig.text("totalFoundValue"), Texts::byteCount(total));

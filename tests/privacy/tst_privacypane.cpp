@@ -154,7 +154,7 @@ private slots:
                                                     << "Clearing a trail is permanent, but nothing you rely on is removed.";
         QTest::addRow("explanation, cookies or clipboard")
             << PrivacyTexts::explanation(1) << "Your selection signs you out of sites. This cannot be undone.";
-        QTest::addRow("activity summary stays plural") << PrivacyTexts::activitySummary(1) << "1 trails";
+        QTest::addRow("activity summary of one") << PrivacyTexts::activitySummary(1) << "1 trail";
         QTest::addRow("count of none") << PrivacyTexts::countText(0) << QString::fromUtf8("—");
         QTest::addRow("count") << PrivacyTexts::countText(2) << "2";
         QTest::addRow("banner while scanning") << PrivacyTexts::banner(true, "Scanning clipboard...", {})
@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(rig.model->items()[0].size, 20);
         QCOMPARE(rig.model->reason(cookies.id), PrivacyScanner::browserRunningReason("Firefox"));
         QVERIFY(rig.model->reason(cache.id).isEmpty());
-        QCOMPARE(rig.model->subtitle(), QStringLiteral("Cleared 1 trails · ") + Texts::byteCount(130)
+        QCOMPARE(rig.model->subtitle(), QStringLiteral("Cleared 1 trail · ") + Texts::byteCount(130)
                                             + QStringLiteral(" freed · 1 not cleared: quit the browser and clear again"));
         QCOMPARE(events.size(), 1);
         QVERIFY(!rig.model->canClear());

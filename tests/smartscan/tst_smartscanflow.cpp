@@ -181,7 +181,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(fx().path("Library/Caches/com.example.editor")));
         QVERIFY(!QFileInfo::exists(fx().path("Library/Logs")));
         QCOMPARE(state().lastClean()->restorable.size(), 3);
-        QCOMPARE(text("statusLine"), QString::fromUtf8("1 categories · 1 items"));
+        QCOMPARE(text("statusLine"), QString::fromUtf8("1 category · 1 items"));
 
         // Restore brings the files back and starts a new scan.
         const int scans = m_hooks->scans.load();
@@ -447,6 +447,38 @@ private slots:
         QTRY_VERIFY(!category(CategoryType::trashBin));
         QVERIFY(category(CategoryType::xcodeArchives));
         QCOMPARE(QDir(fx().trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 0);
+    }
+
+    // The Trash's category lists what the Trash holds, as the sidebar does:
+    // what a clean moved there joins it unselected, and so does an item
+    // trashed elsewhere; one taken out of the Trash elsewhere leaves it.
+    void trashCategoryFollowsTheTrash()
+    {
+        trashFile("old.iso", 300'000);
+        click("scan");
+        QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::Done, 20000);
+        state().toggleCategoryAt(rowOf(CategoryType::trashBin), false);
+        click("clean");
+        QTRY_VERIFY_WITH_TIMEOUT(shown("banner"), 20000);
+        const qsizetype moved = state().lastClean()->movedToTrash();
+        QVERIFY(moved > 0);
+        const auto trashCount = [&] {
+            const CleanCategory* trash = category(CategoryType::trashBin);
+            return trash ? trash->items.size() : 0;
+        };
+        QTRY_COMPARE(trashCount(), 1 + moved);
+        for (const JunkItem& item : category(CategoryType::trashBin)->items)
+            QVERIFY2(!state().selectedItems().contains(item.id), qPrintable(item.path));
+        QCOMPARE(state().selectedCount(), 0);
+        m_qml->savePng("smartscan-trash-follows");
+
+        const QString added = trashFile("new.bin", 100'000);
+        TrashMonitor::shared().refresh(true);
+        QTRY_COMPARE(trashCount(), 2 + moved);
+        QVERIFY(QFile::remove(added));
+        TrashMonitor::shared().refresh(true);
+        QTRY_COMPARE(trashCount(), 1 + moved);
+        QCOMPARE(state().selectedCount(), 0);
     }
 
     // Scan and Rescan wait while a clean runs; Stop leaves a stopped scan's

@@ -181,7 +181,7 @@ private slots:
             QString::fromUtf8(" free on disk — the Trash still holds this space until you empty it")));
         QVERIFY(p.shown("restore") && p.shown("emptyTrash") && p.shown("dismiss"));
         QCOMPARE(p.text("title"), "2 MB found");
-        QCOMPARE(p.text("statusLine"), QString::fromUtf8("1 categories · 1 items"));
+        QCOMPARE(p.text("statusLine"), QString::fromUtf8("1 category · 1 items"));
         QVERIFY(!p.shown("selectSafeOnly") && p.shown("review") && !p.shown("progressBlock"));
         QCOMPARE(p.text("summary"), QString::fromUtf8("Zero KB selected · 0 items"));
         QCOMPARE(p.text("caption"), "Select something to clean.");
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(p.text("scan"), review ? "Rescan" : "Scan");
         QCOMPARE(p.text("title"), review ? "1.5 MB found" : "Smart Scan");
         QCOMPARE(p.text("statusLine"),
-                 review ? QString::fromUtf8("Scan stopped · 1 categories · 2 items") : QString("Nothing scanned yet"));
+                 review ? QString::fromUtf8("Scan stopped · 1 category · 2 items") : QString("Nothing scanned yet"));
         // The sidebar's figure is the pane's: the partial total, or none.
         QCOMPARE(p.rig.coordinator.total("smartScan")->bytes, review ? 1'500'000 : 0);
         p.script->scans[0].gate->open();

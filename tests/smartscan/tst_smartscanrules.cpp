@@ -74,7 +74,7 @@ private slots:
         QTest::addRow("done") << int(AppState::Done) << "" << QVariant() << QDateTime() << 3 << qint64(1234)
                               << QString::fromUtf8("3 categories · 1234 items") << false;
         QTest::addRow("one of each, no singular") << int(AppState::CleanDone) << "" << QVariant() << now << 1
-                                                  << qint64(1) << QString::fromUtf8("1 categories · 1 items") << false;
+                                                  << qint64(1) << QString::fromUtf8("1 category · 1 items") << false;
         QTest::addRow("found nothing") << int(AppState::Done) << "" << QVariant() << QDateTime() << 0 << qint64(0)
                                        << QString::fromUtf8("0 categories · 0 items") << false;
         QTest::addRow("cleaning") << int(AppState::Cleaning) << "Docker" << QVariant() << QDateTime() << 2
@@ -83,7 +83,7 @@ private slots:
                                               << qint64(5) << QString::fromUtf8("Scan stopped · 2 categories · 5 items")
                                               << true;
         QTest::addRow("stopped, then cleaned") << int(AppState::CleanDone) << "" << QVariant() << QDateTime() << 1
-                                               << qint64(1) << QString::fromUtf8("Scan stopped · 1 categories · 1 items")
+                                               << qint64(1) << QString::fromUtf8("Scan stopped · 1 category · 1 items")
                                                << true;
         QTest::addRow("stopped before any category")
             << int(AppState::Idle) << "" << QVariant() << QDateTime() << 0 << qint64(0) << "Nothing scanned yet" << true;
@@ -143,18 +143,20 @@ private slots:
     }
 
     // With the Trash off a clean deletes for good: none of the three texts
-    // may promise the Trash then.
+    // may promise the Trash then. Selected items of the Trash are deleted for
+    // good even with it on: the alert and the caption say so.
     void trashPromises_data()
     {
         QTest::addColumn<int>("table");
         QTest::addColumn<bool>("useTrash");
+        QTest::addColumn<bool>("holdsTrash"); // an item of the Trash is selected
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("caption");
         const int mac = int(Places::Table::macOS);
         const int linux_ = int(Places::Table::Linux);
         QTest::addRow("Trash on")
-            << mac << true
+            << mac << true << false
             << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
                                  "snapshots. Everything goes to the Trash, so it can be restored until you empty "
                                  "it.\n\nTurn this warning off in Settings → General.")
@@ -162,7 +164,7 @@ private slots:
                "system folders are refused outright."
             << "Your selection includes Review items. Items move to the Trash.";
         QTest::addRow("Trash off")
-            << mac << false
+            << mac << false << false
             << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
                                  "snapshots. Moving to the Trash is off in Settings, so they cannot be restored."
                                  "\n\nTurn this warning off in Settings → General.")
@@ -170,15 +172,33 @@ private slots:
                "permanently; system folders are refused outright."
             << "Your selection includes Review items. Items are deleted permanently.";
         QTest::addRow("Linux, Trash on")
-            << linux_ << true
+            << linux_ << true << false
             << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
                                  "caches. Everything goes to the Trash, so it can be restored until you empty "
                                  "it.\n\nTurn this warning off in Settings → General.")
             << "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
                "system folders are refused outright."
             << "Your selection includes Review items. Items move to the Trash.";
+        QTest::addRow("Linux, Trash on, Trash items selected")
+            << linux_ << true << true
+            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
+                                 "caches. Items already in the Trash are deleted for good; everything else goes to "
+                                 "the Trash, so it can be restored until you empty it.\n\nTurn this warning off in "
+                                 "Settings → General.")
+            << "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
+               "system folders are refused outright."
+            << "Your selection includes Review items. Items move to the Trash. Items already in the Trash are deleted "
+               "for good.";
+        QTest::addRow("Linux, Trash off, Trash items selected")
+            << linux_ << false << true
+            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
+                                 "caches. Moving to the Trash is off in Settings, so they cannot be restored."
+                                 "\n\nTurn this warning off in Settings → General.")
+            << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
+               "permanently; system folders are refused outright."
+            << "Your selection includes Review items. Items are deleted permanently.";
         QTest::addRow("Linux, Trash off")
-            << linux_ << false
+            << linux_ << false << false
             << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
                                  "caches. Moving to the Trash is off in Settings, so they cannot be restored."
                                  "\n\nTurn this warning off in Settings → General.")
@@ -190,13 +210,14 @@ private slots:
     {
         QFETCH(int, table);
         QFETCH(bool, useTrash);
+        QFETCH(bool, holdsTrash);
         QFETCH(QString, alert);
         QFETCH(QString, note);
         QFETCH(QString, caption);
         Places::select(Places::Table(table));
-        QCOMPARE(SmartScanRules::alertMessage(useTrash), alert);
+        QCOMPARE(SmartScanRules::alertMessage(useTrash, holdsTrash), alert);
         QCOMPARE(SmartScanRules::previewNote(useTrash), note);
-        QCOMPARE(CleanRules::footerCaption(3, false, useTrash), caption);
+        QCOMPARE(CleanRules::footerCaption(3, false, useTrash, holdsTrash), caption);
         QCOMPARE(SmartScanRules::alertTitle(), "Your selection includes Review items");
         QCOMPARE(SmartScanRules::alertCancelTitle(), "Cancel");
         QCOMPARE(SmartScanRules::alertConfirmTitle(), "Clean anyway");

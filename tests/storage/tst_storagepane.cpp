@@ -508,6 +508,35 @@ private slots:
             QVERIFY(model.growthRows().first().toMap()["delta"].toString().startsWith('+'));
     }
 
+    // A growing category is shown by its name in the running places table,
+    // whatever key the history keeps it under; a key no category has is
+    // shown as stored.
+    void growthNames_data()
+    {
+        QTest::addColumn<bool>("onLinux"); // else the macOS table
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("Linux developer caches") << true << "Xcode Cache" << "Developer Caches";
+        QTest::addRow("macOS developer caches") << false << "Xcode Cache" << "Xcode Cache";
+        QTest::addRow("Linux trash") << true << "Trash" << "Trash";
+        QTest::addRow("an unknown key") << true << "Old Category" << "Old Category";
+    }
+    void growthNames()
+    {
+        QFETCH(bool, onLinux);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        FixtureHome fx(onLinux ? Places::Table::Linux : Places::Table::macOS);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        fx.defaults().setData(ScanHistory::scansKey(),
+                              ScanHistory::encode({entry(1, now, {{stored, 9 * GB}}), entry(1, now.addDays(-3), {})}));
+        ScanHistory history(fx.defaults());
+        StorageHistoryModel model;
+        model.setHistory(&history);
+        QCOMPARE(model.growthRows().size(), 1);
+        QCOMPARE(model.growthRows().first().toMap()["name"].toString(), shown);
+    }
+
     // The pane by its own controls, with the real engine over a fixture home.
     void paneEndToEnd()
     {

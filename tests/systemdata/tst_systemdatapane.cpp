@@ -328,6 +328,9 @@ private slots:
     void emptyStateBar();
     void legendHoverClearsOnLeave();
     void paneKeyboard();
+    void tabThroughALongList();
+    void groupsOpenAndCloseByKeys_data();
+    void groupsOpenAndCloseByKeys();
     void endToEnd();
 };
 
@@ -1282,6 +1285,93 @@ void TestSystemDataPane::paneKeyboard()
     QTest::keyClick(rig.qml.window(), Qt::Key_Return);
     QTRY_VERIFY(!rig.model->confirmDelete());
     QVERIFY(QFile::exists(rig.fx.path(".cache/app")));
+}
+
+// Tab alone through groups that reach below the fold: every stop it lands
+// on is scrolled into sight and draws its ring, and the walk comes round.
+void TestSystemDataPane::tabThroughALongList()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    const QList<Cat> groups = {Cat::caches, Cat::logs, Cat::preferences, Cat::applicationSupport,
+                               Cat::developerTools, Cat::packageManagerCaches, Cat::systemTemp,
+                               Cat::diagnostics, Cat::otherLibrary, Cat::containers};
+    QList<SystemDataItem> items;
+    for (int i = 0; i < groups.size(); ++i) {
+        const QString path = rig.fx.writeFile(QStringLiteral(".cache/f%1/blob").arg(i), 4096);
+        items << finding(QStringLiteral("F%1").arg(i), path, (40 - i) * 1'000'000, groups[i]);
+    }
+    rig.model->applyResult(items, 0);
+    QTRY_VERIFY(rig.find("groupBox"));
+    QQuickWindow* window = rig.qml.window();
+    window->requestActivate();
+    QTRY_VERIFY(window->isActive());
+    QQuickItem* list = rig.find("rows");
+    list->setProperty("cacheBuffer", 2000); // rows below the fold are made: Tab would reach them unseen
+    QTRY_VERIFY(list->property("contentHeight").toReal() > list->height() + 200);
+
+    QQuickItem* start = rig.find("headerSecondary");
+    start->forceActiveFocus(Qt::TabFocusReason);
+    qreal furthest = 0;
+    int groupStops = 0;
+    for (int i = 0; i < 120; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        QVERIFY2(KeyboardWalk::notDrawn(window, focused).isEmpty(),
+                 qPrintable(KeyboardWalk::describe(focused) + ": " + KeyboardWalk::notDrawn(window, focused)));
+        QVERIFY2(KeyboardWalk::drawnRing(focused), qPrintable(KeyboardWalk::describe(focused)));
+        furthest = std::max(furthest, list->property("contentY").toReal());
+        groupStops += focused->objectName() == QLatin1String("groupLabel");
+        if (focused == start)
+            break;
+    }
+    QCOMPARE(window->activeFocusItem(), start);
+    QCOMPARE(groupStops, groups.size());
+    QVERIFY(furthest > 0);
+    rig.qml.savePng("systemdata-tab-below-the-fold");
+}
+
+// On a group's box or label, Right opens the group and Left closes it, as on
+// the smart scan's categories; the focus stays on the control.
+void TestSystemDataPane::groupsOpenAndCloseByKeys_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("opened");
+    QTest::addRow("label, Right opens") << "groupLabel" << false << Qt::Key_Right << true;
+    QTest::addRow("label, Right keeps it open") << "groupLabel" << true << Qt::Key_Right << true;
+    QTest::addRow("label, Left closes") << "groupLabel" << true << Qt::Key_Left << false;
+    QTest::addRow("label, Left keeps it closed") << "groupLabel" << false << Qt::Key_Left << false;
+    QTest::addRow("box, Right opens") << "groupBox" << false << Qt::Key_Right << true;
+    QTest::addRow("box, Left closes") << "groupBox" << true << Qt::Key_Left << false;
+}
+
+void TestSystemDataPane::groupsOpenAndCloseByKeys()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, open);
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, opened);
+    PaneRig rig;
+    QVERIFY(rig.model);
+    const QString path = rig.fx.writeFile(QStringLiteral(".cache/app/blob"), 4096);
+    rig.model->applyResult({finding("App cache", path, 4096, Cat::caches)}, 0);
+    QTRY_VERIFY(rig.find(control));
+    const int group = 0;
+    if (rig.model->rows()->isExpanded(group) != open)
+        rig.model->toggleExpanded(group);
+    QCOMPARE(rig.model->rows()->isExpanded(group), open);
+    rig.qml.window()->requestActivate();
+    QTRY_VERIFY(rig.qml.window()->isActive());
+    rig.find(control)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(rig.qml.window(), key);
+    QTRY_COMPARE(rig.model->rows()->isExpanded(group), opened);
+    QQuickItem* focused = rig.qml.window()->activeFocusItem();
+    QVERIFY(focused);
+    QCOMPARE(focused->objectName(), control);
+    QVERIFY(KeyboardWalk::drawnRing(focused));
+    QCOMPARE(bool(rig.find("itemBox")), opened);
 }
 
 void TestSystemDataPane::endToEnd()

@@ -8,6 +8,7 @@
 #include "core/AppInfo.h"
 #include "core/PermissionsManager.h"
 #include "core/ScanCoordinator.h"
+#include "core/ScanHistory.h"
 #include "core/ToolActivity.h"
 #include "core/TrashMonitor.h"
 #include "platform/Defaults.h"
@@ -18,6 +19,7 @@
 #include "updates/Updater.h"
 
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
@@ -37,6 +39,20 @@ QStringList unworded(const QList<QObject*>& roots)
     QStringList found;
     for (const QString& text : WordSweep::macOnlyTexts(roots)) {
         if (!kAllowed.contains(text))
+            found.append(text);
+    }
+    return found;
+}
+
+// Texts below `roots` that show a stored key for a category's name (the
+// macOS developer tools' name) or count one thing in the plural.
+QStringList misworded(const QList<QObject*>& roots)
+{
+    static const QRegularExpression wrong(QStringLiteral(
+        "Xcode|(^|[^\\d.,])1 (groups|trails|apps|copies|extra copies|categories|more categories|leftovers|files)\\b"));
+    QStringList found;
+    for (const QString& text : WordSweep::textsBelow(roots)) {
+        if (wrong.match(text).hasMatch())
             found.append(text);
     }
     return found;
@@ -66,6 +82,13 @@ private slots:
         defaults.setBool(Defaults::backgroundScanOnLaunch, false);
         defaults.setBool(Updater::automaticChecksKey, false);
         m_home->writeFile(QStringLiteral(".local/share/Trash/files/old-report.pdf"), 1'200'000);
+        // Two recorded scans in which the developer caches grew, kept under
+        // the category's stored key.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        defaults.setData(ScanHistory::scansKey(),
+                         ScanHistory::encode({{QUuid::createUuid(), now, 4'000'000'000, {{"Xcode Cache", 3'000'000'000}}},
+                                              {QUuid::createUuid(), now.addDays(-7), 1'000'000'000,
+                                               {{"Xcode Cache", 1'000'000'000}}}}));
         AppInfo::setInfoList(QVariantMap{{"version", "2.1.0"}, {"buildNumber", "57"}});
     }
 
@@ -87,13 +110,22 @@ private slots:
     }
 
     // Every pane in turn, with a figure beside every sidebar row (so every
-    // row's help text is made).
+    // row's help text is made): once for nine things, once for one. Storage
+    // names the developer caches as the smart scan does, whatever key the
+    // history keeps.
+    void mainWindow_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addRow("nine") << 9;
+        QTest::addRow("one") << 1;
+    }
     void mainWindow()
     {
+        QFETCH(int, items);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (const QString key : {"smartScan", "storage", "duplicates", "largeFiles", "systemData", "uninstaller",
                                   "privacy"})
-            ScanCoordinator::shared().setTotal(key, {48'000'000, 9, now});
+            ScanCoordinator::shared().setTotal(key, {48'000'000, items, now});
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Morvane/ui/shell/MainWindow.qml")));
@@ -105,7 +137,7 @@ private slots:
         for (Sections::Section section : Sections::all()) {
             Navigator::shared().setSection(section);
             QCoreApplication::processEvents();
-            found += unworded({window.get()});
+            found += unworded({window.get()}) + misworded({window.get()});
         }
         found.removeDuplicates();
         QCOMPARE_NONE(found);

@@ -727,9 +727,10 @@ Item {
     // Each job by keys alone, in the window as the user has it, over files
     // of the fixture home: the files are laid out, then the steps run:
     //   go <tool>       Tab to the tool's sidebar row and press Space
-    //   wait <name>     until the control so named shows ("rows": the list, with rows)
+    //   wait <name>     until the control so named shows ("rows": the list, with
+    //                   rows), in the tool's pane or, before any, in the window
     //   tab <name>      Tab until the focus is on that control ("rows": in the list)
-    //   key <key>       press Space, Return, Up, Down, Left or Right
+    //   key <key>       press Space, Return, Tab, Up, Down, Left or Right
     //   focus <name>    the focus comes to that control by itself
     //   trashed <path>  the home's item went to the Trash
     //   gone <path>     the home's item is no more
@@ -768,6 +769,32 @@ Item {
             << QStringList{"go privacy", "tab headerAction", "key Space", "wait rows", "tab trail Browser Cookies",
                            "key Space", "tab removal", "key Space", "gone .mozilla/firefox/idle.default/cookies.sqlite",
                            "home .mozilla/firefox/idle.default/prefs.js"};
+        // Confirmed, the emptying hides Empty: the focus goes on to the
+        // gear, never left on the hidden button for the next Return.
+        QTest::addRow("empty the trash")
+            << QStringList{".local/share/Trash/files/old-report.pdf 1200000", ".local/share/Trash/files/notes.txt 4000"}
+            << QStringList{"wait emptyButton", "tab emptyButton", "key Space", "focus cancelEmptyTrash", "key Tab",
+                           "focus confirmEmptyTrash", "key Return", "focus settingsButton",
+                           "gone .local/share/Trash/files/old-report.pdf", "gone .local/share/Trash/files/notes.txt",
+                           "focus settingsButton"};
+        // A group opened by Right, then Tab from it round the whole window:
+        // every stop of the rows, those below the fold too, comes into sight.
+        QTest::addRow("system data, tab below the fold")
+            << QStringList{".cache/org.example.editor/cache.db 9000000", ".cache/org.example.player/blobs.bin 8500000",
+                           ".cache/org.example.viewer/thumbs.db 8000000", ".cache/org.example.mail/index.db 7500000",
+                           ".cache/org.example.chat/media.bin 7000000", ".cache/org.example.maps/tiles.bin 6500000",
+                           ".cache/org.example.notes/cache.db 6000000"}
+            << QStringList{"go systemData", "tab headerPrimary", "key Space", "wait groupLabel", "tab groupLabel",
+                           "key Right", "wait itemName", "tab headerSecondary"};
+        // The first group unticked, the other's copy deleted: the list takes
+        // the focus, never the Delete button that pressed it.
+        QTest::addRow("delete a duplicate copy, the list takes the focus")
+            << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024",
+                           "Documents/photo.jpg 1800000 2022", "Downloads/photo-copy.jpg 1800000 2024"}
+            << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "tab rows", "key Space",
+                           "tab removal", "key Space", "focus rows", "trashed Documents/photo.jpg",
+                           "home Downloads/photo-copy.jpg", "home Documents/report.pdf",
+                           "home Downloads/report-copy.pdf", "focus rows"};
     }
 
     void jobsByKeysAlone()
@@ -799,6 +826,8 @@ Item {
         QTRY_VERIFY(main.window->isActive());
         QQuickWindow* window = main.window.get();
         QString tool;
+        // What is left in the Trash is what the row shows.
+        TrashMonitor::shared().refresh(true);
         const auto list = [&]() -> QQuickItem* {
             QQuickItem* pane = main.pane(tool);
             return pane ? findItem(pane, QStringLiteral("rows")) : nullptr;
@@ -818,8 +847,9 @@ Item {
                 return KeyboardWalk::describe(item) + QStringLiteral(": ") + why;
             return KeyboardWalk::drawnRing(item) ? QString() : KeyboardWalk::describe(item) + QStringLiteral(": no ring");
         };
-        const QMap<QString, int> keys = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Up", Qt::Key_Up},
-                                         {"Down", Qt::Key_Down},   {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right}};
+        const QMap<QString, int> keys = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
+                                         {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left},
+                                         {"Right", Qt::Key_Right}};
         for (const QString& step : std::as_const(steps)) {
             const QString verb = step.section(u' ', 0, 0);
             const QString what = step.section(u' ', 1);
@@ -838,13 +868,14 @@ Item {
                     QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
                 }
             } else if (verb == QLatin1String("wait")) {
+                QQuickItem* within = tool.isEmpty() ? window->contentItem() : main.pane(tool);
                 const auto title = [&] {
-                    QQuickItem* item = findItem(main.pane(tool), QStringLiteral("title"));
+                    QQuickItem* item = findItem(within, QStringLiteral("title"));
                     return where + " title: " + (item ? item->property("text").toString().toUtf8() : QByteArray());
                 };
                 QTRY_VERIFY2_WITH_TIMEOUT(what == QLatin1String("rows")
                                               ? list() && list()->isVisible() && list()->property("count").toInt() > 0
-                                              : findItem(main.pane(tool), what) && findItem(main.pane(tool), what)->isVisible(),
+                                              : findItem(within, what) && findItem(within, what)->isVisible(),
                                           title().constData(), 30000);
             } else if (verb == QLatin1String("key")) {
                 QVERIFY2(keys.contains(what), where.constData());

@@ -2,6 +2,7 @@
 
 #include "FakeGroupsModel.h"
 #include "FixtureHome.h"
+#include "KeyboardWalk.h"
 #include "QmlHarness.h"
 
 #include "platform/Workspace.h"
@@ -80,6 +81,112 @@ class PaneComponentsTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { Workspace::setHandler({}); }
+
+    // A focused control that goes away hands the focus on, its ring drawn:
+    // to the first heir shown, else to the control after it; a control the
+    // window gives the focus back to after another window had the keys
+    // draws its ring again.
+    //   hide, disable, unload  the focused control goes so
+    //   popup                  it opens a popup, is hidden meanwhile, and the
+    //                          closing popup hands the focus back to it
+    //   leave                  another window is activated, then this one
+    //   blink, blinkKeep       disabled and enabled again in one turn (a
+    //                          removal that ends at once); it yields the
+    //                          focus to the heirs, or not
+    void focusKeeper_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("heirs");
+        QTest::addColumn<QString>("focused");
+        QTest::addRow("hidden: the next control") << "hide" << QStringList() << "next";
+        QTest::addRow("disabled: the next control") << "disable" << QStringList() << "next";
+        QTest::addRow("unloaded: the next control") << "unload" << QStringList() << "next";
+        QTest::addRow("hidden: the first heir shown") << "hide" << QStringList{"gone", "first"} << "first";
+        QTest::addRow("given back hidden by a closing popup") << "popup" << QStringList() << "next";
+        QTest::addRow("back from another window: its ring") << "leave" << QStringList() << "box";
+        QTest::addRow("enabled again at once, yields: the first heir") << "blink" << QStringList{"first"} << "first";
+        QTest::addRow("enabled again at once: it keeps it") << "blinkKeep" << QStringList{"first"} << "box";
+    }
+    void focusKeeper()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, heirs);
+        QFETCH(QString, focused);
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kImports + R"(
+import QtQuick.Controls.Basic as C
+Item {
+    id: root
+    property bool boxShown: true
+    property bool boxEnabled: true
+    property bool boxLoaded: true
+    property alias heirs: keeper.heirs
+    property alias yields: keeper.yields
+    Column {
+        SecondaryButton { objectName: "first"; title: "First" }
+        Loader {
+            active: root.boxLoaded
+            sourceComponent: SecondaryButton {
+                objectName: "box"; title: "Box"
+                visible: root.boxShown; enabled: root.boxEnabled
+                onClicked: popup.open()
+            }
+        }
+        SecondaryButton { objectName: "next"; title: "Next" }
+    }
+    C.Popup {
+        id: popup
+        objectName: "popup"
+        focus: true
+        SecondaryButton { objectName: "inPopup"; title: "Close"; onClicked: popup.close() }
+    }
+    FocusKeeper { id: keeper; scope: root }
+}
+)",
+                               {{"heirs", heirs}}, QSize(300, 200)));
+        QQuickWindow* window = qml.window();
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+        QQuickItem* box = qml.find("box");
+        box->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(KeyboardWalk::drawnRing(box));
+
+        QWindow other;
+        if (change == "hide") {
+            qml.root()->setProperty("boxShown", false);
+        } else if (change == "disable") {
+            qml.root()->setProperty("boxEnabled", false);
+        } else if (change == "unload") {
+            qml.root()->setProperty("boxLoaded", false);
+        } else if (change == "popup") {
+            QTest::keyClick(window, Qt::Key_Space);
+            QObject* popup = qml.root()->findChild<QObject*>("popup");
+            QTRY_VERIFY(popup->property("opened").toBool());
+            qml.root()->setProperty("boxShown", false);
+            QVERIFY(QMetaObject::invokeMethod(popup, "close"));
+            QTRY_VERIFY(!popup->property("visible").toBool());
+        } else if (change.startsWith("blink")) {
+            if (change == "blink")
+                qml.root()->setProperty("yields", QStringList{"box"});
+            qml.root()->setProperty("boxEnabled", false);
+            qml.root()->setProperty("boxEnabled", true);
+        } else if (change == "leave") {
+            other.resize(100, 100);
+            other.show();
+            other.requestActivate();
+            QTRY_VERIFY(other.isActive() && !window->isActive());
+            window->requestActivate();
+            QTRY_VERIFY(window->isActive());
+        }
+        QTRY_VERIFY2(window->activeFocusItem() && window->activeFocusItem()->objectName() == focused,
+                     qPrintable(KeyboardWalk::describe(window->activeFocusItem())));
+        QTRY_VERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+        if (change == "hide" || change == "popup") {
+            // Shown again, the control that went away has no claim left.
+            qml.root()->setProperty("boxShown", true);
+            QCOMPARE(window->activeFocusItem()->objectName(), focused);
+        }
+    }
 
     void everyComponentLoads_data()
     {

@@ -238,6 +238,12 @@ private slots:
         QTest::addRow("no total: the title") << int(Sections::Duplicates) << std::optional<ToolTotal>() << "Duplicates";
         QTest::addRow("zero bytes: the title") << int(Sections::Privacy) << total(0, 9) << "Privacy";
         QTest::addRow("one byte counts") << int(Sections::Privacy) << total(1, 0) << "0 trails, 1 byte";
+        const auto one = total(2'500'000'000, 1);
+        QTest::addRow("one extra copy") << int(Sections::Duplicates) << one << "2.5 GB reclaimable across 1 extra copy";
+        QTest::addRow("one large file") << int(Sections::LargeFiles) << one
+                                        << "1 file over the size threshold, 2.5 GB in total";
+        QTest::addRow("one app") << int(Sections::Uninstaller) << one << "1 app installed, 2.5 GB on disk";
+        QTest::addRow("one trail") << int(Sections::Privacy) << one << "1 trail, 2.5 GB";
     }
 
     void helpText()

@@ -231,6 +231,9 @@ private slots:
         QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("Empty"));
         QVERIFY(!empty->isVisible());
         QVERIFY(opened.calls.isEmpty());
+        // An empty Trash is never asked about ("0 items").
+        rig.model->requestEmptyTrash();
+        QVERIFY(!rig.model->confirmEmptyTrash());
     }
 
     // While a clean's items are put back from the Trash, Empty waits: it is

@@ -426,7 +426,7 @@ private slots:
         rig.pane->uninstall();
         QTRY_VERIFY(!rig.pane->isUninstalling());
         QVERIFY(!rig.pane->isReviewing());
-        QCOMPARE(rig.pane->statusLine(), QString("Removed Notes · 1 leftovers could not be moved to the Trash"));
+        QCOMPARE(rig.pane->statusLine(), QString("Removed Notes · 1 leftover could not be moved to the Trash"));
         QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Sketch"}));
         // The sidebar's total follows the list.
         QCOMPARE(rig.coordinator.total("uninstaller")->items, 2);

@@ -17,10 +17,12 @@ QString headerSubtitle(bool isScanning, bool hasScanned, int foundCount, const Q
                        qint64 extraCopies)
 {
     if (isScanning)
-        return QString::number(foundCount) + QStringLiteral(" groups so far · ") + Texts::tildePath(currentPath);
+        return Texts::counted(foundCount, QStringLiteral("group"), QStringLiteral("groups"))
+            + QStringLiteral(" so far · ") + Texts::tildePath(currentPath);
     if (hasScanned)
-        return QString::number(groupCount) + QStringLiteral(" groups · ") + QString::number(extraCopies)
-            + QStringLiteral(" extra copies · one copy of each is always kept");
+        return Texts::counted(groupCount, QStringLiteral("group"), QStringLiteral("groups")) + QStringLiteral(" · ")
+            + Texts::counted(extraCopies, QStringLiteral("extra copy"), QStringLiteral("extra copies"))
+            + QStringLiteral(" · one copy of each is always kept");
     return QStringLiteral("Compares file contents with SHA-256, not names. One copy of each is always kept.");
 }
 
@@ -113,7 +115,8 @@ QString unknownGroupTitle() { return QStringLiteral("Unknown"); }
 
 QString selectionSummary(qint64 bytes, qint64 count)
 {
-    return Texts::byteCount(bytes) + QStringLiteral(" selected · ") + QString::number(count) + QStringLiteral(" copies");
+    return Texts::byteCount(bytes) + QStringLiteral(" selected · ")
+        + Texts::counted(count, QStringLiteral("copy"), QStringLiteral("copies"));
 }
 
 QString footerExplanation() { return QStringLiteral("One copy of every group stays where it is. Deletions go to Trash."); }
@@ -122,9 +125,11 @@ QString deleteButtonTitle(qint64 bytes) { return QStringLiteral("Delete ") + Tex
 
 QString notRemovedNotice(qint64 count)
 {
+    if (count == 1)
+        return QStringLiteral("1 copy could not be moved to the Trash. It shows why.");
     return QString::number(count) + QStringLiteral(" copies could not be moved to the Trash. Each shows why.");
 }
 
-QString toolSummary(qint64 groups) { return QString::number(groups) + QStringLiteral(" groups"); }
+QString toolSummary(qint64 groups) { return Texts::counted(groups, QStringLiteral("group"), QStringLiteral("groups")); }
 
 } // namespace DuplicateFinderTexts

@@ -13,7 +13,8 @@ namespace DuplicateFinderTexts {
 QString headerTitle(bool hasGroups, qint64 reclaimableBytes);
 // While scanning: "<found> groups so far · <label>" with the home folder as
 // "~"; after a scan: "<n> groups · <k> extra copies · one copy of each is
-// always kept"; before any: the sentence about SHA-256.
+// always kept"; before any: the sentence about SHA-256. A count of one takes
+// the singular ("1 group", "1 extra copy"), here and in every count below.
 QString headerSubtitle(bool isScanning, bool hasScanned, int foundCount, const QString& currentPath, int groupCount,
                        qint64 extraCopies);
 QString actionTitle(); // "Rescan"
@@ -60,10 +61,11 @@ QString footerExplanation();
 // "Delete <bytes>"
 QString deleteButtonTitle(qint64 bytes);
 // The footer's line after a removal that left copies in place:
-// "<n> copies could not be moved to the Trash. Each shows why."
+// "<n> copies could not be moved to the Trash. Each shows why." ("1 copy …
+// It shows why.")
 QString notRemovedNotice(qint64 count);
 
-// The sidebar's summary: "<n> groups" (the same for one).
+// The sidebar's summary: "<n> groups".
 QString toolSummary(qint64 groups);
 
 } // namespace DuplicateFinderTexts

@@ -16,14 +16,15 @@ QString subtitle(bool isScanning, bool hasScanned, const QString& currentPath, q
     if (isScanning)
         return QStringLiteral("Scanning your home folder \u00b7 ") + currentPath;
     if (hasScanned)
-        return QString::number(count) + QStringLiteral(" files over ") + QString::number(thresholdMB)
+        return Texts::counted(count, QStringLiteral("file"), QStringLiteral("files")) + QStringLiteral(" over ")
+            + QString::number(thresholdMB)
             + QStringLiteral(" MB in your home folder");
     return QStringLiteral("Finds the biggest files in your home folder. Nothing is pre-selected.");
 }
 
 QString threshold(qint64 megabytes) { return QString::number(megabytes) + QStringLiteral(" MB"); }
 
-QString summary(qint64 count) { return QString::number(count) + QStringLiteral(" files"); }
+QString summary(qint64 count) { return Texts::counted(count, QStringLiteral("file"), QStringLiteral("files")); }
 
 QString measuringTitle() { return QStringLiteral("Measuring"); }
 

@@ -11,14 +11,14 @@ namespace LargeFileTexts {
 QString title(bool hasFiles, qint64 foundBytes);
 
 // While scanning: "Scanning your home folder · " and the name last reported.
-// After a walk: "<count> files over <MB> MB in your home folder". Before any:
-// the introduction.
+// After a walk: "<count> files over <MB> MB in your home folder" ("1 file
+// over …"). Before any: the introduction.
 QString subtitle(bool isScanning, bool hasScanned, const QString& currentPath, qint64 count, qint64 thresholdMB);
 
 // "<MB> MB": the threshold menu's label and items.
 QString threshold(qint64 megabytes);
 
-// The tool's summary for the sidebar: "<count> files" (one included).
+// The tool's summary for the sidebar: "<count> files", "1 file" for one.
 QString summary(qint64 count);
 
 // The placeholders of the rows area.

@@ -74,7 +74,7 @@ QList<Section> sections(const QList<PrivacyItem>& items)
     return out;
 }
 
-QString activitySummary(qsizetype count) { return QString::number(count) + QStringLiteral(" trails"); }
+QString activitySummary(qsizetype count) { return Texts::counted(count, QStringLiteral("trail"), QStringLiteral("trails")); }
 
 QString countText(qint64 count) { return count >= 1 ? QString::number(count) : QStringLiteral("\u2014"); }
 
@@ -83,9 +83,9 @@ QString banner(bool isScanning, const QString& currentTask, const std::optional<
     if (isScanning)
         return currentTask;
     if (lastResult) {
-        QString text = QStringLiteral("Cleared %1 trails \u00b7 %2 freed")
-                           .arg(lastResult->cleaned)
-                           .arg(Texts::byteCount(lastResult->freed));
+        QString text = QStringLiteral("Cleared ")
+                       + Texts::counted(lastResult->cleaned, QStringLiteral("trail"), QStringLiteral("trails"))
+                       + QStringLiteral(" \u00b7 ") + Texts::byteCount(lastResult->freed) + QStringLiteral(" freed");
         if (lastResult->notCleared > 0) {
             text += QStringLiteral(" \u00b7 %1 not cleared").arg(lastResult->notCleared);
             if (lastResult->browserRan)
@@ -98,10 +98,8 @@ QString banner(bool isScanning, const QString& currentTask, const std::optional<
 
 QString selectionSummary(qsizetype count, qint64 bytes)
 {
-    return QStringLiteral("%1 %2 selected \u00b7 %3")
-        .arg(count)
-        .arg(count == 1 ? QStringLiteral("trail") : QStringLiteral("trails"))
-        .arg(Texts::byteCount(bytes));
+    return Texts::counted(count, QStringLiteral("trail"), QStringLiteral("trails")) + QStringLiteral(" selected \u00b7 ")
+        + Texts::byteCount(bytes);
 }
 
 QString explanation(qsizetype riskyCount)
@@ -112,7 +110,7 @@ QString explanation(qsizetype riskyCount)
 
 QString buttonTitle(qsizetype count)
 {
-    return QStringLiteral("Clear %1 %2").arg(count).arg(count == 1 ? QStringLiteral("trail") : QStringLiteral("trails"));
+    return QStringLiteral("Clear ") + Texts::counted(count, QStringLiteral("trail"), QStringLiteral("trails"));
 }
 
 QString loadingTitle() { return QStringLiteral("Reading trails"); }

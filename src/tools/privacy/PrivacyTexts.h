@@ -28,7 +28,7 @@ int sectionOf(PrivacyCategory category);
 // each section's items by size, largest first, equal sizes in scan order.
 QList<Section> sections(const QList<PrivacyItem>& items);
 
-// The finished scan's summary for the sidebar: "<n> trails", always plural.
+// The finished scan's summary for the sidebar: "<n> trails", "1 trail" for one.
 QString activitySummary(qsizetype count);
 // The ITEMS cell: the count when it is 1 or more, else an em dash.
 QString countText(qint64 count);
@@ -40,7 +40,7 @@ struct ClearTally {
     bool browserRan = false;
 };
 // The header's subtitle: the step label while scanning; after a clear
-// "Cleared <n> trails · <bytes> freed", with " · <k> not cleared" when some
+// "Cleared <n> trails · <bytes> freed" ("1 trail" for one), with " · <k> not cleared" when some
 // were not and ": quit the browser and clear again" when a browser ran;
 // otherwise the explanation of what a trail is.
 QString banner(bool isScanning, const QString& currentTask, const std::optional<ClearTally>& lastResult);

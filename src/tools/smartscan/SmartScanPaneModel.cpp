@@ -24,7 +24,8 @@ void SmartScanPaneModel::setAppState(AppState* state)
                             &AppState::totalSpaceFreeableChanged, &AppState::scanActivityChanged,
                             &AppState::lastCleanDateChanged, &AppState::lastCleanChanged,
                             &AppState::pendingCleanConfirmationChanged, &AppState::putBackProblemsChanged,
-                            &AppState::cleanTaskChanged, &AppState::restoringChanged, &AppState::scanStoppedChanged})
+                            &AppState::cleanTaskChanged, &AppState::restoringChanged, &AppState::scanStoppedChanged,
+                            &AppState::selectionChanged})
             connect(state, signal, this, &SmartScanPaneModel::changed);
     }
     emit appStateChanged();
@@ -103,7 +104,8 @@ bool SmartScanPaneModel::showsAlert() const { return m_state && m_state->pending
 
 QString SmartScanPaneModel::alertMessage() const
 {
-    return SmartScanRules::alertMessage(Defaults::shared().boolValue(Defaults::useTrash, true));
+    return SmartScanRules::alertMessage(Defaults::shared().boolValue(Defaults::useTrash, true),
+                                        m_state && m_state->selectionHoldsTrashItems());
 }
 
 QString SmartScanPaneModel::alertTitle() { return SmartScanRules::alertTitle(); }

@@ -48,7 +48,7 @@ QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActiv
     case AppState::CleanDone:
         break;
     }
-    const QString counts = QString::number(categoryCount) + QStringLiteral(" categories") + kDot
+    const QString counts = Texts::counted(categoryCount, QStringLiteral("category"), QStringLiteral("categories")) + kDot
         + QString::number(itemCount) + QStringLiteral(" items");
     return scanWasStopped ? QStringLiteral("Scan stopped") + kDot + counts : counts;
 }
@@ -89,16 +89,18 @@ Content content(AppState::ScanStateKind kind, int categoryCount)
 
 QString alertTitle() { return QStringLiteral("Your selection includes Review items"); }
 
-QString alertMessage(bool useTrash)
+QString alertMessage(bool useTrash, bool holdsTrashItems)
 {
     const QString examples = Places::selected() == Places::Table::macOS
                                  ? QStringLiteral("iPhone backups, Xcode archives, local snapshots")
                                  : QStringLiteral("Docker data, crash reports, download caches");
-    const QString first = QStringLiteral("Review items are things you might want back \u2014 ") + examples
-                          + (useTrash ? QStringLiteral(". Everything goes to the Trash, so it can be restored until "
-                                                       "you empty it.")
-                                      : QStringLiteral(". Moving to the Trash is off in Settings, so they cannot be "
-                                                       "restored."));
+    const QString fate =
+        !useTrash ? QStringLiteral(". Moving to the Trash is off in Settings, so they cannot be restored.")
+        : holdsTrashItems
+            ? QStringLiteral(". Items already in the Trash are deleted for good; everything else goes to the Trash, so "
+                             "it can be restored until you empty it.")
+            : QStringLiteral(". Everything goes to the Trash, so it can be restored until you empty it.");
+    const QString first = QStringLiteral("Review items are things you might want back \u2014 ") + examples + fate;
     return first + QStringLiteral("\n\nTurn this warning off in Settings \u2192 General.");
 }
 

@@ -25,7 +25,7 @@ QString headerTitle(AppState::ScanStateKind kind, qint64 totalSpaceFreeable);
 //   scanning   the category alone, or "<category> · <path>" with the home
 //              folder shown as "~" once the scanner reported a path
 //   idle       "Nothing scanned yet", or "Last clean <relative phrase>"
-//   otherwise  "<c> categories · <n> items" (no singular forms), after
+//   otherwise  "<c> categories · <n> items" ("1 category", but "1 items"), after
 //              "Scan stopped · " when the results are those of a stopped scan
 QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActivity& activity,
                          const std::optional<QDateTime>& lastCleanDate, const QDateTime& now, int categoryCount,
@@ -44,9 +44,11 @@ bool mainActionEnabled(AppState::ScanStateKind kind, bool canStartScan);
 Content content(AppState::ScanStateKind kind, int categoryCount);
 
 // The alert raised when a clean of Review items wants confirming. With the
-// Trash off a clean deletes for good, so the message does not promise the Trash.
+// Trash off a clean deletes for good, so the message does not promise the
+// Trash; with items of the Trash selected (`holdsTrashItems`) it says that
+// those are deleted for good.
 QString alertTitle();
-QString alertMessage(bool useTrash);
+QString alertMessage(bool useTrash, bool holdsTrashItems = false);
 QString alertCancelTitle();
 QString alertConfirmTitle();
 

@@ -110,7 +110,7 @@ QVariantList StorageHistoryModel::growthRows() const
         return {};
     QVariantList out;
     for (const Growth& g : growth(m_history->scans()))
-        out.append(QVariantMap{{QStringLiteral("name"), g.name},
+        out.append(QVariantMap{{QStringLiteral("name"), Category::titleOfStored(g.name)},
                                {QStringLiteral("delta"), QStringLiteral("+") + Texts::byteCount(g.delta)},
                                {QStringLiteral("current"), double(g.current)}});
     return out;

@@ -28,12 +28,14 @@ class StorageHistoryModel : public QObject {
     Q_PROPERTY(QString captionDate READ captionDate NOTIFY barsChanged)
     Q_PROPERTY(QString captionLatest READ captionLatest NOTIFY barsChanged)
     Q_PROPERTY(QString growthMessage READ growthMessage NOTIFY growthChanged)
-    // {"name", "delta": "+1.2 GB", "current": bytes}, largest growth first.
+    // {"name", "delta": "+1.2 GB", "current": bytes}, largest growth first;
+    // the name is the category's title in the running places table, whatever
+    // key the history stored it under.
     Q_PROPERTY(QVariantList growthRows READ growthRows NOTIFY growthChanged)
 
 public:
     struct Growth {
-        QString name;
+        QString name; // the stored key
         qint64 delta = 0;   // at least 1
         qint64 current = 0; // bytes in the newest scan
         friend bool operator==(const Growth&, const Growth&) = default;

@@ -9,6 +9,10 @@ import QtQuick.Templates as T
 // group), the safety summary, its share of the whole and its size. Cells
 // line up with the list's column titles.
 //
+// Keys: on either of its controls Right opens the group and Left closes it,
+// the focus staying where it is, as on the smart scan's categories. A row
+// set aside for reuse is hidden, so its controls are no Tab stops.
+//
 //   model  the row's roles of SystemDataRows (name, title, symbol, symbolColor,
 //          countText, explanation, tagText, tagColor, shareText, bytes,
 //          selection, hasBox, boxHelp, highlighted, isExpanded, groupIndex)
@@ -22,6 +26,16 @@ Item {
     readonly property var widths: PaneKit.columnWidths(SystemDataRules.columns, width - 2 * PaneKit.sidePadding)
 
     implicitHeight: cells.height + 22
+    ListView.onPooled: row.visible = false
+    ListView.onReused: row.visible = true
+
+    Keys.onPressed: event => {
+        if (!PaneKit.isDisclosureKey(event.key))
+            return;
+        if (PaneKit.togglesDisclosure(event.key, row.model.isExpanded))
+            row.pane.toggleExpanded(row.model.groupIndex);
+        event.accepted = true;
+    }
 
     Rectangle {
         objectName: "groupFill"

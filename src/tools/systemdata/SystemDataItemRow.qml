@@ -18,6 +18,9 @@ Item {
     required property SystemDataPaneModel pane
 
     implicitHeight: cells.implicitHeight + 14
+    // Set aside for reuse, it is hidden: its controls are no Tab stops.
+    ListView.onPooled: row.visible = false
+    ListView.onReused: row.visible = true
 
     Rectangle {
         objectName: "itemFill"

@@ -192,6 +192,12 @@ Rectangle {
                 }
             }
 
+            // Tab goes through the rows' controls as drawn, and a control it
+            // reaches is scrolled into sight.
+            DrawnTabOrder {
+                view: list
+            }
+
             ListView {
                 id: list
                 objectName: "rows"

@@ -66,7 +66,8 @@ QString UninstallerPaneModel::statusLine() const
     if (m_selectedApp) {
         if (!m_reviewNote.isEmpty())
             return m_reviewNote;
-        return QString::number(m_residuals.size()) + QStringLiteral(" leftovers found · ") + m_selectedApp->bundleID;
+        return Texts::counted(m_residuals.size(), QStringLiteral("leftover"), QStringLiteral("leftovers"))
+               + QStringLiteral(" found · ") + m_selectedApp->bundleID;
     }
     if (m_isLoading)
         return PlatformWords::uninstallerReadingStatus();
@@ -74,7 +75,7 @@ QString UninstallerPaneModel::statusLine() const
         return QStringLiteral("Waiting for another tool to finish measuring");
     if (!m_listNote.isEmpty())
         return m_listNote;
-    return QString::number(m_apps.size()) + PlatformWords::uninstallerAppsTail();
+    return Texts::counted(m_apps.size(), QStringLiteral("app"), QStringLiteral("apps")) + PlatformWords::uninstallerAppsTail();
 }
 
 UninstallerPaneModel::Content UninstallerPaneModel::content() const
@@ -299,7 +300,7 @@ void UninstallerPaneModel::finishLoad(const QList<AppInfo>& apps)
     m_loadedAt = now;
     m_listNote.clear();
     m_appsModel.show(m_apps, m_searchText);
-    m_activity->finish(toolKey(), QString::number(m_apps.size()) + QStringLiteral(" apps"));
+    m_activity->finish(toolKey(), Texts::counted(m_apps.size(), QStringLiteral("app"), QStringLiteral("apps")));
     recordTotal(now);
     emit changed();
 }
@@ -436,10 +437,12 @@ QCoro::Task<> UninstallerPaneModel::runUninstall(quint64 run, AppInfo app, QList
             // records its own when it ends).
             recordTotal(QDateTime::currentDateTimeUtc());
         }
-        m_listNote = result.leftoversLeft > 0 ? QStringLiteral("Removed ") + app.name + QStringLiteral(" · ")
-                                                    + QString::number(result.leftoversLeft)
-                                                    + QStringLiteral(" leftovers could not be moved to the Trash")
-                                              : QString();
+        m_listNote = result.leftoversLeft > 0
+                         ? QStringLiteral("Removed ") + app.name + QStringLiteral(" · ")
+                               + Texts::counted(result.leftoversLeft, QStringLiteral("leftover"),
+                                                QStringLiteral("leftovers"))
+                               + QStringLiteral(" could not be moved to the Trash")
+                         : QString();
         if (sameReview)
             clearReview();
         DiskEvents::shared().post();

@@ -6,16 +6,25 @@
 
 namespace {
 
+// Every keeper made, so that one can tell whether another, nested inside its
+// scope, acts for a control instead. Main thread only.
+QList<const FocusKeeper*>& keepers()
+{
+    static QList<const FocusKeeper*> all;
+    return all;
+}
+
+bool usable(const QQuickItem* item) { return item->isVisible() && item->isEnabled(); }
+
 bool takesTab(const QQuickItem* item)
 {
-    return item->isVisible() && item->isEnabled() && item->activeFocusOnTab() && item->width() > 0
-           && item->height() > 0;
+    return usable(item) && item->activeFocusOnTab() && item->width() > 0 && item->height() > 0;
 }
 
 // The first control below `item` (or `item` itself) that takes Tab.
 QQuickItem* firstStop(QQuickItem* item)
 {
-    if (!item->isVisible() || !item->isEnabled())
+    if (!usable(item))
         return nullptr;
     if (takesTab(item))
         return item;
@@ -28,7 +37,7 @@ QQuickItem* firstStop(QQuickItem* item)
 
 QQuickItem* named(QQuickItem* item, const QString& name)
 {
-    if (!item->isVisible() || !item->isEnabled())
+    if (!usable(item))
         return nullptr;
     if (item->objectName() == name)
         return firstStop(item);
@@ -60,13 +69,43 @@ bool inDialog(const QQuickItem* item)
     return false;
 }
 
+// A control of Qt Quick Controls draws its ring by its visual focus (the
+// focus came from a key); any other stop draws it whenever it has the focus.
+bool drawsRing(const QQuickItem* item)
+{
+    const QVariant visual = item->property("visualFocus");
+    return !visual.isValid() || visual.toBool();
+}
+
+// The focus came to a control of Qt Quick Controls by a key or a click; any
+// other item, or a focus given back (a control enabled again, a popup
+// closed, the window activated), did not.
+bool fromUser(const QQuickItem* item)
+{
+    const QVariant reason = item->property("focusReason");
+    if (!reason.isValid())
+        return false;
+    switch (Qt::FocusReason(reason.toInt())) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 FocusKeeper::FocusKeeper(QObject* parent) : QObject(parent)
 {
+    keepers().append(this);
     m_retry.setInterval(20);
     connect(&m_retry, &QTimer::timeout, this, &FocusKeeper::handOver);
 }
+
+FocusKeeper::~FocusKeeper() { keepers().removeOne(this); }
 
 void FocusKeeper::setScope(QQuickItem* scope)
 {
@@ -89,6 +128,19 @@ void FocusKeeper::setHeirs(const QStringList& heirs)
     emit heirsChanged();
 }
 
+void FocusKeeper::setYields(const QStringList& yields)
+{
+    if (m_yields == yields)
+        return;
+    m_yields = yields;
+    emit yieldsChanged();
+}
+
+bool FocusKeeper::yieldsFocus(const QQuickItem* control) const
+{
+    return control && control == m_wentAway && m_yields.contains(control->objectName());
+}
+
 void FocusKeeper::setReady(bool ready)
 {
     if (m_ready == ready)
@@ -103,9 +155,31 @@ void FocusKeeper::watchWindow()
     if (window == m_window)
         return;
     disconnect(m_focusWatch);
+    disconnect(m_activeWatch);
     m_window = window;
-    if (m_window)
-        m_focusWatch = connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::focusMoved);
+    m_away = false;
+    if (!m_window)
+        return;
+    m_focusWatch = connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::focusMoved);
+    // Left for another window, the focus is nowhere until the window is
+    // active again; then it comes back where it was.
+    m_activeWatch = connect(m_window, &QWindow::activeChanged, this, [this] {
+        m_away = !m_window->isActive();
+        if (!m_away)
+            focusMoved();
+    });
+}
+
+bool FocusKeeper::owns(const QQuickItem* item) const
+{
+    if (!isInside(item, m_scope))
+        return false;
+    for (const FocusKeeper* other : std::as_const(keepers())) {
+        const QQuickItem* inner = other->m_scope;
+        if (other != this && inner && inner != m_scope && isInside(inner, m_scope) && isInside(item, inner))
+            return false;
+    }
+    return true;
 }
 
 void FocusKeeper::setOrphaned(bool orphaned)
@@ -119,27 +193,80 @@ void FocusKeeper::setOrphaned(bool orphaned)
 
 void FocusKeeper::focusMoved()
 {
-    if (!m_scope || !m_window)
+    if (!m_scope || !m_window || m_away)
         return;
     QQuickItem* item = m_window->activeFocusItem();
     // Fallen back: nothing has the focus, or an item that is no control
     // (the scope the focus falls back to: a loader, the pane, the window's
     // content, a row a list made current).
     if (!item || !withinStop(item)) {
+        if (m_holding)
+            m_wentAway = m_last;
         setOrphaned(m_holding);
         return;
     }
+    m_holding = owns(item) || (m_holding && inDialog(item));
+    if (!m_holding || inDialog(item)) {
+        setOrphaned(false);
+        return;
+    }
+    // Given back without a key or a click to a control that went away and
+    // yields (a control enabled again takes back the focus it lost).
+    const bool givenBack = m_orphaned && yieldsFocus(item) && !fromUser(item);
+    remember(item);
+    // Given back to a control that is gone by now: it does not keep it.
+    if (!usable(item) || givenBack) {
+        setOrphaned(true);
+        return;
+    }
+    m_wentAway = nullptr;
     setOrphaned(false);
-    m_holding = isInside(item, m_scope) || (m_holding && inDialog(item));
-    disconnect(m_lastWatch);
-    m_last = item;
-    m_lastWatch = connect(item, &QQuickItem::visibleChanged, this, &FocusKeeper::lastHidden);
+    keepRing(item);
 }
 
-void FocusKeeper::lastHidden()
+void FocusKeeper::remember(QQuickItem* control)
 {
-    if (m_last && !m_last->isVisible() && m_last->hasActiveFocus())
+    if (m_last != control) {
+        for (const QMetaObject::Connection& watch : m_lastWatch)
+            disconnect(watch);
+        m_last = control;
+        m_lastWatch[0] = connect(control, &QQuickItem::visibleChanged, this, &FocusKeeper::lastChanged);
+        m_lastWatch[1] = connect(control, &QQuickItem::enabledChanged, this, &FocusKeeper::lastChanged);
+    }
+    // Where Tab would go from it, for when it is unloaded.
+    QQuickItem* next = control->nextItemInFocusChain(true);
+    m_next = next != control ? next : nullptr;
+}
+
+void FocusKeeper::keepRing(QQuickItem* control)
+{
+    if (drawsRing(control)) {
+        m_ringed = control;
+        return;
+    }
+    const auto reason = Qt::FocusReason(control->property("focusReason").toInt());
+    if (control != m_ringed || reason == Qt::MouseFocusReason) {
+        m_ringed = nullptr;
+        return;
+    }
+    // Back without a key on the control that had its ring: the ring again,
+    // once the focus change under way is over.
+    QMetaObject::invokeMethod(
+        this,
+        [control = QPointer<QQuickItem>(control)] {
+            if (control && control->hasActiveFocus() && !drawsRing(control))
+                control->setProperty("focusReason", QVariant::fromValue(Qt::TabFocusReason));
+        },
+        Qt::QueuedConnection);
+}
+
+void FocusKeeper::lastChanged()
+{
+    if (m_last && m_last->hasActiveFocus() && !usable(m_last)) {
+        if (m_holding)
+            m_wentAway = m_last;
         setOrphaned(m_holding);
+    }
 }
 
 bool FocusKeeper::shown() const
@@ -157,16 +284,41 @@ void FocusKeeper::handOver()
 {
     if (!m_orphaned || !m_ready || !shown())
         return;
-    // A hidden control keeps the focus; shown again, it keeps it.
-    if (m_last && m_last->isVisible() && m_last->hasActiveFocus()) {
-        setOrphaned(false);
+    if (m_away) {
+        m_retry.stop(); // until the window is active again
         return;
     }
-    for (const QString& name : std::as_const(m_heirs)) {
-        if (QQuickItem* heir = named(m_scope, name)) {
-            setOrphaned(false);
-            heir->forceActiveFocus(Qt::TabFocusReason);
-            return;
-        }
+    // Shown again while the work ran, the control keeps the focus, unless
+    // it yields it to the heirs.
+    if (m_last && usable(m_last) && m_last->hasActiveFocus() && !yieldsFocus(m_last)) {
+        m_wentAway = nullptr;
+        setOrphaned(false);
+        keepRing(m_last);
+        return;
     }
+    QQuickItem* heir = nullptr;
+    for (const QString& name : std::as_const(m_heirs)) {
+        if ((heir = named(m_scope, name)))
+            break;
+    }
+    if (!heir) {
+        // The control after it, or else the one before it when Tab would
+        // leave the scope (round to the window's first control).
+        QList<QQuickItem*> around = {m_last ? m_last->nextItemInFocusChain(true) : m_next.data()};
+        if (m_last)
+            around.append(m_last->nextItemInFocusChain(false));
+        for (QQuickItem* candidate : std::as_const(around)) {
+            if (candidate && candidate != m_last && takesTab(candidate) && isInside(candidate, m_scope)) {
+                heir = candidate;
+                break;
+            }
+        }
+        if (!heir && around.first() && around.first() != m_last && takesTab(around.first()))
+            heir = around.first();
+    }
+    if (!heir)
+        return;
+    m_wentAway = nullptr;
+    setOrphaned(false);
+    heir->forceActiveFocus(Qt::TabFocusReason);
 }

@@ -9,60 +9,98 @@
 
 class QQuickWindow;
 
-// Keeps the keyboard focus in a pane when the control holding it goes away,
-// as a button does once pressed: disabled, unloaded, or hidden (a hidden
-// control keeps the focus, drawn nowhere) while its work runs. The focus
-// would fall back to the window, and the next Tab start again at the
-// window's first control; instead it goes on to the first of the heirs that
-// is shown and enabled, as soon as one is and `ready` holds. A dialog opened
-// from the pane keeps the pane's claim while it is open. Moving the focus
-// anywhere else ends the wait. A pane hidden or disabled (another tool is
-// shown) takes nothing.
+// Keeps the keyboard focus on a control the user sees, with its ring drawn.
 //
-//   scope  the pane whose controls it keeps
+// A control that goes away while it holds the focus (disabled, unloaded, or
+// hidden: a hidden control keeps the focus, drawn nowhere, and would take the
+// next Return) never keeps it: the focus goes on to the first of the heirs
+// that is shown and enabled or, without one, to the control after it in Tab
+// order (before it, when Tab would leave the scope), as soon as one is there
+// and `ready` holds. So does a focus given back to a control that is hidden
+// or disabled by then (a closing popup hands it back to the control that
+// opened it). A control back by then (enabled again once its work ended)
+// keeps the focus, unless it is one that yields: then the first heir takes
+// it. The control it goes to draws its ring. A dialog opened from the scope keeps the scope's claim while it is
+// open; moving the focus anywhere else ends the wait. A scope hidden or
+// disabled (another tool is shown) takes nothing.
+//
+// A control that gets the focus back without a key (the window was left and
+// activated again, a popup closed) draws its ring again when it had it.
+//
+// Keepers nest: for a control inside several scopes, the keeper of the
+// innermost one acts (a pane's keeper with its heirs, inside the window's).
+//
+//   scope  the item whose controls it keeps
 //   heirs  objectNames below scope, best first: the first shown, enabled one
 //          that takes Tab gets the focus, or else the first control inside it
-//          that does (the rows of a list)
+//          that does (the rows of a list); none: the next control in Tab order
+//   yields objectNames of controls that, once gone with the focus, leave it
+//          to the heirs even when they are back (the footer's button, whose
+//          removal changed the list the heirs name)
 //   ready  false holds the hand-over (while the pane's work still runs)
 //
 //   FocusKeeper { scope: pane; heirs: ["restore", "clean", "scan"] }
+//   FocusKeeper { scope: window.contentItem }
 class FocusKeeper : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* scope READ scope WRITE setScope NOTIFY scopeChanged)
     Q_PROPERTY(QStringList heirs READ heirs WRITE setHeirs NOTIFY heirsChanged)
+    Q_PROPERTY(QStringList yields READ yields WRITE setYields NOTIFY yieldsChanged)
     Q_PROPERTY(bool ready READ isReady WRITE setReady NOTIFY readyChanged)
 public:
     explicit FocusKeeper(QObject* parent = nullptr);
+    ~FocusKeeper() override;
 
     QQuickItem* scope() const { return m_scope; }
     void setScope(QQuickItem* scope);
     QStringList heirs() const { return m_heirs; }
     void setHeirs(const QStringList& heirs);
+    QStringList yields() const { return m_yields; }
+    void setYields(const QStringList& yields);
     bool isReady() const { return m_ready; }
     void setReady(bool ready);
 
 signals:
     void scopeChanged();
     void heirsChanged();
+    void yieldsChanged();
     void readyChanged();
 
 private:
     void watchWindow();
     void focusMoved();
-    void lastHidden();
+    void lastChanged();
     void setOrphaned(bool orphaned);
     void handOver();
     bool shown() const;
+    // This keeper acts for `item`: its scope is the innermost of the window's
+    // keepers' scopes around it.
+    bool owns(const QQuickItem* item) const;
+    void remember(QQuickItem* control);
+    void keepRing(QQuickItem* control);
+    // `control` went away with the focus and yields it to the heirs.
+    bool yieldsFocus(const QQuickItem* control) const;
 
     QPointer<QQuickItem> m_scope;
     QStringList m_heirs;
+    QStringList m_yields;
     bool m_ready = true;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_focusWatch;
-    // The control that had the focus last, and the watch on its visibility.
+    QMetaObject::Connection m_activeWatch;
+    // The window was active and is not now (another window has the keys).
+    bool m_away = false;
+    // The control that had the focus last, the watches on its visibility and
+    // state, and the control after it in Tab order when it came.
     QPointer<QQuickItem> m_last;
-    QMetaObject::Connection m_lastWatch;
+    QMetaObject::Connection m_lastWatch[2];
+    QPointer<QQuickItem> m_next;
+    // The control that went away (hidden, disabled, unloaded) with the
+    // focus, until the focus has been handed on.
+    QPointer<QQuickItem> m_wentAway;
+    // The last control of the scope that held the focus with its ring drawn.
+    QPointer<QQuickItem> m_ringed;
     // The focus was last in scope, or in a dialog over the window since.
     bool m_holding = false;
     bool m_orphaned = false;

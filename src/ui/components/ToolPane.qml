@@ -98,10 +98,12 @@ Rectangle {
     }
 
     // The footer's button, once pressed from the keyboard, hands the focus
-    // on to the list (to the header's button when no rows are left).
+    // on to the list (to the header's button when no rows are left), also
+    // when it is enabled again as its removal ends.
     FocusKeeper {
         scope: root
         heirs: ["rows", "removal", "headerAction"]
+        yields: ["removal"]
     }
 
     ColumnLayout {

@@ -38,6 +38,23 @@ Rectangle {
 
     Component.onCompleted: onboarding.recheckAccess()
 
+    // The focus stays on a control that is shown, its ring drawn, also when
+    // the window is left for another (the system's settings) and comes back.
+    FocusKeeper {
+        scope: root
+    }
+
+    // Once the window is first active, the step's button holds the focus,
+    // its ring drawn: what Return presses is seen.
+    readonly property bool windowActive: root.Window.active
+    property bool focusGiven: false
+    onWindowActiveChanged: {
+        if (!root.windowActive || root.focusGiven)
+            return;
+        root.focusGiven = true;
+        primaryButton.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     // Return and Enter go on, as the footer's filled button does.
     DefaultButtonShortcut {
         button: primaryButton

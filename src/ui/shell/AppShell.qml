@@ -14,6 +14,13 @@ Rectangle {
 
     color: Theme.background
 
+    // The focus never stays on a control that is hidden or disabled (Empty,
+    // once the Trash is emptied): it goes on to the next control, its ring
+    // drawn. The panes keep their own controls.
+    FocusKeeper {
+        scope: root
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0

@@ -174,7 +174,7 @@ void AppShellModel::grantTrashAccess() { m_services.permissions.openFullDiskAcce
 
 void AppShellModel::requestEmptyTrash()
 {
-    if (trashEmptyEnabled())
+    if (trashControl() == TrashEmptyButton && trashEmptyEnabled())
         setConfirmEmptyTrash(true);
 }
 

@@ -133,7 +133,8 @@ public:
     Q_INVOKABLE void openTrashInFinder();
     // Grant: opens the Full Disk Access settings and watches for the grant.
     Q_INVOKABLE void grantTrashAccess();
-    // Empty: asks for confirmation.
+    // Empty: asks for confirmation; nothing while Empty is not offered (an
+    // empty Trash, an emptying under way) or disabled.
     Q_INVOKABLE void requestEmptyTrash();
     // The confirmation's "Empty Trash": closes it and starts emptying; returns
     // at once.

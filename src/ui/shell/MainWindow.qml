@@ -76,6 +76,13 @@ Window {
 
     AppShortcuts {}
 
+    // The menu strip's controls keep their focus ring when the window is
+    // left (for the settings) and activated again; the onboarding and the
+    // main view keep their own controls.
+    FocusKeeper {
+        scope: window.contentItem
+    }
+
     Component {
         id: contentView
         ContentView {}

@@ -89,15 +89,19 @@ std::optional<QString> helpText(Sections::Section section, std::optional<ToolTot
     case Sections::Storage:
         return std::nullopt;
     case Sections::Duplicates:
-        return QStringLiteral("%1 reclaimable across %2 extra copies").arg(size, n);
+        return size + QStringLiteral(" reclaimable across ")
+               + Texts::counted(total->items, QStringLiteral("extra copy"), QStringLiteral("extra copies"));
     case Sections::LargeFiles:
-        return QStringLiteral("%1 files over the size threshold, %2 in total").arg(n, size);
+        return Texts::counted(total->items, QStringLiteral("file"), QStringLiteral("files"))
+               + QStringLiteral(" over the size threshold, ") + size + QStringLiteral(" in total");
     case Sections::SystemData:
         return PlatformWords::systemDataSidebarHelp(size);
     case Sections::Uninstaller:
-        return QStringLiteral("%1 apps installed, %2 on disk").arg(n, size);
+        return Texts::counted(total->items, QStringLiteral("app"), QStringLiteral("apps"))
+               + QStringLiteral(" installed, ") + size + QStringLiteral(" on disk");
     case Sections::Privacy:
-        return QStringLiteral("%1 trails, %2").arg(n, size);
+        return Texts::counted(total->items, QStringLiteral("trail"), QStringLiteral("trails")) + QStringLiteral(", ")
+               + size;
     }
     return std::nullopt;
 }
