@@ -694,8 +694,8 @@ private slots:
 
     // --- removal ------------------------------------------------------------------------------------
 
-    // Two of three copies go; a copy the guard refuses stays in a group under a
-    // new id, shown collapsed, with its reason, out of the selection.
+    // Two of three copies go; a copy the guard refuses stays in its group
+    // (the same group, shown collapsed), with its reason, out of the selection.
     void aRemovalAppliesWhatMoved()
     {
         FinderRig rig;
@@ -718,6 +718,7 @@ private slots:
         QVERIFY(m.isScanning());
         QVERIFY(scanned.wait());
         QCOMPARE(m.groups().size(), 2);
+        const QUuid refusedGroup = m.groups().at(0).id; // the 4,000-byte copies free most
         m.rows()->setExpanded(1, true);
         QSignalSpy diskChanged(&rig.events, &DiskEvents::diskChanged);
         QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
@@ -733,6 +734,7 @@ private slots:
         QVERIFY(!FileFacts::exists(otherCopy));
         QCOMPARE(m.groups().size(), 1);
         const DuplicateGroup& left = m.groups().first();
+        QCOMPARE(left.id, refusedGroup);
         QCOMPARE(left.files.size(), 2);
         QVERIFY(!m.rows()->isExpanded(0));
         const DuplicateFile& stayed = left.files.at(left.files.at(0).url == top ? 0 : 1);
@@ -747,29 +749,99 @@ private slots:
         QCOMPARE(rig.activity.state(kTool).kind, ToolActivity::State::Kind::finished);
     }
 
-    // After a removal the choices start afresh: a group the user left out
-    // and a copy chosen to keep give way to the keep rule again.
-    void aRemovalStartsTheChoicesAfresh()
+    // A removal keeps the user's choices in what is left: a group left out
+    // stays out (no Delete offers its copies), a copy left out stays out, a
+    // copy chosen to keep stays kept, and the groups keep their ids.
+    void aRemovalKeepsTheChoices()
     {
         FinderRig rig;
         DuplicateFinderModel& m = *rig.model;
         QVERIFY(rig.scanThreeGroups());
         QCOMPARE(m.groups().size(), 3);
+        const QUuid bigId = m.groups().at(0).id;
+        const QUuid midId = m.groups().at(1).id;
+        const auto copyNamed = [&m](int group, const QString& name) {
+            for (const DuplicateFile& file : m.groups().at(group).files) {
+                if (file.url.endsWith(u'/' + name))
+                    return file;
+            }
+            return DuplicateFile{};
+        };
+        // The three copies of 3,000 bytes keep the oldest; one of the two others is left out.
+        const DuplicateFile oldestBig = copyNamed(0, "big-2.bin");
+        const DuplicateFile leftOut = copyNamed(0, "big-1.bin");
+        for (int detail = 0; detail < 3; ++detail) {
+            if (m.rows()->copyAt(0, detail)->id == oldestBig.id)
+                m.keepThisCopy(0, detail);
+        }
+        m.rows()->deselect({leftOut.id});
         m.toggleGroupSelection(1); // the 2,000-byte pair left out
         m.keepThisCopy(2, 1);      // the 1,000-byte pair keeps its older copy
-        QCOMPARE(m.selectionState(1), DuplicateFindings::Selection::none);
+        QCOMPARE(m.filesToDelete(), (QList<DuplicateFile>{copyNamed(0, "big-0.bin"), copyNamed(2, "small-0.bin")}));
+
         QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
         m.deleteSelected();
         QVERIFY(removed.wait());
-        QCOMPARE(m.groups().size(), 1); // the pair left out
-        QCOMPARE(m.groups().first().files.first().size, 2000);
-        QCOMPARE(m.selectionState(0), DuplicateFindings::Selection::all);
-        QCOMPARE(m.filesToDelete().size(), 1);
+        QVERIFY(!FileFacts::exists(rig.fx.path("Documents/0/big-0.bin")));
         QVERIFY(!FileFacts::exists(rig.fx.path("Documents/0/small-0.bin")));
-        QVERIFY(FileFacts::exists(rig.fx.path("Documents/1/small-1.bin")));
-        // The sidebar's figure follows the removal.
-        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(2000));
-        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(1));
+        QCOMPARE(m.groups().size(), 2);
+        QCOMPARE(m.groups().at(0).id, bigId);
+        QCOMPARE(m.groups().at(1).id, midId);
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(oldestBig.id));
+        QVERIFY(m.findings().isDeselected(leftOut.id));
+        QCOMPARE(m.selectionState(0), DuplicateFindings::Selection::none);
+        QCOMPARE(m.selectionState(1), DuplicateFindings::Selection::none);
+        QVERIFY(m.filesToDelete().isEmpty());
+        QVERIFY(!m.canDelete());
+
+        // A second Delete removes nothing the user left out.
+        m.deleteSelected();
+        QVERIFY(removed.wait());
+        for (const char* left : {"Documents/1/big-1.bin", "Documents/2/big-2.bin", "Documents/0/mid-0.bin",
+                                 "Documents/1/mid-1.bin", "Documents/1/small-1.bin"})
+            QVERIFY2(FileFacts::exists(rig.fx.path(left)), left);
+        QCOMPARE(m.groups().size(), 2);
+        // The sidebar's figure follows the removal: the two pairs left.
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(3000 + 2000));
+        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(2));
+    }
+
+    // Copies leaving a group of four (a newest … d oldest; c chosen to keep,
+    // b left out): the group keeps its id, the copies left their choices; a
+    // chosen copy that left gives the choice back to the keep rule.
+    void copiesLeavingKeepTheOthersChoices_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("toDelete");
+        QTest::addRow("a copy to delete") << "a" << "c" << QStringList{"d"};
+        QTest::addRow("the copy left out") << "b" << "c" << QStringList{"a", "d"};
+        QTest::addRow("the copy chosen to keep") << "c" << "a" << QStringList{"d"};
+    }
+    void copiesLeavingKeepTheOthersChoices()
+    {
+        QFETCH(QString, leaving);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, toDelete);
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        QList<DuplicateFile> four;
+        for (int i = 0; i < 4; ++i)
+            four.append(copyAt(QStringLiteral("/h/Documents/") + QChar(u'a' + i), 1000, day(2024 - i, 1, 1)));
+        const DuplicateGroup group = groupOf(four);
+        m.applyScanResult({group});
+        m.keepThisCopy(0, 2); // shown: a (kept), b, c, d
+        m.rows()->deselect({four[1].id});
+        const auto named = [&four](const QString& name) { return four[name.at(0).unicode() - u'a']; };
+        QVERIFY(m.rows()->removeCopies({named(leaving).id}));
+        QCOMPARE(m.groups().size(), 1);
+        QCOMPARE(m.groups().first().id, group.id);
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(named(kept).id));
+        QStringList deleted;
+        for (const DuplicateFile& file : m.filesToDelete())
+            deleted << file.url.section(u'/', -1);
+        QCOMPARE(deleted, toDelete);
+        QCOMPARE(m.findings().isDeselected(four[1].id), leaving != QLatin1String("b"));
     }
 
     // Stop while removing: what moved before Stop leaves its group.
@@ -1012,6 +1084,7 @@ private slots:
         click(oldestRow->findChild<QQuickItem*>("fateTag"));
         QTRY_COMPARE(rowsNamed("copyRow").first()->property("path").toString(), oldest);
         QCOMPARE(rowsNamed("copyRow").first()->property("isKeeper").toBool(), true);
+        QCOMPARE(rowsNamed("groupRow").first()->property("title").toString(), QStringLiteral("oldest.bin"));
         QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
         click(item("duplicatesFooter")->findChild<QQuickItem*>("removal"));
         QVERIFY(removed.wait());
@@ -1120,10 +1193,24 @@ private slots:
         QVERIFY(expanded());
         QCOMPARE(window->activeFocusItem(), group);
         const QString before = m.selectionSummary();
+        const auto tags = [this] {
+            QStringList list;
+            for (QQuickItem* row : rowsNamed("copyRow")) {
+                const QQuickItem* tag = row->findChild<QQuickItem*>("fateTag");
+                for (const QQuickItem* text : tag->findChildren<QQuickItem*>()) {
+                    if (text->inherits("QQuickText"))
+                        list << text->property("text").toString();
+                }
+            }
+            return list;
+        };
+        QTRY_COMPARE(tags(), (QStringList{"KEEP", "DELETE"}));
         QTest::keyClick(window, Qt::Key_Space);
         QVERIFY(m.selectionSummary() != before);
+        QTRY_COMPARE(tags(), (QStringList{"KEEP", "KEEP"})); // the group left out deletes nothing
         QTest::keyClick(window, Qt::Key_Space);
         QCOMPARE(m.selectionSummary(), before);
+        QTRY_COMPARE(tags(), (QStringList{"KEEP", "DELETE"}));
 
         // Down enters the open group's copies: Space keeps the one with the
         // ring, Return does nothing; the focus stays in the list.
@@ -1142,8 +1229,10 @@ private slots:
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_COMPARE(rowsNamed("copyRow").first()->property("path").toString(), chosen);
         QVERIFY(rowsNamed("copyRow").first()->property("isKeeper").toBool());
-        QTRY_VERIFY(KeyboardWalk::within(window->activeFocusItem(), list));
+        // The ring went with the copy to the top of its group, which is titled by it.
+        QTRY_COMPARE(window->activeFocusItem(), rowsNamed("copyRow").first());
         QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+        QCOMPARE(group->property("title").toString(), DuplicateFinderTexts::fileName(chosen));
 
         // The list: Page Down and End scroll it, Home back.
         list->forceActiveFocus(Qt::TabFocusReason);

@@ -785,6 +785,60 @@ private slots:
         QVERIFY(rig.model->selected().isEmpty());
     }
 
+    // A file leaves the rows in the same change that takes it from the list:
+    // whatever a view reads at any signal of the rows or of the finder, every
+    // row shows a listed file, and what is ticked is listed.
+    void rowsNeverShowAFileThatIsGone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("moved to the Trash") << "move";
+        QTest::addRow("gone elsewhere") << "vanish";
+        QTest::addRow("a rescan") << "rescan";
+    }
+    void rowsNeverShowAFileThatIsGone()
+    {
+        QFETCH(QString, how);
+        Rig rig;
+        rig.big("Downloads/installer.iso", 300);
+        const QString middle = rig.big("Videos/holiday.mkv", 200);
+        rig.big("Music/album.flac", 150);
+        QVERIFY(rig.scanToEnd());
+        rig.model->toggleSelection(rig.idOf("holiday.mkv"));
+        LargeFileRows* rows = rig.model->rows();
+        QStringList faults;
+        const auto look = [&](const char* when) {
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                if (!rows->data(rows->index(row), LargeFileRows::NameRole).isValid())
+                    faults << QStringLiteral("%1: row %2 shows no file").arg(QLatin1String(when)).arg(row);
+            }
+            for (LargeFile::Id id : rig.model->selected()) {
+                if (rows->rowOf(id) < 0 && rig.model->kindFilter() == std::nullopt)
+                    faults << QStringLiteral("%1: a ticked file is not shown").arg(QLatin1String(when));
+            }
+        };
+        connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this, [&] { look("before rows leave"); });
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, [&] { look("rows left"); });
+        connect(rows, &QAbstractItemModel::rowsInserted, this, [&] { look("rows came"); });
+        connect(rows, &QAbstractItemModel::dataChanged, this, [&] { look("rows changed"); });
+        connect(rows, &QAbstractItemModel::layoutChanged, this, [&] { look("rows reordered"); });
+        connect(rig.model.get(), &LargeFileFinderModel::changed, this, [&] { look("the finder changed"); });
+        if (how == QLatin1String("move")) {
+            QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
+            rig.model->deleteSelected();
+            QVERIFY(removed.wait());
+            QVERIFY(rig.inTrash("holiday.mkv"));
+        } else if (how == QLatin1String("vanish")) {
+            QVERIFY(QFile::remove(middle));
+            rig.events.post();
+            QTRY_COMPARE(rig.names(), (QStringList{"installer.iso", "album.flac"}));
+        } else {
+            QVERIFY(rig.scanToEnd());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY(rig.model->selected().isEmpty());
+        QCOMPARE(rig.shown(), rig.names());
+    }
+
     // --- the pane -------------------------------------------------------------------
 
     void noScanYetInBothAccessStates()

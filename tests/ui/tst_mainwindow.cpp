@@ -9,6 +9,8 @@
 #include "core/ScanCoordinator.h"
 #include "core/TrashMonitor.h"
 #include "core/ToolActivity.h"
+#include "tools/duplicates/DuplicateFinderModel.h"
+#include "tools/largefiles/LargeFileFinderModel.h"
 #include "ui/components/Palette.h"
 #include "ui/shell/WindowOpener.h"
 
@@ -17,6 +19,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -735,6 +738,17 @@ Item {
     //   trashed <path>  the home's item went to the Trash
     //   gone <path>     the home's item is no more
     //   home <path>     the home's item is there
+    //   idle            the pane's footer is at rest (no removal runs)
+    //   current <path>  the list's current row shows the home's file
+    //   ticked <path>   the tool's removal takes the home's file, and a row
+    //                   drawn for it shows so
+    //   unticked <path> the tool's removal leaves the home's file, and no
+    //                   row drawn for it shows a tick
+    //   settled         the list draws its rows and nothing else (no row
+    //                   still leaving)
+    //   drawn           every row drawn in the list stands apart from the
+    //                   others, one per file, and shows its file's tick as
+    //                   the tool holds it
     // Every focus a key brings, by itself or later, is a control drawn with
     // its ring: never nothing, the window, or a control not shown.
     void jobsByKeysAlone_data()
@@ -752,11 +766,35 @@ Item {
             << QStringList{"go largeFiles", "tab headerAction", "key Space", "wait rows", "tab rows", "key Down",
                            "key Space", "key Return", "tab removal", "key Space", "focus rows",
                            "trashed Videos/holiday.mkv", "home Downloads/installer.iso"};
+        QTest::addRow("move a large file, then tick the one in its place")
+            << QStringList{"Downloads/installer.iso 300000000", "Videos/holiday.mkv 200000000",
+                           "Music/album.flac 150000000"}
+            << QStringList{"go largeFiles", "tab headerAction", "key Space", "wait rows", "tab rows", "key Down",
+                           "key Space", "ticked Videos/holiday.mkv", "tab removal", "key Space", "focus rows",
+                           "trashed Videos/holiday.mkv", "idle", "drawn", "current Music/album.flac", "key Space",
+                           "ticked Music/album.flac", "unticked Downloads/installer.iso", "drawn"};
+        QTest::addRow("move a large file and the last one, then rescan")
+            << QStringList{"Downloads/installer.iso 300000000", "Videos/holiday.mkv 200000000",
+                           "Music/album.flac 150000000", "Videos/trip.mp4 120000000"}
+            << QStringList{"go largeFiles", "tab headerAction", "key Space", "wait rows", "tab rows", "key Down",
+                           "key Space", "tab removal", "key Space", "trashed Videos/holiday.mkv", "idle", "settled",
+                           "focus rows", "key Down", "current Videos/trip.mp4", "key Space", "tab removal",
+                           "key Space", "trashed Videos/trip.mp4", "idle", "settled", "tab headerAction", "key Space",
+                           "wait rows", "settled", "drawn", "unticked Downloads/installer.iso",
+                           "unticked Music/album.flac"};
         QTest::addRow("remove a duplicate copy")
             << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024"}
             << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "tab rows", "key Right",
                            "key Down", "key Down", "key Space", "tab removal", "key Space",
                            "trashed Downloads/report-copy.pdf", "home Documents/report.pdf"};
+        QTest::addRow("duplicates: a group left out stays out")
+            << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024",
+                           "Documents/notes.txt 1500000 2022", "Desktop/notes.txt 1500000 2024"}
+            << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "tab rows", "key Space",
+                           "unticked Documents/report.pdf", "ticked Documents/notes.txt", "tab removal",
+                           "key Return", "trashed Documents/notes.txt", "idle", "unticked Documents/report.pdf",
+                           "key Return", "idle", "home Documents/report.pdf", "home Downloads/report-copy.pdf",
+                           "unticked Documents/report.pdf"};
         QTest::addRow("uninstall an app")
             << QStringList{"Applications/Notes.AppImage appimage 3000", "Applications/Zoom.AppImage appimage 9000",
                            ".config/notes/settings.json 120", ".cache/notes/index 4000"}
@@ -847,6 +885,61 @@ Item {
                 return KeyboardWalk::describe(item) + QStringLiteral(": ") + why;
             return KeyboardWalk::drawnRing(item) ? QString() : KeyboardWalk::describe(item) + QStringLiteral(": no ring");
         };
+        // The files the tool's removal takes now.
+        const auto picked = [&] {
+            QStringList paths;
+            QObject* pane = main.pane(tool);
+            if (auto* finder = pane ? pane->property("finder").value<DuplicateFinderModel*>() : nullptr) {
+                for (const DuplicateFile& copy : finder->filesToDelete())
+                    paths << copy.url;
+            }
+            if (auto* large = pane ? pane->property("model").value<LargeFileFinderModel*>() : nullptr) {
+                for (const LargeFile& file : large->selectedFiles())
+                    paths << file.url;
+            }
+            return paths;
+        };
+        // The rows the list draws now, top to bottom: shown, not set aside for
+        // reuse, not faded out, in the list's sight (not the list's own
+        // highlight item, which draws nothing here).
+        const auto drawnRows = [&] {
+            QList<QQuickItem*> rows;
+            QQuickItem* view = list();
+            QQuickItem* content = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
+            if (!content)
+                return rows;
+            const QRectF sight = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+            const QQuickItem* highlight = view->property("highlightItem").value<QQuickItem*>();
+            for (QQuickItem* row : content->childItems()) {
+                if (row != highlight && row->isVisible() && row->opacity() > 0 && row->height() > 0
+                    && row->mapRectToScene(QRectF(0, 0, row->width(), row->height())).intersects(sight))
+                    rows << row;
+            }
+            std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+            return rows;
+        };
+        const auto showsTick = [](const QQuickItem* row) {
+            return row->property("selected").toBool() || row->property("deletes").toBool();
+        };
+        // Empty when every drawn row stands apart, one per file, its tick as the tool holds it.
+        const auto untidy = [&]() -> QString {
+            const QList<QQuickItem*> rows = drawnRows();
+            const QStringList ticked = picked();
+            QSet<QString> files;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const QString file = rows[i]->property("path").toString();
+                if (i > 0 && rows[i]->y() < rows[i - 1]->y() + rows[i - 1]->height() - 0.5)
+                    return file + QStringLiteral(" drawn over ") + rows[i - 1]->property("path").toString();
+                if (file.isEmpty())
+                    continue; // a group row
+                if (files.contains(file))
+                    return file + QStringLiteral(" drawn twice");
+                files.insert(file);
+                if (showsTick(rows[i]) != ticked.contains(file))
+                    return file + (showsTick(rows[i]) ? QStringLiteral(" drawn ticked") : QStringLiteral(" drawn unticked"));
+            }
+            return {};
+        };
         const QMap<QString, int> keys = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
                                          {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left},
                                          {"Right", Qt::Key_Right}};
@@ -892,6 +985,30 @@ Item {
                 QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(m_home->path(what)), where.constData(), 30000);
             } else if (verb == QLatin1String("home")) {
                 QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(m_home->path(what)), where.constData(), 30000);
+            } else if (verb == QLatin1String("idle")) {
+                const auto busy = [&] {
+                    QQuickItem* footer = findItem(main.pane(tool), QStringLiteral("footer"));
+                    QQuickItem* bar = footer ? footer->property("item").value<QQuickItem*>() : nullptr;
+                    return bar && bar->property("isBusy").toBool();
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(!busy(), where.constData(), 30000);
+            } else if (verb == QLatin1String("current")) {
+                QQuickItem* row = list() ? list()->property("currentItem").value<QQuickItem*>() : nullptr;
+                QVERIFY2(row, where.constData());
+                QCOMPARE(row->property("path").toString(), m_home->path(what));
+            } else if (verb == QLatin1String("ticked") || verb == QLatin1String("unticked")) {
+                const bool want = verb == QLatin1String("ticked");
+                const QString path = m_home->path(what);
+                QVERIFY2(picked().contains(path) == want, where.constData());
+                for (QQuickItem* row : drawnRows()) {
+                    if (row->property("path").toString() == path)
+                        QVERIFY2(showsTick(row) == want, where.constData());
+                }
+            } else if (verb == QLatin1String("settled")) {
+                const auto rowCount = [&] { return list() ? list()->property("count").toInt() : -1; };
+                QTRY_VERIFY2_WITH_TIMEOUT(drawnRows().size() == rowCount(), where.constData(), 30000);
+            } else if (verb == QLatin1String("drawn")) {
+                QTRY_VERIFY2_WITH_TIMEOUT(untidy().isEmpty(), qPrintable(where + ' ' + untidy()), 30000);
             } else {
                 QFAIL(where.constData());
             }

@@ -11,10 +11,12 @@ import QtQuick.Templates as T
 // dimmed.
 //
 // A delegate of the list whose model is DuplicateRows, with its roles
-// groupIndex, detailIndex, name, path, isKeeper, dateText, bytes, tagHelp
-// and reason; it calls the list's operations. As the list's current row it
-// holds the keyboard focus and draws the ring: Space keeps this copy (as its
-// tag does), Return does nothing.
+// groupIndex, detailIndex, name, path, isKeeper, deletes, dateText, bytes,
+// tagHelp and reason; it calls the list's operations. The tag reads DELETE
+// only on a copy the next removal takes (KEEP on a copy of a group left
+// out). As the list's current row it holds the keyboard focus and draws the
+// ring: Space keeps this copy (as its tag does) and the current row goes
+// with the copy to the top of its group; Return does nothing.
 Item {
     id: row
 
@@ -24,6 +26,7 @@ Item {
     required property string name
     required property string path
     required property bool isKeeper
+    required property bool deletes
     required property string dateText
     required property double bytes
     required property string tagHelp
@@ -36,7 +39,7 @@ Item {
     ListView.onReused: row.visible = true
     implicitHeight: detail.implicitHeight
 
-    Keys.onSpacePressed: row.rows.keepThisCopy(row.groupIndex, row.detailIndex)
+    Keys.onSpacePressed: row.ListView.view.currentIndex = row.rows.keepThisCopy(row.groupIndex, row.detailIndex)
     Keys.onReturnPressed: event => event.accepted = true
     Keys.onEnterPressed: event => event.accepted = true
 
@@ -64,7 +67,7 @@ Item {
             ToolTip.delay: PaneKit.appearanceDelay
 
             contentItem: FateTag {
-                fate: row.isKeeper ? Fate.Keep : Fate.Delete
+                fate: row.deletes ? Fate.Delete : Fate.Keep
             }
             background: Item {}
         }

@@ -573,9 +573,9 @@ QCoro::Task<> DuplicateFinderModel::runDeletion(QList<DuplicateFindings::Removal
     if (!self)
         co_return;
 
-    // Also after Stop: what was moved leaves the groups, which all get new ids.
+    // Also after Stop: what was moved leaves the groups; the user's choices
+    // stay with the copies and groups that are left.
     removeTrashedCopies(outcome.moved);
-    m_rows->clearChoices();
     // A copy that stayed keeps its reason and leaves the selection.
     QHash<QUuid, QString> reasons;
     for (const DuplicateGroup& group : groups()) {
@@ -600,8 +600,8 @@ QCoro::Task<> DuplicateFinderModel::runDeletion(QList<DuplicateFindings::Removal
 
 void DuplicateFinderModel::removeTrashedCopies(const QSet<QUuid>& ids)
 {
-    m_rows->removeCopies(ids, false);
-    m_listGeneration.advance();
+    if (m_rows->removeCopies(ids))
+        m_listGeneration.advance();
 }
 
 // --- copies removed elsewhere -------------------------------------------------------------------
@@ -633,7 +633,7 @@ QCoro::Task<> DuplicateFinderModel::runPrune(quint64 list)
     const QSet<QUuid> gone = co_await job;
     if (!self || !m_listGeneration.isCurrent(list) || gone.isEmpty())
         co_return; // the list changed meanwhile: the next event looks again
-    if (m_rows->removeCopies(gone, true)) {
+    if (m_rows->removeCopies(gone)) {
         m_listGeneration.advance();
         recordTotals();
         emit changed();

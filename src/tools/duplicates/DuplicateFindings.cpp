@@ -61,41 +61,29 @@ void DuplicateFindings::deselect(const QSet<QUuid>& copyIds)
     recomputeAll();
 }
 
-void DuplicateFindings::clearChoices()
-{
-    m_overrides.clear();
-    m_deselected.clear();
-    recomputeAll();
-}
-
 void DuplicateFindings::setReasons(const QHash<QUuid, QString>& reasons) { m_reasons = reasons; }
 
-bool DuplicateFindings::removeCopies(const QSet<QUuid>& copyIds, bool keepIds)
+bool DuplicateFindings::removeCopies(const QSet<QUuid>& copyIds)
 {
-    if (keepIds && copyIds.isEmpty())
+    if (!holdsAny(copyIds))
         return false;
-    bool removed = false;
     QList<DuplicateGroup> kept;
     kept.reserve(m_groups.size());
     for (const DuplicateGroup& group : std::as_const(m_groups)) {
         QList<DuplicateFile> left;
         for (const DuplicateFile& file : group.files) {
-            if (copyIds.contains(file.id))
-                removed = true;
-            else
+            if (!copyIds.contains(file.id))
                 left.append(file);
         }
-        if (left.size() < 2) {
-            m_overrides.remove(group.id);
+        // The copy chosen to keep stays chosen while it is still there.
+        const QUuid chosen = m_overrides.take(group.id); // null: none chosen
+        if (left.size() < 2)
             continue;
-        }
-        const QUuid id = keepIds ? group.id : QUuid::createUuid();
-        if (!keepIds)
-            m_overrides.remove(group.id);
-        kept.append(DuplicateGroup{id, group.hash, std::move(left)});
+        if (!chosen.isNull()
+            && std::any_of(left.cbegin(), left.cend(), [&](const DuplicateFile& f) { return f.id == chosen; }))
+            m_overrides.insert(group.id, chosen);
+        kept.append(DuplicateGroup{group.id, group.hash, std::move(left)});
     }
-    if (keepIds && !removed && kept.size() == m_groups.size())
-        return false;
     for (const QUuid& id : copyIds) {
         m_deselected.remove(id);
         m_reasons.remove(id);

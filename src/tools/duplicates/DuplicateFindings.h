@@ -53,8 +53,6 @@ public:
     void toggleGroupSelection(int g);
     // Leaves these copies out of the removal.
     void deselect(const QSet<QUuid>& copyIds);
-    // Drops every override and deselection.
-    void clearChoices();
 
     bool isDeselected(const QUuid& copy) const { return m_deselected.contains(copy); }
     std::optional<QUuid> overrideOf(int g) const;
@@ -63,11 +61,12 @@ public:
     QString reasonOf(const QUuid& copy) const { return m_reasons.value(copy); }
     void setReasons(const QHash<QUuid, QString>& reasons);
 
-    // Removes these copies from their groups. A group keeps its id (and the
-    // choices made in it) only when `keepIds`; otherwise every surviving group
-    // gets a new id (also when nothing was removed). A group left with fewer
-    // than two copies is dropped. True when the groups changed.
-    bool removeCopies(const QSet<QUuid>& copyIds, bool keepIds);
+    // Removes these copies from their groups. The groups left keep their ids
+    // and the user's choices: the copies left keep their deselection, and a
+    // group keeps the copy chosen to keep while that copy is still in it. A
+    // group left with fewer than two copies is dropped. True when the groups
+    // changed (a group held one of the copies).
+    bool removeCopies(const QSet<QUuid>& copyIds);
     // True when a group holds one of these copies.
     bool holdsAny(const QSet<QUuid>& copyIds) const;
 

@@ -36,16 +36,16 @@ void DuplicateRows::setRule(DuplicateSelection::KeepRule rule)
     allRowsChanged();
 }
 
-bool DuplicateRows::keepThisCopy(int group, int detail)
+int DuplicateRows::keepThisCopy(int group, int detail)
 {
     if (group < 0 || group >= groupCount() || detail < 0 || detail >= detailCount(group))
-        return false;
+        return -1;
     const int file = m_findings.shownOrder(group)[size_t(detail)];
     if (!m_findings.keepThisCopy(group, file))
-        return false;
+        return rowOfDetail(group, detail);
     groupChanged(group, true);
     emit findingsChanged();
-    return true;
+    return rowOfDetail(group, 0);
 }
 
 void DuplicateRows::toggleGroupSelection(int group)
@@ -53,19 +53,13 @@ void DuplicateRows::toggleGroupSelection(int group)
     if (group < 0 || group >= groupCount())
         return;
     m_findings.toggleGroupSelection(group);
-    groupChanged(group, false, {SelectionRole});
+    groupChanged(group, true);
     emit findingsChanged();
 }
 
 void DuplicateRows::deselect(const QSet<QUuid>& copyIds)
 {
     m_findings.deselect(copyIds);
-    allRowsChanged();
-}
-
-void DuplicateRows::clearChoices()
-{
-    m_findings.clearChoices();
     allRowsChanged();
 }
 
@@ -76,15 +70,15 @@ void DuplicateRows::setReasons(const QHash<QUuid, QString>& reasons)
         emit dataChanged(index(0), index(count() - 1), {ReasonRole});
 }
 
-bool DuplicateRows::removeCopies(const QSet<QUuid>& copyIds, bool keepIds)
+bool DuplicateRows::removeCopies(const QSet<QUuid>& copyIds)
 {
-    if (keepIds && !m_findings.holdsAny(copyIds))
+    if (!m_findings.holdsAny(copyIds))
         return false;
     beginResetGroups();
-    const bool removed = m_findings.removeCopies(copyIds, keepIds);
+    m_findings.removeCopies(copyIds);
     endResetGroups();
     emit findingsChanged();
-    return removed;
+    return true;
 }
 
 const DuplicateFile* DuplicateRows::copyAt(int group, int detail) const
@@ -111,8 +105,8 @@ QVariant DuplicateRows::groupData(int group, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-        return g.files.isEmpty() ? DuplicateFinderTexts::unknownGroupTitle()
-                                 : DuplicateFinderTexts::fileName(g.files.first().url);
+        return s.keeper < 0 ? DuplicateFinderTexts::unknownGroupTitle()
+                            : DuplicateFinderTexts::fileName(g.files.at(s.keeper).url);
     case SelectionRole:
         return int(boxState(s.selection));
     case CopyCountRole:
@@ -148,6 +142,8 @@ QVariant DuplicateRows::detailData(int group, int detail, int role) const
         return isKeeper ? DuplicateFinderTexts::keeperTagHelp() : DuplicateFinderTexts::copyTagHelp();
     case ReasonRole:
         return m_findings.reasonOf(copy.id);
+    case DeletesRole:
+        return !isKeeper && !m_findings.isDeselected(copy.id);
     default:
         return {};
     }
@@ -158,5 +154,6 @@ QHash<int, QByteArray> DuplicateRows::customRoleNames() const
     return {{TitleRole, "title"},         {SelectionRole, "selection"}, {CopyCountRole, "copyCount"},
             {EachBytesRole, "eachBytes"}, {ReclaimableRole, "reclaimable"}, {NameRole, "name"},
             {PathRole, "path"},           {IsKeeperRole, "isKeeper"},   {DateTextRole, "dateText"},
-            {BytesRole, "bytes"},         {TagHelpRole, "tagHelp"},     {ReasonRole, "reason"}};
+            {BytesRole, "bytes"},         {TagHelpRole, "tagHelp"},     {ReasonRole, "reason"},
+            {DeletesRole, "deletes"}};
 }

@@ -32,6 +32,7 @@ public:
         BytesRole,
         TagHelpRole,
         ReasonRole,     // why the copy stayed after a removal; empty otherwise
+        DeletesRole,    // the next removal takes the copy: not the kept one, not left out
     };
 
     explicit DuplicateRows(QObject* parent = nullptr);
@@ -41,17 +42,19 @@ public:
     // New groups (all collapsed).
     void setGroups(QList<DuplicateGroup> groups);
     void setRule(DuplicateSelection::KeepRule rule);
-    // `detail` is the copy's row in the group (0: the kept copy); nothing
-    // (false) when it already is the kept copy.
-    Q_INVOKABLE bool keepThisCopy(int group, int detail);
+    // Keeps the copy shown at `detail` of `group` (0: the kept copy) instead.
+    // The kept copy is shown first, so the copy moves there: the answer is
+    // the list row it is shown at now (where a current row follows it; its
+    // own row when it already was the kept copy), -1 while its group is
+    // collapsed or for an index out of range.
+    Q_INVOKABLE int keepThisCopy(int group, int detail);
     // Includes every copy to delete of the group, or none when all were.
     Q_INVOKABLE void toggleGroupSelection(int group);
     void deselect(const QSet<QUuid>& copyIds);
-    void clearChoices();
     void setReasons(const QHash<QUuid, QString>& reasons);
-    // Removes copies; see DuplicateFindings::removeCopies. Resets the list
-    // (all collapsed) when the groups changed.
-    bool removeCopies(const QSet<QUuid>& copyIds, bool keepIds);
+    // Removes copies, keeping the choices; see DuplicateFindings::removeCopies.
+    // Resets the list (all collapsed) when the groups changed.
+    bool removeCopies(const QSet<QUuid>& copyIds);
 
     // The copy shown at `detail` of `group`; nullptr when out of range.
     const DuplicateFile* copyAt(int group, int detail) const;

@@ -122,26 +122,25 @@ QCoro::Task<> LargeFileFinderModel::runDeletion(QList<LargeFile> files, CancelTo
 
 void LargeFileFinderModel::removeFiles(const QSet<LargeFile::Id>& ids, const QSet<QString>& paths)
 {
-    const int before = m_list.size();
-    m_list.removeIds(ids);
-    m_list.removePaths(paths);
-    if (m_list.size() == before)
+    QSet<LargeFile::Id> gone;
+    for (const LargeFile& file : m_list.inArrivalOrder()) {
+        if (ids.contains(file.id) || paths.contains(file.url))
+            gone.insert(file.id);
+    }
+    if (gone.isEmpty())
         return;
-    for (auto it = m_selected.begin(); it != m_selected.end();) {
-        if (m_list.find(*it))
-            ++it;
-        else
-            it = m_selected.erase(it);
+    for (LargeFile::Id id : std::as_const(gone)) {
+        m_selected.remove(id);
+        m_reasons.remove(id);
     }
-    for (auto it = m_reasons.begin(); it != m_reasons.end();) {
-        if (m_list.find(it.key()))
-            ++it;
-        else
-            it = m_reasons.erase(it);
-    }
+    // The rows leave first, while the list still holds their files: no row
+    // ever shows a file the list no longer has.
     setAnimatesRemoval(true);
     m_animationTimer.start(removalAnimationDuration());
-    updateRows();
+    std::vector<LargeFile::Id> shown = m_list.visible(m_sort, m_kindFilter);
+    std::erase_if(shown, [&gone](LargeFile::Id id) { return gone.contains(id); });
+    m_rows->show(shown);
+    m_list.removeIds(gone);
 }
 
 QCoro::Task<> LargeFileFinderModel::pruneVanished()

@@ -53,14 +53,15 @@ void LargeFileFinderModel::startScan()
         m_scanTask->cancel(); // a walk still running is replaced, never run beside
     const quint64 run = m_walkRun.advance();
     m_isScanning = true;
-    m_list.clear();
+    // The rows leave before the files they show.
     m_selected.clear();
+    m_rows->show({});
+    m_list.clear();
     m_reasons.clear();
     m_trashedSinceWalk.clear();
     m_notMoved = 0;
     m_progress = 0;
     m_services.activity.markRunning(QString::fromLatin1(toolKey));
-    updateRows();
     emit changed();
 
     LargeFileWalk::Settings settings;

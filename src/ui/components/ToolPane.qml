@@ -216,7 +216,10 @@ Rectangle {
                 model: root.placeholder === null ? root.model : null
                 delegate: root.delegate
                 clip: true
-                reuseItems: true
+                // Rows set aside for reuse go with the model: a row made for
+                // it would show its old file's data when reused after the
+                // model comes back.
+                reuseItems: root.placeholder === null
                 boundsBehavior: Flickable.StopAtBounds
                 activeFocusOnTab: root.keyboardRows
                 ScrollBar.vertical: ScrollBar {
