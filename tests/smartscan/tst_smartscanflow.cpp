@@ -181,7 +181,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(fx().path("Library/Caches/com.example.editor")));
         QVERIFY(!QFileInfo::exists(fx().path("Library/Logs")));
         QCOMPARE(state().lastClean()->restorable.size(), 3);
-        QCOMPARE(text("statusLine"), QString::fromUtf8("1 category · 1 items"));
+        QCOMPARE(text("statusLine"), QString::fromUtf8("1 category · 1 item"));
 
         // Restore brings the files back and starts a new scan.
         const int scans = m_hooks->scans.load();
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(state().selectedCount(), 1);
         click("clean");
         QTRY_VERIFY_WITH_TIMEOUT(shown("nothingRemoved"), 20000);
-        QCOMPARE(text("nothingRemoved"), QString("Nothing was removed: 1 items could not be removed."));
+        QCOMPARE(text("nothingRemoved"), QString("Nothing was removed: 1 item could not be removed."));
         QCOMPARE(text("freedLine"), freedLine);
         QVERIFY(shown("restore") && m_qml->find("restore")->isEnabled());
         QCOMPARE(state().scanState().kind, AppState::CleanDone);
@@ -406,7 +406,7 @@ private slots:
         click("restore");
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::Done, 20000);
         QVERIFY(shown("banner"));
-        QCOMPARE(text("freedLine"), QString("1 items could not be put back: their place is taken."));
+        QCOMPARE(text("freedLine"), QString("1 item could not be put back: its place is taken."));
         QCOMPARE(m_qml->find("banner")->findChild<CleanedBannerModel*>()->freedLineHelp(), QString("~/Library/Logs"));
         QVERIFY(!shown("restore") && !shown("emptyTrash") && shown("dismiss"));
         QVERIFY(QFileInfo::exists(fx().path("Library/Caches/com.example.editor/blob.bin")));

@@ -181,7 +181,7 @@ private slots:
             QString::fromUtf8(" free on disk — the Trash still holds this space until you empty it")));
         QVERIFY(p.shown("restore") && p.shown("emptyTrash") && p.shown("dismiss"));
         QCOMPARE(p.text("title"), "2 MB found");
-        QCOMPARE(p.text("statusLine"), QString::fromUtf8("1 category · 1 items"));
+        QCOMPARE(p.text("statusLine"), QString::fromUtf8("1 category · 1 item"));
         QVERIFY(!p.shown("selectSafeOnly") && p.shown("review") && !p.shown("progressBlock"));
         QCOMPARE(p.text("summary"), QString::fromUtf8("Zero KB selected · 0 items"));
         QCOMPARE(p.text("caption"), "Select something to clean.");

@@ -74,7 +74,7 @@ private slots:
         QTest::addRow("done") << int(AppState::Done) << "" << QVariant() << QDateTime() << 3 << qint64(1234)
                               << QString::fromUtf8("3 categories · 1234 items") << false;
         QTest::addRow("one of each, no singular") << int(AppState::CleanDone) << "" << QVariant() << now << 1
-                                                  << qint64(1) << QString::fromUtf8("1 category · 1 items") << false;
+                                                  << qint64(1) << QString::fromUtf8("1 category · 1 item") << false;
         QTest::addRow("found nothing") << int(AppState::Done) << "" << QVariant() << QDateTime() << 0 << qint64(0)
                                        << QString::fromUtf8("0 categories · 0 items") << false;
         QTest::addRow("cleaning") << int(AppState::Cleaning) << "Docker" << QVariant() << QDateTime() << 2
@@ -83,7 +83,7 @@ private slots:
                                               << qint64(5) << QString::fromUtf8("Scan stopped · 2 categories · 5 items")
                                               << true;
         QTest::addRow("stopped, then cleaned") << int(AppState::CleanDone) << "" << QVariant() << QDateTime() << 1
-                                               << qint64(1) << QString::fromUtf8("Scan stopped · 1 category · 1 items")
+                                               << qint64(1) << QString::fromUtf8("Scan stopped · 1 category · 1 item")
                                                << true;
         QTest::addRow("stopped before any category")
             << int(AppState::Idle) << "" << QVariant() << QDateTime() << 0 << qint64(0) << "Nothing scanned yet" << true;
@@ -279,7 +279,7 @@ private slots:
             << QString::fromUtf8("3.5 MB selected · 2 items")
             << "Everything selected is marked Safe. Items move to the Trash." << false << "Clean 3.5 MB" << true;
         QTest::addRow("with a Review item")
-            << false << false << qint64(2'000) << 1 << false << false << QString::fromUtf8("2 KB selected · 1 items")
+            << false << false << qint64(2'000) << 1 << false << false << QString::fromUtf8("2 KB selected · 1 item")
             << "Your selection includes Review items. Items move to the Trash." << true << "Clean 2 KB" << true;
         QTest::addRow("with items already in the Trash")
             << false << false << qint64(2'000) << 2 << true << true << QString::fromUtf8("2 KB selected · 2 items")
@@ -287,11 +287,11 @@ private slots:
                "for good."
             << false << "Clean 2 KB" << true;
         QTest::addRow("while cleaning")
-            << true << false << qint64(2'000) << 1 << true << false << QString::fromUtf8("2 KB selected · 1 items")
+            << true << false << qint64(2'000) << 1 << true << false << QString::fromUtf8("2 KB selected · 1 item")
             << "Everything selected is marked Safe. Items move to the Trash." << false
             << QString::fromUtf8("Cleaning…") << false;
         QTest::addRow("while putting back")
-            << false << true << qint64(2'000) << 1 << true << false << QString::fromUtf8("2 KB selected · 1 items")
+            << false << true << qint64(2'000) << 1 << true << false << QString::fromUtf8("2 KB selected · 1 item")
             << "Everything selected is marked Safe. Items move to the Trash." << false << "Clean 2 KB" << false;
     }
     void footer()
@@ -322,7 +322,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("line");
         QTest::addRow("no such clean") << 0 << "";
-        QTest::addRow("one item") << 1 << "Nothing was removed: 1 items could not be removed.";
+        QTest::addRow("one item") << 1 << "Nothing was removed: 1 item could not be removed.";
         QTest::addRow("several") << 12 << "Nothing was removed: 12 items could not be removed.";
     }
     void nothingRemovedLine()
@@ -383,7 +383,7 @@ private slots:
                               << QString::fromUtf8("3.5 MB freed · 2 items moved to Trash · 1 deleted for good")
                               << remark;
         QTest::addRow("one item keeps the plural")
-            << qint64(1'000) << 1 << 0 << QString::fromUtf8("1 KB freed · 1 items moved to Trash") << remark;
+            << qint64(1'000) << 1 << 0 << QString::fromUtf8("1 KB freed · 1 item moved to Trash") << remark;
         QTest::addRow("no item") << qint64(0) << 0 << 0 << QString::fromUtf8("Zero KB freed · 0 items removed")
                                  << "120 GB free on disk";
     }
@@ -412,7 +412,7 @@ private slots:
             << QList<P>{{home + "/.cache/a", "/t/a", P::placeTaken}, {"/var/tmp/b", "/t/b", P::placeTaken}}
             << "2 items could not be put back: their place is taken." << "~/.cache/a\n/var/tmp/b";
         QTest::addRow("gone from the Trash") << QList<P>{{home + "/.cache/a", "/t/a", P::notInTrash}}
-                                             << "1 items could not be put back: they are no longer in the Trash."
+                                             << "1 item could not be put back: it is no longer in the Trash."
                                              << "~/.cache/a";
         QTest::addRow("different reasons")
             << QList<P>{{home + "/.cache/a", "/t/a", P::placeTaken}, {home + "/.cache/b", "/t/b", P::moveFailed}}

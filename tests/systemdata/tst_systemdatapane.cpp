@@ -361,7 +361,7 @@ void TestSystemDataPane::texts_data()
     QTest::addRow("box help") << Rules::groupBoxHelp("Cookies & Web Storage") << "Select everything in Cookies & Web Storage";
     QTest::addRow("nothing selected") << Rules::footerSummary(0, 0) << "Nothing selected";
     QTest::addRow("one selected keeps the plural") << Rules::footerSummary(1'200'000'000, 1)
-                                                   << bytes(1'200'000'000) + " selected" + dot + "1 items";
+                                                   << bytes(1'200'000'000) + " selected" + dot + "1 item";
     QTest::addRow("button with nothing") << Rules::footerButtonTitle(0) << "Move " + bytes(0) + " to Trash";
     QTest::addRow("confirm one") << Rules::confirmTitle(1) << "Move 1 item to Trash?";
     QTest::addRow("confirm three") << Rules::confirmTitle(3) << "Move 3 items to Trash?";
@@ -515,7 +515,7 @@ void TestSystemDataPane::selection()
     rows.toggleGroup(logs);
     QCOMPARE(rows.selectionState(logs), int(SelectionState::All));
     QCOMPARE(rig.model.selectedRemovableItems().size(), 1);
-    QCOMPARE(rig.model.footerSummary(), bytes(50) + " selected \u00B7 1 items");
+    QCOMPARE(rig.model.footerSummary(), bytes(50) + " selected \u00B7 1 item");
     QCOMPARE(rig.model.confirmTitle(), QStringLiteral("Move 1 item to Trash?"));
 
     // A vanished finding's id stays selected but counts nowhere.

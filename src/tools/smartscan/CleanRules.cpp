@@ -12,8 +12,8 @@ const QString kDot = QStringLiteral(" \u00B7 ");
 
 QString footerSummary(qint64 selectedSize, int selectedCount)
 {
-    return Texts::byteCount(selectedSize) + QStringLiteral(" selected") + kDot + QString::number(selectedCount)
-        + QStringLiteral(" items");
+    return Texts::byteCount(selectedSize) + QStringLiteral(" selected") + kDot
+        + Texts::counted(selectedCount, QStringLiteral("item"), QStringLiteral("items"));
 }
 
 QString footerCaption(int selectedCount, bool selectionIsAllSafe, bool useTrash, bool holdsTrashItems)
@@ -52,7 +52,8 @@ QString footerNothingRemovedLine(int notRemovedCount)
 {
     if (notRemovedCount < 1)
         return {};
-    return QStringLiteral("Nothing was removed: %1 items could not be removed.").arg(notRemovedCount);
+    return QStringLiteral("Nothing was removed: %1 could not be removed.")
+        .arg(Texts::counted(notRemovedCount, QStringLiteral("item"), QStringLiteral("items")));
 }
 
 QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood)
@@ -61,10 +62,13 @@ QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood)
     if (movedToTrash < 1 && deletedForGood < 1)
         return line + kDot + QStringLiteral("0 items removed");
     if (movedToTrash >= 1)
-        line += kDot + QString::number(movedToTrash) + QStringLiteral(" items moved to Trash");
+        line += kDot + Texts::counted(movedToTrash, QStringLiteral("item"), QStringLiteral("items"))
+            + QStringLiteral(" moved to Trash");
     if (deletedForGood >= 1)
-        line += kDot + QString::number(deletedForGood)
-            + (movedToTrash >= 1 ? QStringLiteral(" deleted for good") : QStringLiteral(" items deleted for good"));
+        line += kDot
+            + (movedToTrash >= 1 ? QString::number(deletedForGood)
+                                 : Texts::counted(deletedForGood, QStringLiteral("item"), QStringLiteral("items")))
+            + QStringLiteral(" deleted for good");
     return line;
 }
 
@@ -118,9 +122,10 @@ QString bannerPutBackLine(const QList<AppState::PutBackProblem>& problems)
 {
     if (problems.isEmpty())
         return {};
-    const QString start = QStringLiteral("%1 items could not be put back").arg(problems.size());
+    const QString start = Texts::counted(problems.size(), QStringLiteral("item"), QStringLiteral("items"))
+        + QStringLiteral(" could not be put back");
     const std::optional<AppState::PutBackProblem::Kind> kind = sharedKind(problems);
-    return kind ? start + QStringLiteral(": ") + reasonOf(*kind, true) + QLatin1Char('.') : start + QLatin1Char('.');
+    return kind ? start + QStringLiteral(": ") + reasonOf(*kind, problems.size() > 1) + QLatin1Char('.') : start + QLatin1Char('.');
 }
 
 QString bannerPutBackDetail(const QList<AppState::PutBackProblem>& problems)

@@ -49,7 +49,7 @@ QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActiv
         break;
     }
     const QString counts = Texts::counted(categoryCount, QStringLiteral("category"), QStringLiteral("categories")) + kDot
-        + QString::number(itemCount) + QStringLiteral(" items");
+        + Texts::counted(itemCount, QStringLiteral("item"), QStringLiteral("items"));
     return scanWasStopped ? QStringLiteral("Scan stopped") + kDot + counts : counts;
 }
 

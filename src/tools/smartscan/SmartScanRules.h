@@ -25,7 +25,7 @@ QString headerTitle(AppState::ScanStateKind kind, qint64 totalSpaceFreeable);
 //   scanning   the category alone, or "<category> · <path>" with the home
 //              folder shown as "~" once the scanner reported a path
 //   idle       "Nothing scanned yet", or "Last clean <relative phrase>"
-//   otherwise  "<c> categories · <n> items" ("1 category", but "1 items"), after
+//   otherwise  "<c> categories · <n> items" ("1 category", "1 item"), after
 //              "Scan stopped · " when the results are those of a stopped scan
 QString headerStatusLine(AppState::ScanStateKind kind, const AppState::ScanActivity& activity,
                          const std::optional<QDateTime>& lastCleanDate, const QDateTime& now, int categoryCount,

@@ -142,8 +142,8 @@ QString SystemDataRules::footerSummary(qint64 bytes, qint64 count)
 {
     if (count <= 0)
         return QStringLiteral("Nothing selected");
-    return Texts::byteCount(bytes) + QStringLiteral(" selected") + kDot + QString::number(count)
-        + QStringLiteral(" items");
+    return Texts::byteCount(bytes) + QStringLiteral(" selected") + kDot
+        + Texts::counted(count, QStringLiteral("item"), QStringLiteral("items"));
 }
 
 QString SystemDataRules::footerExplanation()

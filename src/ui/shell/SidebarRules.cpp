@@ -82,10 +82,10 @@ std::optional<QString> helpText(Sections::Section section, std::optional<ToolTot
     if (!total || total->bytes < 1)
         return std::nullopt;
     const QString size = Texts::byteCount(total->bytes);
-    const QString n = QString::number(total->items);
     switch (section) {
     case Sections::SmartScan:
-        return QStringLiteral("%1 of junk found in %2 items").arg(size, n);
+        return size + QStringLiteral(" of junk found in ")
+               + Texts::counted(total->items, QStringLiteral("item"), QStringLiteral("items"));
     case Sections::Storage:
         return std::nullopt;
     case Sections::Duplicates:
