@@ -33,6 +33,8 @@ export MORVANE_REPORT_FIRST_FRAME=1 QT_QPA_PLATFORM=xcb
 [ "$mode" = panes ] && export MORVANE_REPORT_PANE_SHOWS=1
 start=$(date +%s%N)
 coproc APP { /usr/bin/time -v -o "$work/time.txt" "$app" 2>/dev/null; }
+# bash forgets APP_PID once the coprocess has ended: keep it.
+appPid=$APP_PID
 read -r line <&"${APP[0]}"
 end=$(date +%s%N)
 if [ "$mode" = panes ]; then
@@ -43,7 +45,7 @@ else
   sleep 3
 fi
 xdotool key --clearmodifiers ctrl+q
-wait "$APP_PID" || true
+wait "$appPid" || true
 if [ "$mode" != panes ]; then
   rss=$(awk -F: '/Maximum resident set size/ {gsub(/ /,"",$2); print $2}' "$work/time.txt")
   echo "$(( (end - start) / 1000000 )) $rss"
