@@ -1,6 +1,7 @@
 #include "core/DeletionGuard.h"
 
 #include "platform/Places.h"
+#include "platform/Texts.h"
 #include "platform/Trash.h"
 
 #include <algorithm>
@@ -274,7 +275,7 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
             // folders are named as whole folders.
             if (pieces(rel).size() < 2)
                 return refuse(Rule::wholeFolder,
-                              QStringLiteral("~/") + rel
+                              Texts::tildePath(path, home)
                                   + (personalFor(home).contains(rel)
                                          ? QStringLiteral(" is a whole folder, not a file you picked.")
                                          : QStringLiteral(" lies directly in your home folder, where nothing is removed.")));
