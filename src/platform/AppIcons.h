@@ -14,6 +14,11 @@ namespace AppIcons {
 // .svg, trying the folders in table order and, in each, the sizes from 48
 // pixels up, then scalable, then the smaller ones. Empty when none is found.
 QString findFile(const QString& icon);
+// The file for a Flatpak app's Icon value: a theme icon's name looked up the
+// same way in the installation's exports/share/icons, links followed only
+// while they stay inside `installation` (LinksWithin). The path found holds
+// no link. Empty when none is found.
+QString findFileWithin(const QString& icon, const QString& installation);
 
 // The image in the file at `path` (links followed), fitted into `pixels`
 // square; null when it is missing, not a regular file, over 4 MB or no image.

@@ -4,6 +4,7 @@
 #include "platform/DesktopEntryReader.h"
 
 #include "platform/FileFacts.h"
+#include "platform/LinksWithin.h"
 #include "platform/SmallFile.h"
 
 namespace DesktopEntryReader {
@@ -57,9 +58,13 @@ std::optional<Entry> parse(const QByteArray& data)
 std::optional<Entry> read(const QString& path)
 {
     const auto data = SmallFile::read(path, SmallFile::kListLimit);
-    if (!data)
-        return std::nullopt;
-    return parse(*data);
+    return data ? parse(*data) : std::nullopt;
+}
+
+std::optional<Entry> readWithin(const QString& root, const QString& path)
+{
+    const auto data = LinksWithin::read(root, path, SmallFile::kListLimit);
+    return data ? parse(*data) : std::nullopt;
 }
 
 } // namespace DesktopEntryReader

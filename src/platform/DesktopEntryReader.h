@@ -23,5 +23,8 @@ struct Entry {
 std::optional<Entry> parse(const QByteArray& data);
 // The entry at `path`; nullopt also when it is missing, a link or unreadable.
 std::optional<Entry> read(const QString& path);
+// The entry `path` leads to with its links followed only while they stay
+// inside `root` (LinksWithin): an entry a Flatpak installation exports.
+std::optional<Entry> readWithin(const QString& root, const QString& path);
 
 } // namespace DesktopEntryReader
