@@ -96,6 +96,7 @@ QStringList personalFolders() { return personalFor(standardize(Places::home()));
 QStringList tooBroad() { return rowTexts(Key::guardTooBroad); }
 QStringList residualParents() { return rowTexts(Key::guardResidualParents); }
 QStringList residualIdOnlyParents() { return rowTexts(Key::guardResidualIdOnlyParents); }
+QStringList residualEntryParents() { return rowTexts(Key::guardResidualEntryParents); }
 QStringList computerResidualRoots() { return rowTexts(Key::guardComputerResiduals); }
 QStringList cleanableRoots() { return rowTexts(Key::guardCleanableRoots); }
 
@@ -186,8 +187,15 @@ bool isDesktopComponent(const QString& name)
     return namedByWord(name, Places::texts(Key::guardDesktopComponents));
 }
 
-std::optional<QString> residualRefusalReason(const QString& rel, const QStringList& appTerms)
+std::optional<QString> residualRefusalReason(const QString& rel, const QStringList& appTerms,
+                                             const QStringList& appEntries)
 {
+    // A desktop entry that starts the app is its own, whatever the app is called.
+    for (const QString& parent : residualEntryParents()) {
+        const QString name = rel.startsWith(parent + QLatin1Char('/')) ? rel.mid(parent.size() + 1) : QString();
+        if (name.endsWith(QLatin1String(".desktop")) && !name.contains(QLatin1Char('/')) && appEntries.contains(name))
+            return std::nullopt;
+    }
     // Linux compares whole names; macOS keeps its containment rule.
     const bool wholeNames = Places::selected() == Places::Table::Linux;
     // Linux keeps an id's case: Flatpak ids differ by case alone.
@@ -281,7 +289,7 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
                                          : QStringLiteral(" lies directly in your home folder, where nothing is removed.")));
             return std::nullopt;
         case Scope::residuals:
-            if (auto reason = residualRefusalReason(rel, scope.appTerms))
+            if (auto reason = residualRefusalReason(rel, scope.appTerms, scope.appEntries))
                 return refuse(Rule::residual, *reason);
             return std::nullopt;
         case Scope::junk:
@@ -301,7 +309,7 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
             if (!path.startsWith(root))
                 continue;
             // "/Library/Preferences/x" is judged as "Library/Preferences/x".
-            if (auto reason = residualRefusalReason(path.mid(1), scope.appTerms))
+            if (auto reason = residualRefusalReason(path.mid(1), scope.appTerms, scope.appEntries))
                 return refuse(Rule::residual, *reason);
             return std::nullopt;
         }

@@ -16,10 +16,17 @@ struct Scope {
     enum Kind { junk, picked, residuals };
     Kind kind = junk;
     QStringList appTerms; // residuals only: texts that identify the application
+    // Residuals only: file names of the desktop entries found to start the
+    // application, admitted directly in a folder of residualEntryParents()
+    // whatever the terms.
+    QStringList appEntries;
 
-    static Scope makeJunk() { return {junk, {}}; }
-    static Scope makePicked() { return {picked, {}}; }
-    static Scope makeResiduals(QStringList terms) { return {residuals, std::move(terms)}; }
+    static Scope makeJunk() { return {junk, {}, {}}; }
+    static Scope makePicked() { return {picked, {}, {}}; }
+    static Scope makeResiduals(QStringList terms, QStringList entries = {})
+    {
+        return {residuals, std::move(terms), std::move(entries)};
+    }
 };
 
 // The rule that refused a path, in the order the rules are tried.
@@ -57,12 +64,15 @@ std::optional<Refusal> judge(const QString& path, const Scope& scope, const QStr
 
 // The residual rule on a path relative to a home or root folder (a
 // residual place, then the owner's entry). The owner is the first path
-// component below the residual place. Never an owner that names the
-// desktop's own data (isDesktopComponent()). macOS: its lower-cased name
-// contains a term of 4 or more characters. Linux: residualNameMatches() with
-// the distinctive terms; below a place of residualIdOnlyParents() (~/.var/app)
-// only an id term, exactly, names it.
-std::optional<QString> residualRefusalReason(const QString& relativePath, const QStringList& appTerms);
+// component below the residual place. An entry named exactly as one of
+// `appEntries`, directly in a folder of residualEntryParents(), is admitted
+// first, whatever the terms. Never an owner that names the desktop's own
+// data (isDesktopComponent()). macOS: its lower-cased name contains a term of
+// 4 or more characters. Linux: residualNameMatches() with the distinctive
+// terms; below a place of residualIdOnlyParents() (~/.var/app) only an id
+// term, exactly, names it.
+std::optional<QString> residualRefusalReason(const QString& relativePath, const QStringList& appTerms,
+                                             const QStringList& appEntries = {});
 
 // Linux: a term holding "." is an app's id (a Flatpak id, a desktop entry's
 // id) and is compared with case, as Flatpak compares ids.
@@ -104,6 +114,7 @@ QStringList personalFolders();
 QStringList tooBroad();
 QStringList residualParents();
 QStringList residualIdOnlyParents();
+QStringList residualEntryParents();
 QStringList computerResidualRoots();
 QStringList cleanableRoots();
 

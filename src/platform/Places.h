@@ -238,6 +238,12 @@ enum class Key {
                                 // its name; texts, not places
     uninstallerSystemEntries,   // the system's desktop entries (XDG_DATA_DIRS)
     uninstallerPrograms,        // the folders of programs on PATH
+    uninstallerFlatpakInstallations, // the Flatpak installations (the user's,
+                                // then the computer's): links in one are
+                                // followed only while they stay inside it
+    guardResidualEntryParents,  // home-relative folders of desktop entries: an
+                                // entry that starts the app is its own there,
+                                // whatever its name
 
     // --- Privacy ---
     privacyChromiumRoots,  // browser data folders holding Default, Profile <n>

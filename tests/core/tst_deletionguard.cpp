@@ -307,6 +307,8 @@ private slots:
     void linuxRules_data();
     void linuxRules();
     void linuxTablesAreExact();
+    void linuxAppEntries_data();
+    void linuxAppEntries();
     void standardization_data();
     void standardization();
     void veryLongPathsAreJudged();
@@ -726,7 +728,11 @@ void DeletionGuardTest::linuxRules_data()
           std::tuple{"window manager settings", ".config/kwinrc", "kwin", "kwinrc"},
           std::tuple{"monitor layout", ".config/monitors.xml", "monitors", "monitors.xml"},
           std::tuple{"toolkit settings", ".config/QtProject.conf", "QtProject", "QtProject.conf"},
-          std::tuple{"wallet settings in capitals", ".config/KWalletRC", "KWallet", "KWalletRC"}}) {
+          std::tuple{"wallet settings in capitals", ".config/KWalletRC", "KWallet", "KWalletRC"},
+          std::tuple{"maildir", ".local/share/mail/cur/1", "Mail", "mail"},
+          std::tuple{"Maildir in capitals", ".local/share/Maildir", "Maildir", "Maildir"},
+          std::tuple{"hidden maildir", ".config/.maildir/new", "maildir", ".maildir"},
+          std::tuple{"mbox", ".local/share/mbox", "mbox", "mbox"}}) {
         QTest::addRow("desktop's own %s", row)
             << "~/" + QString(rel) << int(Residuals) << QStringList{"org.example." + QString(name), QString(name).toLower()}
             << QString(owner) + " belongs to the desktop, not to the app.";
@@ -768,8 +774,45 @@ void DeletionGuardTest::linuxTablesAreExact()
     QCOMPARE(DeletionGuard::personalFolders(), kUserFolders + QStringList{"Dokumente"} + linuxPersonal().mid(8));
     QCOMPARE(DeletionGuard::tooBroad(), kLinuxTooBroad);
     QCOMPARE(DeletionGuard::residualParents(), kLinuxResidualParents);
+    QCOMPARE(DeletionGuard::residualEntryParents(), QStringList{".local/share/applications"});
     QCOMPARE(DeletionGuard::computerResidualRoots(), QStringList());
     QCOMPARE(DeletionGuard::cleanableRoots(), kLinuxCleanable);
+}
+
+// Desktop entries found to start the app are admitted by their exact name,
+// directly in the desktop entries' folder, whatever the app's terms; they
+// widen nothing else.
+void DeletionGuardTest::linuxAppEntries_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("terms");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("expected");
+    const QStringList foo = {"foo"};
+    const QStringList fooEntry = {"foo.desktop"};
+    QTest::addRow("own entry of a three-letter app") << "~/.local/share/applications/foo.desktop" << foo << fooEntry << "";
+    QTest::addRow("another entry") << "~/.local/share/applications/bar.desktop" << foo << fooEntry << kTooShort;
+    QTest::addRow("the same name in another place") << "~/.config/foo.desktop" << foo << fooEntry << kTooShort;
+    QTest::addRow("below the entry's name") << "~/.local/share/applications/foo.desktop/x" << foo << fooEntry << kTooShort;
+    QTest::addRow("an entry in a sub-folder") << "~/.local/share/applications/sub/foo.desktop" << foo
+                                              << QStringList{"sub/foo.desktop"} << kTooShort;
+    QTest::addRow("not a desktop entry") << "~/.local/share/applications/foo" << foo << QStringList{"foo"} << kTooShort;
+    QTest::addRow("no entries") << "~/.local/share/applications/foo.desktop" << foo << QStringList() << kTooShort;
+    QTest::addRow("other names judged by the terms") << "~/.local/share/applications/other.desktop"
+                                                     << QStringList{"org.example.Tool", "tool"} << fooEntry
+                                                     << notOwned("other.desktop");
+}
+
+void DeletionGuardTest::linuxAppEntries()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, terms);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, expected);
+    Places::select(Places::Table::Linux);
+    const QString home = m_linuxHome->home();
+    const auto reason = DeletionGuard::refusalReason(home + path.mid(1), Scope::makeResiduals(terms, entries), home);
+    QCOMPARE(reason.value_or(QString()), expected);
 }
 
 void DeletionGuardTest::standardization_data()

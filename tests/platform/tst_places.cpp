@@ -171,6 +171,9 @@ private slots:
         QTest::addRow("programs, PATH unset") << linux << int(Key::uninstallerPrograms) << QStringList{"PATH"}
                                               << QStringList{"/usr/local/bin", "/usr/bin", "/bin"};
         QTest::addRow("programs, macOS: none") << mac << int(Key::uninstallerPrograms) << defaults << QStringList{};
+        QTest::addRow("Flatpak installations: the user's, then the computer's")
+            << linux << int(Key::uninstallerFlatpakInstallations) << defaults
+            << QStringList{"~/.local/share/flatpak", "/var/lib/flatpak"};
     }
     void pathsPerKey()
     {

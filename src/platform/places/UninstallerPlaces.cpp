@@ -45,12 +45,12 @@ QList<Row> uninstallerRows()
           "fonts", "themes", "mime", "menus", "autostart", "profile", "profiles", "session", "sessions", "storage",
           "default", "system", "plugins", "extensions"}},
         {Key::uninstallerSystemFlatpakApps, {}, {"/var/lib/flatpak/app"}},
-        {Key::uninstallerIconFolders,
-         {},
-         {"$XDG_DATA_HOME/icons", "$XDG_DATA_HOME/flatpak/exports/share/icons", "/usr/share/icons"}},
+        // A Flatpak app's icons are its installation's (exports/share/icons).
+        {Key::uninstallerIconFolders, {}, {"$XDG_DATA_HOME/icons", "/usr/share/icons"}},
         // Data the desktop and the system's own programs keep under a name
         // an app could bear (an app named "Evolution" or "kwin"): keyrings and
-        // wallets, mail and PIM stores, container storage, spelling
+        // wallets, mail and PIM stores (mail folders under their common
+        // names: mail, Maildir, .maildir), container storage, spelling
         // dictionaries, shell, window manager and session settings, monitor
         // layouts, toolkit settings, indexers and input methods. Compared with
         // whole names as leftovers are ("kwinrc", "monitors.xml"); lower case.
@@ -58,7 +58,8 @@ QList<Row> uninstallerRows()
          {},
          {"keyrings", "gnome-keyring", "kwallet", "kwalletd", "kwalletd5", "kwalletd6", "kwalletmanager",
           "kwalletmanager5", "evolution", "evolution-data-server", "akonadi", "akonadi-firstrun", "kmail2",
-          "korganizer", "kaddressbook", "kontact", "kdepim", "emailidentities", "mailtransports", "containers",
+          "korganizer", "kaddressbook", "kontact", "kdepim", "emailidentities", "mailtransports", "mail", ".mail",
+          "maildir", ".maildir", "mailbox", "mailboxes", "mbox", "containers",
           "podman", "enchant", "hunspell", "aspell", "gnome-shell", "gnome-session", "gnome-settings-daemon",
           "mutter", "baloo", "baloofile", "kwin", "kwinrules", "kwinoutputconfig", "kscreen", "kscreenlocker",
           "kglobalshortcuts", "kglobalaccel", "kdeglobals", "kdedefaults", "kded5", "kded6", "kactivitymanagerd",
@@ -72,6 +73,8 @@ QList<Row> uninstallerRows()
         // their programs. Only names are read; nothing found there is run.
         {Key::uninstallerSystemEntries, {}, {"$XDG_DATA_DIRS/applications"}},
         {Key::uninstallerPrograms, {}, {"$PATH"}},
+        {Key::uninstallerFlatpakInstallations, {}, {"$XDG_DATA_HOME/flatpak", "/var/lib/flatpak"}},
+        {Key::guardResidualEntryParents, {}, {"~/.local/share/applications"}},
     };
 }
 
