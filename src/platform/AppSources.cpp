@@ -5,9 +5,12 @@
 #include "platform/FolderListing.h"
 #include "platform/Places.h"
 
-#include <QDeadlineTimer>
-#include <QHash>
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,25 +33,98 @@ std::optional<FileFacts::Entry> realFolder(const QString& path)
     return entry;
 }
 
-// What a user's desktop entry tells of the program it runs.
-struct EntryFacts {
-    QString id;   // the entry's file name less ".desktop"
-    QString name; // its Name
-    QString icon; // its Icon
+// The identity of the file `path` leads to (links followed); nullopt when
+// nothing readable lies there.
+std::optional<FileFacts::FileId> followedId(const QString& path)
+{
+    struct stat st {};
+    if (::stat(FileFacts::encode(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileFacts::FileId{st.st_dev, st.st_ino};
+}
+
+// The file an Exec program runs: an absolute path, or a bare name found in
+// the folders of PATH, with links followed.
+std::optional<FileFacts::FileId> programFile(const QString& program)
+{
+    if (program.startsWith(QLatin1Char('/')))
+        return followedId(program);
+    if (program.isEmpty() || program.contains(QLatin1Char('/')))
+        return std::nullopt;
+    for (const QString& folder : Places::paths(Places::Key::uninstallerPrograms)) {
+        if (const auto id = followedId(below(folder, program)))
+            return id;
+    }
+    return std::nullopt;
+}
+
+// A folder inside a Flatpak installation: the installation
+// (Places::Key::uninstallerFlatpakInstallations) and the folder's path
+// below it, however the folder was named (XDG_DATA_DIRS may reach an
+// installation's exports through another spelling or a link).
+struct InInstallation {
+    QString installation;
+    QString folder;
 };
 
-// The user's desktop entries by the program they run.
-QHash<QString, EntryFacts> entriesByProgram()
+std::optional<InInstallation> installationOf(const QString& folder)
 {
-    QHash<QString, EntryFacts> out;
-    for (const QString& folder : Places::paths(Places::Key::uninstallerDesktopEntries)) {
-        for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
-            if (!name.endsWith(kDesktopSuffix) || name.startsWith(QLatin1Char('.')))
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    for (const QString& installation : Places::paths(Places::Key::uninstallerFlatpakInstallations)) {
+        if (folder.startsWith(installation + QLatin1Char('/')))
+            return InInstallation{installation, folder};
+        const QString realInstallation = QFileInfo(installation).canonicalFilePath();
+        if (!real.isEmpty() && !realInstallation.isEmpty() && real.startsWith(realInstallation + QLatin1Char('/')))
+            return InInstallation{installation, installation + real.mid(realInstallation.size())};
+    }
+    return std::nullopt;
+}
+
+// The desktop entries and programs of one folder, appended to `out` in
+// listing order (hidden names left out); false once `full()` stopped it.
+template <typename Full>
+bool readPrograms(const QString& folder, bool entries, QList<Program>& out, const Full& full)
+{
+    const auto inside = installationOf(folder);
+    for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
+        if (full())
+            return false;
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        Program program{name, {}, {}, below(folder, name), {}, inside ? inside->installation : QString(), {}};
+        if (entries) {
+            if (!name.endsWith(kDesktopSuffix))
                 continue;
-            const auto entry = DesktopEntryReader::read(below(folder, name));
-            if (!entry || entry->exec.isEmpty() || out.contains(entry->exec.first()))
-                continue;
-            out.insert(entry->exec.first(), {name.chopped(kDesktopSuffix.size()), entry->name, entry->icon});
+            program.id.chop(kDesktopSuffix.size());
+            const auto entry = inside ? DesktopEntryReader::readWithin(inside->installation, below(inside->folder, name))
+                                      : DesktopEntryReader::read(program.path);
+            if (entry) {
+                program.name = entry->name;
+                program.exec = entry->exec;
+                program.icon = entry->icon;
+                if (!entry->exec.isEmpty())
+                    program.program = entry->exec.first().section(QLatin1Char('/'), -1);
+            }
+        }
+        out << program;
+    }
+    return true;
+}
+
+// Lists programs from the folders of `keys` (entries: desktop entries) until
+// `deadline` has passed or `limit` are listed.
+QList<Program> listPrograms(std::initializer_list<std::pair<Places::Key, bool>> keys, const QDeadlineTimer& deadline,
+                            qsizetype limit, bool* whole)
+{
+    QList<Program> out;
+    const auto full = [&] { return out.size() >= limit || deadline.hasExpired(); };
+    for (const auto& [key, entries] : keys) {
+        for (const QString& folder : Places::paths(key)) {
+            if (!readPrograms(folder, entries, out, full)) {
+                if (whole)
+                    *whole = false;
+                return out;
+            }
         }
     }
     return out;
@@ -103,19 +179,28 @@ QString appImageName(const QString& fileName)
     return name;
 }
 
+bool leadsTo(const QString& program, const FileFacts::FileId& file)
+{
+    const auto id = programFile(program);
+    return id && *id == file;
+}
+
 bool runs(const DesktopEntryReader::Entry& entry, const Source& source)
 {
     if (entry.exec.isEmpty())
         return false;
+    const QString program = entry.exec.first();
     switch (source.kind) {
     case Kind::appImage:
     case Kind::bundle:
-        return entry.exec.first() == source.path;
+        return program == source.path || leadsTo(program, source.entry);
     case Kind::flatpak: {
-        const QString program = entry.exec.first();
-        const QString base = program.mid(program.lastIndexOf(QLatin1Char('/')) + 1);
-        return base == QLatin1String("flatpak") && entry.exec.contains(QLatin1String("run"))
-               && entry.exec.contains(source.id);
+        const QString base = program.section(QLatin1Char('/'), -1);
+        if (base == QLatin1String("flatpak"))
+            return entry.exec.contains(QLatin1String("run")) && entry.exec.contains(source.id);
+        // The launcher Flatpak exports for the id: <installation>/exports/bin/<id>.
+        return base == source.id
+               && (!program.contains(QLatin1Char('/')) || program.section(QLatin1Char('/'), 0, -2).endsWith(QLatin1String("/exports/bin")));
     }
     }
     return false;
@@ -136,7 +221,7 @@ QList<Source> bundles()
             if (!keys.identifier || keys.identifier->isEmpty())
                 continue;
             const QString display = keys.displayName ? *keys.displayName : keys.name ? *keys.name : name.chopped(4);
-            out << Source{Kind::bundle, path, *keys.identifier, display, folder->id, {}};
+            out << Source{Kind::bundle, path, *keys.identifier, display, folder->id, {}, {}};
         }
     }
     return out;
@@ -147,6 +232,7 @@ QList<Source> flatpakApps()
     QList<Source> out;
     const QStringList exports = Places::paths(Places::Key::uninstallerFlatpakEntries);
     for (const QString& root : Places::paths(Places::Key::uninstallerFlatpakApps)) {
+        const QString installation = installationOf(root).value_or(InInstallation{}).installation;
         for (const QString& id : FolderListing::names(root).value_or(QStringList())) {
             if (!isFlatpakId(id))
                 continue;
@@ -154,17 +240,23 @@ QList<Source> flatpakApps()
             const auto folder = realFolder(path);
             if (!folder || !FileFacts::stat(below(path, QStringLiteral("current"))))
                 continue;
+            // As the desktop reads it: the exported entry, a link into the
+            // deployment; else the deployed entry itself.
+            QStringList entries;
+            for (const QString& folderOfEntries : exports)
+                entries << below(folderOfEntries, id + kDesktopSuffix);
+            entries << path + QStringLiteral("/current/active/export/share/applications/") + id + kDesktopSuffix;
             QString name = id;
             QString icon;
-            for (const QString& folderOfEntries : exports) {
-                const auto entry = DesktopEntryReader::read(below(folderOfEntries, id + kDesktopSuffix));
+            for (const QString& entryPath : std::as_const(entries)) {
+                const auto entry = DesktopEntryReader::readWithin(installation, entryPath);
                 if (entry && !entry->name.isEmpty()) {
                     name = entry->name;
                     icon = entry->icon;
                     break;
                 }
             }
-            out << Source{Kind::flatpak, path, id, name, folder->id, icon};
+            out << Source{Kind::flatpak, path, id, name, folder->id, icon, installation};
         }
     }
     return out;
@@ -173,7 +265,15 @@ QList<Source> flatpakApps()
 QList<Source> appImages()
 {
     QList<Source> out;
-    std::optional<QHash<QString, EntryFacts>> entries; // read on the first AppImage
+    // The user's desktop entries with the files their programs lead to, read
+    // on the first AppImage.
+    struct UserEntry {
+        QString id;
+        QString name;
+        QString icon;
+        std::optional<FileFacts::FileId> file;
+    };
+    std::optional<QList<UserEntry>> entries;
     for (const QString& root : Places::paths(Places::Key::uninstallerAppImageFolders)) {
         for (const QString& name : FolderListing::names(root).value_or(QStringList())) {
             if (name.startsWith(QLatin1Char('.')))
@@ -184,17 +284,24 @@ QList<Source> appImages()
             const auto facts = FileFacts::stat(path);
             if (!facts || facts->isLink || facts->isDir)
                 continue;
-            if (!entries)
-                entries = entriesByProgram();
+            if (!entries) {
+                entries.emplace();
+                for (const Program& program : userPrograms(QDeadlineTimer::Forever, std::numeric_limits<qsizetype>::max())) {
+                    if (!program.exec.isEmpty())
+                        *entries << UserEntry{program.id, program.name, program.icon, programFile(program.exec.first())};
+                }
+            }
             QString id = appImageName(name);
             QString display = id;
             QString icon;
-            if (const auto it = entries->constFind(path); it != entries->constEnd()) {
-                id = it->id;
-                display = it->name.isEmpty() ? it->id : it->name;
-                icon = it->icon;
+            const auto own = std::find_if(entries->cbegin(), entries->cend(),
+                                          [&](const UserEntry& e) { return e.file && *e.file == facts->id; });
+            if (own != entries->cend()) {
+                id = own->id;
+                display = own->name.isEmpty() ? own->id : own->name;
+                icon = own->icon;
             }
-            out << Source{Kind::appImage, path, id, display, facts->id, icon};
+            out << Source{Kind::appImage, path, id, display, facts->id, icon, {}};
         }
     }
     return out;
@@ -202,7 +309,31 @@ QList<Source> appImages()
 
 QList<Source> all() { return bundles() + flatpakApps() + appImages(); }
 
-QStringList installedFlatpakIds(std::chrono::milliseconds bound, qsizetype limit)
+QByteArray stamp()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const Places::Key key : {Places::Key::uninstallerAppFolders, Places::Key::uninstallerFlatpakApps,
+                                  Places::Key::uninstallerFlatpakEntries, Places::Key::uninstallerAppImageFolders,
+                                  Places::Key::uninstallerDesktopEntries}) {
+        for (const QString& folder : Places::paths(key)) {
+            struct stat st {};
+            const bool there = ::lstat(FileFacts::encode(folder).constData(), &st) == 0;
+            hash.addData(FileFacts::encode(folder) + '\0');
+            if (!there)
+                continue;
+            const qint64 facts[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_mtim.tv_sec),
+                                    qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(facts), sizeof facts));
+            // Names too: a change within the file system's clock tick keeps the times.
+            QStringList names = FolderListing::names(folder).value_or(QStringList());
+            names.sort();
+            hash.addData(names.join(QLatin1Char('/')).toUtf8());
+        }
+    }
+    return hash.result();
+}
+
+QStringList installedFlatpakIds(const QDeadlineTimer& deadline, qsizetype limit, bool* whole)
 {
     QStringList ids;
     QSet<QString> seen;
@@ -218,9 +349,17 @@ QStringList installedFlatpakIds(std::chrono::milliseconds bound, qsizetype limit
                 add(id);
         }
     }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+    if (deadline.hasExpired() || left.count() <= 0) {
+        if (whole)
+            *whole = false;
+        return ids;
+    }
     const ChildProcess::Result listed = ChildProcess::run(
         QStringLiteral("flatpak"), {QStringLiteral("list"), QStringLiteral("--app"), QStringLiteral("--columns=application")},
-        bound);
+        left);
+    if (listed.timedOut && whole)
+        *whole = false;
     if (listed.exitCode == 0) {
         for (const QByteArray& line : listed.output.split('\n'))
             add(QString::fromUtf8(line.trimmed()));
@@ -228,36 +367,15 @@ QStringList installedFlatpakIds(std::chrono::milliseconds bound, qsizetype limit
     return ids;
 }
 
-QList<Program> systemPrograms(std::chrono::milliseconds bound, qsizetype limit)
+QList<Program> systemPrograms(const QDeadlineTimer& deadline, qsizetype limit, bool* whole)
 {
-    const QDeadlineTimer deadline(bound);
-    QList<Program> out;
-    const auto full = [&] { return out.size() >= limit || deadline.hasExpired(); };
-    for (const QString& folder : Places::paths(Places::Key::uninstallerSystemEntries)) {
-        for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
-            if (full())
-                return out;
-            if (!name.endsWith(kDesktopSuffix) || name.startsWith(QLatin1Char('.')))
-                continue;
-            Program program{name.chopped(kDesktopSuffix.size()), {}, {}, below(folder, name), {}};
-            if (const auto entry = DesktopEntryReader::read(program.path)) {
-                program.name = entry->name;
-                program.exec = entry->exec;
-                if (!entry->exec.isEmpty())
-                    program.program = entry->exec.first().section(QLatin1Char('/'), -1);
-            }
-            out << program;
-        }
-    }
-    for (const QString& folder : Places::paths(Places::Key::uninstallerPrograms)) {
-        for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
-            if (full())
-                return out;
-            if (!name.startsWith(QLatin1Char('.')))
-                out << Program{name, {}, {}, below(folder, name), {}};
-        }
-    }
-    return out;
+    return listPrograms({{Places::Key::uninstallerSystemEntries, true}, {Places::Key::uninstallerPrograms, false}},
+                        deadline, limit, whole);
+}
+
+QList<Program> userPrograms(const QDeadlineTimer& deadline, qsizetype limit, bool* whole)
+{
+    return listPrograms({{Places::Key::uninstallerDesktopEntries, true}}, deadline, limit, whole);
 }
 
 } // namespace AppSources

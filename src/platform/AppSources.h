@@ -4,11 +4,10 @@
 #include "platform/FileFacts.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <chrono>
 
 // Where installed applications come from, read without running anything:
 // application bundles in the folders of Places::Key::uninstallerAppFolders
@@ -25,6 +24,7 @@ struct Source {
     QString name;      // display name
     FileFacts::FileId entry; // the listed entry's (device, inode)
     QString icon;      // the Icon of the app's desktop entry; empty without one
+    QString installation; // a Flatpak app: the installation it is deployed in
     friend bool operator==(const Source&, const Source&) = default;
 };
 
@@ -33,41 +33,58 @@ struct Source {
 // Name: CFBundleDisplayName, else CFBundleName, else the file name less ".app".
 QList<Source> bundles();
 // Flatpak apps: folders (not links) in the Flatpak app folder whose name is a
-// valid id and which hold "current". Name: the Name of the app's exported
-// desktop entry, else the id; icon: that entry's Icon.
+// valid id and which hold "current". Name and icon: the Name and Icon of the
+// app's desktop entry as the installation exports it (links followed only
+// inside the installation, LinksWithin), else of its deployed entry; the id
+// when neither has a Name.
 QList<Source> flatpakApps();
 // AppImages: regular files (not links) directly in the AppImage folders that
 // carry the AppImage magic; never run. Id and name: the entry name and Name
-// of the user's desktop entry whose Exec program is the file, else
-// appImageName() of the file name for both. Icon: that entry's Icon.
+// of the user's desktop entry whose Exec program is the file (also through a
+// link or PATH, leadsTo()), else appImageName() of the file name for both.
+// Icon: that entry's Icon.
 QList<Source> appImages();
 // bundles(), flatpakApps() and appImages(), in that order; each root in table
 // order, each root's entries in listing order.
 QList<Source> all();
 
+// A cheap summary of the folders the list is read from (their change times,
+// identities and names): it differs once an app was added, removed or
+// renamed there, or a desktop entry changed in the user's entries folder.
+QByteArray stamp();
+
 // The ids of every Flatpak app installed for the user or the computer: the
 // folders of Places::Key::uninstallerFlatpakApps and uninstallerSystemFlatpakApps
 // and the lines of `flatpak list --app --columns=application` (run with an
-// argument list, bounded by `bound`; nothing when it cannot run). Each id
-// once, valid ids only, at most `limit`.
-QStringList installedFlatpakIds(std::chrono::milliseconds bound, qsizetype limit);
+// argument list, within what is left of `deadline`; not run once it has
+// passed). Each id once, valid ids only, at most `limit`. `whole` (when
+// given) is cleared when the command was not run to its end in time.
+QStringList installedFlatpakIds(const QDeadlineTimer& deadline, qsizetype limit, bool* whole = nullptr);
 
-// A program the system's packages installed, by the names it answers to.
+// A program installed by the system's packages or for the user alone, by
+// the names it answers to.
 struct Program {
     QString id;       // a desktop entry's file name less ".desktop"; a program's file name
     QString name;     // the entry's Name; empty for a program or an entry that cannot be read
     QString program;  // the file name of the entry's Exec program; empty for a program
     QString path;     // the entry or the program
     QStringList exec; // the entry's Exec, split (which app it runs); empty for a program
+    QString installation; // the Flatpak installation whose exports hold it; empty elsewhere
+    QString icon;     // the entry's Icon; empty for a program
     friend bool operator==(const Program&, const Program&) = default;
 };
 // The desktop entries in the folders of Places::Key::uninstallerSystemEntries,
-// then the entries of the folders of Places::Key::uninstallerPrograms, each
+// then the programs in the folders of Places::Key::uninstallerPrograms, each
 // folder in listing order, hidden names left out. Only names are read:
 // nothing is run, no link is followed (an entry that is a link or cannot be
-// read gives its file name alone). Stops once `bound` has passed or `limit`
-// programs are listed, and answers what it read by then.
-QList<Program> systemPrograms(std::chrono::milliseconds bound, qsizetype limit);
+// read gives its file name alone), except in a Flatpak installation's exports,
+// whose links are followed while they stay inside it. Stops once `deadline`
+// has passed or `limit` programs are listed, and answers what it read by
+// then; `whole` (when given) is cleared when it stopped so.
+QList<Program> systemPrograms(const QDeadlineTimer& deadline, qsizetype limit, bool* whole = nullptr);
+// The user's own desktop entries (Places::Key::uninstallerDesktopEntries),
+// read as systemPrograms() reads the system's.
+QList<Program> userPrograms(const QDeadlineTimer& deadline, qsizetype limit, bool* whole = nullptr);
 
 // Letters, digits, ".", "_" and "-", not beginning with "-"; not empty.
 bool isFlatpakId(const QString& id);
@@ -79,9 +96,15 @@ bool isAppImage(const QString& path);
 // case), cut before the first "-" or "_" followed by a digit; the uncut name
 // when the cut would leave nothing.
 QString appImageName(const QString& fileName);
+// Whether the program of an Exec line (an absolute path, or a bare name
+// looked up in the folders of Places::Key::uninstallerPrograms) is the file
+// `file` once links are followed (a link in ~/.local/bin to an AppImage, a
+// hard link). Reads the file system.
+bool leadsTo(const QString& program, const FileFacts::FileId& file);
 // Whether `entry` runs the app at `source`: its Exec program is the
-// AppImage's path; for a Flatpak app, the program is "flatpak" and the
-// arguments hold "run" and the id.
+// AppImage's or bundle's file (leadsTo()); for a Flatpak app, the program is
+// "flatpak" and the arguments hold "run" and the id, or the program is the
+// launcher Flatpak exports for the id (exports/bin/<id>, or <id> alone).
 bool runs(const DesktopEntryReader::Entry& entry, const Source& source);
 
 } // namespace AppSources

@@ -13,8 +13,9 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kVarCount = 5;
-const char* const kVars[kVarCount] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"};
+constexpr int kVarCount = 7;
+const char* const kVars[kVarCount] = {"HOME",           "XDG_DATA_HOME",     "XDG_CONFIG_HOME",   "XDG_CACHE_HOME",
+                                      "XDG_STATE_HOME", "FLATPAK_SYSTEM_DIR", "FLATPAK_CONFIG_DIR"};
 }
 
 FixtureHome::FixtureHome(Places::Table table)
@@ -37,6 +38,9 @@ FixtureHome::FixtureHome(Places::Table table)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(h + QStringLiteral("/.config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(h + QStringLiteral("/.cache")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(h + QStringLiteral("/.local/state")));
+    // The flatpak program, where it runs, sees the fixture's installations.
+    qputenv("FLATPAK_SYSTEM_DIR", QFile::encodeName(root() + QStringLiteral("/var/lib/flatpak")));
+    qputenv("FLATPAK_CONFIG_DIR", QFile::encodeName(root() + QStringLiteral("/etc/flatpak")));
     m_savedRoot = FileFacts::systemRoot();
     FileFacts::setSystemRoot(root());
     m_defaults = std::make_unique<Defaults>(h + QStringLiteral("/.config/Morvane/Morvane.conf"));

@@ -16,6 +16,9 @@
 //   XDG_STATE_HOME=home/.local/state
 //   home/.local/share/Trash/{files,info}
 //   <tmp>/root          the system root that absolute locations are joined to
+//                       (FLATPAK_SYSTEM_DIR=root/var/lib/flatpak and
+//                       FLATPAK_CONFIG_DIR=root/etc/flatpak for the flatpak
+//                       program)
 // and a fresh Defaults store made the shared one, with `table` the selected
 // places table. The destructor restores the environment, the system root, the
 // table and the shared Defaults.
@@ -50,8 +53,8 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Defaults> m_defaults;
-    QByteArray m_saved[5];
-    bool m_had[5] = {};
+    QByteArray m_saved[7];
+    bool m_had[7] = {};
     QString m_savedRoot;
     Places::Table m_savedTable;
 };

@@ -5,12 +5,17 @@
 #include "platform/FileFacts.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,21 +52,63 @@ inline qint64 makeBundle(const FixtureHome& fx, const QString& relative, const Q
     return list.size() + bytes;
 }
 
-// A Flatpak app of the user: its folder with a deployment of `bytes` (one
-// hidden file of 10 bytes among them) and "current" when `withCurrent`; its
-// exported desktop entry when `exportedName` is set. Returns the folder.
-inline QString makeFlatpak(const FixtureHome& fx, const QString& id, qint64 bytes, bool withCurrent = true,
-                           const QString& exportedName = {})
+// The commit folder a fixture Flatpak app is deployed in.
+inline QString flatpakCommit() { return QStringLiteral("0d5b6a1c9e2f4b7a8c3d1e6f0a9b8c7d6e5f4a3b2c1d0e9f8a7b6c5d4e3f2a1b"); }
+
+// The desktop entry Flatpak deploys for an app, as `flatpak build-finish`
+// rewrites it.
+inline QByteArray flatpakEntry(const QString& id, const QString& name)
 {
-    const QString app = ".local/share/flatpak/app/" + id;
-    fx.writeFile(app + "/x86_64/stable/abc/files/bin/app", bytes - 10, true);
-    fx.writeFile(app + "/x86_64/stable/abc/files/.hidden", 10, true);
+    return "[Desktop Entry]\nType=Application\nName=" + name.toUtf8()
+           + "\nExec=/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=app --file-forwarding " + id.toUtf8()
+           + " @@u %U @@\nIcon=" + id.toUtf8() + "\nX-Flatpak=" + id.toUtf8() + "\n";
+}
+
+// A Flatpak app laid out as Flatpak deploys it in the installation
+// `installation` (the user's by default; "/var/lib/flatpak" for the
+// computer's): app/<id>/current -> x86_64/stable, stable/active -> the
+// commit, the commit's files (`bytes` in all, one hidden file of 10 bytes
+// among them) and, when `name` is set, its deployed desktop entry exported
+// as Flatpak exports it, a relative link in exports/share/applications
+// (the app then measures `bytes` when they hold the entry). Without
+// `withCurrent` the app has no current deployment. Returns the app's folder.
+inline QString makeFlatpak(const FixtureHome& fx, const QString& id, qint64 bytes, bool withCurrent = true,
+                           const QString& name = {}, const QString& installation = ".local/share/flatpak")
+{
+    const QString app = installation + "/app/" + id;
+    const QString deployed = app + "/x86_64/stable/" + flatpakCommit();
+    qint64 rest = bytes - 10;
+    if (!name.isEmpty()) {
+        const QByteArray entry = flatpakEntry(id, name);
+        fx.writeText(deployed + "/export/share/applications/" + id + ".desktop", entry);
+        fx.makeLink(installation + "/exports/share/applications/" + id + ".desktop",
+                    "../../../app/" + id + "/current/active/export/share/applications/" + id + ".desktop");
+        rest -= entry.size();
+    }
+    fx.writeFile(deployed + "/files/bin/app", std::max<qint64>(rest, 0), true);
+    fx.writeFile(deployed + "/files/.hidden", 10, true);
+    fx.makeLink(app + "/x86_64/stable/active", flatpakCommit());
     if (withCurrent)
         fx.makeLink(app + "/current", "x86_64/stable");
-    if (!exportedName.isEmpty())
-        fx.writeText(".local/share/flatpak/exports/share/applications/" + id + ".desktop",
-                     "[Desktop Entry]\nName=" + exportedName.toUtf8() + "\nExec=/usr/bin/flatpak run " + id.toUtf8() + "\n");
     return fx.path(app);
+}
+
+// An icon of `side` pixels in one colour, deployed with a Flatpak app and
+// exported as Flatpak exports it (a relative link in exports/share/icons).
+// Returns whether it was written.
+inline bool exportFlatpakIcon(const FixtureHome& fx, const QString& id, int side, const QColor& colour,
+                              const QString& installation = ".local/share/flatpak")
+{
+    const QString size = QStringLiteral("%1x%1").arg(side);
+    const QString below = "share/icons/hicolor/" + size + "/apps/" + id + ".png";
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString deployed = fx.path(installation + "/app/" + id + "/x86_64/stable/" + flatpakCommit() + "/export/" + below);
+    QDir().mkpath(QFileInfo(deployed).path());
+    if (!image.save(deployed))
+        return false;
+    fx.makeLink(installation + "/exports/" + below, "../../../../../../app/" + id + "/current/active/export/" + below);
+    return true;
 }
 
 // A file of `bytes` whose first bytes are an ELF header, with the AppImage

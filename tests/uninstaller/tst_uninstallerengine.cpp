@@ -8,12 +8,14 @@
 #include "platform/AppSources.h"
 #include "platform/BundleInfo.h"
 #include "platform/DesktopEntryReader.h"
+#include "platform/LinksWithin.h"
 #include "tools/uninstaller/UninstallerEngine.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,7 +75,7 @@ public:
     explicit KnownFlatpaks(QStringList ids) : m_ids(std::move(ids)) {}
 
 protected:
-    QStringList installedFlatpakIds() override { return m_ids; }
+    QStringList installedFlatpakIds(const QDeadlineTimer&, bool*) override { return m_ids; }
 
 private:
     QStringList m_ids;
@@ -95,15 +97,20 @@ Engine::AppInfo makeApp(const FixtureHome& fx, const QString& id, const QString&
     return listedApp(id);
 }
 
-// The MD5 of every file below `folder`, by path.
+// The MD5 of every file below `folder`, by path; a link's own target text
+// (a link that dangles after a removal is still the same link).
 QMap<QString, QByteArray> checksums(const QString& folder)
 {
     QMap<QString, QByteArray> out;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        char target[4096];
+        const ssize_t n = ::readlink(FileFacts::encode(path).constData(), target, sizeof target);
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
+        if (n > 0)
+            out.insert(path, "link to " + QByteArray(target, int(n)));
+        else if (file.open(QIODevice::ReadOnly))
             out.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5));
     }
     return out;
@@ -143,7 +150,9 @@ constexpr const char* kComponentApps[] = {"kwalletd", "evolution", "akonadi", "c
 // Flatpak's exports) and programs (PATH: usr/local/bin, relative, then
 // /usr/bin), the data of each and folders that look like theirs. A stand-in
 // `flatpak` lists the apps with a deployment and uninstalls by removing it.
-void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
+// A stand-in `flatpak` that lists the apps with a deployment (the user's and
+// the computer's) and uninstalls a user's app by removing its deployment.
+void addFakeFlatpak(const FixtureHome& fx, FakeTools& tools)
 {
     tools.add("flatpak", "APPS='" + FileFacts::encode(fx.path(".local/share/flatpak/app")) + "'\n"
                          "SYSTEM='" + FileFacts::encode(fx.path("/var/lib/flatpak/app")) + "'\n"
@@ -153,6 +162,11 @@ void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
                          "  exit 0 ;;\n"
                          "uninstall) for id; do :; done; rm -f \"$APPS/$id/current\" ;;\n"
                          "esac\n");
+}
+
+void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
+{
+    addFakeFlatpak(fx, tools);
     for (const auto& [id, name] : {std::pair{"org.kde.krita", "Krita"}, std::pair{"io.github.shiftey.Desktop", "GitHub Desktop"},
                                    std::pair{"org.gnome.Calculator", "Calculator"}, std::pair{"com.other.Notes", "Other Notes"},
                                    std::pair{"md.obsidian.Obsidian", "Obsidian"}, std::pair{"org.a.Reader", "Reader"},
@@ -211,6 +225,159 @@ void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
     fx.writeText(".local/share/applications/notes.desktop", "[Desktop Entry]\nName=Notes\nExec=/usr/bin/other-notes\n");
 }
 
+// A home laid out as real installs leave it (see realLayouts): Flatpak apps
+// of the user and of the computer with their exported entries and icons as
+// relative links, one export leading out of its installation, AppImages
+// started through a link on PATH or named in the user's desktop entries, a
+// system package bearing a Flatpak's id, a per-user install in ~/opt, a mail
+// store, and the data of each. The system root's /h is the home folder, so
+// that XDG_DATA_DIRS and PATH name the user's Flatpak exports and ~/.local/bin
+// as a session's profile does.
+void makeRealHome(const FixtureHome& fx, FakeTools& tools)
+{
+    addFakeFlatpak(fx, tools);
+    fx.makeLink("/h", fx.home());
+    const auto userEntry = [&fx](const QString& id, const QString& name, const QByteArray& exec, const QByteArray& icon = {}) {
+        fx.writeText(".local/share/applications/" + id + ".desktop",
+                     "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + exec + "\n"
+                         + (icon.isEmpty() ? QByteArray() : "Icon=" + icon + "\n"));
+    };
+    const auto png = [&fx](const QString& relative, QColor colour) {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(colour);
+        QDir().mkpath(QFileInfo(fx.path(relative)).path());
+        image.save(fx.path(relative));
+    };
+
+    // The user's Flatpak apps, as Flatpak deploys and exports them.
+    makeFlatpak(fx, "com.spotify.Client", 5000, true, "Spotify");
+    exportFlatpakIcon(fx, "com.spotify.Client", 64, Qt::red);
+    makeFlatpak(fx, "org.gnome.TextEditor", 5000, true, "Text Editor");
+    exportFlatpakIcon(fx, "org.gnome.TextEditor", 128, Qt::yellow);
+    makeFlatpak(fx, "com.discordapp.Discord", 5000, true, "Discord");
+    exportFlatpakIcon(fx, "com.discordapp.Discord", 64, Qt::magenta);
+    // Exports that lead out of the installation: an icon, and an entry.
+    makeFlatpak(fx, "org.example.Peek", 5000, true, "Peek");
+    png("Pictures/peek.png", Qt::blue);
+    fx.makeLink(".local/share/flatpak/exports/share/icons/hicolor/48x48/apps/org.example.Peek.png", fx.path("Pictures/peek.png"));
+    makeFlatpak(fx, "org.example.Tally", 5000);
+    fx.writeText(".local/share/tally.desktop", flatpakEntry("org.example.Tally", "Tally"));
+    fx.makeLink(".local/share/flatpak/exports/share/applications/org.example.Tally.desktop", "../../../../tally.desktop");
+    // The computer's Flatpak app, named only in its exported entry.
+    makeFlatpak(fx, "org.example.Lens", 5000, true, "Picture Lens", "/var/lib/flatpak");
+
+    // AppImages: one started through its link in ~/.local/bin, whose entry
+    // names the link's name alone; one beside the computer's Flatpak of its
+    // name; one named as a mail store; one of three letters; one without an
+    // entry, whose name a system program answers to in one form only.
+    makeElf(fx, "Applications/Obsidian-1.5.3.AppImage", 300);
+    fx.makeLink(".local/bin/obsidian", "../../Applications/Obsidian-1.5.3.AppImage");
+    userEntry("obsidian", "Obsidian", "obsidian %U", "obsidian");
+    png(".local/share/icons/hicolor/48x48/apps/obsidian.png", Qt::green);
+    const QString lens = makeElf(fx, "Applications/PictureLens-2.0-x86_64.AppImage", 300);
+    userEntry("picturelens", "Picture Lens", FileFacts::encode(lens));
+    makeElf(fx, "Applications/Mail-1.0.AppImage", 300);
+    const QString foo = makeElf(fx, "Applications/Foo.AppImage", 300);
+    userEntry("foo", "Foo", "\"" + FileFacts::encode(foo) + "\" %F");
+    makeElf(fx, "Applications/Blue Note-1.0.AppImage", 300);
+
+    // The system's packages: a text editor with the Flatpak's id, and a
+    // program named as one form of Blue Note's name.
+    fx.writeText("/usr/share/applications/org.gnome.TextEditor.desktop",
+                 "[Desktop Entry]\nName=Text Editor\nExec=gnome-text-editor %U\nIcon=org.gnome.TextEditor\n");
+    fx.writeText("/usr/bin/gnome-text-editor", "#!/bin/sh\n");
+    fx.writeText("/usr/bin/bluenote", "#!/bin/sh\n");
+    // A per-user install: Discord unpacked in ~/opt, with its menu entry.
+    const QString discord = fx.writeFile("opt/Discord/Discord", 400);
+    userEntry("discord", "Discord", FileFacts::encode(discord), FileFacts::encode(fx.path("opt/Discord/discord.png")));
+
+    for (const char* entry :
+         {".config/spotify", ".cache/spotify", ".var/app/com.spotify.Client", ".var/app/org.gnome.TextEditor",
+          ".local/share/org.gnome.TextEditor", ".var/app/com.discordapp.Discord", ".config/discord",
+          ".var/app/org.example.Peek", ".config/peek", ".var/app/org.example.Tally", ".var/app/org.example.tally",
+          ".config/tally", ".config/obsidian", ".config/Picture Lens", ".local/share/mail/cur",
+          ".local/share/Maildir/new", ".config/foo", ".config/bluenote", ".config/Blue Note"})
+        fx.writeFile(QString(entry) + "/data", 10);
+}
+
+// A program run in the test's environment; its output when it failed.
+std::optional<QString> runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return program + " cannot be started";
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return program + " " + arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAll());
+    return std::nullopt;
+}
+
+// Builds the Flatpak app `id` named `name` with a 64-pixel icon of `colour`
+// into the local repository `repo` with the flatpak program, as a packager
+// does (no runtime is needed to build or install it without dependencies).
+std::optional<QString> buildFlatpak(const FixtureHome& fx, const QString& repo, const QString& id, const QString& name,
+                                    QColor colour)
+{
+    const QString dir = "/build/" + id;
+    fx.writeText(dir + "/metadata", "[Application]\nname=" + id.toUtf8() + "\nruntime=org.test.Platform/x86_64/1\n"
+                                    "sdk=org.test.Platform/x86_64/1\n");
+    fx.writeText(dir + "/files/bin/hello", "#!/bin/sh\n");
+    fx.writeText(dir + "/files/share/applications/" + id + ".desktop",
+                 "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=hello\nIcon=" + id.toUtf8() + "\n");
+    QImage icon(64, 64, QImage::Format_ARGB32);
+    icon.fill(colour);
+    QDir().mkpath(fx.path(dir + "/files/share/icons/hicolor/64x64/apps"));
+    icon.save(fx.path(dir + "/files/share/icons/hicolor/64x64/apps/" + id + ".png"));
+    if (auto failed = runTool("flatpak", {"build-finish", fx.path(dir), "--command=hello"}))
+        return failed;
+    return runTool("flatpak", {"build-export", repo, fx.path(dir), "stable"});
+}
+
+// Finds `app`'s leftovers and uninstalls it with all of them, checking that
+// exactly `offered` (home-relative) were offered, whether the review says
+// that shared data stays, and that every other file of the home and the
+// system folders is where it was, unchanged (a Flatpak app's deployment only
+// lost its "current" link). Fails the running test otherwise.
+void uninstallsExactlyItsOwn(const FixtureHome& fx, const Engine::AppInfo& app, QStringList offered, bool sharedStays)
+{
+    const auto files = [&fx] {
+        QMap<QString, QByteArray> all = checksums(fx.home());
+        all.insert(checksums(fx.root()));
+        return all;
+    };
+    const QMap<QString, QByteArray> before = files();
+    Engine engine;
+    bool stays = false;
+    const auto found = engine.findResiduals(app, &stays);
+    QStringList got;
+    for (const auto& leftover : found)
+        got << leftover.url.mid(fx.home().size() + 1);
+    got.sort();
+    offered.sort();
+    QCOMPARE(got, offered);
+    QCOMPARE(stays, sharedStays);
+
+    const auto result = engine.uninstall(app, found);
+    QVERIFY2(result.appRemoved, qPrintable(result.reason));
+    QCOMPARE(result.leftoversMoved, int(found.size()));
+    QStringList gone;
+    for (const QString& entry : std::as_const(offered))
+        gone << fx.path(entry);
+    if (app.kind == AppSources::Kind::appImage)
+        gone << app.appURL;
+    const QMap<QString, QByteArray> after = files();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const bool removed = std::any_of(gone.begin(), gone.end(), [&](const QString& g) {
+            return it.key() == g || it.key().startsWith(g + "/");
+        });
+        if (removed)
+            QVERIFY2(!after.contains(it.key()), qPrintable(it.key()));
+        else
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+}
+
 } // namespace
 
 // The uninstaller's engine over real fixture homes: which apps are listed,
@@ -218,7 +385,11 @@ void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
 class UninstallerEngineTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Engine::setFlatpakTimeout(std::chrono::seconds(120)); }
+    void cleanup()
+    {
+        Engine::setFlatpakTimeout(std::chrono::seconds(120));
+        Engine::setInstalledListBound(std::chrono::seconds(10));
+    }
 
     void matchTerms_data()
     {
@@ -240,6 +411,8 @@ private slots:
                                                    << QStringList{"com.vendor.App"};
         QTest::addRow("identifier without dots is a name") << Table::Linux << "Notes" << "Notes" << QStringList{"notes"};
         QTest::addRow("short identifier kept whole") << Table::Linux << "ab" << "Ab" << QStringList{"ab"};
+        QTest::addRow("nameless Flatpak: its exact id alone")
+            << Table::Linux << "org.example.Tally" << "org.example.Tally" << QStringList{"org.example.Tally"};
     }
     void matchTerms()
     {
@@ -388,9 +561,10 @@ private slots:
         Engine engine;
         const auto found = engine.findResiduals(listedApp("org.gnome.Calculator"));
         const qint64 entrySize = QFileInfo(fx.path(".local/share/applications/org.gnome.Calculator.desktop")).size();
+        // ~/.config/calculator stays: the user's own calculator.desktop runs
+        // another program, which answers to that name.
         QCOMPARE(describe(found, fx), (QStringList{".var/app/org.gnome.Calculator 200 Containers",
-                                                   QString(".local/share/applications/org.gnome.Calculator.desktop %1 Other").arg(entrySize),
-                                                   ".config/calculator 10 Preferences"}));
+                                                   QString(".local/share/applications/org.gnome.Calculator.desktop %1 Other").arg(entrySize)}));
         const Engine::AppInfo rawApp = listedApp(FileFacts::decode(QByteArray("calc\xff")));
         QVERIFY2(!rawApp.appURL.isEmpty(), qPrintable(describe(engine.installedApps()).join(';')));
         const auto raw = engine.findResiduals(rawApp);
@@ -543,50 +717,223 @@ private slots:
         const EnvironmentValue dataDirs("XDG_DATA_DIRS", "usr/local/share:/usr/share:/var/lib/flatpak/exports/share");
         const EnvironmentValue path("PATH", "usr/local/bin:" + qgetenv("PATH"));
         makeMixedHome(fx, tools);
-        const auto files = [&fx] {
-            QMap<QString, QByteArray> all = checksums(fx.home());
-            all.insert(checksums(fx.root()));
-            return all;
-        };
-        const QMap<QString, QByteArray> before = files();
-
-        Engine engine;
         Engine::AppInfo app;
-        for (const Engine::AppInfo& listed : engine.installedApps()) {
+        for (const Engine::AppInfo& listed : Engine().installedApps()) {
             if (listed.bundleID == id)
                 app = listed;
         }
         QVERIFY2(!app.appURL.isEmpty(), qPrintable(id));
+        uninstallsExactlyItsOwn(fx, app, offered, sharedStays);
+    }
+
+    // Real layouts (makeRealHome): per row one app, listed by its name with
+    // its icon (the colour at its centre; none: no icon), uninstalled with
+    // everything it is offered: exactly its own data, whether the review says
+    // that shared data stays, and every other file of the home and the
+    // system folders where it was, unchanged.
+    void realLayouts_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("icon");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<bool>("sharedStays");
+        const QColor none;
+        QTest::addRow("Flatpak through its exported links")
+            << "com.spotify.Client" << "Spotify" << QColor(Qt::red)
+            << QStringList{".config/spotify", ".cache/spotify", ".var/app/com.spotify.Client"} << false;
+        QTest::addRow("Flatpak whose exported icon leads out of its installation")
+            << "org.example.Peek" << "Peek" << none << QStringList{".config/peek", ".var/app/org.example.Peek"} << false;
+        QTest::addRow("Flatpak whose exported entry leads out: nameless, its data by its exact id")
+            << "org.example.Tally" << "org.example.Tally" << none << QStringList{".var/app/org.example.Tally"} << false;
+        QTest::addRow("AppImage started through its link in ~/.local/bin")
+            << "obsidian" << "Obsidian" << QColor(Qt::green)
+            << QStringList{".config/obsidian", ".local/share/applications/obsidian.desktop"} << false;
+        QTest::addRow("AppImage beside the computer's Flatpak of its name")
+            << "picturelens" << "Picture Lens" << none << QStringList{".local/share/applications/picturelens.desktop"}
+            << true;
+        QTest::addRow("Flatpak beside a system package of its id")
+            << "org.gnome.TextEditor" << "Text Editor" << QColor(Qt::yellow) << QStringList{".var/app/org.gnome.TextEditor"}
+            << true;
+        QTest::addRow("Flatpak beside a per-user install of its name")
+            << "com.discordapp.Discord" << "Discord" << QColor(Qt::magenta)
+            << QStringList{".var/app/com.discordapp.Discord"} << true;
+        QTest::addRow("AppImage named as a mail store") << "Mail" << "Mail" << none << QStringList() << true;
+        QTest::addRow("short-named AppImage: its own menu entry")
+            << "foo" << "Foo" << none << QStringList{".local/share/applications/foo.desktop"} << false;
+        QTest::addRow("one form of the name held, another offered: no shared line")
+            << "Blue Note" << "Blue Note" << none << QStringList{".config/Blue Note"} << false;
+    }
+    void realLayouts()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QColor, icon);
+        QFETCH(QStringList, offered);
+        QFETCH(bool, sharedStays);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/h/.local/share/flatpak/exports/share:/var/lib/flatpak/exports/share:/usr/share");
+        const EnvironmentValue path("PATH", qgetenv("PATH") + ":/h/.local/bin");
+        makeRealHome(fx, tools);
+        const Engine::AppInfo app = listedApp(id);
+        QVERIFY2(!app.appURL.isEmpty(), qPrintable(describe(Engine().installedApps()).join(';')));
+        QCOMPARE(app.name, name);
+        QCOMPARE(app.icon.isNull(), !icon.isValid());
+        if (icon.isValid())
+            QCOMPARE(app.icon.pixelColor(app.icon.width() / 2, app.icon.height() / 2), icon);
+        uninstallsExactlyItsOwn(fx, app, offered, sharedStays);
+    }
+
+    // Links inside one folder: followed while they stay inside it.
+    void linksWithin_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("leadsTo"); // below the installation; empty: not followed
+        QTest::addRow("relative links down and up") << "exports/entry.desktop" << "app/x/commit/entry.desktop";
+        QTest::addRow("absolute link inside") << "exports/absolute.desktop" << "app/x/commit/entry.desktop";
+        QTest::addRow("relative link out") << "exports/out.desktop" << "";
+        QTest::addRow("absolute link out") << "exports/absolute-out.desktop" << "";
+        QTest::addRow("folder link out on the way") << "exports/via/entry.desktop" << "";
+        QTest::addRow("up past the installation and back in") << "exports/around.desktop" << "";
+        QTest::addRow("loop") << "exports/loop.desktop" << "";
+        QTest::addRow("dangling") << "exports/dangling.desktop" << "";
+        QTest::addRow("a file on the way") << "app/x/commit/entry.desktop/more" << "";
+        QTest::addRow("outside to begin with") << "../outside.desktop" << "";
+    }
+    void linksWithin()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, leadsTo);
+        FixtureHome fx(Table::Linux);
+        const QString root = fx.path("flatpak");
+        fx.writeText("flatpak/app/x/commit/entry.desktop", "[Desktop Entry]\nName=Inside\n");
+        fx.makeLink("flatpak/app/x/current", "commit");
+        fx.makeLink("flatpak/exports/entry.desktop", "../app/x/current/entry.desktop");
+        fx.makeLink("flatpak/exports/absolute.desktop", root + "/app/x/current/entry.desktop");
+        fx.writeText("outside.desktop", "[Desktop Entry]\nName=Outside\n");
+        fx.makeLink("flatpak/exports/out.desktop", "../../outside.desktop");
+        fx.makeLink("flatpak/exports/absolute-out.desktop", fx.path("outside.desktop"));
+        fx.writeText("elsewhere/entry.desktop", "[Desktop Entry]\nName=Outside\n");
+        fx.makeLink("flatpak/exports/via", "../../elsewhere");
+        fx.makeLink("flatpak/exports/around.desktop", "../../flatpak/app/x/current/entry.desktop");
+        fx.makeLink("flatpak/exports/loop.desktop", "loop.desktop");
+        fx.makeLink("flatpak/exports/dangling.desktop", "../app/none.desktop");
+        const QString full = fx.path("flatpak/" + path);
+        QCOMPARE(LinksWithin::resolve(root, full).value_or(QString()), leadsTo.isEmpty() ? QString() : root + "/" + leadsTo);
+        const auto entry = DesktopEntryReader::readWithin(root, full);
+        QCOMPARE(entry.has_value(), !leadsTo.isEmpty());
+        if (entry)
+            QCOMPARE(entry->name, QString("Inside"));
+    }
+
+    // What else is installed is read under one bound (the hook tests
+    // shorten): a Flatpak command that outlives it leaves no time for the
+    // system's programs, and whatever is named after the app stays then,
+    // as it does when the bound has passed before anything was read; the
+    // sandbox, known from the installations' folders, is still offered.
+    void installedListsShareOneBound_data()
+    {
+        QTest::addColumn<int>("boundMs");
+        QTest::addColumn<bool>("flatpakHangs");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<int>("flatpakRuns");
+        const QStringList all = {".config/notes", ".var/app/org.example.Notes"};
+        QTest::addRow("in time") << 10'000 << false << all << 1;
+        QTest::addRow("passed before anything was read") << 0 << false << QStringList{".var/app/org.example.Notes"} << 0;
+        QTest::addRow("the Flatpak list outlives it") << 300 << true << QStringList{".var/app/org.example.Notes"} << 1;
+    }
+    void installedListsShareOneBound()
+    {
+        QFETCH(int, boundMs);
+        QFETCH(bool, flatpakHangs);
+        QFETCH(QStringList, offered);
+        QFETCH(int, flatpakRuns);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        tools.add("flatpak", flatpakHangs ? "exec sleep 30" : "exit 0");
+        makeFlatpak(fx, "org.example.Notes", 1000, true, "Notes");
+        fx.writeFile(".config/notes/x", 10);
+        fx.writeFile(".var/app/org.example.Notes/x", 10);
+        Engine::setInstalledListBound(std::chrono::milliseconds(boundMs));
+        const Engine::AppInfo app = listedApp("org.example.Notes");
+        Engine engine;
         bool stays = false;
-        const auto found = engine.findResiduals(app, &stays);
         QStringList got;
+        for (const auto& leftover : engine.findResiduals(app, &stays))
+            got << leftover.url.mid(fx.home().size() + 1);
+        got.sort();
+        QCOMPARE(got, offered);
+        QCOMPARE(stays, offered.size() < 2);
+        QCOMPARE(tools.runs("flatpak"), flatpakRuns);
+    }
+
+    // The real flatpak program installs two apps built into a local
+    // repository, one for the user and one for the computer (the fixture's
+    // system root), and the layout it makes is the one makeFlatpak() makes.
+    // The user's app is listed by its name with its icon, offered its own
+    // data and uninstalled by flatpak itself; the computer's app's name,
+    // known only from its exported entry, keeps an AppImage's data of that name.
+    void realFlatpakInstall()
+    {
+        FixtureHome fx(Table::Linux);
+        if (QStandardPaths::findExecutable("flatpak").isEmpty())
+            QSKIP("the flatpak program is not installed here (scripts/setup.sh installs it)");
+        const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/var/lib/flatpak/exports/share");
+        const QString repo = fx.path("/build/repo");
+        if (auto failed = buildFlatpak(fx, repo, "org.test.Hello", "Hello World", Qt::red))
+            QSKIP(qPrintable("flatpak cannot build here: " + *failed));
+        QVERIFY(!buildFlatpak(fx, repo, "org.test.Viewer", "Picture Lens", Qt::blue));
+        for (const QString& where : {QString("--user"), QString("--system")}) {
+            const auto failed = runTool("flatpak", {where, "remote-add", "--no-gpg-verify", "test", "file://" + repo});
+            QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        }
+        const auto install = [](const QString& where, const QString& id) {
+            return runTool("flatpak", {where, "install", "-y", "--noninteractive", "--no-deps", "--no-related", "test", id});
+        };
+        if (auto failed = install("--user", "org.test.Hello"))
+            QSKIP(qPrintable("flatpak cannot install here: " + *failed));
+        QVERIFY(!install("--system", "org.test.Viewer"));
+
+        // The links flatpak made, as the fixture makes them.
+        const auto link = [&fx](const QString& relative) {
+            char target[4096];
+            const ssize_t n = ::readlink(FileFacts::encode(fx.path(relative)).constData(), target, sizeof target);
+            return n > 0 ? QString::fromUtf8(target, int(n)) : QString();
+        };
+        const QString app = ".local/share/flatpak/app/org.test.Hello";
+        QCOMPARE(link(".local/share/flatpak/exports/share/applications/org.test.Hello.desktop"),
+                 QString("../../../app/org.test.Hello/current/active/export/share/applications/org.test.Hello.desktop"));
+        QCOMPARE(link(".local/share/flatpak/exports/share/icons/hicolor/64x64/apps/org.test.Hello.png"),
+                 QString("../../../../../../app/org.test.Hello/current/active/export/share/icons/hicolor/64x64/apps/"
+                         "org.test.Hello.png"));
+        const QString current = link(app + "/current");
+        QVERIFY2(QRegularExpression("^[a-z0-9_]+/stable$").match(current).hasMatch(), qPrintable(current));
+        QVERIFY(QRegularExpression("^[0-9a-f]{64}$").match(link(app + "/" + current + "/active")).hasMatch());
+        QCOMPARE(link("/var/lib/flatpak/exports/share/applications/org.test.Viewer.desktop"),
+                 QString("../../../app/org.test.Viewer/current/active/export/share/applications/org.test.Viewer.desktop"));
+
+        makeElf(fx, "Applications/PictureLens.AppImage", 300);
+        for (const char* entry : {".config/hello world", ".var/app/org.test.Hello", ".config/picturelens"})
+            fx.writeFile(QString(entry) + "/data", 10);
+        const Engine::AppInfo hello = listedApp("org.test.Hello");
+        QCOMPARE(hello.name, QString("Hello World"));
+        QCOMPARE(hello.icon.pixelColor(hello.icon.width() / 2, hello.icon.height() / 2), QColor(Qt::red));
+        Engine engine;
+        QStringList got;
+        const auto found = engine.findResiduals(hello);
         for (const auto& leftover : found)
             got << leftover.url.mid(fx.home().size() + 1);
         got.sort();
-        offered.sort();
-        QCOMPARE(got, offered);
-        QCOMPARE(stays, sharedStays);
-
-        const auto result = engine.uninstall(app, found);
+        QCOMPARE(got, (QStringList{".config/hello world", ".var/app/org.test.Hello"}));
+        bool stays = false;
+        QVERIFY(engine.findResiduals(listedApp("PictureLens"), &stays).isEmpty());
+        QVERIFY(stays);
+        const auto result = engine.uninstall(hello, found);
         QVERIFY2(result.appRemoved, qPrintable(result.reason));
-        QCOMPARE(result.leftoversMoved, int(found.size()));
-        QStringList gone;
-        for (const QString& entry : offered)
-            gone << fx.path(entry);
-        if (app.kind == AppSources::Kind::appImage)
-            gone << app.appURL;
-        // Every other file is where it was, unchanged (a Flatpak app's
-        // deployment only lost its "current" link).
-        const QMap<QString, QByteArray> after = files();
-        for (auto it = before.begin(); it != before.end(); ++it) {
-            const bool removed = std::any_of(gone.begin(), gone.end(), [&](const QString& g) {
-                return it.key() == g || it.key().startsWith(g + "/");
-            });
-            if (removed)
-                QVERIFY2(!after.contains(it.key()), qPrintable(it.key()));
-            else
-                QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
-        }
+        QVERIFY(!FileFacts::exists(fx.path(app + "/current")));
+        QVERIFY(!FileFacts::exists(fx.path(".var/app/org.test.Hello")));
+        QVERIFY(FileFacts::exists(fx.path("/var/lib/flatpak/app/org.test.Viewer/current")));
     }
 
     void installedAppsMacOS()
@@ -618,7 +965,7 @@ private slots:
     void installedAppsLinux()
     {
         FixtureHome fx(Table::Linux);
-        makeFlatpak(fx, "org.gnome.Calculator", 100, true, "Calculator");
+        makeFlatpak(fx, "org.gnome.Calculator", 1000, true, "Calculator");
         makeFlatpak(fx, "org.example.Bare", 50);
         makeFlatpak(fx, "org.example.NoCurrent", 50, false);
         makeFlatpak(fx, "-rf", 50);
@@ -634,15 +981,15 @@ private slots:
         Engine engine;
         QStringList measured;
         const auto apps = engine.installedApps({}, [&measured](const Engine::AppInfo& a) { measured << a.name; });
-        QCOMPARE(describe(apps), (QStringList{"Calculator|org.gnome.Calculator|100", "Notes|Notes|300",
+        QCOMPARE(describe(apps), (QStringList{"Calculator|org.gnome.Calculator|1000", "Notes|Notes|300",
                                               "Sketch Pad|sketchpad|400", "org.example.Bare|org.example.Bare|50",
                                               "tool|tool|200"}));
         measured.sort();
         QCOMPARE(measured, (QStringList{"Calculator", "Notes", "Sketch Pad", "org.example.Bare", "tool"}));
     }
 
-    // Icons are read while listing: a Flatpak app's exported icon (a link
-    // into its deployment, as Flatpak exports it), an absolute path, a
+    // Icons are read while listing: a Flatpak app's exported icon (a relative
+    // link into its deployment, as Flatpak exports it), an absolute path, a
     // scalable icon of the user's theme folder, a name no folder has (kept
     // for the icon theme) and a pipe (never read).
     void appIcons()
@@ -659,13 +1006,8 @@ private slots:
             QDir().mkpath(QFileInfo(path).path());
             return image.save(path) ? path : QString();
         };
-        makeFlatpak(fx, "org.example.Paint", 100);
-        entry(".local/share/flatpak/exports/share/applications/org.example.Paint.desktop", "Paint",
-              "flatpak run org.example.Paint", "org.example.Paint");
-        const QString deployed = png(".local/share/flatpak/app/org.example.Paint/x86_64/stable/abc/export/share/icons/"
-                                     "hicolor/64x64/apps/org.example.Paint.png", 64, Qt::red);
-        QVERIFY(!deployed.isEmpty());
-        fx.makeLink(".local/share/flatpak/exports/share/icons/hicolor/64x64/apps/org.example.Paint.png", deployed);
+        makeFlatpak(fx, "org.example.Paint", 1000, true, "Paint");
+        QVERIFY(exportFlatpakIcon(fx, "org.example.Paint", 64, Qt::red));
         const QString sketch = makeElf(fx, "Applications/Sketch.AppImage", 100);
         entry(".local/share/applications/sketch.desktop", "Sketch", sketch, png("pictures/sketch.png", 16, Qt::blue));
         const QString draw = makeElf(fx, "Applications/Draw.AppImage", 100);

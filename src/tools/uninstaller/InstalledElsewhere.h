@@ -2,15 +2,16 @@
 
 #include "platform/AppSources.h"
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 // What the other installed programs answer to, for the leftover search of one
 // app on Linux: an entry named after the app is that app's own only when none
 // of them answers to the same name. Built once per search, on its worker,
-// from lists read there; holds texts only. Any thread.
+// from lists read there; reads the file system only to tell whether a
+// program on PATH is the app itself through a link. Not shared between threads.
 class InstalledElsewhere {
 public:
     struct Lists {
@@ -18,28 +19,49 @@ public:
         QStringList flatpakIds;               // every installed Flatpak app (user and computer)
         bool idOnComputer = false;            // a Flatpak app: its id is installed for the computer too
         QList<AppSources::Program> programs;  // what the system's packages installed
+        QList<AppSources::Program> userEntries; // the user's own desktop entries
+        // Every list was read to its end in time; otherwise whatever is named
+        // after the app may belong to a program not read, and is held.
+        bool whole = true;
     };
 
-    // `self` is the app searched for; its own entry in each list (the same
-    // file, its own Flatpak id, a desktop entry or program that runs it) is
-    // left out. Other versions of an AppImage count as installed elsewhere.
+    // `self` is the app searched for. What is the app itself is left out of
+    // each list: the same file, its own Flatpak id, a desktop entry that runs
+    // it, a program on PATH that is its file through a link, an entry or
+    // launcher a Flatpak installation exports for its id. Other versions of
+    // an AppImage, and a user's desktop entry of another program (a per-user
+    // install), count as installed elsewhere.
     InstalledElsewhere(const AppSources::Source& self, const Lists& lists);
 
-    // Another installed app bears the app's own id (a dotted id, compared with
-    // case): what is named by that id is that app's too. For a Flatpak app
-    // only another Flatpak installation counts.
-    bool holdsId() const { return m_holdsId; }
+    // Another install of the app's own id (a dotted id, compared with case):
+    // another Flatpak app, a system or user desktop entry of that id that
+    // does not run the app. What is named by the id outside the app's
+    // sandbox is that install's too.
+    bool holdsId() const;
+    // Another Flatpak installation holds the id: the sandbox folder
+    // (~/.var/app/<id>) is that install's too. For an app that is no
+    // Flatpak, any other install of its id.
+    bool holdsSandbox() const;
     // Another installed program answers to the entry `name`: its id, the
     // id's last piece, its name (with or without spaces) or its program's
     // file name, compared as DeletionGuard::namedByWord does.
     bool answers(const QString& name) const;
 
 private:
-    // One other app or program; `flatpak`: a Flatpak installation.
-    void add(const QString& id, const QString& name, bool flatpak);
+    // One other app or program: `flatpak`, a Flatpak installation; `program`,
+    // a program on PATH that may be the app's own file through a link;
+    // `moreWords`, more names it answers to (its Exec program's file name).
+    void add(const QString& id, const QString& name, bool flatpak, const QString& program = {},
+             const QStringList& moreWords = {});
+    // Whether other number `index` is not the app itself.
+    bool isOther(qsizetype index) const;
+    bool anyOther(const QList<qsizetype>& indexes) const;
 
-    QString m_selfId;
-    bool m_selfIsFlatpak = false;
-    QSet<QString> m_words; // folded (DeletionGuard::foldedWord)
-    bool m_holdsId = false;
+    AppSources::Source m_self;
+    bool m_whole = true;
+    QList<QString> m_programs;            // per other: the program to check, or empty
+    mutable QHash<qsizetype, bool> m_checked;
+    QHash<QString, QList<qsizetype>> m_words; // folded word (DeletionGuard::foldedWord) -> others
+    QList<qsizetype> m_idHolders;
+    QList<qsizetype> m_sandboxHolders;
 };

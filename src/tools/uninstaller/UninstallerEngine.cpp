@@ -16,6 +16,7 @@
 namespace {
 
 std::atomic<qint64> g_flatpakTimeoutMs{120'000};
+std::atomic<qint64> g_installedListBoundMs{10'000};
 
 } // namespace
 
@@ -61,9 +62,19 @@ void UninstallerEngine::setFlatpakTimeout(std::chrono::milliseconds timeout)
     g_flatpakTimeoutMs.store(timeout.count());
 }
 
-QStringList UninstallerEngine::installedFlatpakIds()
+std::chrono::milliseconds UninstallerEngine::installedListBound()
 {
-    return AppSources::installedFlatpakIds(installedListBound(), installedListLimit());
+    return std::chrono::milliseconds(g_installedListBoundMs.load());
+}
+
+void UninstallerEngine::setInstalledListBound(std::chrono::milliseconds bound)
+{
+    g_installedListBoundMs.store(bound.count());
+}
+
+QStringList UninstallerEngine::installedFlatpakIds(const QDeadlineTimer& deadline, bool* whole)
+{
+    return AppSources::installedFlatpakIds(deadline, installedListLimit(), whole);
 }
 
 int UninstallerEngine::measuringThreads() { return std::clamp(QThread::idealThreadCount(), 2, 8); }
@@ -94,14 +105,18 @@ QStringList UninstallerEngine::matchTerms(const AppInfo& app)
         if (term.size() >= least && !terms.contains(term))
             terms << term;
     };
-    // Only the identifier's last piece: its other pieces name the vendor
-    // (org.gnome, io.github) and would match every app of that vendor.
-    add(app.bundleID.section(QLatin1Char('.'), -1).toLower(), 4);
-    const QString lower = app.name.toLower();
-    add(lower, 4);
-    add(QString(lower).remove(QLatin1Char(' ')), 4);
-    add(QString(lower).replace(QLatin1Char(' '), QLatin1Char('-')), 4);
     const bool exactId = Places::selected() == Places::Table::Linux && DeletionGuard::isAppId(app.bundleID);
+    // An app listed under its id for want of a name matches by that id alone:
+    // its id lower-cased would name another app's id differing in case.
+    if (!(exactId && app.name == app.bundleID)) {
+        // Only the identifier's last piece: its other pieces name the vendor
+        // (org.gnome, io.github) and would match every app of that vendor.
+        add(app.bundleID.section(QLatin1Char('.'), -1).toLower(), 4);
+        const QString lower = app.name.toLower();
+        add(lower, 4);
+        add(QString(lower).remove(QLatin1Char(' ')), 4);
+        add(QString(lower).replace(QLatin1Char(' '), QLatin1Char('-')), 4);
+    }
     add(exactId ? app.bundleID : app.bundleID.toLower(), 0);
     return terms;
 }
@@ -153,7 +168,9 @@ QList<UninstallerEngine::AppInfo> UninstallerEngine::installedApps(const CancelT
             AppInfo& app = apps[size_t(i)];
             app = AppInfo{QUuid::createUuid(), source.name, source.id, source.path, 0, source.kind, source.entry, {}, {},
                           source.icon, {}};
-            if (const QString file = AppIcons::findFile(source.icon); !file.isEmpty())
+            const QString file = source.kind == AppKind::flatpak ? AppIcons::findFileWithin(source.icon, source.installation)
+                                                                  : AppIcons::findFile(source.icon);
+            if (!file.isEmpty())
                 app.icon = AppIcons::load(file, iconPixels());
             if (source.kind == AppKind::appImage)
                 app.fileFacts = ScannerEngine::factsOf(source.path);

@@ -6,6 +6,7 @@
 #include "platform/FileFacts.h"
 #include "tools/uninstaller/InstalledElsewhere.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -86,13 +87,17 @@ public:
     // The leftovers of `app`, largest first (stable: table order of the
     // locations, then listing order). Only leftovers the guard would let go.
     // Linux: none that another installed program answers to
-    // (installedElsewhere(), read once per call): an entry named by the app's
-    // id stays while another app bears that id; one named by a name stays
-    // while another app or program answers to that name or the desktop keeps
-    // its own data under it (DeletionGuard::isDesktopComponent). An entry of
-    // the user's desktop entries is the app's when it runs the app.
-    // `sharedStays`, when given, is set to whether entries were held back so
-    // and none that was offered is named by a name only.
+    // (installedElsewhere(), read once per call, under one bound): the
+    // sandbox named by the app's id stays while another Flatpak install bears
+    // that id; another entry named by the id while any other install bears
+    // it; one named by a name while another app or program answers to that
+    // name or the desktop keeps its own data under it
+    // (DeletionGuard::isDesktopComponent). When the lists could not be read
+    // whole in time, every entry named after the app but its sandbox stays.
+    // An entry of the user's desktop entries is the app's, whatever its
+    // name, when it runs the app. `sharedStays`, when given, is set to
+    // whether entries were held back so and none that was offered is named
+    // by a name only.
     virtual QList<ResidualFile> findResiduals(const AppInfo& app, bool* sharedStays = nullptr);
     // Removes the app first; only when it went, each given leftover in order
     // (guard, then the Trash). An app that stays leaves every leftover alone.
@@ -108,7 +113,8 @@ public:
     // the identifier (4 characters or more), the name lower-cased, without
     // spaces and with "-" for spaces (4 or more), and the whole identifier
     // lower-cased; on Linux an identifier holding "." keeps its case (an id
-    // is compared exactly). No duplicates.
+    // is compared exactly), and an app named by that id alone (no readable
+    // name) has no other term. No duplicates.
     static QStringList matchTerms(const AppInfo& app);
     // Whether a leftover named `name` matches the terms or the identifier.
     // Linux: its whole name (DeletionGuard::residualNameMatches); macOS: a
@@ -121,9 +127,11 @@ public:
     // The bound on one run of the Flatpak command; tests shorten it.
     static std::chrono::milliseconds flatpakTimeout();
     static void setFlatpakTimeout(std::chrono::milliseconds timeout);
-    // The bounds on reading what else is installed (the Flatpak list and the
-    // system's programs): its time and how many it takes.
-    static std::chrono::milliseconds installedListBound() { return std::chrono::seconds(10); }
+    // The bounds on reading what else is installed (the Flatpak list, the
+    // system's programs and the user's desktop entries, all within one
+    // bound): its time, which tests shorten, and how many it takes.
+    static std::chrono::milliseconds installedListBound();
+    static void setInstalledListBound(std::chrono::milliseconds bound);
     static qsizetype installedListLimit() { return 100'000; }
     // How many applications are measured at once.
     static int measuringThreads();
@@ -131,13 +139,17 @@ public:
     static int iconPixels() { return 44; }
 
 protected:
-    // The ids of the installed Flatpak apps (AppSources::installedFlatpakIds);
-    // tests give their own.
-    virtual QStringList installedFlatpakIds();
+    // The ids of the installed Flatpak apps (AppSources::installedFlatpakIds,
+    // within `deadline`; `whole` cleared when that list was cut short); tests
+    // give their own.
+    virtual QStringList installedFlatpakIds(const QDeadlineTimer& deadline, bool* whole);
 
 private:
     // What the other installed apps and programs answer to, read now.
     InstalledElsewhere installedElsewhere(const AppInfo& app);
+    // The file names of the given leftovers that are desktop entries in the
+    // user's entries folder and start the app now (read again).
+    static QStringList ownEntries(const AppInfo& app, const QList<ResidualFile>& leftovers);
     // Removes the application itself; the reason when it stayed.
     std::optional<QString> removeApp(const AppInfo& app, ScannerEngine& remover);
     std::optional<QString> removeFlatpak(const AppInfo& app);

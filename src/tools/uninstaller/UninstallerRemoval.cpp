@@ -84,6 +84,9 @@ std::optional<QString> UninstallerEngine::removeApp(const AppInfo& app, ScannerE
 UninstallerEngine::UninstallResult UninstallerEngine::uninstall(const AppInfo& app, const QList<ResidualFile>& residuals)
 {
     UninstallResult result;
+    // Which entries start the app is read while the app is still there (an
+    // entry may reach it through a link on PATH).
+    const DeletionGuard::Scope scope = DeletionGuard::Scope::makeResiduals(matchTerms(app), ownEntries(app, residuals));
     ScannerEngine remover;
     if (const auto reason = removeApp(app, remover)) {
         result.reason = *reason;
@@ -92,7 +95,6 @@ UninstallerEngine::UninstallResult UninstallerEngine::uninstall(const AppInfo& a
     result.appRemoved = true;
     result.bytesFreed = app.appSize;
 
-    const DeletionGuard::Scope scope = DeletionGuard::Scope::makeResiduals(matchTerms(app));
     for (const ResidualFile& leftover : residuals) {
         bool moved = false;
         if (stillListed(leftover.url, leftover.entry, leftover.isFolder)) {
