@@ -251,6 +251,46 @@ private slots:
         area.reset();
     }
 
+    // The list follows installs: opened again after an app was saved,
+    // installed or removed while Morvane ran, the pane reads its list again
+    // at once, whatever the reading's age; with nothing changed it does not.
+    void listFollowsInstalls_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("names");
+        const QStringList before = {"Zoom", "Notes", "Sketch"};
+        QTest::addRow("nothing changed") << "" << before;
+        QTest::addRow("an AppImage saved") << "save" << QStringList{"Zoom", "Notes", "Draw", "Sketch"};
+        QTest::addRow("a Flatpak app installed") << "install" << QStringList{"Zoom", "Notes", "Paint", "Sketch"};
+        QTest::addRow("an AppImage deleted") << "delete" << QStringList{"Zoom", "Notes"};
+        QTest::addRow("an AppImage renamed in its menu entry") << "entry" << QStringList{"Zoom", "Notes", "Quick Sketch"};
+    }
+    void listFollowsInstalls()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, names);
+        Rig rig;
+        QAbstractItemModelTester appsTester(rig.pane->apps());
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        const QDateTime first = rig.coordinator.total("uninstaller")->measuredAt;
+        if (change == "save")
+            makeElf(rig.fx, "Applications/Draw-2.AppImage", 1000);
+        else if (change == "install")
+            makeFlatpak(rig.fx, "org.example.Paint", 2000, true, "Paint");
+        else if (change == "delete")
+            QVERIFY(QFile::remove(rig.fx.path(".local/bin/Sketch.AppImage")));
+        else if (change == "entry")
+            rig.fx.writeText(".local/share/applications/sketch.desktop",
+                             "[Desktop Entry]\nName=Quick Sketch\nExec=" + FileFacts::encode(rig.fx.path(".local/bin/Sketch.AppImage")) + "\n");
+        QSignalSpy settled(rig.pane.get(), &Pane::settled);
+        rig.pane->setShown(true);
+        QVERIFY(settled.wait());
+        QVERIFY(rig.loaded());
+        QCOMPARE(appNames(*rig.pane), names);
+        QCOMPARE(rig.coordinator.total("uninstaller")->measuredAt == first, change.isEmpty());
+    }
+
     void waitsForItsTurnUnlessOpened()
     {
         Rig rig(true);

@@ -3,6 +3,7 @@
 #include "core/DiskEvents.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
+#include "platform/AppSources.h"
 #include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 
@@ -214,8 +215,30 @@ void UninstallerPaneModel::setShown(bool shown)
         return;
     }
     if (m_loadedAt && !m_isLoading
-        && m_loadedAt->msecsTo(QDateTime::currentDateTimeUtc()) > qint64(m_reloadAge.count()))
+        && m_loadedAt->msecsTo(QDateTime::currentDateTimeUtc()) > qint64(m_reloadAge.count())) {
         load();
+        return;
+    }
+    if (m_hasLoaded && !m_isLoading)
+        readAgainIfChanged();
+}
+
+QCoro::Task<> UninstallerPaneModel::readAgainIfChanged()
+{
+    QPointer<UninstallerPaneModel> self(this);
+    const quint64 run = m_loadRun.current();
+    QFuture<QByteArray> job = QtConcurrent::run(&AppSources::stamp);
+    track(QFuture<void>(job));
+    const QByteArray now = co_await job;
+    QueuedResume behind(QCoreApplication::instance());
+    co_await behind;
+    if (!self)
+        co_return;
+    // Only while the list it compares with is still the one shown.
+    if (m_shown && !m_isLoading && m_loadRun.isCurrent(run) && now != m_loadedStamp)
+        load(); // which settles when it ends
+    else
+        emit settled();
 }
 
 void UninstallerPaneModel::appear()
@@ -279,21 +302,27 @@ QCoro::Task<> UninstallerPaneModel::runLoad(quint64 run)
     QPointer<UninstallerPaneModel> self(this);
     const std::shared_ptr<UninstallerEngine> engine = m_engineFactory();
     const CancelToken cancel = m_loadCancel;
-    QFuture<QList<AppInfo>> job = QtConcurrent::run([engine, cancel] { return engine->installedApps(cancel); });
+    using Reading = std::pair<QList<AppInfo>, QByteArray>;
+    QFuture<Reading> job = QtConcurrent::run([engine, cancel] {
+        // Taken first: a change made while the list is read shows as a change.
+        QByteArray stamp = AppSources::stamp();
+        return Reading{engine->installedApps(cancel), std::move(stamp)};
+    });
     track(QFuture<void>(job));
-    const QList<AppInfo> apps = co_await job;
+    const auto [apps, stamp] = co_await job;
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
     if (!self)
         co_return;
     if (m_loadRun.isCurrent(run))
-        finishLoad(apps);
+        finishLoad(apps, stamp);
     emit settled();
 }
 
-void UninstallerPaneModel::finishLoad(const QList<AppInfo>& apps)
+void UninstallerPaneModel::finishLoad(const QList<AppInfo>& apps, const QByteArray& stamp)
 {
     m_apps = apps;
+    m_loadedStamp = stamp;
     m_isLoading = false;
     m_hasLoaded = true;
     const QDateTime now = QDateTime::currentDateTimeUtc();

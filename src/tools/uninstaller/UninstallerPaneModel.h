@@ -113,6 +113,8 @@ public:
     QString sharedNote() const;
     bool isShown() const { return m_shown; }
     // The pane became the shown tool (sectionChanged) or stopped being it.
+    // Shown, it reads the list again when the last reading is older than the
+    // reload age or an app was added or removed in its folders since.
     void setShown(bool shown);
     UninstallerAppsModel* apps() { return &m_appsModel; }
     UninstallerLeftoversModel* leftovers() { return &m_leftoversModel; }
@@ -144,15 +146,18 @@ signals:
     void searchTextChanged();
     void shownChanged();
     // A reading, search or removal job has ended and its result was applied
-    // or dropped.
+    // or dropped, or a look at the list's folders found nothing to read again.
     void settled();
 
 private:
     QCoro::Task<> waitForTurnAndLoad();
     QCoro::Task<> runLoad(quint64 run);
+    // Reads the list again when its folders changed since the last reading
+    // (AppSources::stamp, taken on a worker).
+    QCoro::Task<> readAgainIfChanged();
     QCoro::Task<> runSearch(quint64 run, AppInfo app);
     QCoro::Task<> runUninstall(quint64 run, AppInfo app, QList<ResidualFile> leftovers);
-    void finishLoad(const QList<AppInfo>& apps);
+    void finishLoad(const QList<AppInfo>& apps, const QByteArray& stamp);
     // Stores the list's bytes and count as the tool's total.
     void recordTotal(const QDateTime& measuredAt);
     void clearReview();
@@ -174,6 +179,7 @@ private:
     bool m_isUninstalling = false;
     bool m_isWaitingForTurn = false;
     std::optional<QDateTime> m_loadedAt;
+    QByteArray m_loadedStamp; // the list's folders when the last reading began
     bool m_shown = false;
     bool m_appeared = false;
     // "Could not remove …" while the review it concerns stays; "Removed … ·
