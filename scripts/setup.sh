@@ -14,6 +14,7 @@ packages=(
   libgl1-mesa-dev qcoro-qt6-dev libssl-dev libxcb1-dev libplist-dev libglib2.0-dev libsqlite3-dev
   zsh xvfb xauth imagemagick trayer xdotool openbox x11-utils dbus-daemon desktop-file-utils
   fonts-lato fonts-noto-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji
+  flatpak # tests/uninstaller: installs from a local repository into a fixture home
 )
 if [ "${MORVANE_BENCH:-0}" = 1 ]; then
   packages+=(gdu libglib2.0-bin time bleachbit)
