@@ -5,15 +5,25 @@
 // listing's total is checked against du's less the folders' and links' own
 // sizes. Also times the search field's filtering over 5,000 apps.
 //
+// Then a realistic desktop (generateDesktop): a system root of 300 desktop
+// entries in XDG_DATA_DIRS, 3,100 programs on PATH and 5 Flatpak apps for the
+// computer, a home of 8 Flatpak apps as Flatpak lays them out (exports as
+// relative links), 5 AppImages (two started through links in ~/.local/bin)
+// and 30 desktop entries: the listing against `flatpak list`, and one app's
+// leftover search (with what else is installed read once) against a shell
+// loop that reads the same lists and finds and measures the same names.
+//
 //   bench_uninstaller [--entries APPS] [--runs R] [--dir PATH] [--keep]
 #include "BenchTools.h"
 
+#include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "tools/uninstaller/UninstallerEngine.h"
 #include "tools/uninstaller/UninstallerListModels.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 
 #include <atomic>
 #include <cstring>
@@ -117,6 +127,257 @@ int searchOnce()
     return 0;
 }
 
+// --- the realistic desktop -----------------------------------------------------
+
+constexpr int kUserFlatpaks = 8;
+constexpr int kSystemFlatpaks = 5;
+constexpr int kSystemEntries = 300;
+constexpr int kPrograms = 3000;
+constexpr int kAppImages = 5;
+const char* const kCommit = "0d5b6a1c9e2f4b7a8c3d1e6f0a9b8c7d6e5f4a3b2c1d0e9f8a7b6c5d4e3f2a1b";
+
+std::string userFlatpak(int i) { return "org.desk.User" + std::to_string(i); }
+std::string systemFlatpak(int i) { return "org.desk.System" + std::to_string(i); }
+
+bool writeText(int dir, const std::string& relative, const std::string& text)
+{
+    const size_t slash = relative.rfind('/');
+    const int parent = slash == std::string::npos ? dup(dir) : Bench::makePath(dir, relative.substr(0, slash));
+    const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    const int fd = openat(parent, name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0)
+        close(fd);
+    close(parent);
+    return ok;
+}
+
+void linkAt(int dir, const std::string& relative, const std::string& target)
+{
+    const size_t slash = relative.rfind('/');
+    const int parent = Bench::makePath(dir, relative.substr(0, slash));
+    symlinkat(target.c_str(), parent, relative.substr(slash + 1).c_str());
+    close(parent);
+}
+
+// One Flatpak app deployed and exported in the installation `install` as
+// Flatpak does it: 200 files, its entry and a 64-pixel icon, relative links.
+void deployFlatpak(int install, const std::string& id, const std::string& name)
+{
+    const std::string app = "app/" + id;
+    const std::string deployed = app + "/x86_64/stable/" + kCommit;
+    const int files = Bench::makePath(install, deployed + "/files/lib");
+    for (int f = 0; f < 200; ++f)
+        sparseFile(files, ("f" + std::to_string(f)).c_str(), 4096);
+    close(files);
+    const std::string entry = "share/applications/" + id + ".desktop";
+    writeText(install, deployed + "/export/" + entry,
+              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/flatpak run --branch=stable "
+              "--arch=x86_64 --command=app " + id + " @@u %U @@\nIcon=" + id + "\nX-Flatpak=" + id + "\n");
+    const std::string icon = "share/icons/hicolor/64x64/apps/" + id + ".png";
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    const int iconDir = Bench::makePath(install, deployed + "/export/share/icons/hicolor/64x64/apps");
+    close(iconDir);
+    char installPath[64];
+    std::snprintf(installPath, sizeof installPath, "/proc/self/fd/%d/", install);
+    image.save(QString::fromStdString(installPath + deployed + "/export/" + icon));
+    linkAt(install, app + "/x86_64/stable/active", kCommit);
+    linkAt(install, app + "/current", "x86_64/stable");
+    linkAt(install, "exports/" + entry, "../../../" + app + "/current/active/export/" + entry);
+    linkAt(install, "exports/" + icon, "../../../../../../" + app + "/current/active/export/" + icon);
+}
+
+void generateDesktop(const std::string& root, const std::string& home)
+{
+    const int rootFd = Bench::makePath(AT_FDCWD, root);
+    const int homeFd = Bench::makePath(AT_FDCWD, home);
+    for (int i = 0; i < kSystemEntries; ++i) {
+        const std::string n = std::to_string(i);
+        writeText(rootFd, "usr/share/applications/pkg" + n + ".desktop",
+                  "[Desktop Entry]\nType=Application\nName=Package " + n + "\nExec=/usr/bin/pkg" + n + " %U\nIcon=pkg"
+                      + n + "\n");
+    }
+    const int bin = Bench::makePath(rootFd, "usr/bin");
+    for (int i = 0; i < kPrograms; ++i) {
+        const std::string n = "pkg" + std::to_string(i);
+        if (i % 6 == 5)
+            symlinkat(("pkg" + std::to_string(i - 1)).c_str(), bin, n.c_str());
+        else
+            sparseFile(bin, n.c_str(), 20'000);
+    }
+    close(bin);
+    const int localBin = Bench::makePath(rootFd, "usr/local/bin");
+    for (int i = 0; i < 100; ++i)
+        sparseFile(localBin, ("tool" + std::to_string(i)).c_str(), 20'000);
+    close(localBin);
+    const int systemInstall = Bench::makePath(rootFd, "var/lib/flatpak");
+    for (int i = 0; i < kSystemFlatpaks; ++i)
+        deployFlatpak(systemInstall, systemFlatpak(i), "System App " + std::to_string(i));
+    close(systemInstall);
+
+    const int userInstall = Bench::makePath(homeFd, ".local/share/flatpak");
+    for (int i = 0; i < kUserFlatpaks; ++i)
+        deployFlatpak(userInstall, userFlatpak(i), "User App " + std::to_string(i));
+    close(userInstall);
+    const int apps = Bench::makePath(homeFd, "Applications");
+    for (int i = 0; i < kAppImages; ++i) {
+        const std::string file = "Tool" + std::to_string(i) + "-1.0-x86_64.AppImage";
+        writeText(apps, file, std::string("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11) + std::string(4000, 'x'));
+        if (i < 2)
+            linkAt(homeFd, ".local/bin/tool" + std::to_string(i), "../../Applications/" + file);
+        writeText(homeFd, ".local/share/applications/tool" + std::to_string(i) + ".desktop",
+                  "[Desktop Entry]\nName=Tool " + std::to_string(i) + "\nExec=" + home + "/Applications/" + file + "\n");
+    }
+    close(apps);
+    for (int i = 0; i < 25; ++i)
+        writeText(homeFd, ".local/share/applications/own" + std::to_string(i) + ".desktop",
+                  "[Desktop Entry]\nName=Own " + std::to_string(i) + "\nExec=/usr/bin/pkg" + std::to_string(i) + "\n");
+    for (const char* folder : kLeftoverFolders) {
+        const int fd = Bench::makePath(homeFd, folder);
+        for (int k = 0; k < kUnrelated; ++k)
+            sparseFile(fd, ("unrelated-" + std::to_string(k)).c_str(), 1000);
+        for (int i = 0; i < kUserFlatpaks; ++i) {
+            const std::string name = std::strcmp(folder, ".var/app") == 0 ? userFlatpak(i) : "user app " + std::to_string(i);
+            const int leftover = Bench::makeDir(fd, name.c_str());
+            sparseFile(leftover, "data", 4096);
+            close(leftover);
+        }
+        close(fd);
+    }
+    close(rootFd);
+    close(homeFd);
+}
+
+std::vector<std::string> desktopEnv(const std::string& root, const std::string& home)
+{
+    std::vector<std::string> env = homeEnv(home);
+    env.push_back("MORVANE_BENCH_ROOT=" + root);
+    env.push_back("XDG_DATA_DIRS=/usr/local/share:/usr/share:/var/lib/flatpak/exports/share");
+    env.push_back("FLATPAK_SYSTEM_DIR=" + root + "/var/lib/flatpak");
+    env.push_back("FLATPAK_CONFIG_DIR=" + root + "/etc/flatpak");
+    return env;
+}
+
+// The engine over the realistic desktop, in a process of its own: the
+// listing, or the leftover search of one app (its id given).
+int desktopOnce(const char* searchId)
+{
+    Places::select(Places::Table::Linux);
+    FileFacts::setSystemRoot(QString::fromLocal8Bit(qgetenv("MORVANE_BENCH_ROOT")));
+    UninstallerEngine engine;
+    QElapsedTimer clock;
+    clock.start();
+    auto apps = engine.installedApps();
+    const double firstMs = double(clock.nsecsElapsed()) / 1e6;
+    if (!searchId) {
+        // Again, as the pane reads it again: the process has loaded what a
+        // first reading loads once (the image formats).
+        clock.restart();
+        apps = engine.installedApps();
+        const double againMs = double(clock.nsecsElapsed()) / 1e6;
+        long long named = 0;
+        for (const auto& app : apps)
+            named += app.name != app.bundleID ? 1 : 0;
+        std::printf("%lld %lld %.2f %.2f\n", (long long)apps.size(), named, firstMs, againMs);
+        return 0;
+    }
+    for (const auto& app : apps) {
+        if (app.bundleID != QLatin1String(searchId))
+            continue;
+        clock.restart();
+        const auto found = engine.findResiduals(app);
+        std::printf("%lld %.2f\n", (long long)found.size(), double(clock.nsecsElapsed()) / 1e6);
+        return 0;
+    }
+    return 1;
+}
+
+void desktopBench(const Bench::Options& options)
+{
+    const std::string root = options.dir + "/desktop/root";
+    const std::string home = options.dir + "/desktop/home";
+    const std::string marker = options.dir + "/desktop-made";
+    if (access(marker.c_str(), F_OK) != 0) {
+        generateDesktop(root, home);
+        close(open(marker.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    }
+    const std::string errors = options.dir + "/errors";
+    const auto env = desktopEnv(root, home);
+    const std::string self = Bench::selfPath();
+    const std::string searched = userFlatpak(3);
+    const std::vector<std::string> list = {self, "--desktop-list"};
+    const std::vector<std::string> search = {self, "--desktop-search", searched};
+    const std::vector<std::string> flatpak = {"flatpak", "list", "--app", "--columns=application,name"};
+    const bool hasFlatpak = Bench::run({"flatpak", "--version"}, errors).status == 0;
+    // The peer of one leftover search: read what is installed once (the
+    // system's and the user's entries and programs, the Flatpak list), then
+    // find the entries named after the app and measure them.
+    const std::string script = options.dir + "/desktop-search.sh";
+    {
+        FILE* f = std::fopen(script.c_str(), "w");
+        std::fprintf(f, "root=\"$1\"; home=\"$2\"; out=\"$3\"\n"
+                        "ls -f \"$root/usr/share/applications\" \"$root/usr/local/bin\" \"$root/usr/bin\" > \"$out\"\n"
+                        "cat \"$root\"/usr/share/applications/*.desktop \"$home\"/.local/share/applications/*.desktop >> \"$out\"\n"
+                        "%s"
+                        "for d in .config .cache .local/share .local/state .var/app; do\n"
+                        "  find \"$home/$d\" -maxdepth 1 \\( -iname 'user app 3' -o -name '%s' \\) -exec du -sb {} + ; done\n",
+                     hasFlatpak ? "flatpak list --app --columns=application >> \"$out\"\n" : "", searched.c_str());
+        std::fclose(f);
+    }
+    const std::vector<std::string> peerSearch = {"bash", script, root, home, options.dir + "/desktop-lists.out"};
+    const std::string flatpakOut = options.dir + "/flatpak.out";
+    const std::string peerOut = options.dir + "/desktop-search.out";
+
+    Bench::run(list, errors, env);
+    std::vector<double> listMs, listCallMs, listAgainMs, searchMs, searchCallMs, flatpakMs, peerMs;
+    Bench::Run listLast, searchLast;
+    for (int r = 0; r < options.runs; ++r) {
+        listLast = Bench::run(list, errors, env);
+        listMs.push_back(listLast.ms);
+        long long n = 0, named = 0;
+        double call = 0, again = 0;
+        std::sscanf(listLast.output.c_str(), "%lld %lld %lf %lf", &n, &named, &call, &again);
+        listCallMs.push_back(call);
+        listAgainMs.push_back(again);
+        if (hasFlatpak)
+            flatpakMs.push_back(Bench::run(flatpak, errors, env, flatpakOut).ms);
+        searchLast = Bench::run(search, errors, env);
+        searchMs.push_back(searchLast.ms);
+        long long found = 0;
+        std::sscanf(searchLast.output.c_str(), "%lld %lf", &found, &call);
+        searchCallMs.push_back(call);
+        peerMs.push_back(Bench::run(peerSearch, errors, env, peerOut).ms);
+    }
+    long long n = 0, named = 0, found = 0;
+    double ignored = 0;
+    std::sscanf(listLast.output.c_str(), "%lld %lld %lf", &n, &named, &ignored);
+    std::sscanf(searchLast.output.c_str(), "%lld %lf", &found, &ignored);
+    std::printf("\nrealistic desktop: %d system entries, %d programs on PATH, %d + %d Flatpak apps, %d AppImages; "
+                "%d interleaved runs, medians\n",
+                kSystemEntries, kPrograms + 100, kUserFlatpaks, kSystemFlatpaks, kAppImages, options.runs);
+    const double flatpakMed = hasFlatpak ? Bench::median(flatpakMs) : 0;
+    std::printf("%-40s %10s %10s\n", "listing", "ms", "x flatpak");
+    if (hasFlatpak)
+        std::printf("%-40s %10.1f %10.2f\n", "flatpak list --app (its process)", flatpakMed, 1.0);
+    if (hasFlatpak)
+        std::printf("%-40s %10.1f %10.2f\n", "installedApps (its process)", Bench::median(listMs),
+                    Bench::median(listMs) / flatpakMed);
+    else
+        std::printf("%-40s %10.1f %10s\n", "installedApps (its process)", Bench::median(listMs), "n/a");
+    std::printf("%-40s %10.1f\n", "installedApps (the call)", Bench::median(listCallMs));
+    std::printf("%-40s %10.1f\n", "installedApps (called again)", Bench::median(listAgainMs));
+    std::printf("apps listed: %lld, %lld of them by a name (not their id)\n", n, named);
+    const double peerMed = Bench::median(peerMs);
+    std::printf("\n%-40s %10s %10s\n", "one app's leftovers", "ms", "x shell");
+    std::printf("%-40s %10.1f %10.2f\n", "lists read once, find + du (shell)", peerMed, 1.0);
+    std::printf("%-40s %10.1f %10.2f\n", "findResiduals (its process, listing too)", Bench::median(searchMs),
+                Bench::median(searchMs) / peerMed);
+    std::printf("%-40s %10.1f %10.2f\n", "findResiduals (the call)", Bench::median(searchCallMs),
+                Bench::median(searchCallMs) / peerMed);
+    std::printf("leftovers of %s: %lld\n", searched.c_str(), found);
+}
+
 // The search field over 5,000 apps: the longest model update of a typed word.
 void keystrokes()
 {
@@ -158,6 +419,10 @@ int main(int argc, char** argv)
         return listOnce();
     if (argc >= 2 && std::strcmp(argv[1], "--search") == 0)
         return searchOnce();
+    if (argc >= 2 && std::strcmp(argv[1], "--desktop-list") == 0)
+        return desktopOnce(nullptr);
+    if (argc >= 3 && std::strcmp(argv[1], "--desktop-search") == 0)
+        return desktopOnce(argv[2]);
 
     const Bench::Options options = Bench::parseOptions(argc, argv, 5, 200);
     const int apps = int(options.entries);
@@ -247,6 +512,7 @@ int main(int argc, char** argv)
     std::printf("\napps listed: %lld; bytes %lld; du less folders and links: %lld; %s\n", n, bytes, expected,
                 bytes == expected ? "agree" : "DIFFER");
     keystrokes();
+    desktopBench(options);
     Bench::finish(options);
     return bytes == expected ? 0 : 1;
 }
