@@ -868,6 +868,37 @@ private slots:
         QCOMPARE(tools.runs("flatpak"), flatpakRuns);
     }
 
+    // The system's programs are read until the deadline has passed or the
+    // limit is reached, and say whether they were read whole.
+    void systemProgramsHonourTheirBounds_data()
+    {
+        QTest::addColumn<int>("deadlineMs"); // -1: none
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("whole");
+        QTest::addRow("no deadline") << -1 << 1000 << 45 << true;
+        QTest::addRow("deadline passed") << 0 << 1000 << 0 << false;
+        QTest::addRow("limit reached") << -1 << 10 << 10 << false;
+    }
+    void systemProgramsHonourTheirBounds()
+    {
+        QFETCH(int, deadlineMs);
+        QFETCH(int, limit);
+        QFETCH(int, listed);
+        QFETCH(bool, whole);
+        FixtureHome fx(Table::Linux);
+        const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/usr/share");
+        const EnvironmentValue path("PATH", "/usr/bin");
+        for (int i = 0; i < 5; ++i)
+            fx.writeText(QString("/usr/share/applications/app%1.desktop").arg(i), "[Desktop Entry]\nName=App\nExec=app\n");
+        for (int i = 0; i < 40; ++i)
+            fx.writeText(QString("/usr/bin/tool%1").arg(i), "#!/bin/sh\n");
+        bool read = true;
+        const QDeadlineTimer deadline = deadlineMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(deadlineMs);
+        QCOMPARE(AppSources::systemPrograms(deadline, limit, &read).size(), listed);
+        QCOMPARE(read, whole);
+    }
+
     // The real flatpak program installs two apps built into a local
     // repository, one for the user and one for the computer (the fixture's
     // system root), and the layout it makes is the one makeFlatpak() makes.
