@@ -798,7 +798,7 @@ Item {
         QTest::addRow("uninstall an app")
             << QStringList{"Applications/Notes.AppImage appimage 3000", "Applications/Zoom.AppImage appimage 9000",
                            ".config/notes/settings.json 120", ".cache/notes/index 4000"}
-            << QStringList{"go uninstaller", "wait rows", "tab rows", "key Down", "key Space", "wait removal",
+            << QStringList{"go uninstaller", "wait rows", "tab rows", "key Down", "key Space", "wait rows", "wait removal",
                            "tab removal", "key Space", "focus rows", "trashed Applications/Notes.AppImage",
                            "gone .cache/notes", "home .config/notes/settings.json", "home Applications/Zoom.AppImage"};
         QTest::addRow("clear a trail")
