@@ -400,9 +400,9 @@ private slots:
         QObject* alert = m_qml->root()->findChild<QObject*>("reviewAlert");
         QTRY_VERIFY(alert->property("opened").toBool());
         QVERIFY(m_qml->root()->findChild<QQuickItem*>("reviewAlertMessage")->property("text").toString().startsWith(
-            QString::fromUtf8("1 item · ") + Texts::byteCount(state().selectionForGood().bytes)
-            + " of the Trash's own items and local snapshots is deleted for good. The other 3 items move to the "
-              "Trash"));
+            QString::fromUtf8("The Trash's own items and local snapshots are deleted for good: 1 item · ")
+            + Texts::byteCount(state().selectionForGood().bytes)
+            + ". This cannot be undone. The other 3 items move to the Trash"));
         m_qml->savePng("smartscan-delete-for-good-question");
         confirmClean("Delete 1 item for good?");
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::CleanDone, 20000);

@@ -282,10 +282,10 @@ private slots:
             << "Clean anyway" << QString::fromUtf8("3.5 MB freed · 3 items moved to Trash");
         QTest::addRow("Trash off")
             << false << "Delete 3 items for good?"
-            << QString::fromUtf8("3 items · 3.5 MB are deleted for good: moving to the Trash is off in Settings. This "
-                                 "cannot be undone.\n\nYour selection also includes Review items, things you might "
-                                 "want back — iPhone backups, Xcode archives, local snapshots.\n\nTurn this warning "
-                                 "off in Settings → General.")
+            << QString::fromUtf8("Moving to the Trash is off in Settings, so everything selected is deleted for good: "
+                                 "3 items · 3.5 MB. This cannot be undone.\n\nYour selection also includes Review "
+                                 "items, things you might want back — iPhone backups, Xcode archives, local "
+                                 "snapshots.\n\nTurn this warning off in Settings → General.")
             << "Delete for good" << QString::fromUtf8("3.5 MB freed · 3 items deleted for good");
     }
     void reviewAlert()

@@ -220,27 +220,27 @@ private slots:
             << "Clean anyway";
         QTest::addRow("Linux, Trash items among others")
             << linux_ << true << false << 5 << 2 << qint64(1'200'000) << "Delete 2 items for good?"
-            << QString::fromUtf8("2 items · 1.2 MB of the Trash's own items are deleted for good. The other 3 items "
-                                 "move to the Trash and can be restored until you empty it. This cannot be undone.")
+            << QString::fromUtf8("The Trash's own items are deleted for good: 2 items · 1.2 MB. This cannot be undone. "
+                                 "The other 3 items move to the Trash and can be restored until you empty it.")
                    + off
             << "Delete for good";
         QTest::addRow("Linux, one Trash item beside one other")
             << linux_ << true << false << 2 << 1 << qint64(4'000) << "Delete 1 item for good?"
-            << QString::fromUtf8("1 item · 4 KB of the Trash's own items is deleted for good. The other item moves to "
-                                 "the Trash and can be restored until you empty it. This cannot be undone.")
+            << QString::fromUtf8("The Trash's own items are deleted for good: 1 item · 4 KB. This cannot be undone. "
+                                 "The other item moves to the Trash and can be restored until you empty it.")
                    + off
             << "Delete for good";
         QTest::addRow("macOS, Trash items alone")
             << mac << true << false << 2 << 2 << qint64(9'000) << "Delete 2 items for good?"
-            << QString::fromUtf8("2 items · 9 KB of the Trash's own items and local snapshots are deleted for good. "
-                                 "This cannot be undone.")
+            << QString::fromUtf8("The Trash's own items and local snapshots are deleted for good: 2 items · 9 KB. This "
+                                 "cannot be undone.")
                    + off
             << "Delete for good";
         QTest::addRow("Linux, Trash off, with Review items")
             << linux_ << false << true << 3 << 3 << qint64(3'500'000) << "Delete 3 items for good?"
-            << QString::fromUtf8("3 items · 3.5 MB are deleted for good: moving to the Trash is off in Settings. This "
-                                 "cannot be undone.\n\nYour selection also includes Review items, things you might "
-                                 "want back — crash reports and the Homebrew download cache.")
+            << QString::fromUtf8("Moving to the Trash is off in Settings, so everything selected is deleted for good: "
+                                 "3 items · 3.5 MB. This cannot be undone.\n\nYour selection also includes Review "
+                                 "items, things you might want back — crash reports and the Homebrew download cache.")
                    + off
             << "Delete for good";
     }

@@ -103,13 +103,14 @@ CleanQuestion cleanQuestion(const CleanFacts& facts)
     }
     const QString what = Texts::counted(forGood, QStringLiteral("item"), QStringLiteral("items")) + kDot
         + Texts::byteCount(facts.forGood.bytes);
-    const QString verb = forGood == 1 ? QStringLiteral(" is") : QStringLiteral(" are");
     QString first;
     if (!facts.useTrash) {
-        first = what + verb + QStringLiteral(" deleted for good: moving to the Trash is off in Settings.");
+        first = QStringLiteral("Moving to the Trash is off in Settings, so everything selected is deleted for good: ")
+            + what + QStringLiteral(". This cannot be undone.");
     } else {
-        first = what + QStringLiteral(" of ") + PlatformWords::removedForGoodKinds() + verb
-            + QStringLiteral(" deleted for good.");
+        QString kinds = PlatformWords::removedForGoodKinds();
+        kinds[0] = kinds[0].toUpper();
+        first = kinds + QStringLiteral(" are deleted for good: ") + what + QStringLiteral(". This cannot be undone.");
         const int others = facts.selectedCount - forGood;
         if (others == 1)
             first += QStringLiteral(" The other item moves to the Trash and can be restored until you empty it.");
@@ -117,7 +118,6 @@ CleanQuestion cleanQuestion(const CleanFacts& facts)
             first += QStringLiteral(" The other %1 items move to the Trash and can be restored until you empty it.")
                          .arg(others);
     }
-    first += QStringLiteral(" This cannot be undone.");
     QStringList paragraphs{first};
     if (facts.holdsReview)
         paragraphs << QStringLiteral("Your selection also includes Review items, things you might want back \u2014 ")
