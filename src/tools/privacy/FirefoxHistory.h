@@ -25,8 +25,8 @@ std::optional<qint64> clear(const QString& path);
 // What clear() would do now, found by clearing a copy made in memory (the
 // file is only read): whether the database holds history at all (a visit, a
 // place no bookmark or keyword keeps, a place marked visited), and the bytes
-// the database and its write-ahead log would shrink by; the database kept
-// for the bookmarks is not counted. Nothing when it cannot be read (its
+// the database and its companions would shrink by, as clear() reports them;
+// the database kept for the bookmarks is not counted. Nothing when it cannot be read (its
 // running browser holds it locked) or is no history database.
 struct Clearable {
     bool holdsHistory = false;
