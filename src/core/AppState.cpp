@@ -379,6 +379,23 @@ bool AppState::selectionHoldsTrashItems() const
     return false;
 }
 
+AppState::ForGood AppState::selectionForGood() const
+{
+    const bool useTrash = defaults().boolValue(QString::fromLatin1(Defaults::useTrash), true);
+    ForGood forGood;
+    for (const CleanCategory& c : scanResults()) {
+        if (useTrash && !Category::removedForGood(c.type))
+            continue;
+        for (const JunkItem& item : c.items) {
+            if (m_selectedItems.contains(item.id)) {
+                ++forGood.count;
+                forGood.bytes += item.size;
+            }
+        }
+    }
+    return forGood;
+}
+
 // --- setters --------------------------------------------------------------------------
 
 void AppState::setScanState(const ScanState& state)

@@ -229,10 +229,21 @@ public:
     bool selectionIsAllSafe() const;
     // One selected item lies in the Trash (it is deleted for good, not moved).
     bool selectionHoldsTrashItems() const;
+    // What a clean of the selection would delete for good instead of moving
+    // to the Trash: the selected items of the Trash and the local snapshots,
+    // or every selected item while useTrash is off (read now).
+    struct ForGood {
+        int count = 0;
+        qint64 bytes = 0;
+        friend bool operator==(const ForGood&, const ForGood&) = default;
+    };
+    ForGood selectionForGood() const;
 
     // --- clean ----------------------------------------------------------------------
-    // Cleans at once when confirmDelete is stored as false or the selection is
-    // all safe; otherwise raises pendingCleanConfirmation.
+    // Cleans at once when confirmDelete is stored as false, or when the
+    // selection is all safe and deletes nothing for good; otherwise raises
+    // pendingCleanConfirmation: nothing is deleted for good without a question
+    // unless the user turned the questions off.
     Q_INVOKABLE void requestClean();
     // Removes the selected items (into the Trash unless useTrash is off). Does
     // nothing while a clean or a put-back runs. Every item that is not removed

@@ -17,7 +17,7 @@
 void AppState::requestClean()
 {
     const std::optional<bool> confirm = defaults().boolValue(QString::fromLatin1(Defaults::confirmDelete));
-    if (confirm == false || selectionIsAllSafe())
+    if (confirm == false || (selectionIsAllSafe() && selectionForGood().count == 0))
         performClean();
     else
         setPendingCleanConfirmation(true);

@@ -102,6 +102,8 @@ QString titleOfStored(const QString& storedName)
 }
 SafetyLevel safety(CategoryType type) { return row(type).safety; }
 
+bool removedForGood(CategoryType type) { return type == CategoryType::trashBin || type == CategoryType::timeMachine; }
+
 std::optional<CategoryType> fromRawValue(const QString& name)
 {
     for (const Row& r : rows) {

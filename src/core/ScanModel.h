@@ -48,6 +48,9 @@ QString titleOfStored(const QString& storedName);
 QString symbol(CategoryType type);   // system symbol name, e.g. "hammer.fill"
 QColor color(CategoryType type);     // the standard system colour of the category
 SafetyLevel safety(CategoryType type);
+// Its items are deleted for good by a clean even while removals go to the
+// Trash: the Trash's own items and local snapshots.
+bool removedForGood(CategoryType type);
 // The category whose stored key is exactly `name` (case-sensitive).
 std::optional<CategoryType> fromRawValue(const QString& name);
 

@@ -57,6 +57,17 @@ QString developerCacheExamples(Table table)
     return pick(table, "Xcode, npm, Docker", "pip, npm, yarn, Go build, Cargo, Gradle");
 }
 
+QString reviewItemExamples(Table table)
+{
+    return pick(table, "iPhone backups, Xcode archives, local snapshots",
+                "crash reports and the Homebrew download cache");
+}
+
+QString removedForGoodKinds(Table table)
+{
+    return pick(table, "the Trash's own items and local snapshots", "the Trash's own items");
+}
+
 // --- Access, settings and the tray item ----------------------------------------------------
 
 QString accessStepTitle(Table table) { return pick(table, "Give it Full Disk Access", "What Morvane can see"); }

@@ -42,6 +42,13 @@ QString accessLead(Table table = Places::selected());
 // The developer caches the smart scan looks in, as the setting's example
 // list: "Xcode, npm, Docker" / "pip, npm, yarn, Go build, Cargo, Gradle".
 QString developerCacheExamples(Table table = Places::selected());
+// The smart scan's Review items a clean's question names as examples, only
+// of categories offered on the system: "iPhone backups, Xcode archives, local
+// snapshots" / "crash reports and the Homebrew download cache".
+QString reviewItemExamples(Table table = Places::selected());
+// What a clean deletes for good even while removals go to the Trash: "the
+// Trash's own items and local snapshots" / "the Trash's own items".
+QString removedForGoodKinds(Table table = Places::selected());
 
 // --- The System Data tool (SystemDataWords.cpp) -----------------------------
 // A group is named by its display name ("Spotlight Index"), its identity on

@@ -23,6 +23,17 @@ class AppStateCleanTest : public QObject {
         QTRY_COMPARE(rig.state->scanState().kind, AppState::Done);
     }
 
+    // Asks for a clean and, when the question comes (something goes for
+    // good, or Review items), answers it as "Clean anyway" does.
+    static void cleanAnswering(AppState& s)
+    {
+        s.requestClean();
+        if (!s.pendingCleanConfirmation())
+            return;
+        s.setPendingCleanConfirmation(false);
+        s.performClean();
+    }
+
     static void selectAll(AppState& s)
     {
         for (const CleanCategory& c : s.scanResults())
@@ -40,43 +51,65 @@ class AppStateCleanTest : public QObject {
 
 private slots:
     // confirmDelete absent, false, true or not a Boolean, against a selection
-    // that is all safe or holds a Docker item.
+    // that is all safe and goes to the Trash, holds a Docker item (Review),
+    // holds an item of the Trash (deleted for good), or is deleted for good
+    // as a whole with useTrash off. Nothing is deleted for good and no Review
+    // item goes without the question, unless questions are off.
     void confirmation_data()
     {
         QTest::addColumn<QVariant>("confirmDelete");
-        QTest::addColumn<bool>("withDocker");
+        QTest::addColumn<bool>("useTrash");
+        QTest::addColumn<QString>("selection"); // caches, docker (and caches) or trash (and caches)
         QTest::addColumn<bool>("asks");
-        QTest::addRow("absent, all safe") << QVariant() << false << false;
-        QTest::addRow("absent, with Docker") << QVariant() << true << true;
-        QTest::addRow("false, with Docker") << QVariant(false) << true << false;
-        QTest::addRow("true, with Docker") << QVariant(true) << true << true;
-        QTest::addRow("a text, with Docker") << QVariant("no") << true << true;
-        QTest::addRow("a number, with Docker") << QVariant(0) << true << true;
+        QTest::addColumn<int>("forGood");
+        QTest::addColumn<qint64>("forGoodBytes");
+        QTest::addRow("absent, all safe") << QVariant() << true << "caches" << false << 0 << qint64(0);
+        QTest::addRow("absent, with Docker") << QVariant() << true << "docker" << true << 0 << qint64(0);
+        QTest::addRow("false, with Docker") << QVariant(false) << true << "docker" << false << 0 << qint64(0);
+        QTest::addRow("true, with Docker") << QVariant(true) << true << "docker" << true << 0 << qint64(0);
+        QTest::addRow("a text, with Docker") << QVariant("no") << true << "docker" << true << 0 << qint64(0);
+        QTest::addRow("a number, with Docker") << QVariant(0) << true << "docker" << true << 0 << qint64(0);
+        QTest::addRow("absent, Trash items ticked") << QVariant() << true << "trash" << true << 1 << qint64(30);
+        QTest::addRow("true, Trash items ticked") << QVariant(true) << true << "trash" << true << 1 << qint64(30);
+        QTest::addRow("false, Trash items ticked") << QVariant(false) << true << "trash" << false << 1 << qint64(30);
+        QTest::addRow("absent, useTrash off") << QVariant() << false << "caches" << true << 1 << qint64(10);
+        QTest::addRow("false, useTrash off") << QVariant(false) << false << "caches" << false << 1 << qint64(10);
     }
     void confirmation()
     {
         QFETCH(QVariant, confirmDelete);
-        QFETCH(bool, withDocker);
+        QFETCH(bool, useTrash);
+        QFETCH(QString, selection);
         QFETCH(bool, asks);
+        QFETCH(int, forGood);
+        QFETCH(qint64, forGoodBytes);
         StateRig rig;
         if (confirmDelete.isValid())
             rig.fx.defaults().setValue(Defaults::confirmDelete, confirmDelete);
-        scan(rig, {fakeCategory(CategoryType::appCaches, {10}), fakeCategory(CategoryType::dockerData, {20})});
+        rig.fx.defaults().setBool(Defaults::useTrash, useTrash);
+        scan(rig, {fakeCategory(CategoryType::appCaches, {10}), fakeCategory(CategoryType::dockerData, {20}),
+                   fakeCategory(CategoryType::trashBin, {30})});
         AppState& s = *rig.state;
-        if (withDocker)
+        // The Trash is safe: selected by default.
+        QCOMPARE(s.selectedCount(), 2);
+        if (selection != QLatin1String("trash"))
+            s.toggleCategory(*find(s, CategoryType::trashBin), false);
+        if (selection == QLatin1String("docker"))
             s.toggleItem(find(s, CategoryType::dockerData)->items.first());
+        QCOMPARE(s.selectionForGood(), (AppState::ForGood{forGood, forGoodBytes}));
         s.requestClean();
         QCOMPARE(s.pendingCleanConfirmation(), asks);
         if (asks) {
             QCOMPARE(s.scanState().kind, AppState::Done);
             QTest::qWait(20);
-            QCOMPARE(rig.script->deleteCalls.load(), 0); // nothing removed until "Clean anyway"
+            QCOMPARE(rig.script->deleteCalls.load(), 0); // nothing removed until the question is answered
             s.setPendingCleanConfirmation(false);
             s.performClean();
         }
         QCOMPARE(s.scanState().kind, AppState::Cleaning);
         QTRY_COMPARE(s.scanState().kind, AppState::CleanDone);
-        QCOMPARE(s.lastClean()->itemCount, withDocker ? 2 : 1);
+        QCOMPARE(s.lastClean()->itemCount, 2 - (selection == QLatin1String("caches") ? 1 : 0));
+        QCOMPARE(rig.script->lastUseTrash.load(), useTrash);
     }
 
     void cleanIntoTheTrash()
@@ -160,7 +193,7 @@ private slots:
         rig.fx.defaults().setValue(Defaults::useTrash, useTrash);
         scan(rig, {fakeCategory(CategoryType::systemLogs, {10, 20})});
         AppState& s = *rig.state;
-        s.requestClean();
+        cleanAnswering(s);
         QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(30));
         QCOMPARE(rig.script->lastUseTrash.load(), trashed);
         QCOMPARE(s.lastClean()->itemCount, 2);
@@ -182,7 +215,7 @@ private slots:
         StateRig rig;
         scan(rig, {fakeCategory(CategoryType::trashBin, {7, 8})});
         rig.script->deletedForGood = {"/fake/Trash/Trash-0"};
-        rig.state->requestClean();
+        cleanAnswering(*rig.state);
         QTRY_COMPARE(rig.state->scanState(), AppState::ScanState::cleanDone(15));
         QCOMPARE(rig.state->lastClean()->itemCount, 2);
         QCOMPARE(rig.state->lastClean()->restorable.size(), 1);
@@ -290,7 +323,7 @@ private slots:
             rig.script->refusedPaths.insert(stays.path, reason); // refused only now: it was selected
         else
             rig.script->failingPaths = {stays.path};
-        s.requestClean();
+        cleanAnswering(s);
         QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(10));
         QCOMPARE(s.itemReason(stays.id), reason);
         QVERIFY(!s.itemReason(goes.id));

@@ -74,8 +74,12 @@ private slots:
         QVERIFY(selected > 3'500'000);
 
         QSignalSpy diskChanged(&rig.state.events, &DiskEvents::diskChanged);
+        // The Trash's own entry goes for good: the clean asks first.
         s.requestClean();
-        QVERIFY(!s.pendingCleanConfirmation());
+        QVERIFY(s.pendingCleanConfirmation());
+        QCOMPARE(s.selectionForGood().count, 1);
+        s.setPendingCleanConfirmation(false);
+        s.performClean();
         QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::CleanDone, 20000);
 
         const AppState::CleanSummary summary = *s.lastClean();
@@ -131,7 +135,12 @@ private slots:
         s.startSmartScan();
         QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::Done, 20000);
         const int trashed = int(QDir(rig.fx().trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size());
+        // Everything goes for good: the clean asks first.
         s.requestClean();
+        QVERIFY(s.pendingCleanConfirmation());
+        QCOMPARE(s.selectionForGood().count, 4);
+        s.setPendingCleanConfirmation(false);
+        s.performClean();
         QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::CleanDone, 20000);
         QCOMPARE(s.lastClean()->itemCount, 4);
         QVERIFY(s.lastClean()->restorable.isEmpty());

@@ -772,17 +772,47 @@ private slots:
         QCOMPARE(rig.coordinator.total("largeFiles")->items, 1);
     }
 
-    void vanishedFilesLeaveTheList()
+    // Files another tool moves away leave the list and the totals; put back
+    // where they were (a Restore), the same files return with their tick,
+    // and the figures with them. A new walk forgets what left.
+    void vanishedFilesLeaveAndComeBack()
     {
         Rig rig;
         rig.big("Documents/a.iso", 200);
         const QString b = rig.big("Documents/b.iso", 300);
+        const QString c = rig.big(".cache/org.example.editor/c.bin", 150);
         QVERIFY(rig.scanToEnd());
+        QCOMPARE(rig.names(), (QStringList{"b.iso", "a.iso", "c.bin"}));
         rig.model->toggleSelection(rig.idOf("b.iso"));
-        QVERIFY(QFile::remove(b));
-        rig.events.post(); // another tool removed something
+        const QString away = rig.home.trashFiles();
+        QVERIFY(QDir().rename(b, away + "/b.iso"));
+        QVERIFY(QDir().rename(QFileInfo(c).path(), away + "/org.example.editor"));
+        rig.events.post(); // another tool moved them
         QTRY_COMPARE(rig.names(), QStringList{"a.iso"});
         QVERIFY(rig.model->selected().isEmpty());
+        QCOMPARE(rig.coordinator.total("largeFiles")->bytes, 200 * MB);
+        QCOMPARE(rig.model->title(), LargeFileTexts::title(true, 200 * MB));
+
+        QVERIFY(QDir().rename(away + "/b.iso", b));
+        QVERIFY(QDir().rename(away + "/org.example.editor", QFileInfo(c).path()));
+        rig.events.post(); // put back
+        QTRY_COMPARE(rig.names(), (QStringList{"b.iso", "a.iso", "c.bin"}));
+        QCOMPARE(rig.shown(), rig.names());
+        QCOMPARE(rig.model->selected(), QSet<LargeFile::Id>{rig.idOf("b.iso")});
+        QCOMPARE(rig.coordinator.total("largeFiles")->bytes, 650 * MB);
+        QCOMPARE(rig.coordinator.total("largeFiles")->items, 3);
+
+        // Another file in the place of one that was listed is not that file:
+        // it leaves, and does not come back.
+        const QString other = rig.big("Documents/other.iso", 300);
+        QVERIFY(QFile::remove(b));
+        QVERIFY(QDir().rename(other, b));
+        rig.events.post();
+        QTRY_COMPARE(rig.names(), (QStringList{"a.iso", "c.bin"}));
+        rig.events.post();
+        QTest::qWait(50);
+        QCOMPARE(rig.names(), (QStringList{"a.iso", "c.bin"}));
+        QCOMPARE(rig.coordinator.total("largeFiles")->bytes, 350 * MB);
     }
 
     // A file leaves the rows in the same change that takes it from the list:

@@ -330,6 +330,80 @@ private slots:
         QCOMPARE(rig.coordinator.total("privacy")->items, 1);
     }
 
+    // Trails another tool moved away and put back (a clean of the smart scan
+    // and its Restore) leave and return: the list, the ticks it had and the
+    // sidebar's figure (the smart scan's chip reads the same total) follow
+    // the disk. A trail of an item this pane cleared never returns.
+    void figuresFollowAPutBack()
+    {
+        Rig rig;
+        const QString home = rig.home.home();
+        const auto trailAt = [&](PrivacyTrail::Kind kind, const QString& rel, qint64 size) {
+            const QString path = home + u'/' + rel;
+            const QString file = kind == PrivacyTrail::Kind::folder ? path + QStringLiteral("/entry") : path;
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(file));
+            out.write(QByteArray(size, 'x'));
+            PrivacyTrail trail;
+            trail.kind = kind;
+            trail.path = path;
+            trail.size = size;
+            return trail;
+        };
+        PrivacyItem history = item(PrivacyCategory::browserHistory, 100);
+        history.trails = {trailAt(PrivacyTrail::Kind::file, ".config/chromium/Default/History", 60),
+                          trailAt(PrivacyTrail::Kind::file, ".config/chromium/Other/History", 40)};
+        PrivacyItem cookies = item(PrivacyCategory::browserCookies, 50);
+        cookies.trails = {trailAt(PrivacyTrail::Kind::file, ".config/chromium/Default/Cookies", 50)};
+        PrivacyItem cache = item(PrivacyCategory::browserCache, 7'200'000);
+        cache.trails = {trailAt(PrivacyTrail::Kind::folder, ".cache/chromium/Default/Cache", 7'200'000)};
+        rig.script({history, cookies, cache});
+        QVERIFY(rig.scan());
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "*Browser Cache", "*Browser History", "Browser Cookies"}));
+        QCOMPARE(rig.coordinator.total("privacy")->bytes, 7'200'150);
+
+        // Moved to the Trash by another tool, the way a clean moves a folder.
+        const QString away = rig.home.path(QStringLiteral(".local/share/Trash/files"));
+        const auto move = [](const QString& from, const QString& to) { return QDir().rename(from, to); };
+        QVERIFY(move(home + "/.cache/chromium", away + "/chromium"));
+        QVERIFY(move(home + "/.config/chromium/Default/Cookies", away + "/Cookies"));
+        QVERIFY(move(home + "/.config/chromium/Other", away + "/Other"));
+        rig.events.post();
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "*Browser History"}));
+        QCOMPARE(rig.model->items()[0].size, 60);
+        QCOMPARE(rig.coordinator.total("privacy")->bytes, 60);
+        QCOMPARE(rig.coordinator.total("privacy")->items, 1);
+
+        // Put back: each returns with the tick it had, the figures with them.
+        QVERIFY(move(away + "/chromium", home + "/.cache/chromium"));
+        QVERIFY(move(away + "/Cookies", home + "/.config/chromium/Default/Cookies"));
+        rig.events.post();
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "*Browser Cache", "*Browser History", "Browser Cookies"}));
+        QCOMPARE(rig.coordinator.total("privacy")->bytes, 7'200'110);
+        QCOMPARE(rig.coordinator.total("privacy")->items, 3);
+        QCOMPARE(rig.model->selectionSummary(), QStringLiteral("2 trails selected · ") + Texts::byteCount(7'200'060));
+
+        // History cleared while its other trail was away: that trail, put
+        // back, does not bring the cleared item back.
+        rig.model->toggle(cache.id.toString());
+        rig.model->setCleanRunner([](const QList<PrivacyItem>& items, const CancelToken&) {
+            PrivacyCleanResult result;
+            for (const PrivacyItem& i : items)
+                result.cleared << i.id;
+            return result;
+        });
+        QSignalSpy done(rig.model.get(), &PrivacyPaneModel::clearFinished);
+        rig.model->clearSelected();
+        QVERIFY(done.wait());
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "Browser Cache", "Browser Cookies"}));
+        QVERIFY(move(away + "/Other", home + "/.config/chromium/Other"));
+        rig.events.post();
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "Browser Cache", "Browser Cookies"}));
+        QCOMPARE(rig.coordinator.total("privacy")->bytes, 7'200'050);
+    }
+
     void automaticScanGivesTheTurnBack()
     {
         Rig rig;

@@ -141,18 +141,65 @@ private slots:
         }
     }
 
-    void placesDatabaseIsHistory()
+    // Firefox keeps its history in the database that also holds the
+    // bookmarks: the history trail counts what clearing it frees, exactly
+    // what the clear then reports, never the database kept for the
+    // bookmarks; once cleared it is no trail (nothing to tick again).
+    void historyCountsWhatClearingFrees_data()
     {
+        QTest::addColumn<int>("visits");
+        QTest::addColumn<bool>("inLog"); // the history lies in a write-ahead log beside the database
+        QTest::addRow("three visits") << 0 << false;
+        QTest::addRow("three thousand more visits") << 3000 << false;
+        QTest::addRow("visits in the write-ahead log") << 3000 << true;
+    }
+    void historyCountsWhatClearingFrees()
+    {
+        QFETCH(int, visits);
+        QFETCH(bool, inLog);
         FixtureHome home(Places::Table::Linux);
         const QString profile = firefoxProfile(home, QStringLiteral("p.default"));
-        QVERIFY(makePlaces(profile + QStringLiteral("/places.sqlite")));
+        const QString places = profile + QStringLiteral("/places.sqlite");
+        QVERIFY(makePlaces(places));
+        if (inLog)
+            QVERIFY(runSql(places, "PRAGMA journal_mode = WAL;"));
+        if (visits > 0) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(places.toUtf8().constData(), &db), SQLITE_OK);
+            // Closed without copying the log into the database: the log stays.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                   + QByteArray::number(visits + 9)
+                                   + ") INSERT INTO moz_places SELECT i, 'https://site' || i || '.example/some/long/"
+                                     "path/to/a/page', 'A page title', 1, i, 2 FROM n;"
+                                     "INSERT INTO moz_historyvisits SELECT id, id, id FROM moz_places WHERE id >= 10;";
+            QCOMPARE(sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0;", nullptr, nullptr, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QCOMPARE(QFileInfo::exists(places + QStringLiteral("-wal")), inLog);
         QVERIFY(runSql(home.path(QStringLiteral("other.sqlite")), "CREATE TABLE t (x);"));
-        QVERIFY(FirefoxHistory::looksLikeHistory(profile + QStringLiteral("/places.sqlite")));
+        QVERIFY(FirefoxHistory::looksLikeHistory(places));
         QVERIFY(!FirefoxHistory::looksLikeHistory(home.path(QStringLiteral("other.sqlite"))));
+
+        const qint64 onDisk = QFileInfo(places).size() + QFileInfo(places + QStringLiteral("-wal")).size()
+                              + QFileInfo(places + QStringLiteral("-shm")).size();
         const PrivacyItem history = onlyItem(PrivacyScanner().scanAll({}), PrivacyCategory::browserHistory);
         QCOMPARE(history.trails.size(), 1);
         QCOMPARE(history.trails[0].kind, PrivacyTrail::Kind::places);
-        QCOMPARE(history.size, QFileInfo(profile + QStringLiteral("/places.sqlite")).size());
+        QVERIFY2(history.size < onDisk, qPrintable(QString::number(history.size)));
+        if (visits > 0)
+            QVERIFY2(history.size > onDisk / 2, qPrintable(QString::number(history.size)));
+        // Scanning only reads: the history is all there.
+        QCOMPARE(queryText(places, "SELECT count(*) FROM moz_historyvisits"), QString::number(visits + 3));
+
+        const PrivacyCleanResult result = PrivacyScanner().clean({history});
+        QCOMPARE(result.cleared, QList<QUuid>{history.id});
+        QCOMPARE(result.freed, history.size);
+        QCOMPARE(queryText(places, "SELECT title FROM moz_bookmarks"), QStringLiteral("Kept"));
+        // Cleared, the database kept for the bookmarks is no trail.
+        QVERIFY(FirefoxHistory::looksLikeHistory(places));
+        QCOMPARE(onlyItem(PrivacyScanner().scanAll({}), PrivacyCategory::browserHistory).id, QUuid());
     }
 
     void stepsAndOrder()

@@ -410,7 +410,7 @@ private slots:
                 return qsizetype(-1);
             };
             // The opened category's items and "Show more" come before the next category.
-            QVERIFY2(firstOf("showMore") >= 0 && firstOf("showMore") < firstOf("ToolGroupRow"), qPrintable(order.join("; ")));
+            QVERIFY2(firstOf("showMore") >= 0 && firstOf("showMore") < firstOf("category "), qPrintable(order.join("; ")));
             QTRY_COMPARE(window->activeFocusItem(), backups);
             QTest::keyClick(window, Qt::Key_Tab);
             QCOMPARE(window->activeFocusItem(), firstBox);

@@ -8,6 +8,7 @@
 #include "core/TrashMonitor.h"
 #include "platform/Defaults.h"
 #include "platform/Places.h"
+#include "platform/Texts.h"
 #include "tools/smartscan/CleanedBannerModel.h"
 
 #include <QFile>
@@ -80,6 +81,17 @@ class SmartScanFlowTest : public QObject {
         QVERIFY2(item && item->isVisible() && item->isEnabled(), qPrintable(name));
         m_qml->grab(); // lays the window out, so the click lands where the item is drawn
         QTest::mouseClick(m_qml->window(), Qt::LeftButton, {}, centreOf(item));
+    }
+    // The question before the clean is open with `title`: it is answered
+    // with its confirming button.
+    void confirmClean(const QString& title)
+    {
+        QObject* alert = m_qml->root()->findChild<QObject*>("reviewAlert");
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->property("opened").toBool());
+        QCOMPARE(m_qml->root()->findChild<QQuickItem*>("reviewAlertTitle")->property("text").toString(), title);
+        QCOMPARE(state().scanState().kind, AppState::Done);
+        click("cleanAnyway");
     }
     int rowOf(CategoryType type) { return state().results()->rowOf(int(type)); }
     const CleanCategory* category(CategoryType type)
@@ -261,6 +273,7 @@ private slots:
 
         QCOMPARE(state().selectedCount(), 4);
         click("clean");
+        confirmClean("Delete 1 item for good?"); // the Trash's own item
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::CleanDone, 20000);
         QTRY_VERIFY(shown("banner"));
         for (const QString gone : {".cache/thumbnails", ".cache/pip", ".cache/mozilla"})
@@ -291,6 +304,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::Done, 20000);
         QCOMPARE(text("caption"), "Everything selected is marked Safe. Items are deleted permanently.");
         click("clean");
+        confirmClean("Delete 3 items for good?");
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::CleanDone, 20000);
         QTRY_VERIFY(shown("banner"));
         QVERIFY(text("freedLine").endsWith(QString::fromUtf8(" · 3 items deleted for good")));
@@ -383,6 +397,14 @@ private slots:
                                   "the Trash are deleted for good.");
         m_qml->savePng("smartscan-trash-caption");
         click("clean");
+        QObject* alert = m_qml->root()->findChild<QObject*>("reviewAlert");
+        QTRY_VERIFY(alert->property("opened").toBool());
+        QVERIFY(m_qml->root()->findChild<QQuickItem*>("reviewAlertMessage")->property("text").toString().startsWith(
+            QString::fromUtf8("The Trash's own items and local snapshots are deleted for good: 1 item · ")
+            + Texts::byteCount(state().selectionForGood().bytes)
+            + ". This cannot be undone. The other 3 items move to the Trash"));
+        m_qml->savePng("smartscan-delete-for-good-question");
+        confirmClean("Delete 1 item for good?");
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::CleanDone, 20000);
         QTRY_VERIFY(shown("banner"));
         QVERIFY2(text("freedLine").endsWith(QString::fromUtf8(" · 3 items moved to Trash · 1 deleted for good")),
@@ -443,6 +465,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown("banner"), 20000);
         QVERIFY(category(CategoryType::trashBin));
         click("emptyTrash");
+        click("confirmEmptyTrash");
         QTRY_VERIFY_WITH_TIMEOUT(!shown("banner"), 20000);
         QTRY_VERIFY(!category(CategoryType::trashBin));
         QVERIFY(category(CategoryType::xcodeArchives));

@@ -118,8 +118,8 @@ private slots:
         QCOMPARE(p.qml.find("previewRow Trash")->parentItem(), p.qml.find("previewRight"));
         QCOMPARE(p.qml.find("previewRow iPhone Backups")->parentItem(), p.qml.find("previewLeft"));
         QCOMPARE(p.text("previewNote"),
-                 "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
-                 "system folders are refused outright.");
+                 "Nothing is deleted by a scan. A clean moves items to the Trash, except the Trash's own items and "
+                 "local snapshots, which it deletes for good; system folders are refused outright.");
         p.qml.savePng("smartscan-preview");
 
         p.click("scan");
@@ -264,30 +264,36 @@ private slots:
     }
 
     // Review items in the selection: the alert asks first; its message does
-    // not promise the Trash when the Trash is off, and the banner then offers
-    // no Restore.
+    // not promise the Trash when the Trash is off (then it asks about
+    // deleting for good, naming how many items and how much), and the banner
+    // then offers no Restore.
     void reviewAlert_data()
     {
         QTest::addColumn<bool>("useTrash");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("freedLine");
         QTest::addRow("Trash on")
-            << true
+            << true << "Your selection includes Review items"
             << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
                                  "snapshots. Everything goes to the Trash, so it can be restored until you empty "
                                  "it.\n\nTurn this warning off in Settings → General.")
-            << QString::fromUtf8("3.5 MB freed · 3 items moved to Trash");
+            << "Clean anyway" << QString::fromUtf8("3.5 MB freed · 3 items moved to Trash");
         QTest::addRow("Trash off")
-            << false
-            << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
-                                 "snapshots. Moving to the Trash is off in Settings, so they cannot be restored."
-                                 "\n\nTurn this warning off in Settings → General.")
-            << QString::fromUtf8("3.5 MB freed · 3 items deleted for good");
+            << false << "Delete 3 items for good?"
+            << QString::fromUtf8("Moving to the Trash is off in Settings, so everything selected is deleted for good: "
+                                 "3 items · 3.5 MB. This cannot be undone.\n\nYour selection also includes Review "
+                                 "items, things you might want back — iPhone backups, Xcode archives, local "
+                                 "snapshots.\n\nTurn this warning off in Settings → General.")
+            << "Delete for good" << QString::fromUtf8("3.5 MB freed · 3 items deleted for good");
     }
     void reviewAlert()
     {
         QFETCH(bool, useTrash);
+        QFETCH(QString, title);
         QFETCH(QString, message);
+        QFETCH(QString, confirm);
         QFETCH(QString, freedLine);
         PaneRig p;
         p.rig.fx.defaults().setBool(Defaults::useTrash, useTrash);
@@ -300,7 +306,9 @@ private slots:
         p.click("clean");
         QVERIFY(p.state().pendingCleanConfirmation());
         QTRY_VERIFY(p.alert()->property("opened").toBool());
+        QCOMPARE(p.popupItem("reviewAlertTitle")->property("text").toString(), title);
         QCOMPARE(p.popupItem("reviewAlertMessage")->property("text").toString(), message);
+        QCOMPARE(p.popupItem("cleanAnyway")->property("title").toString(), confirm);
         QCOMPARE(p.state().scanState().kind, AppState::Done);
         if (useTrash)
             p.qml.savePng("smartscan-alert");
@@ -397,9 +405,16 @@ private slots:
             QCOMPARE(p.state().scanState().kind, AppState::Done);
             QCOMPARE(p.state().selectedCount(), 3);
             QCOMPARE(p.script->deleteCalls.load(), 0);
-            // The focus is back on Clean, its ring drawn.
+            // The focus is back on Clean, its ring drawn; asked again, the
+            // alert rings Cancel again.
             QCOMPARE(window->activeFocusItem(), p.qml.find("clean"));
             QVERIFY(KeyboardWalk::drawnRing(p.qml.find("clean")));
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_VERIFY(p.alert()->property("opened").toBool());
+            QCOMPARE(window->activeFocusItem(), cancel);
+            QVERIFY(KeyboardWalk::drawnRing(cancel));
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!p.alert()->property("visible").toBool());
         }
     }
 
@@ -447,11 +462,11 @@ private slots:
         QCOMPARE(asked.first().first().toString(), QStringLiteral("largeFiles"));
     }
 
-    // Scan, Clean and Restore by keys alone: after each press the focus goes
-    // on to what took the pressed button's place once its work has ended
-    // (Rescan after the scan, Restore after the clean, Clean after the scan
-    // that follows a restore), its ring drawn, never back to the window. The
-    // chips of the other tools' findings are stops with a ring.
+    // Scan, Clean and Restore by keys alone: once the work of each press has
+    // ended, the focus goes to the list of findings (read again by the scan,
+    // left by the clean), its ring drawn, never back to the window and never
+    // to Clean; without a list, to Restore. The chips of the other tools'
+    // findings are stops with a ring.
     void scanCleanRestoreByKeys()
     {
         PaneRig p;
@@ -468,15 +483,17 @@ private slots:
         QTRY_VERIFY(window->isActive());
         const auto focusedOn = [&](const QString& name) {
             QQuickItem* item = window->activeFocusItem();
-            return item && item->objectName() == name && KeyboardWalk::drawnRing(item)
-                   && KeyboardWalk::notDrawn(window, item).isEmpty();
+            const bool there = name == QLatin1String("rows")
+                                   ? item && p.qml.find("rows") && KeyboardWalk::within(item, p.qml.find("rows"))
+                                   : item && item->objectName() == name;
+            return there && KeyboardWalk::drawnRing(item) && KeyboardWalk::notDrawn(window, item).isEmpty();
         };
         for (int i = 0; i < 20 && !focusedOn("scan"); ++i)
             QTest::keyClick(window, Qt::Key_Tab);
         QVERIFY(focusedOn("scan"));
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
-        QTRY_VERIFY(focusedOn("scan"));
+        QTRY_VERIFY(focusedOn("rows"));
         {
             const KeyboardWalk walk = KeyboardWalk::run(window);
             QVERIFY2(walk.ok() && walk.reachedName(QStringLiteral("chip %1").arg(int(Sections::LargeFiles)))
@@ -488,11 +505,82 @@ private slots:
         QVERIFY(focusedOn("clean"));
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
-        QTRY_VERIFY(focusedOn("restore"));
+        // Docker, not selected, stays listed.
+        QTRY_VERIFY(focusedOn("rows"));
+        for (int i = 0; i < 20 && !focusedOn("restore"); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(focusedOn("restore"));
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_COMPARE(p.script->restoreCalls.load(), 2);
         QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
-        QTRY_VERIFY(focusedOn("clean"));
+        QTRY_VERIFY(focusedOn("rows"));
+        QTest::qWait(50);
+        QVERIFY(focusedOn("rows"));
+    }
+
+    // The banner's Empty Trash deletes for good everything in the Trash: it
+    // asks the Trash row's question first, with the focus on Cancel, and
+    // says so when the Trash holds more than this clean moved there.
+    // Cancelled, nothing is emptied and the banner stays.
+    void bannerEmptyTrashAsks_data()
+    {
+        QTest::addColumn<bool>("older"); // the Trash held an item before the clean
+        QTest::addColumn<QString>("message");
+        QTest::addRow("only what the clean moved") << false << QString::fromUtf8("2 items · 8 KB. This cannot be undone.");
+        QTest::addRow("more than the clean moved")
+            << true << QString::fromUtf8("3 items · 12 KB, not only the 2 this clean moved there. This cannot be undone.");
+    }
+    void bannerEmptyTrashAsks()
+    {
+        QFETCH(bool, older);
+        QFETCH(QString, message);
+        PaneRig p;
+        TrashMonitor& trash = TrashMonitor::shared();
+        std::atomic<int> emptied{0};
+        trash.setEmptyJob([&emptied](const ScannerEngine::ProgressSink&, const CancelToken&) {
+            ++emptied;
+            return qint64(0);
+        });
+        // What the fake clean "moved" there, and what was there before.
+        const QStringList names = older ? QStringList{"a", "b", "old-report.pdf"} : QStringList{"a", "b"};
+        for (const QString& name : names)
+            p.rig.fx.writeFile(QStringLiteral(".local/share/Trash/files/") + name, 4000);
+        trash.refresh(true);
+        QTRY_VERIFY(!trash.isMeasuring() && trash.itemCount() == names.size());
+        QQuickWindow* window = p.qml.window();
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        p.click("clean");
+        QTRY_VERIFY(p.shown("banner"));
+        QCOMPARE(p.state().lastClean()->movedToTrash(), 2);
+        p.click("emptyTrash");
+        QObject* dialog = p.qml.root()->findChild<QObject*>("bannerEmptyTrashDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(p.popupItem("emptyTrashMessage")->property("text").toString(), message);
+        QCOMPARE(window->activeFocusItem(), p.popupItem("cancelEmptyTrash"));
+        if (older)
+            p.qml.savePng("smartscan-banner-empty-trash");
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTest::qWait(20);
+        QCOMPARE(emptied.load(), 0);
+        QVERIFY(p.shown("banner"));
+
+        for (int i = 0; i < 30 && window->activeFocusItem() != p.qml.find("emptyTrash"); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), p.qml.find("emptyTrash"));
+        // Asked again, by keys: Cancel has the focus and its ring again.
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(window->activeFocusItem(), p.popupItem("cancelEmptyTrash"));
+        QVERIFY(KeyboardWalk::drawnRing(p.popupItem("cancelEmptyTrash")));
+        p.click("confirmEmptyTrash");
+        QTRY_VERIFY(!p.shown("banner"));
+        QCOMPARE(emptied.load(), 1);
     }
 
     // Restore and Empty Trash never run together: emptying while items are
@@ -517,6 +605,7 @@ private slots:
 
         // Emptying: Restore is disabled and does nothing.
         p.click("emptyTrash");
+        p.click("confirmEmptyTrash");
         QTRY_VERIFY(trash.isEmptying());
         QVERIFY(!p.qml.find("restore")->isEnabled());
         QVERIFY(!p.qml.find("emptyTrash")->isEnabled());

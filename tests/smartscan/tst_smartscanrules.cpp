@@ -142,66 +142,36 @@ private slots:
         QCOMPARE(int(SmartScanRules::content(Kind(kind), categories)), content);
     }
 
-    // With the Trash off a clean deletes for good: none of the three texts
-    // may promise the Trash then. Selected items of the Trash are deleted for
-    // good even with it on: the alert and the caption say so.
+    // With the Trash off a clean deletes for good: neither the preview nor
+    // the caption may promise the Trash then. Selected items of the Trash are
+    // deleted for good even with it on: both say so.
     void trashPromises_data()
     {
         QTest::addColumn<int>("table");
         QTest::addColumn<bool>("useTrash");
         QTest::addColumn<bool>("holdsTrash"); // an item of the Trash is selected
-        QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("caption");
         const int mac = int(Places::Table::macOS);
         const int linux_ = int(Places::Table::Linux);
         QTest::addRow("Trash on")
             << mac << true << false
-            << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
-                                 "snapshots. Everything goes to the Trash, so it can be restored until you empty "
-                                 "it.\n\nTurn this warning off in Settings → General.")
-            << "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
-               "system folders are refused outright."
+            << "Nothing is deleted by a scan. A clean moves items to the Trash, except the Trash's own items and local "
+               "snapshots, which it deletes for good; system folders are refused outright."
             << "Your selection includes Review items. Items move to the Trash.";
         QTest::addRow("Trash off")
             << mac << false << false
-            << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
-                                 "snapshots. Moving to the Trash is off in Settings, so they cannot be restored."
-                                 "\n\nTurn this warning off in Settings → General.")
             << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
                "permanently; system folders are refused outright."
             << "Your selection includes Review items. Items are deleted permanently.";
-        QTest::addRow("Linux, Trash on")
-            << linux_ << true << false
-            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
-                                 "caches. Everything goes to the Trash, so it can be restored until you empty "
-                                 "it.\n\nTurn this warning off in Settings → General.")
-            << "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
-               "system folders are refused outright."
-            << "Your selection includes Review items. Items move to the Trash.";
         QTest::addRow("Linux, Trash on, Trash items selected")
             << linux_ << true << true
-            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
-                                 "caches. Items already in the Trash are deleted for good; everything else goes to "
-                                 "the Trash, so it can be restored until you empty it.\n\nTurn this warning off in "
-                                 "Settings → General.")
-            << "Nothing is deleted by a scan. Items move to the Trash, never straight to permanent deletion, and "
-               "system folders are refused outright."
+            << "Nothing is deleted by a scan. A clean moves items to the Trash, except the Trash's own items, which it "
+               "deletes for good; system folders are refused outright."
             << "Your selection includes Review items. Items move to the Trash. Items already in the Trash are deleted "
                "for good.";
         QTest::addRow("Linux, Trash off, Trash items selected")
             << linux_ << false << true
-            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
-                                 "caches. Moving to the Trash is off in Settings, so they cannot be restored."
-                                 "\n\nTurn this warning off in Settings → General.")
-            << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
-               "permanently; system folders are refused outright."
-            << "Your selection includes Review items. Items are deleted permanently.";
-        QTest::addRow("Linux, Trash off")
-            << linux_ << false << false
-            << QString::fromUtf8("Review items are things you might want back — Docker data, crash reports, download "
-                                 "caches. Moving to the Trash is off in Settings, so they cannot be restored."
-                                 "\n\nTurn this warning off in Settings → General.")
             << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
                "permanently; system folders are refused outright."
             << "Your selection includes Review items. Items are deleted permanently.";
@@ -211,16 +181,87 @@ private slots:
         QFETCH(int, table);
         QFETCH(bool, useTrash);
         QFETCH(bool, holdsTrash);
-        QFETCH(QString, alert);
         QFETCH(QString, note);
         QFETCH(QString, caption);
         Places::select(Places::Table(table));
-        QCOMPARE(SmartScanRules::alertMessage(useTrash, holdsTrash), alert);
         QCOMPARE(SmartScanRules::previewNote(useTrash), note);
         QCOMPARE(CleanRules::footerCaption(3, false, useTrash, holdsTrash), caption);
-        QCOMPARE(SmartScanRules::alertTitle(), "Your selection includes Review items");
+    }
+
+    // The question before a clean: it names how many items and how much go
+    // for good, says where the rest goes, and gives as Review examples only
+    // categories the system offers (no Docker on Linux).
+    void cleanQuestion_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<bool>("useTrash");
+        QTest::addColumn<bool>("review");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("forGood");
+        QTest::addColumn<qint64>("forGoodBytes");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("confirm");
+        const int mac = int(Places::Table::macOS);
+        const int linux_ = int(Places::Table::Linux);
+        const QString off = QString::fromUtf8("\n\nTurn this warning off in Settings → General.");
+        QTest::addRow("macOS, Review items")
+            << mac << true << true << 3 << 0 << qint64(0) << "Your selection includes Review items"
+            << QString::fromUtf8("Review items are things you might want back — iPhone backups, Xcode archives, local "
+                                 "snapshots. Everything goes to the Trash, so it can be restored until you empty it.")
+                   + off
+            << "Clean anyway";
+        QTest::addRow("Linux, Review items")
+            << linux_ << true << true << 3 << 0 << qint64(0) << "Your selection includes Review items"
+            << QString::fromUtf8("Review items are things you might want back — crash reports and the Homebrew "
+                                 "download cache. Everything goes to the Trash, so it can be restored until you empty "
+                                 "it.")
+                   + off
+            << "Clean anyway";
+        QTest::addRow("Linux, Trash items among others")
+            << linux_ << true << false << 5 << 2 << qint64(1'200'000) << "Delete 2 items for good?"
+            << QString::fromUtf8("The Trash's own items are deleted for good: 2 items · 1.2 MB. This cannot be undone. "
+                                 "The other 3 items move to the Trash and can be restored until you empty it.")
+                   + off
+            << "Delete for good";
+        QTest::addRow("Linux, one Trash item beside one other")
+            << linux_ << true << false << 2 << 1 << qint64(4'000) << "Delete 1 item for good?"
+            << QString::fromUtf8("The Trash's own items are deleted for good: 1 item · 4 KB. This cannot be undone. "
+                                 "The other item moves to the Trash and can be restored until you empty it.")
+                   + off
+            << "Delete for good";
+        QTest::addRow("macOS, Trash items alone")
+            << mac << true << false << 2 << 2 << qint64(9'000) << "Delete 2 items for good?"
+            << QString::fromUtf8("The Trash's own items and local snapshots are deleted for good: 2 items · 9 KB. This "
+                                 "cannot be undone.")
+                   + off
+            << "Delete for good";
+        QTest::addRow("Linux, Trash off, with Review items")
+            << linux_ << false << true << 3 << 3 << qint64(3'500'000) << "Delete 3 items for good?"
+            << QString::fromUtf8("Moving to the Trash is off in Settings, so everything selected is deleted for good: "
+                                 "3 items · 3.5 MB. This cannot be undone.\n\nYour selection also includes Review "
+                                 "items, things you might want back — crash reports and the Homebrew download cache.")
+                   + off
+            << "Delete for good";
+    }
+    void cleanQuestion()
+    {
+        QFETCH(int, table);
+        QFETCH(bool, useTrash);
+        QFETCH(bool, review);
+        QFETCH(int, selected);
+        QFETCH(int, forGood);
+        QFETCH(qint64, forGoodBytes);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, confirm);
+        Places::select(Places::Table(table));
+        const SmartScanRules::CleanQuestion question =
+            SmartScanRules::cleanQuestion({useTrash, review, selected, {forGood, forGoodBytes}});
+        QCOMPARE(question.title, title);
+        QCOMPARE(question.message, message);
+        QCOMPARE(question.confirmTitle, confirm);
         QCOMPARE(SmartScanRules::alertCancelTitle(), "Cancel");
-        QCOMPARE(SmartScanRules::alertConfirmTitle(), "Clean anyway");
     }
 
     // Every category the scan looks at, developer ones included, by the

@@ -759,7 +759,7 @@ Item {
             << QStringList{".cache/org.example.editor/cache.db 3000000", ".cache/org.example.player/blobs.bin 2000000"}
             << QStringList{"go smartScan", "tab scan", "key Space", "wait review", "tab clean", "key Space", "focus restore",
                            "trashed .cache/org.example.editor", "trashed .cache/org.example.player", "key Space",
-                           "focus clean", "home .cache/org.example.editor/cache.db",
+                           "focus rows", "home .cache/org.example.editor/cache.db",
                            "home .cache/org.example.player/blobs.bin"};
         QTest::addRow("move a large file")
             << QStringList{"Downloads/installer.iso 300000000", "Videos/holiday.mkv 200000000"}
@@ -833,6 +833,30 @@ Item {
                            "tab removal", "key Space", "focus rows", "trashed Documents/photo.jpg",
                            "home Downloads/photo-copy.jpg", "home Documents/report.pdf",
                            "home Downloads/report-copy.pdf", "focus rows"};
+        // The Trash left out of a clean, then Restore: the new scan ticks the
+        // Trash's own items again and the focus goes to the list, not to
+        // Clean; Return on Clean then asks before anything is deleted for
+        // good, with the focus on Cancel.
+        QTest::addRow("smart scan: restore, then Return asks before the Trash goes")
+            << QStringList{".cache/org.example.editor/cache.db 3000000", ".local/share/Trash/files/old-report.pdf 1200000"}
+            << QStringList{"go smartScan", "tab scan", "key Space", "wait review", "tab category Trash", "key Space",
+                           "tab clean", "key Space", "trashed .cache/org.example.editor", "focus rows", "tab restore",
+                           "key Return", "home .cache/org.example.editor/cache.db", "focus rows", "key Return",
+                           "home .local/share/Trash/files/old-report.pdf", "tab clean", "key Return",
+                           "focus cancelClean", "key Return", "focus clean",
+                           "home .local/share/Trash/files/old-report.pdf", "home .cache/org.example.editor/cache.db"};
+        // The banner's Empty Trash deletes the whole Trash for good: it asks
+        // first (Cancel focused), and confirmed it empties; the focus then
+        // goes on to Scan, never left on a hidden control.
+        QTest::addRow("smart scan: the banner's Empty Trash asks")
+            << QStringList{".cache/org.example.editor/cache.db 3000000", ".local/share/Trash/files/old-report.pdf 1200000"}
+            << QStringList{"go smartScan", "tab scan", "key Space", "wait review", "tab category Trash", "key Space",
+                           "tab clean", "key Space", "trashed .cache/org.example.editor", "tab emptyTrash", "key Space",
+                           "focus cancelEmptyTrash", "key Return", "focus emptyTrash",
+                           "home .local/share/Trash/files/old-report.pdf", "key Space", "focus cancelEmptyTrash",
+                           "key Tab", "focus confirmEmptyTrash", "key Return",
+                           "gone .local/share/Trash/files/old-report.pdf",
+                           "gone .local/share/Trash/files/org.example.editor", "focus scan"};
     }
 
     void jobsByKeysAlone()

@@ -339,7 +339,7 @@ private slots:
             {"menuBarBox", "title", tray},
             {"deletingRow", "label", "Deleting"},
             {"useTrashBox", "title", "Move to Trash instead of deleting"},
-            {"confirmDeleteBox", "title", "Ask before removing Review items"},
+            {"confirmDeleteBox", "title", "Ask before deleting for good or removing Review items"},
             {"deletingNote", "text",
              "System folders, other user accounts and your document folders are always refused, regardless of these "
              "settings."},

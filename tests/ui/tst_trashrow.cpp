@@ -47,7 +47,15 @@ Rectangle {
     required property AppShellModel shell
     color: Theme.sidebar
     TrashRow { objectName: "row"; y: 10; width: 232; shell: holder.shell }
-    EmptyTrashDialog { shell: holder.shell }
+    EmptyTrashDialog {
+        asking: holder.shell.confirmEmptyTrash
+        title: holder.shell.emptyTrashTitle
+        message: holder.shell.emptyTrashMessage
+        confirmTitle: holder.shell.emptyTrashConfirmTitle
+        cancelTitle: holder.shell.emptyTrashCancelTitle
+        onConfirmed: holder.shell.emptyTrash()
+        onCancelled: holder.shell.cancelEmptyTrash()
+    }
 }
 )";
 

@@ -31,7 +31,7 @@ LargeFileFinderModel::LargeFileFinderModel(Services services, QObject* parent)
     connect(&m_animationTimer, &QTimer::timeout, this, [this] { setAnimatesRemoval(false); });
     connect(&m_services.permissions, &PermissionsManager::hasFullDiskAccessChanged, this,
             &LargeFileFinderModel::changed);
-    connect(&m_services.diskEvents, &DiskEvents::diskChanged, this, [this] { pruneVanished(); });
+    connect(&m_services.diskEvents, &DiskEvents::diskChanged, this, [this] { followDisk(); });
 }
 
 LargeFileFinderModel::~LargeFileFinderModel()

@@ -37,7 +37,8 @@ class ToolActivity;
 // walk publishes is dropped. A stopped walk, with no newer one, still delivers
 // its end: the files found so far, its summary and total. Files moved to the
 // Trash since the walk started never come back from its later publications.
-// Main thread only.
+// The list follows the disk after every removal event: files another tool
+// took leave it, and return when they are put back. Main thread only.
 class LargeFileFinderModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -227,7 +228,11 @@ private:
     void recordTotals();
     QCoro::Task<> runDeletion(QList<LargeFile> files, CancelToken token);
     void applyDeleteProgress(const CancelToken& token, const ScannerEngine::DeletionProgress& progress);
-    QCoro::Task<> pruneVanished();
+    // After a removal event: files gone from where they were (moved or
+    // removed by another tool) leave the list and the totals; those that are
+    // back where they were, the same files (put back from the Trash), return
+    // with the tick they had. A walk's list is its own: nothing returns into it.
+    QCoro::Task<> followDisk();
     void removeFiles(const QSet<LargeFile::Id>& ids, const QSet<QString>& paths);
     void setAnimatesRemoval(bool on);
     void track(QFuture<void> job);
@@ -251,6 +256,13 @@ private:
     LargeFileSort::Order m_sort = LargeFileSort::Size;
     std::optional<QString> m_kindFilter;
     QSet<QString> m_trashedSinceWalk;
+    // Files that left the walk's list because another tool took them, with
+    // their tick then; cleared by a new walk.
+    struct Vanished {
+        LargeFile file;
+        bool selected = false;
+    };
+    QList<Vanished> m_vanished;
     qint64 m_notMoved = 0;
     bool m_animatesRemoval = false;
     QTimer m_animationTimer;

@@ -143,34 +143,77 @@ void LargeFileFinderModel::removeFiles(const QSet<LargeFile::Id>& ids, const QSe
     m_list.removeIds(gone);
 }
 
-QCoro::Task<> LargeFileFinderModel::pruneVanished()
+QCoro::Task<> LargeFileFinderModel::followDisk()
 {
-    if (m_list.isEmpty())
+    if (m_list.isEmpty() && m_vanished.isEmpty())
         co_return;
     struct Probe {
         LargeFile::Id id;
         QString path;
         FileFacts::FileId identity;
     };
-    QList<Probe> probes;
-    probes.reserve(m_list.size());
+    QList<Probe> listed;
+    listed.reserve(m_list.size());
     for (const LargeFile& file : m_list.inArrivalOrder())
-        probes.append({file.id, file.url, file.identity});
+        listed.append({file.id, file.url, file.identity});
+    QList<Probe> gone;
+    for (const Vanished& left : std::as_const(m_vanished))
+        gone.append({left.file.id, left.file.url, left.file.identity});
+    const quint64 walk = m_walkRun.current();
     QPointer<LargeFileFinderModel> self(this);
-    QFuture<QSet<LargeFile::Id>> job = QtConcurrent::run([probes] {
+    struct Found {
         QSet<LargeFile::Id> vanished;
-        for (const Probe& probe : probes) {
+        QSet<LargeFile::Id> back;
+    };
+    QFuture<Found> job = QtConcurrent::run([listed, gone] {
+        // The same file where it was: a put-back moves it, it keeps its identity.
+        const auto there = [](const Probe& probe) {
             const auto entry = FileFacts::stat(probe.path);
-            if (!entry || entry->isLink || entry->isDir || !(entry->id == probe.identity))
-                vanished.insert(probe.id);
+            return entry && !entry->isLink && !entry->isDir && entry->id == probe.identity;
+        };
+        Found found;
+        for (const Probe& probe : listed) {
+            if (!there(probe))
+                found.vanished.insert(probe.id);
         }
-        return vanished;
+        for (const Probe& probe : gone) {
+            if (there(probe))
+                found.back.insert(probe.id);
+        }
+        return found;
     });
     track(QFuture<void>(job));
-    const QSet<LargeFile::Id> vanished = co_await job;
-    if (!self || vanished.isEmpty())
+    const Found found = co_await job;
+    if (!self)
         co_return;
-    removeFiles(vanished, {});
+    QList<Vanished> left;
+    for (LargeFile::Id id : found.vanished) {
+        if (const LargeFile* file = m_list.find(id))
+            left.append({*file, m_selected.contains(id)});
+    }
+    // A walk lists what is there itself: nothing comes back into its list.
+    QList<Vanished> back;
+    if (!m_isScanning && m_walkRun.isCurrent(walk)) {
+        for (qsizetype i = m_vanished.size() - 1; i >= 0; --i) {
+            if (found.back.contains(m_vanished[i].file.id))
+                back.prepend(m_vanished.takeAt(i));
+        }
+    }
+    if (left.isEmpty() && back.isEmpty())
+        co_return;
+    removeFiles(found.vanished, {});
+    if (!m_isScanning)
+        m_vanished += left;
+    if (!back.isEmpty()) {
+        QList<LargeFile> files;
+        for (const Vanished& file : std::as_const(back)) {
+            files.append(file.file);
+            if (file.selected)
+                m_selected.insert(file.file.id);
+        }
+        m_list.merge(files);
+        updateRows();
+    }
     if (!m_isScanning && m_hasScanned)
         recordTotals();
     emit changed();

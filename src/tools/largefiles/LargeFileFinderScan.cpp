@@ -59,6 +59,7 @@ void LargeFileFinderModel::startScan()
     m_list.clear();
     m_reasons.clear();
     m_trashedSinceWalk.clear();
+    m_vanished.clear();
     m_notMoved = 0;
     m_progress = 0;
     m_services.activity.markRunning(QString::fromLatin1(toolKey));

@@ -36,6 +36,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
     // The primary result code of the last call that failed.
     int lastError() const { return m_db ? (sqlite3_errcode(m_db) & 0xff) : SQLITE_CANTOPEN; }
     bool exec(const char* sql) { return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -64,6 +65,18 @@ public:
     {
         return yieldsRow("SELECT 1 FROM pragma_table_info('moz_places') WHERE name = ?1", column, failed);
     }
+    // The integer of a one-value statement; nothing when it fails.
+    std::optional<qint64> number(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            return std::nullopt;
+        std::optional<qint64> value;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    }
 
 private:
     sqlite3* m_db = nullptr;
@@ -85,28 +98,57 @@ qint64 sizeWithCompanions(const QString& path)
     return bytes;
 }
 
-// The history statements, in order, for the tables this database has.
-bool clearInTransaction(Connection& db)
+// The tables of a history database that clearing reads; nothing when it has
+// no history tables or they cannot be read.
+struct Tables {
+    bool bookmarks = false;
+    bool keywords = false;
+    bool annos = false;
+    bool inputHistory = false;
+    bool origins = false;
+
+    // The condition of the places clearing removes: those no bookmark or
+    // keyword names.
+    QByteArray unkept() const
+    {
+        QByteArray condition = "1";
+        if (bookmarks)
+            condition += " AND id NOT IN (SELECT fk FROM moz_bookmarks WHERE fk IS NOT NULL)";
+        if (keywords)
+            condition += " AND id NOT IN (SELECT place_id FROM moz_keywords WHERE place_id IS NOT NULL)";
+        return condition;
+    }
+};
+
+std::optional<Tables> tablesOf(Connection& db)
 {
     bool failed = false;
     if (!db.hasTable("moz_places", &failed) || !db.hasTable("moz_historyvisits", &failed) || failed)
-        return false;
-    const bool bookmarks = db.hasTable("moz_bookmarks", &failed);
-    const bool keywords = db.hasTable("moz_keywords", &failed);
-    const bool annos = db.hasTable("moz_annos", &failed);
-    const bool inputHistory = db.hasTable("moz_inputhistory", &failed);
-    const bool origins = db.hasTable("moz_origins", &failed) && db.placesHasColumn("origin_id", &failed);
+        return std::nullopt;
+    Tables tables;
+    tables.bookmarks = db.hasTable("moz_bookmarks", &failed);
+    tables.keywords = db.hasTable("moz_keywords", &failed);
+    tables.annos = db.hasTable("moz_annos", &failed);
+    tables.inputHistory = db.hasTable("moz_inputhistory", &failed);
+    tables.origins = db.hasTable("moz_origins", &failed) && db.placesHasColumn("origin_id", &failed);
     if (failed)
+        return std::nullopt;
+    return tables;
+}
+
+// The history statements, in order, for the tables this database has.
+bool clearInTransaction(Connection& db)
+{
+    const std::optional<Tables> found = tablesOf(db);
+    if (!found)
         return false;
+    const bool annos = found->annos;
+    const bool inputHistory = found->inputHistory;
+    const bool origins = found->origins;
 
     if (!db.exec("DELETE FROM moz_historyvisits"))
         return false;
-    QByteArray keep;
-    if (bookmarks)
-        keep += " AND id NOT IN (SELECT fk FROM moz_bookmarks WHERE fk IS NOT NULL)";
-    if (keywords)
-        keep += " AND id NOT IN (SELECT place_id FROM moz_keywords WHERE place_id IS NOT NULL)";
-    if (!db.exec(QByteArray("DELETE FROM moz_places WHERE 1" + keep).constData()))
+    if (!db.exec(QByteArray("DELETE FROM moz_places WHERE " + found->unkept()).constData()))
         return false;
     if (annos && !db.exec("DELETE FROM moz_annos WHERE place_id NOT IN (SELECT id FROM moz_places)"))
         return false;
@@ -117,6 +159,23 @@ bool clearInTransaction(Connection& db)
                     "(SELECT origin_id FROM moz_places WHERE origin_id IS NOT NULL)"))
         return false;
     return db.exec("UPDATE moz_places SET visit_count = 0, last_visit_date = NULL");
+}
+
+// The history a database holds: a visit, a place clearing would remove, or a
+// kept place still marked visited. Nothing when it cannot be read.
+std::optional<bool> holdsHistory(Connection& db)
+{
+    const std::optional<Tables> tables = tablesOf(db);
+    if (!tables)
+        return std::nullopt;
+    const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM moz_historyvisits) OR EXISTS (SELECT 1 FROM moz_places WHERE "
+                           + tables->unkept()
+                           + ") OR EXISTS (SELECT 1 FROM moz_places WHERE visit_count <> 0 OR last_visit_date IS NOT "
+                             "NULL)";
+    const std::optional<qint64> holds = db.number(sql.constData());
+    if (!holds)
+        return std::nullopt;
+    return *holds != 0;
 }
 
 } // namespace
@@ -153,6 +212,41 @@ std::optional<qint64> clear(const QString& path)
         db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
     return std::max<qint64>(0, before - sizeWithCompanions(path));
+}
+
+std::optional<Clearable> clearable(const QString& path)
+{
+    if (!hasSqliteHeader(path))
+        return std::nullopt;
+    // What the database and its companions take now: clearing leaves the
+    // compacted database alone (its connection, the last, removes the others).
+    const qint64 before = sizeWithCompanions(path);
+    Connection source(path, SQLITE_OPEN_READONLY);
+    Connection copy(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!source.isOpen() || !copy.isOpen())
+        return std::nullopt;
+    sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+    if (!backup)
+        return std::nullopt;
+    const int copied = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (copied != SQLITE_DONE)
+        return std::nullopt; // held by the browser, or unreadable
+    const std::optional<bool> holds = holdsHistory(copy);
+    if (!holds)
+        return std::nullopt;
+    if (!*holds)
+        return Clearable{false, 0};
+    // The history never reaches a file of its own, not even a temporary one.
+    if (!copy.exec("PRAGMA temp_store = MEMORY") || !copy.exec("BEGIN"))
+        return std::nullopt;
+    if (!clearInTransaction(copy) || !copy.exec("COMMIT") || !copy.exec("VACUUM"))
+        return std::nullopt;
+    const std::optional<qint64> pages = copy.number("PRAGMA page_count");
+    const std::optional<qint64> pageSize = copy.number("PRAGMA page_size");
+    if (!pages || !pageSize)
+        return std::nullopt;
+    return Clearable{true, std::max<qint64>(0, before - *pages * *pageSize)};
 }
 
 } // namespace FirefoxHistory

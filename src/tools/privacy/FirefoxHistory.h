@@ -22,4 +22,16 @@ bool looksLikeHistory(const QString& path);
 // bytes the database and its companions shrank by (0 or more).
 std::optional<qint64> clear(const QString& path);
 
+// What clear() would do now, found by clearing a copy made in memory (the
+// file is only read): whether the database holds history at all (a visit, a
+// place no bookmark or keyword keeps, a place marked visited), and the bytes
+// the database and its companions would shrink by, as clear() reports them;
+// the database kept for the bookmarks is not counted. Nothing when it cannot be read (its
+// running browser holds it locked) or is no history database.
+struct Clearable {
+    bool holdsHistory = false;
+    qint64 frees = 0;
+};
+std::optional<Clearable> clearable(const QString& path);
+
 } // namespace FirefoxHistory

@@ -29,7 +29,7 @@ PrivacyPaneModel::PrivacyPaneModel(Services services, QObject* parent)
     m_cleanRunner = [](const QList<PrivacyItem>& items, const CancelToken& cancel) {
         return PrivacyScanner().clean(items, cancel);
     };
-    connect(&m_services.diskEvents, &DiskEvents::diskChanged, this, &PrivacyPaneModel::pruneVanished);
+    connect(&m_services.diskEvents, &DiskEvents::diskChanged, this, &PrivacyPaneModel::followDisk);
 }
 
 PrivacyPaneModel::~PrivacyPaneModel()
@@ -136,6 +136,8 @@ void PrivacyPaneModel::startScan()
     m_items.clear();
     m_selected.clear();
     m_reasons.clear();
+    m_goneTrails.clear();
+    m_goneItems.clear();
     m_lastResult.reset();
     m_progress = 0;
     m_services.activity.markRunning(QString::fromLatin1(toolKey));
@@ -269,6 +271,7 @@ void PrivacyPaneModel::clearSelected()
 void PrivacyPaneModel::applyClean(const QList<QUuid>& batch, const PrivacyCleanResult& result)
 {
     const QSet<QUuid> cleared(result.cleared.begin(), result.cleared.end());
+    forgetGone(cleared);
     m_items.removeIf([&cleared](const PrivacyItem& item) { return cleared.contains(item.id); });
     for (const PrivacyCleanResult::Left& left : result.notCleared) {
         for (PrivacyItem& item : m_items) {
@@ -292,36 +295,83 @@ void PrivacyPaneModel::applyClean(const QList<QUuid>& batch, const PrivacyCleanR
     emit clearFinished();
 }
 
-void PrivacyPaneModel::pruneVanished()
+void PrivacyPaneModel::followDisk()
 {
-    // Only what this look finds gone changes: an item whose every trail has
-    // vanished leaves, one that lost some shows what is left.
-    QSet<QUuid> emptied;
-    for (PrivacyItem& item : m_items) {
+    const auto isGone = [](const PrivacyTrail& trail) {
+        return trail.kind != PrivacyTrail::Kind::clipboard && !TrailFacts::lstatOf(trail.path) && errno == ENOENT;
+    };
+    // The same kind of entry where it was: a folder for a folder, else a file.
+    const auto isBack = [](const PrivacyTrail& trail) {
+        const std::optional<struct stat> st = TrailFacts::lstatOf(trail.path);
+        return st && (trail.kind == PrivacyTrail::Kind::folder ? S_ISDIR(st->st_mode) : S_ISREG(st->st_mode));
+    };
+    bool changed = false;
+    // Trails gone from where they were leave their item, which leaves once
+    // it has none; both are kept aside in case they come back.
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        PrivacyItem& item = m_items[i];
         const qsizetype before = item.trails.size();
-        item.trails.removeIf([](const PrivacyTrail& trail) {
-            if (trail.kind == PrivacyTrail::Kind::clipboard)
+        item.trails.removeIf([&](const PrivacyTrail& trail) {
+            if (!isGone(trail))
                 return false;
-            return !TrailFacts::lstatOf(trail.path) && errno == ENOENT;
+            m_goneTrails.append({item.id, trail});
+            return true;
         });
         if (item.trails.size() == before)
             continue;
-        if (item.trails.isEmpty()) {
-            emptied.insert(item.id);
+        changed = true;
+        if (!item.trails.isEmpty()) {
+            measureAgain(item);
             continue;
         }
-        item.size = 0;
-        for (const PrivacyTrail& trail : item.trails)
-            item.size += trail.size;
-        if (item.category == PrivacyCategory::recentFiles)
-            item.count = item.trails.size();
-        emptied.insert(QUuid()); // something changed
+        m_goneItems.insert(item.id, {item, m_selected.remove(item.id)});
+        m_items.removeAt(i);
     }
-    if (emptied.isEmpty())
+    // Trails back where they were (put back from the Trash) return to their
+    // item, and the item to the list with the tick it had.
+    for (qsizetype i = m_goneTrails.size() - 1; i >= 0; --i) {
+        if (!isBack(m_goneTrails[i].trail))
+            continue;
+        GoneTrail back = m_goneTrails.takeAt(i);
+        changed = true;
+        auto listed = std::find_if(m_items.begin(), m_items.end(), [&back](const PrivacyItem& item) {
+            return item.id == back.item;
+        });
+        if (listed == m_items.end()) {
+            const auto gone = m_goneItems.constFind(back.item);
+            if (gone == m_goneItems.cend())
+                continue; // its item was cleared since
+            PrivacyItem item = gone->item;
+            if (gone->selected)
+                m_selected.insert(item.id);
+            m_goneItems.erase(gone);
+            // In the scan's order, which is the categories' order.
+            listed = std::find_if(m_items.begin(), m_items.end(), [&item](const PrivacyItem& other) {
+                return int(other.category) > int(item.category);
+            });
+            listed = m_items.insert(listed, std::move(item));
+        }
+        listed->trails.append(std::move(back.trail));
+        measureAgain(*listed);
+    }
+    if (!changed)
         return;
-    m_items.removeIf([&emptied](const PrivacyItem& item) { return emptied.contains(item.id); });
-    for (const QUuid& id : emptied)
-        m_selected.remove(id);
     recordTotals();
     refresh();
+}
+
+void PrivacyPaneModel::measureAgain(PrivacyItem& item)
+{
+    item.size = 0;
+    for (const PrivacyTrail& trail : item.trails)
+        item.size += trail.size;
+    if (item.category == PrivacyCategory::recentFiles)
+        item.count = item.trails.size();
+}
+
+void PrivacyPaneModel::forgetGone(const QSet<QUuid>& items)
+{
+    m_goneTrails.removeIf([&items](const GoneTrail& gone) { return items.contains(gone.item); });
+    for (const QUuid& id : items)
+        m_goneItems.remove(id);
 }

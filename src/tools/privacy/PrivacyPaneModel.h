@@ -144,7 +144,16 @@ private:
     void applyProgress(quint64 run, const QString& label, double fraction);
     void applyScan(quint64 run, QList<PrivacyItem> items);
     void applyClean(const QList<QUuid>& batch, const PrivacyCleanResult& result);
-    void pruneVanished();
+    // After a removal event: a trail gone from where it was (another tool
+    // took it) leaves its item, the item leaves once it has none, and the
+    // sidebar's figure follows; a trail back where it was (put back from the
+    // Trash) returns, its item with the tick it had. Trails this pane cleared
+    // never return.
+    void followDisk();
+    // The item's size (and count of lists) from its trails.
+    static void measureAgain(PrivacyItem& item);
+    // What a clear or a new scan makes moot: nothing of these items returns.
+    void forgetGone(const QSet<QUuid>& items);
     // The sidebar's figure: what the list holds now.
     void recordTotals();
     void refresh();
@@ -161,6 +170,17 @@ private:
     double m_progress = 0;
     QString m_currentTask;
     std::optional<PrivacyTexts::ClearTally> m_lastResult;
+    // Trails and whole items that left because they were gone from the disk.
+    struct GoneTrail {
+        QUuid item;
+        PrivacyTrail trail;
+    };
+    struct GoneItem {
+        PrivacyItem item;
+        bool selected = false;
+    };
+    QList<GoneTrail> m_goneTrails;
+    QHash<QUuid, GoneItem> m_goneItems;
     RunGeneration m_scanRun;
     std::optional<CancelToken> m_scanTask;
     CancelToken m_lifetime; // cancelled when the model goes

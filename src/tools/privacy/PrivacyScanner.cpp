@@ -88,10 +88,22 @@ std::optional<PrivacyTrail> PrivacyScanner::measure(PrivacyTrail trail)
     }
     if (!S_ISREG(found->st.st_mode))
         return std::nullopt;
-    if (trail.kind == Kind::places && !FirefoxHistory::looksLikeHistory(trail.path))
-        return std::nullopt;
+    if (trail.kind == Kind::places) {
+        // Firefox's history is cleared inside the database, which stays for
+        // the bookmarks: what counts is what clearing frees, and a database
+        // without history (cleared before) is no trail. One its running
+        // browser holds cannot be read: it stays a trail, counted 0, and
+        // clearing it says why it waits.
+        if (!FirefoxHistory::looksLikeHistory(trail.path))
+            return std::nullopt;
+        const std::optional<FirefoxHistory::Clearable> clearable = FirefoxHistory::clearable(trail.path);
+        if (clearable && !clearable->holdsHistory)
+            return std::nullopt;
+        trail.size = clearable ? clearable->frees : 0;
+        return trail;
+    }
     trail.size = firstSightSize(found->st);
-    if (trail.kind == Kind::database || trail.kind == Kind::places) {
+    if (trail.kind == Kind::database) {
         for (const QString& suffix : TrailFacts::databaseCompanions()) {
             if (const auto companion = TrailFacts::companionOf(*found, suffix))
                 trail.size += firstSightSize(*companion);
@@ -113,13 +125,17 @@ std::optional<PrivacyItem> PrivacyScanner::summed(PrivacyCategory category, cons
                                                   const QList<PrivacyTrail>& candidates)
 {
     PrivacyItem item = makeItem(category, name);
+    // A history database kept as a trail holds history, even when clearing
+    // it frees no whole page.
+    bool holdsHistory = false;
     for (const PrivacyTrail& candidate : candidates) {
         if (std::optional<PrivacyTrail> trail = measure(candidate)) {
             item.size += trail->size;
+            holdsHistory = holdsHistory || trail->kind == PrivacyTrail::Kind::places;
             item.trails.append(std::move(*trail));
         }
     }
-    if (item.size < 1)
+    if (item.size < 1 && !holdsHistory)
         return std::nullopt;
     return item;
 }

@@ -20,7 +20,9 @@
 // Measuring: logical sizes; a file with several names counts once per scan
 // (by device and inode); a folder counts its content, not its own entry; a
 // link, or anything but a regular file where a file is expected, is neither
-// measured nor cleared. Locations come from Places and the home folder is
+// measured nor cleared. Firefox's history database counts what clearing its
+// history frees, not the database kept for the bookmarks, and is no trail
+// once it holds no history. Locations come from Places and the home folder is
 // Places::home().
 class PrivacyScanner {
 public:
@@ -79,10 +81,11 @@ private:
     // Trails cleared at once; more would only queue on the disk.
     static constexpr int trailsAtOnce = 6;
 
-    // A candidate trail measured: nullopt when it is absent, a link or not
-    // the kind expected.
+    // A candidate trail measured: nullopt when it is absent, a link, not
+    // the kind expected, or a history database without history.
     std::optional<PrivacyTrail> measure(PrivacyTrail trail);
-    // The item of a step whose trails add up, when they add to 1 byte or more.
+    // The item of a step whose trails add up, when they add to 1 byte or more
+    // or one of them is a history database that holds history.
     std::optional<PrivacyItem> summed(PrivacyCategory category, const QString& name, const QList<PrivacyTrail>& candidates);
     qint64 firstSightSize(const struct stat& st);
 

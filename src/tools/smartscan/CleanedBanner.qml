@@ -1,11 +1,13 @@
 import Morvane
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 
 // CleanedBanner: the strip under the smart-scan header after a clean: what
 // was freed and where it went, the disk's free space, and Restore, Empty
-// Trash (only when the clean moved items to the Trash; never both at once)
-// and close. After an undo that could not put everything back it says so,
+// Trash (only when the clean moved items to the Trash; never both at once;
+// it asks the Trash row's question first, centred over the window) and
+// close. After an undo that could not put everything back it says so,
 // with the paths as the line's tooltip. Reads the disk again each time it
 // is made.
 //
@@ -138,5 +140,17 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: 1
         color: bannerModel.edgeColor
+    }
+
+    EmptyTrashDialog {
+        objectName: "bannerEmptyTrashDialog"
+        parent: T.Overlay.overlay
+        asking: bannerModel.asksEmptyTrash
+        title: bannerModel.questionTitle
+        message: bannerModel.questionMessage
+        confirmTitle: bannerModel.questionConfirmTitle
+        cancelTitle: bannerModel.questionCancelTitle
+        onConfirmed: bannerModel.confirmEmptyTrash()
+        onCancelled: bannerModel.cancelEmptyTrash()
     }
 }

@@ -4,6 +4,7 @@
 #include "core/TrashMonitor.h"
 #include "tools/smartscan/CleanRules.h"
 #include "ui/components/Palette.h"
+#include "ui/components/TrashQuestion.h"
 
 CleanedBannerModel::CleanedBannerModel(QObject* parent)
     : QObject(parent)
@@ -34,8 +35,10 @@ void CleanedBannerModel::setTrashMonitor(TrashMonitor* monitor)
     if (m_trash)
         disconnect(m_trash, nullptr, this, nullptr);
     m_trash = monitor;
-    if (monitor)
-        connect(monitor, &TrashMonitor::isEmptyingChanged, this, &CleanedBannerModel::changed);
+    if (monitor) {
+        for (auto signal : {&TrashMonitor::isEmptyingChanged, &TrashMonitor::itemCountChanged, &TrashMonitor::bytesChanged})
+            connect(monitor, signal, this, &CleanedBannerModel::changed);
+    }
     emit servicesChanged();
     emit changed();
 }
@@ -119,8 +122,38 @@ void CleanedBannerModel::restore()
         m_state->restoreLastClean();
 }
 
+QString CleanedBannerModel::questionTitle() { return TrashQuestion::title(); }
+QString CleanedBannerModel::questionConfirmTitle() { return TrashQuestion::confirmTitle(); }
+QString CleanedBannerModel::questionCancelTitle() { return TrashQuestion::cancelTitle(); }
+
+QString CleanedBannerModel::questionMessage() const
+{
+    const int moved = m_state && m_state->lastClean() ? m_state->lastClean()->movedToTrash() : 0;
+    return m_trash ? TrashQuestion::message(m_trash->itemCount(), m_trash->bytes(), moved) : QString();
+}
+
 void CleanedBannerModel::emptyTrash()
 {
+    if (!canEmptyTrash() || m_asksEmptyTrash)
+        return;
+    m_asksEmptyTrash = true;
+    emit changed();
+}
+
+void CleanedBannerModel::cancelEmptyTrash()
+{
+    if (!m_asksEmptyTrash)
+        return;
+    m_asksEmptyTrash = false;
+    emit changed();
+}
+
+void CleanedBannerModel::confirmEmptyTrash()
+{
+    if (!m_asksEmptyTrash)
+        return;
+    m_asksEmptyTrash = false;
+    emit changed();
     if (!canEmptyTrash())
         return;
     [](QPointer<AppState> state, QPointer<TrashMonitor> trash) -> QCoro::Task<> {

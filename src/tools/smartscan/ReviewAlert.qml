@@ -3,11 +3,12 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
-// ReviewAlert: the confirmation before a selection with Review items is
-// cleaned, open while the pane model's showsAlert is true. "Clean anyway"
-// cleans the same selection; "Cancel", Escape or any other close only
-// closes it. The message says whether the items can be restored, as the
-// Trash setting decides.
+// ReviewAlert: the question before a clean that deletes something for good
+// or holds Review items, open while the pane model's showsAlert is true. Its
+// confirming button ("Delete for good", "Clean anyway") cleans the same
+// selection; "Cancel", Escape or any other close only closes it. The title
+// and message say how many items and how much go for good and whether the
+// rest can be restored, as the selection and the Trash setting decide.
 //
 //   pane  the SmartScanPaneModel
 //
@@ -44,6 +45,7 @@ T.Popup {
         spacing: 8
 
         Text {
+            objectName: "reviewAlertTitle"
             text: alert.pane.alertTitle
             textFormat: Text.PlainText
             font: Fonts.text(13, Font.Bold)
@@ -85,12 +87,18 @@ T.Popup {
     Component.onCompleted: if (alert.pane.showsAlert) alert.open()
 
     // It opens with the focus and its ring on Cancel: Return alone cancels.
+    // Closed, it keeps no focused button, which opening again would focus
+    // for the popup without a ring.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
     FocusReturn {
         popup: alert
     }
     // Any way of closing ends the confirmation.
-    onClosed: alert.pane.cancelAlert()
+    onClosed: {
+        cancelButton.focus = false
+        confirmButton.focus = false
+        alert.pane.cancelAlert()
+    }
 
     Connections {
         target: alert.pane

@@ -104,6 +104,7 @@ Item {
 
                         ToolGroupRow {
                             id: group
+                            objectName: "category " + categoryRow.name
                             anchors.fill: parent
                             selection: categoryRow.selectionState
                             selectable: categoryRow.selectable

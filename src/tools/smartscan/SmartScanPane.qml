@@ -30,13 +30,15 @@ Rectangle {
         appState: pane.appState
     }
 
-    // Clean, once pressed from the keyboard, hands the focus to the
-    // banner's Restore when the clean has ended; Restore to Clean once the
-    // scan that follows it has ended; each to what replaced it. The work
-    // runs while Scan is disabled or reads Stop.
+    // When a job pressed from the keyboard has ended (a scan, a clean, a
+    // restore and the scan after it, an emptying of the Trash), the focus
+    // goes to the list of findings, never to Clean or another button that
+    // removes; without a list, to the banner's Restore, else to Scan. The
+    // work runs while Scan is disabled or reads Stop.
     FocusKeeper {
         scope: pane
-        heirs: ["restore", "clean", "scan", "dismiss"]
+        heirs: ["rows", "restore", "scan", "dismiss"]
+        yields: ["scan", "clean"]
         ready: paneModel.mainActionEnabled && !paneModel.mainActionStops
                && (pane.appState === null || pane.appState.scanStateKind !== AppState.Cleaning)
     }

@@ -102,15 +102,19 @@ bool SmartScanPaneModel::showsBanner() const
 
 bool SmartScanPaneModel::showsAlert() const { return m_state && m_state->pendingCleanConfirmation(); }
 
-QString SmartScanPaneModel::alertMessage() const
+SmartScanRules::CleanQuestion SmartScanPaneModel::question() const
 {
-    return SmartScanRules::alertMessage(Defaults::shared().boolValue(Defaults::useTrash, true),
-                                        m_state && m_state->selectionHoldsTrashItems());
+    SmartScanRules::CleanFacts facts;
+    facts.useTrash = Defaults::shared().boolValue(Defaults::useTrash, true);
+    if (m_state) {
+        facts.holdsReview = !m_state->selectionIsAllSafe();
+        facts.selectedCount = m_state->selectedCount();
+        facts.forGood = m_state->selectionForGood();
+    }
+    return SmartScanRules::cleanQuestion(facts);
 }
 
-QString SmartScanPaneModel::alertTitle() { return SmartScanRules::alertTitle(); }
 QString SmartScanPaneModel::alertCancelTitle() { return SmartScanRules::alertCancelTitle(); }
-QString SmartScanPaneModel::alertConfirmTitle() { return SmartScanRules::alertConfirmTitle(); }
 QString SmartScanPaneModel::selectSafeOnlyTitle() { return QStringLiteral("Select safe only"); }
 
 void SmartScanPaneModel::mainAction()

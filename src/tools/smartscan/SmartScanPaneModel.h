@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "tools/smartscan/SmartScanRules.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,11 +28,12 @@ class SmartScanPaneModel : public QObject {
     Q_PROPERTY(bool mainActionEnabled READ mainActionEnabled NOTIFY changed)
     Q_PROPERTY(Content content READ content NOTIFY changed)
     Q_PROPERTY(bool showsBanner READ showsBanner NOTIFY changed)
+    // The question before a clean that deletes for good or holds Review items.
     Q_PROPERTY(bool showsAlert READ showsAlert NOTIFY changed)
+    Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY changed)
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY changed)
-    Q_PROPERTY(QString alertTitle READ alertTitle CONSTANT)
     Q_PROPERTY(QString alertCancelTitle READ alertCancelTitle CONSTANT)
-    Q_PROPERTY(QString alertConfirmTitle READ alertConfirmTitle CONSTANT)
+    Q_PROPERTY(QString alertConfirmTitle READ alertConfirmTitle NOTIFY changed)
     Q_PROPERTY(QString selectSafeOnlyTitle READ selectSafeOnlyTitle CONSTANT)
 
 public:
@@ -52,10 +54,12 @@ public:
     Content content() const;
     bool showsBanner() const;
     bool showsAlert() const;
-    QString alertMessage() const;
-    static QString alertTitle();
+    // The question for the selection as it is now.
+    SmartScanRules::CleanQuestion question() const;
+    QString alertTitle() const { return question().title; }
+    QString alertMessage() const { return question().message; }
+    QString alertConfirmTitle() const { return question().confirmTitle; }
     static QString alertCancelTitle();
-    static QString alertConfirmTitle();
     static QString selectSafeOnlyTitle();
 
     int categoryCount() const;
@@ -68,7 +72,7 @@ public:
     Q_INVOKABLE void rescan();
     Q_INVOKABLE void stopScan();
     Q_INVOKABLE void selectSafeOnly();
-    // The alert's "Clean anyway": closes the alert and cleans the same selection.
+    // The alert's confirmation: closes the alert and cleans the same selection.
     Q_INVOKABLE void cleanAnyway();
     // The alert's "Cancel" (or closing it otherwise): only closes the alert.
     Q_INVOKABLE void cancelAlert();

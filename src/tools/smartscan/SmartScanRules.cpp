@@ -1,8 +1,10 @@
 #include "tools/smartscan/SmartScanRules.h"
 
 #include "core/ScannerEngine.h"
-#include "platform/Places.h"
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
+
+#include <QStringList>
 
 #include <cmath>
 
@@ -87,25 +89,45 @@ Content content(AppState::ScanStateKind kind, int categoryCount)
     return categoryCount >= 1 ? Content::Review : Content::NothingFound;
 }
 
-QString alertTitle() { return QStringLiteral("Your selection includes Review items"); }
-
-QString alertMessage(bool useTrash, bool holdsTrashItems)
+CleanQuestion cleanQuestion(const CleanFacts& facts)
 {
-    const QString examples = Places::selected() == Places::Table::macOS
-                                 ? QStringLiteral("iPhone backups, Xcode archives, local snapshots")
-                                 : QStringLiteral("Docker data, crash reports, download caches");
-    const QString fate =
-        !useTrash ? QStringLiteral(". Moving to the Trash is off in Settings, so they cannot be restored.")
-        : holdsTrashItems
-            ? QStringLiteral(". Items already in the Trash are deleted for good; everything else goes to the Trash, so "
-                             "it can be restored until you empty it.")
-            : QStringLiteral(". Everything goes to the Trash, so it can be restored until you empty it.");
-    const QString first = QStringLiteral("Review items are things you might want back \u2014 ") + examples + fate;
-    return first + QStringLiteral("\n\nTurn this warning off in Settings \u2192 General.");
+    const int forGood = facts.forGood.count;
+    const QString warningOff = QStringLiteral("Turn this warning off in Settings \u2192 General.");
+    const QString examples = PlatformWords::reviewItemExamples();
+    if (forGood < 1) {
+        return {QStringLiteral("Your selection includes Review items"),
+                QStringLiteral("Review items are things you might want back \u2014 ") + examples
+                    + QStringLiteral(". Everything goes to the Trash, so it can be restored until you empty it.\n\n")
+                    + warningOff,
+                QStringLiteral("Clean anyway")};
+    }
+    const QString what = Texts::counted(forGood, QStringLiteral("item"), QStringLiteral("items")) + kDot
+        + Texts::byteCount(facts.forGood.bytes);
+    QString first;
+    if (!facts.useTrash) {
+        first = QStringLiteral("Moving to the Trash is off in Settings, so everything selected is deleted for good: ")
+            + what + QStringLiteral(". This cannot be undone.");
+    } else {
+        QString kinds = PlatformWords::removedForGoodKinds();
+        kinds[0] = kinds[0].toUpper();
+        first = kinds + QStringLiteral(" are deleted for good: ") + what + QStringLiteral(". This cannot be undone.");
+        const int others = facts.selectedCount - forGood;
+        if (others == 1)
+            first += QStringLiteral(" The other item moves to the Trash and can be restored until you empty it.");
+        else if (others > 1)
+            first += QStringLiteral(" The other %1 items move to the Trash and can be restored until you empty it.")
+                         .arg(others);
+    }
+    QStringList paragraphs{first};
+    if (facts.holdsReview)
+        paragraphs << QStringLiteral("Your selection also includes Review items, things you might want back \u2014 ")
+                          + examples + QLatin1Char('.');
+    paragraphs << warningOff;
+    return {QStringLiteral("Delete %1 for good?").arg(Texts::counted(forGood, QStringLiteral("item"), QStringLiteral("items"))),
+            paragraphs.join(QStringLiteral("\n\n")), QStringLiteral("Delete for good")};
 }
 
 QString alertCancelTitle() { return QStringLiteral("Cancel"); }
-QString alertConfirmTitle() { return QStringLiteral("Clean anyway"); }
 
 QList<PreviewRow> previewRows()
 {
@@ -127,8 +149,9 @@ QString previewHeading() { return QStringLiteral("WHAT A SCAN LOOKS AT"); }
 QString previewNote(bool useTrash)
 {
     if (useTrash)
-        return QStringLiteral("Nothing is deleted by a scan. Items move to the Trash, never straight to permanent "
-                              "deletion, and system folders are refused outright.");
+        return QStringLiteral("Nothing is deleted by a scan. A clean moves items to the Trash, except %1, which it "
+                              "deletes for good; system folders are refused outright.")
+            .arg(PlatformWords::removedForGoodKinds());
     return QStringLiteral("Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes "
                           "items permanently; system folders are refused outright.");
 }

@@ -43,14 +43,26 @@ bool mainActionEnabled(AppState::ScanStateKind kind, bool canStartScan);
 
 Content content(AppState::ScanStateKind kind, int categoryCount);
 
-// The alert raised when a clean of Review items wants confirming. With the
-// Trash off a clean deletes for good, so the message does not promise the
-// Trash; with items of the Trash selected (`holdsTrashItems`) it says that
-// those are deleted for good.
-QString alertTitle();
-QString alertMessage(bool useTrash, bool holdsTrashItems = false);
+// The question before a clean that deletes something for good or holds
+// Review items (AppState::requestClean() decides whether it is asked). The
+// title and the message name what goes for good, how many items and how much;
+// with Review items in the selection the message says what they are, with
+// examples of the categories the system offers; it never promises the Trash
+// for what does not go there.
+struct CleanFacts {
+    bool useTrash = true;
+    bool holdsReview = false; // an item of a Review category is selected
+    int selectedCount = 0;
+    AppState::ForGood forGood; // what the clean deletes for good
+};
+struct CleanQuestion {
+    QString title;
+    QString message;
+    QString confirmTitle;
+    friend bool operator==(const CleanQuestion&, const CleanQuestion&) = default;
+};
+CleanQuestion cleanQuestion(const CleanFacts& facts);
 QString alertCancelTitle();
-QString alertConfirmTitle();
 
 // --- scan preview ---------------------------------------------------------------
 struct PreviewRow {
@@ -65,7 +77,9 @@ QList<PreviewRow> previewRows();
 // holds the rest.
 int previewLeftCount(int rowCount);
 QString previewHeading();
-// What a scan and a clean do; with the Trash off it says cleaning deletes for good.
+// What a scan and a clean do: items move to the Trash, except those a clean
+// deletes for good (the Trash's own items); with the Trash off, cleaning
+// deletes for good.
 QString previewNote(bool useTrash);
 
 // --- empty result ---------------------------------------------------------------

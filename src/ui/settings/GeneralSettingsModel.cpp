@@ -148,7 +148,7 @@ QString GeneralSettingsModel::loginItemCaption()
 QString GeneralSettingsModel::menuBarTitle() { return QStringLiteral("Show in the %1").arg(PlatformWords::trayPlace()); }
 QString GeneralSettingsModel::deletingLabel() { return QStringLiteral("Deleting"); }
 QString GeneralSettingsModel::useTrashTitle() { return QStringLiteral("Move to Trash instead of deleting"); }
-QString GeneralSettingsModel::confirmDeleteTitle() { return QStringLiteral("Ask before removing Review items"); }
+QString GeneralSettingsModel::confirmDeleteTitle() { return QStringLiteral("Ask before deleting for good or removing Review items"); }
 QString GeneralSettingsModel::deletingNote()
 {
     return QStringLiteral("System folders, other user accounts and your document folders are always refused, "

@@ -59,7 +59,13 @@ Rectangle {
     }
 
     EmptyTrashDialog {
-        shell: root.shell
+        asking: root.shell.confirmEmptyTrash
+        title: root.shell.emptyTrashTitle
+        message: root.shell.emptyTrashMessage
+        confirmTitle: root.shell.emptyTrashConfirmTitle
+        cancelTitle: root.shell.emptyTrashCancelTitle
+        onConfirmed: root.shell.emptyTrash()
+        onCancelled: root.shell.cancelEmptyTrash()
     }
 
     // A window that closes closes its sheet too, which runs the waiting work.

@@ -2,17 +2,34 @@ import Morvane
 import QtQuick
 import QtQuick.Layouts
 
-// EmptyTrashDialog: the confirmation before the Trash is emptied for good,
-// shown while shell.confirmEmptyTrash is true. "Empty Trash" empties it;
-// "Cancel", Escape or any other close only closes it.
+// EmptyTrashDialog: the question before the Trash is emptied for good,
+// open while `asking` is true, wherever Empty Trash is offered (the
+// sidebar's Trash row, the cleaned banner). It opens with the focus on
+// Cancel; its confirming button emits confirmed(); Cancel, Escape or any
+// other close emits cancelled() while it still asks.
 //
-//   shell  the window's AppShellModel
+//   asking        the question shows
+//   title, message, confirmTitle, cancelTitle   its texts
+//   confirmed()   the user chose to empty the Trash
+//   cancelled()   the user chose not to
 //
 // Declare it in an item that covers the window; it centres itself there.
+//
+//   EmptyTrashDialog {
+//       asking: shell.confirmEmptyTrash; title: shell.emptyTrashTitle; ...
+//       onConfirmed: shell.emptyTrash(); onCancelled: shell.cancelEmptyTrash()
+//   }
 Sheet {
     id: dialog
 
-    required property AppShellModel shell
+    property bool asking: false
+    property string title
+    property string message
+    property string confirmTitle
+    property string cancelTitle
+
+    signal confirmed()
+    signal cancelled()
 
     objectName: "emptyTrashDialog"
     padding: 20
@@ -26,7 +43,7 @@ Sheet {
         spacing: 8
 
         Text {
-            text: dialog.shell.emptyTrashTitle
+            text: dialog.title
             textFormat: Text.PlainText
             font: Fonts.text(13, Font.Bold)
             color: Theme.textPrimary
@@ -34,7 +51,7 @@ Sheet {
         }
         BodyText {
             objectName: "emptyTrashMessage"
-            text: dialog.shell.emptyTrashMessage
+            text: dialog.message
             Layout.fillWidth: true
         }
         RowLayout {
@@ -45,14 +62,14 @@ Sheet {
             SecondaryButton {
                 id: cancelButton
                 objectName: "cancelEmptyTrash"
-                title: dialog.shell.emptyTrashCancelTitle
-                onClicked: dialog.shell.cancelEmptyTrash()
+                title: dialog.cancelTitle
+                onClicked: dialog.cancelled()
             }
             DestructiveButton {
                 id: confirmButton
                 objectName: "confirmEmptyTrash"
-                title: dialog.shell.emptyTrashConfirmTitle
-                onClicked: dialog.shell.emptyTrash()
+                title: dialog.confirmTitle
+                onClicked: dialog.confirmed()
             }
         }
     }
@@ -64,20 +81,19 @@ Sheet {
     }
 
     // It opens with the focus and its ring on Cancel: Return alone cancels.
+    // Closed, it keeps no focused button, which opening again would focus
+    // for the popup without a ring.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
     FocusReturn {
         popup: dialog
     }
-    // Any way of closing ends the confirmation.
-    onClosed: shell.cancelEmptyTrash()
-
-    Connections {
-        target: dialog.shell
-        function onConfirmEmptyTrashChanged() {
-            if (dialog.shell.confirmEmptyTrash)
-                dialog.open()
-            else
-                dialog.close()
-        }
+    // Any way of closing ends the question.
+    onClosed: {
+        cancelButton.focus = false
+        confirmButton.focus = false
+        if (dialog.asking)
+            dialog.cancelled()
     }
+    onAskingChanged: dialog.asking ? dialog.open() : dialog.close()
+    Component.onCompleted: if (dialog.asking) dialog.open()
 }

@@ -3,6 +3,7 @@
 #include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
+#include "ui/components/TrashQuestion.h"
 
 #include <algorithm>
 
@@ -66,15 +67,12 @@ QString detail(const Facts& facts)
     return QStringLiteral("%1 · %2").arg(Texts::byteCount(facts.bytes), countText(facts.itemCount));
 }
 
-QString confirmationTitle() { return QStringLiteral("Empty the Trash?"); }
+QString confirmationTitle() { return TrashQuestion::title(); }
 
-QString confirmTitle() { return QStringLiteral("Empty Trash"); }
+QString confirmTitle() { return TrashQuestion::confirmTitle(); }
 
-QString cancelTitle() { return QStringLiteral("Cancel"); }
+QString cancelTitle() { return TrashQuestion::cancelTitle(); }
 
-QString confirmationMessage(int itemCount, qint64 bytes)
-{
-    return QStringLiteral("%1 · %2. This cannot be undone.").arg(countText(itemCount), Texts::byteCount(bytes));
-}
+QString confirmationMessage(int itemCount, qint64 bytes) { return TrashQuestion::message(itemCount, bytes); }
 
 } // namespace TrashRowRules

@@ -57,7 +57,7 @@ QString countText(int itemCount);
 // "Empty", "<count> · measuring…", or "<size> · <count>".
 QString detail(const Facts& facts);
 
-// The confirmation before emptying.
+// The confirmation before emptying: the one question of TrashQuestion.
 QString confirmationTitle();   // "Empty the Trash?"
 QString confirmTitle();        // "Empty Trash" (destructive)
 QString cancelTitle();         // "Cancel"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The question before the Trash is emptied for good, wherever Empty Trash is
+// offered (the sidebar's Trash row, the cleaned banner): one title, one
+// message and one pair of buttons. Pure functions.
+namespace TrashQuestion {
+
+QString title();        // "Empty the Trash?"
+QString confirmTitle(); // "Empty Trash" (destructive)
+QString cancelTitle();  // "Cancel"
+// "<count> · <size>. This cannot be undone.", the count in the singular for
+// one item.
+QString message(int itemCount, qint64 bytes);
+// The same after a clean that moved `movedByClean` items there: when the
+// Trash holds more than those, it says that emptying takes the others too
+// ("5 items · 12 MB, not only the 2 this clean moved there. This cannot be
+// undone.").
+QString message(int itemCount, qint64 bytes, int movedByClean);
+
+} // namespace TrashQuestion
