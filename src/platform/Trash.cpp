@@ -341,6 +341,16 @@ MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, const
         }
         int err = 0;
         if (FileOps::moveAt(parent, item.name, trash.files.get(), candidate, &err)) {
+            // A mount made between the look and the rename came along: looked
+            // at again where it lies now, it goes back with its record.
+            int inside = 0;
+            if (!FileOps::takesNoMount(trash.files.get(), candidate, &inside) && inside == EXDEV
+                && FileOps::moveAt(trash.files.get(), candidate, parent, item.name, &err, FileOps::MountRule::carry)) {
+                dropRecord();
+                *error = EXDEV;
+                return MoveResult::failed;
+            }
+            // Otherwise (its place taken meanwhile) it stays in the trash with its record.
             *newPath = trash.root + QStringLiteral("/files/") + FileFacts::decode(candidate);
             return MoveResult::moved;
         }
@@ -628,11 +638,13 @@ QStringList trashRoots()
 
 std::optional<QStringList> entries() { return listTrash(homeTrashPath(), true); }
 
-std::optional<QStringList> allEntries()
+std::optional<QStringList> allEntries() { return allEntries(trashRoots()); }
+
+std::optional<QStringList> allEntries(const QStringList& roots)
 {
     std::optional<QStringList> all;
     const QString home = homeTrashPath();
-    for (const QString& root : trashRoots()) {
+    for (const QString& root : roots) {
         if (const auto listed = listTrash(root, root == home)) {
             if (!all)
                 all = QStringList();
@@ -668,19 +680,23 @@ bool liesInTrash(const QString& path)
 
 bool liesInVolumeTrash(const QString& path) { return TrashPlaces::volumeTrashOf(FileFacts::encode(path)).has_value(); }
 
-void removeOrphanedRecords()
+void removeOrphanedRecords() { removeOrphanedRecords(trashRoots()); }
+
+void removeOrphanedRecords(const QStringList& roots)
 {
     QWriteLocker lock(&g_recordLock);
     const QString home = homeTrashPath();
-    for (const QString& root : trashRoots())
+    for (const QString& root : roots)
         removeOrphansOf(root, root == home);
 }
 
-void clearExpunged()
+void clearExpunged() { clearExpunged(trashRoots()); }
+
+void clearExpunged(const QStringList& roots)
 {
     QWriteLocker lock(&g_expungeLock);
     const QString home = homeTrashPath();
-    for (const QString& root : trashRoots()) {
+    for (const QString& root : roots) {
         const Fd rootFd = openRoot(root, root == home, nullptr);
         if (!rootFd)
             continue;
