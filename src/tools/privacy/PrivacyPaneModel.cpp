@@ -180,7 +180,9 @@ void PrivacyPaneModel::applyScan(quint64 run, QList<PrivacyItem> items)
     m_items = std::move(items);
     m_selected.clear();
     for (const PrivacyItem& item : m_items) {
-        if (!PrivacyTexts::isRisky(item.category))
+        if (!item.leftOut.isEmpty())
+            m_reasons.insert(item.id, item.leftOut);
+        if (!PrivacyTexts::isRisky(item.category) && !item.offersNothing())
             m_selected.insert(item.id);
     }
     m_isScanning = false;
@@ -194,10 +196,12 @@ void PrivacyPaneModel::applyScan(quint64 run, QList<PrivacyItem> items)
 void PrivacyPaneModel::recordTotals()
 {
     qint64 bytes = 0;
-    for (const PrivacyItem& item : m_items)
+    qint64 offered = 0;
+    for (const PrivacyItem& item : m_items) {
         bytes += item.size;
-    m_services.coordinator.setTotal(QString::fromLatin1(toolKey),
-                                    {bytes, qint64(m_items.size()), QDateTime::currentDateTime()});
+        offered += item.offersNothing() ? 0 : 1;
+    }
+    m_services.coordinator.setTotal(QString::fromLatin1(toolKey), {bytes, offered, QDateTime::currentDateTime()});
 }
 
 void PrivacyPaneModel::cancelScan()
@@ -234,7 +238,8 @@ QCoro::Task<> PrivacyPaneModel::autoScanIfNeeded(CancelToken cancel)
 void PrivacyPaneModel::toggle(const QString& id)
 {
     const QUuid uuid = QUuid::fromString(id);
-    const bool known = std::any_of(m_items.begin(), m_items.end(), [&uuid](const PrivacyItem& i) { return i.id == uuid; });
+    const bool known = std::any_of(m_items.begin(), m_items.end(),
+                                   [&uuid](const PrivacyItem& i) { return i.id == uuid && !i.offersNothing(); });
     if (!known)
         return;
     if (!m_selected.remove(uuid))
