@@ -327,6 +327,7 @@ private slots:
         QCOMPARE(cacheRow.data(PrivacyRows::ReasonRole).toString(), why);
         QVERIFY(rig.model->rows()->index(1).data(PrivacyRows::ClearableRole).toBool());
         QCOMPARE(rig.coordinator.total("privacy")->items, 1);
+        QCOMPARE(rig.activity.state("privacy"), ToolActivity::State::finished("1 trail"));
 
         Pane pane(rig);
         QQuickItem* row = pane.find(QStringLiteral("trail Browser Cache"));

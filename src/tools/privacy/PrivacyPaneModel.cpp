@@ -15,6 +15,17 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace {
+
+// The findings that offer something to clear: a kind whose every trail the
+// scan left out is shown, but is none.
+qsizetype offeredCount(const QList<PrivacyItem>& items)
+{
+    return std::count_if(items.begin(), items.end(), [](const PrivacyItem& item) { return !item.offersNothing(); });
+}
+
+} // namespace
+
 PrivacyPaneModel::PrivacyPaneModel(QObject* parent)
     : PrivacyPaneModel(Services{ToolActivity::shared(), ScanCoordinator::shared(), DiskEvents::shared()}, parent)
 {
@@ -187,7 +198,7 @@ void PrivacyPaneModel::applyScan(quint64 run, QList<PrivacyItem> items)
     }
     m_isScanning = false;
     m_hasScanned = true;
-    m_services.activity.finish(QString::fromLatin1(toolKey), PrivacyTexts::activitySummary(m_items.size()));
+    m_services.activity.finish(QString::fromLatin1(toolKey), PrivacyTexts::activitySummary(offeredCount(m_items)));
     recordTotals();
     refresh();
     emit scanFinished();
@@ -196,12 +207,10 @@ void PrivacyPaneModel::applyScan(quint64 run, QList<PrivacyItem> items)
 void PrivacyPaneModel::recordTotals()
 {
     qint64 bytes = 0;
-    qint64 offered = 0;
-    for (const PrivacyItem& item : m_items) {
+    for (const PrivacyItem& item : m_items)
         bytes += item.size;
-        offered += item.offersNothing() ? 0 : 1;
-    }
-    m_services.coordinator.setTotal(QString::fromLatin1(toolKey), {bytes, offered, QDateTime::currentDateTime()});
+    m_services.coordinator.setTotal(QString::fromLatin1(toolKey),
+                                    {bytes, offeredCount(m_items), QDateTime::currentDateTime()});
 }
 
 void PrivacyPaneModel::cancelScan()
