@@ -280,7 +280,9 @@ QSet<QString> ScannerEngine::trashFiles(const QList<PickedFile>& files, const Pr
 
 qint64 ScannerEngine::emptyTrash(const ProgressSink& progress, const CancelToken& cancel)
 {
-    // The trashes are looked for once (each mounted volume may hold one).
+    // One reading of the mount table for the whole emptying; the trashes are
+    // looked for once (each mounted volume may hold one).
+    const Mounts::SharedReading mounts;
     const QStringList roots = Trash::trashRoots();
     // What an earlier emptying could not finish (a crash midway) goes first.
     Trash::clearExpunged(roots);

@@ -197,8 +197,10 @@ std::optional<bool> holdsMount(int dir, const char* name)
 
 SharedReading::SharedReading()
 {
-    MountTable::readAgain();
-    ++g_sharedReadings;
+    // Batches that overlap (an emptying and the batch it runs) share the
+    // reading the first of them began with.
+    if (g_sharedReadings.fetch_add(1) == 0)
+        MountTable::readAgain();
 }
 
 SharedReading::~SharedReading() { --g_sharedReadings; }

@@ -22,7 +22,8 @@
 // changes the table's text without such a report, so what a folder holds is
 // read anew for every look, unless a SharedReading lives (a batch of
 // removals): then the batch's looks share one reading, read again at the
-// start of each batch and on every change the kernel reports.
+// start of the batch (of the first of batches that overlap) and on every
+// change the kernel reports.
 namespace Mounts {
 
 // lstat of `name` in the open folder `dir` (no link followed, no automount)
@@ -51,8 +52,8 @@ std::optional<bool> holdsMountIn(const QByteArray& table, quint64 mountId, const
 
 // While one lives, holdsMount() answers every thread from one reading of its
 // namespace's mount table, read again when the kernel reports a change; the
-// first look after it is made reads the table anew. Made by each batch of
-// removals for its length. Any thread; several may live at once.
+// first look after the first of several that overlap is made reads the table
+// anew. Made by each batch of removals for its length. Any thread.
 class SharedReading {
 public:
     SharedReading();

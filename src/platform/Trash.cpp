@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QReadWriteLock>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <atomic>
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 using Beneath::Fd;
@@ -629,8 +631,25 @@ QStringList trashRoots()
         roots << root;
     };
     add(homeTrashPath());
-    for (const QString& top : TrashPlaces::mountPoints()) {
-        for (const QString& root : TrashPlaces::volumeTrashes(top))
+    // Each volume is looked at (two lstat calls, most find nothing); a
+    // machine with thousands of mounts has them looked at on a few threads.
+    const QStringList tops = TrashPlaces::mountPoints();
+    std::vector<QStringList> found(size_t(tops.size()));
+    const auto look = [&tops, &found](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            found[size_t(i)] = TrashPlaces::volumeTrashes(tops[i]);
+    };
+    constexpr qsizetype kPerThread = 256;
+    if (tops.size() <= kPerThread) {
+        look(0, tops.size());
+    } else {
+        QList<qsizetype> starts;
+        for (qsizetype from = 0; from < tops.size(); from += kPerThread)
+            starts << from;
+        QtConcurrent::blockingMap(starts, [&](qsizetype from) { look(from, std::min(from + kPerThread, tops.size())); });
+    }
+    for (const QStringList& volume : found) {
+        for (const QString& root : volume)
             add(root);
     }
     return roots;
