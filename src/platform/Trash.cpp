@@ -302,7 +302,7 @@ void removeRecord(int rootFd, const QByteArray& name)
 
 enum class MoveResult { moved, failed, lookAgain };
 
-MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, const QString& clean,
+MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, bool folder, const QString& clean,
                     const EntryCheck& check, QString* newPath, int* error)
 {
     QString recordPath = clean;
@@ -343,10 +343,11 @@ MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, const
         }
         int err = 0;
         if (FileOps::moveAt(parent, item.name, trash.files.get(), candidate, &err)) {
-            // A mount made between the look and the rename came along: looked
-            // at again where it lies now, it goes back with its record.
+            // A mount made in a folder between the look and the rename came
+            // along: looked at again where it lies now, it goes back with its
+            // record. (A mount on a file is never renamed: EBUSY.)
             int inside = 0;
-            if (!FileOps::takesNoMount(trash.files.get(), candidate, &inside) && inside == EXDEV
+            if (folder && !FileOps::takesNoMount(trash.files.get(), candidate, &inside) && inside == EXDEV
                 && FileOps::moveAt(trash.files.get(), candidate, parent, item.name, &err, FileOps::MountRule::carry)) {
                 dropRecord();
                 *error = EXDEV;
@@ -562,7 +563,7 @@ std::optional<QString> moveToTrash(const QString& path, int* error, const EntryC
             return std::nullopt; // the trash itself, or something already in it
         }
         QString target;
-        switch (moveInto(*trash, *item, clean, check, &target, &err)) {
+        switch (moveInto(*trash, *item, S_ISDIR(st.st_mode), clean, check, &target, &err)) {
         case MoveResult::moved:
             return target;
         case MoveResult::failed:
