@@ -40,6 +40,23 @@ ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600 2>&1 | tee "
 status=${PIPESTATUS[0]}
 set -e
 summary="$(grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1 || true)"
+# Root can make mounts: a mount test (label "mounts") that skipped here did
+# not run where it must.
+if [ "$(id -u)" = 0 ]; then
+  mapfile -t skipped < <(sed -nE 's/^[[:space:]]*[0-9]+ - (.+) \(Skipped\)$/\1/p' "$build/ctest.log")
+  mapfile -t mounting < <(ctest -N -L '^mounts$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p')
+  unrun=()
+  for name in "${skipped[@]}"; do
+    for mount_test in "${mounting[@]}"; do
+      [ "$name" = "$mount_test" ] && unrun+=("$name")
+    done
+  done
+  if [ "${#unrun[@]}" -gt 0 ]; then
+    echo
+    echo "FAILED: run as root, these mount tests skipped (mounts could not be made): ${unrun[*]}"
+    status=1
+  fi
+fi
 if [ -n "$summary" ]; then
   echo
   echo "$summary"

@@ -16,7 +16,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 MorvaneApp::MorvaneApp(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
 {
@@ -36,7 +38,40 @@ MorvaneApp& MorvaneApp::shared()
     return *instance;
 }
 
-QString MorvaneApp::homeProblem(const QByteArray& home)
+namespace {
+
+// What `path`'s links and "." pieces lead to; empty when it cannot be resolved.
+QByteArray resolved(const QByteArray& path)
+{
+    char* real = path.isEmpty() ? nullptr : ::realpath(path.constData(), nullptr);
+    if (!real)
+        return {};
+    QByteArray out(real);
+    std::free(real);
+    return out;
+}
+
+// The first folder of `key`'s texts that `path` is or lies below; empty when none.
+QString treeHolding(const QString& path, Places::Key key)
+{
+    for (const QString& tree : Places::texts(key, Places::buildTable())) {
+        if (path == tree || path.startsWith(tree + u'/'))
+            return tree;
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray MorvaneApp::recordedHome()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? QByteArray(entry->pw_dir) : QByteArray();
+}
+
+QString MorvaneApp::homeProblem(const QByteArray& home) { return homeProblem(home, recordedHome()); }
+
+QString MorvaneApp::homeProblem(const QByteArray& home, const QByteArray& recorded)
 {
     if (home.isEmpty())
         return QStringLiteral("the home folder is not set (HOME is empty)");
@@ -50,16 +85,33 @@ QString MorvaneApp::homeProblem(const QByteArray& home)
         return QStringLiteral("the home folder %1 is not a folder").arg(shown);
     // What the home's links and "." pieces lead to: a system folder would
     // make the system's files look like the user's own.
-    char* real = ::realpath(home.constData(), nullptr);
-    if (!real)
+    const QByteArray real = resolved(home);
+    if (real.isEmpty())
         return QStringLiteral("the home folder %1 cannot be reached (%2)").arg(shown, qt_error_string(errno));
-    const QString resolved = FileFacts::decode(real);
-    std::free(real);
-    if (Places::texts(Places::Key::guardSystemRoots, Places::buildTable()).contains(resolved)) {
-        if (resolved == shown)
+    return placeProblem(shown, FileFacts::decode(real), FileFacts::decode(resolved(recorded)));
+}
+
+QString MorvaneApp::placeProblem(const QString& shown, const QString& where, const QString& recorded)
+{
+    const auto isSystemFolder = [&shown, &where] {
+        if (where == shown)
             return QStringLiteral("the home folder %1 is a system folder").arg(shown);
-        return QStringLiteral("the home folder %1 is the system folder %2").arg(shown, resolved);
-    }
+        return QStringLiteral("the home folder %1 is the system folder %2").arg(shown, where);
+    };
+    if (where == QLatin1String("/"))
+        return isSystemFolder();
+    // The home the system keeps for the running user is the user's own,
+    // root's /root too.
+    if (where == recorded)
+        return {};
+    if (Places::texts(Places::Key::guardSystemRoots, Places::buildTable()).contains(where))
+        return isSystemFolder();
+    // A folder of users' homes holds homes; it is none itself.
+    if (const QString homes = treeHolding(where, Places::Key::homeUserTrees); !homes.isEmpty())
+        return homes == where ? isSystemFolder() : QString();
+    if (const QString tree = treeHolding(where, Places::Key::homeSystemTrees); !tree.isEmpty())
+        return tree == where ? isSystemFolder()
+                             : QStringLiteral("the home folder %1 lies in the system folder %2").arg(shown, tree);
     return {};
 }
 

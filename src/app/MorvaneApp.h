@@ -71,11 +71,22 @@ public:
     static MorvaneApp& shared();
 
     // Why the program cannot run with `home` as the home folder (HOME): empty
-    // when it names an existing folder that is not, nor leads through links
-    // or "." pieces to, "/" or another folder the deletion guard names as a
-    // system root ("/etc", "/root", "/proc", ...). Looked at before anything
-    // is read or made below it, so nothing is made in a refused home.
+    // when it names an existing folder that, its links and "." pieces
+    // resolved, is not "/" and either is the home the system's user database
+    // keeps for the running user (`recorded`; root's /root too) or is neither
+    // a folder the deletion guard names as a system root ("/etc", "/root",
+    // "/home", ...) nor lies in a folder of the system's own files ("/usr",
+    // "/etc", "/var/log", ...; Places::Key::homeSystemTrees), folders below
+    // "/home" and "/var/home" excepted. Looked at before anything is read or
+    // made below it, so nothing is made in a refused home.
     static QString homeProblem(const QByteArray& home);
+    static QString homeProblem(const QByteArray& home, const QByteArray& recorded);
+    // The rule on the texts: `where` is what the home `shown` resolves to,
+    // `recorded` what the user database's home resolves to.
+    static QString placeProblem(const QString& shown, const QString& where, const QString& recorded);
+    // The running user's home in the system's user database (getpwuid); empty
+    // when it has none.
+    static QByteArray recordedHome();
     static MorvaneApp* create(QQmlEngine*, QJSEngine*);
 
     bool onboardingComplete() const { return m_onboardingComplete; }

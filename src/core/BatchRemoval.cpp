@@ -2,6 +2,7 @@
 #include "core/ScannerEngine.h"
 
 #include "core/DeletionGuard.h"
+#include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/Trash.h"
 
@@ -211,6 +212,8 @@ QList<ScannerEngine::DeletionOutcome> ScannerEngine::deleteItems(const QList<Jun
     if (items.isEmpty())
         return outcomes;
     outcomes.reserve(items.size());
+    // Every removal of the batch looks for mounts in one reading of the table.
+    const Mounts::SharedReading mounts;
     const RemovalStartHook hook = m_removalStartHook;
     DeletionProgress report{0, items.size(), {}, 0};
     runBounded<DeletionOutcome>(
@@ -241,6 +244,7 @@ QList<ScannerEngine::PickedResult> ScannerEngine::trashFileResults(const QList<P
     if (files.isEmpty())
         return results;
     results.reserve(files.size());
+    const Mounts::SharedReading mounts;
     const RemovalStartHook hook = m_removalStartHook;
     DeletionProgress report{0, files.size(), {}, 0};
     runBounded<PickedResult>(
@@ -276,9 +280,13 @@ QSet<QString> ScannerEngine::trashFiles(const QList<PickedFile>& files, const Pr
 
 qint64 ScannerEngine::emptyTrash(const ProgressSink& progress, const CancelToken& cancel)
 {
+    // One reading of the mount table for the whole emptying; the trashes are
+    // looked for once (each mounted volume may hold one).
+    const Mounts::SharedReading mounts;
+    const QStringList roots = Trash::trashRoots();
     // What an earlier emptying could not finish (a crash midway) goes first.
-    Trash::clearExpunged();
-    const auto children = Trash::allEntries();
+    Trash::clearExpunged(roots);
+    const auto children = Trash::allEntries(roots);
     if (!children)
         return 0;
     QList<JunkItem> items;
@@ -292,7 +300,7 @@ qint64 ScannerEngine::emptyTrash(const ProgressSink& progress, const CancelToken
     for (const DeletionOutcome& outcome : deleteItems(items, false, progress, cancel))
         freed += outcome.reclaimed;
     if (!cancel.isCancelled())
-        Trash::removeOrphanedRecords();
+        Trash::removeOrphanedRecords(roots);
     return freed;
 }
 

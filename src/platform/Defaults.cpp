@@ -10,12 +10,20 @@
 namespace {
 Defaults* g_override = nullptr;
 
-// The same value, of the same type: storing it again changes nothing in the file.
+// A Boolean as the file keeps it: the text "true" or "false".
+QVariant asStored(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? QStringLiteral("true") : QStringLiteral("false")) : v;
+}
+
+// The same value as the file keeps it: storing it again changes nothing in
+// the file (a Boolean read back from it is its text).
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (!a.isValid() || !b.isValid())
         return a.isValid() == b.isValid();
-    return a.metaType() == b.metaType() && a == b;
+    const QVariant x = asStored(a), y = asStored(b);
+    return x.metaType() == y.metaType() && x == y;
 }
 
 } // namespace

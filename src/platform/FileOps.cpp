@@ -4,6 +4,8 @@
 #include "platform/FileFacts.h"
 #include "platform/Mounts.h"
 
+#include <QMutex>
+
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
@@ -23,6 +25,23 @@ namespace FileOps {
 namespace {
 
 std::atomic_int g_descriptorBudget{48};
+
+std::atomic_bool g_hasRenameHook{false};
+QMutex g_renameHookMutex;
+RenameHook g_renameHook;
+
+void runRenameHook(int fromDir, const QByteArray& from)
+{
+    if (!g_hasRenameHook.load(std::memory_order_relaxed))
+        return;
+    RenameHook hook;
+    {
+        QMutexLocker lock(&g_renameHookMutex);
+        hook = g_renameHook;
+    }
+    if (hook)
+        hook(fromDir, from);
+}
 
 bool isDotName(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)); }
 
@@ -344,6 +363,7 @@ bool moveAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to
 {
     if (rule == MountRule::refuse && !takesNoMount(fromDir, from, error))
         return false;
+    runRenameHook(fromDir, from);
     if (renameNoReplaceAt(fromDir, from.constData(), toDir, to.constData()) == 0)
         return true;
     int err = errno;
@@ -399,5 +419,12 @@ bool makePath(const QString& dir)
 
 int descriptorBudget() { return g_descriptorBudget.load(); }
 void setDescriptorBudget(int count) { g_descriptorBudget.store(count); }
+
+void setRenameHook(RenameHook hook)
+{
+    QMutexLocker lock(&g_renameHookMutex);
+    g_hasRenameHook.store(bool(hook));
+    g_renameHook = std::move(hook);
+}
 
 } // namespace FileOps

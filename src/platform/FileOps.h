@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // File operations on user data that never follow a symbolic link.
 // Safe from any thread. Each reports success; none throws. Where a call takes
 // `error`, a failure stores the errno value that says why (ELOOP: a link on
@@ -55,5 +57,11 @@ bool makePath(const QString& dir);
 // The most folder descriptors one removal holds at once; tests lower it.
 int descriptorBudget();
 void setDescriptorBudget(int count);
+
+// Test hook: called by moveAt() with the entry about to be renamed, after it
+// was found to take no mount and right before the rename (a mount made there
+// is one the move cannot have seen). Empty: none.
+using RenameHook = std::function<void(int fromDir, const QByteArray& from)>;
+void setRenameHook(RenameHook hook);
 
 } // namespace FileOps

@@ -1,11 +1,9 @@
 #include "platform/Mounts.h"
 
 #include "platform/FileFacts.h"
+#include "platform/MountTable.h"
 
-#include <QElapsedTimer>
 #include <QList>
-#include <QMutex>
-#include <QSet>
 
 #include <atomic>
 #include <cerrno>
@@ -53,98 +51,21 @@ void fill(const struct statx& sx, struct stat& st)
 }
 #endif
 
-// --- Without statx's answer: the mount table --------------------------------
-
-struct Identity {
-    dev_t device;
-    ino_t inode;
-    friend bool operator==(const Identity&, const Identity&) = default;
-};
-size_t qHash(const Identity& id, size_t seed = 0) noexcept { return ::qHash(quint64(id.inode) ^ quint64(id.device), seed); }
-
-
-// The identities of the mount points' roots, "/" left out. A bind mount's
-// root has the identity of the folder (or file) it shows, so that one reads
-// as a mount point too where it is walked: the walk then stops early, never
-// late.
-QSet<Identity> mountRoots()
-{
-    static QMutex mutex;
-    static QSet<Identity> roots;
-    static QElapsedTimer age;
-    QMutexLocker lock(&mutex);
-    if (age.isValid() && age.elapsed() < 1000)
-        return roots;
-    roots.clear();
-    for (const QByteArray& line : readTable().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 5)
-            continue;
-        const QByteArray point = unescape(fields.at(4));
-        struct stat st {};
-        if (point != "/" && point.startsWith('/') && ::fstatat(AT_FDCWD, point.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
-            roots.insert({st.st_dev, st.st_ino});
-    }
-    age.start();
-    return roots;
-}
-
-bool inMountTable(const struct stat& st) { return !S_ISLNK(st.st_mode) && mountRoots().contains({st.st_dev, st.st_ino}); }
-
-// --- What a folder holds: the mount table's lines -----------------------------
-
 std::atomic_bool g_tableReading{true};
+std::atomic_bool g_mountRootAttribute{true};
+std::atomic_int g_sharedReadings{0};
 
-struct Line {
-    quint64 id = 0;
-    quint64 parent = 0;
-    QByteArray device; // "major:minor" of the file system
-    QByteArray root;   // the folder of the file system the mount shows
-    QByteArray point;  // where it is mounted
-};
-
-QList<Line> parseTable(const QByteArray& table)
+// Without statx's answer: whether the entry is the root of a mount point in
+// the thread's mount table, by identity. Identities do not change when a
+// folder is renamed: the reading kept until the kernel reports a change is
+// exact.
+bool inMountTable(const struct stat& st)
 {
-    QList<Line> lines;
-    for (const QByteArray& text : table.split('\n')) {
-        const QList<QByteArray> fields = text.split(' ');
-        if (fields.size() < 5)
-            continue;
-        bool idOk = false, parentOk = false;
-        Line line{fields[0].toULongLong(&idOk), fields[1].toULongLong(&parentOk), fields[2], unescape(fields[3]),
-                  unescape(fields[4])};
-        if (idOk && parentOk && line.root.startsWith('/') && line.point.startsWith('/'))
-            lines.append(std::move(line));
-    }
-    return lines;
+    if (S_ISLNK(st.st_mode))
+        return false;
+    const std::shared_ptr<const MountTable> table = MountTable::current(false);
+    return table && table->isMountRoot({st.st_dev, st.st_ino});
 }
-
-// `path` below `base` as "/rest" ("" for `base` itself); nullopt outside it.
-std::optional<QByteArray> below(const QByteArray& path, const QByteArray& base)
-{
-    if (base == "/")
-        return path == "/" ? QByteArray() : path;
-    if (path == base)
-        return QByteArray();
-    if (path.startsWith(base + '/'))
-        return path.mid(base.size());
-    return std::nullopt;
-}
-
-// The folder `root` followed by the relative part `rest` ("" or "/...").
-QByteArray joined(const QByteArray& root, const QByteArray& rest)
-{
-    if (root == "/")
-        return rest.isEmpty() ? root : rest;
-    return root + rest;
-}
-
-QByteArray child(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-bool within(const QByteArray& path, const QByteArray& entry) { return path == entry || path.startsWith(entry + '/'); }
 
 // What the kernel calls the open folder `fd`; empty when it cannot tell.
 QByteArray kernelPath(int fd)
@@ -161,11 +82,18 @@ QByteArray kernelPath(int fd)
 
 QByteArray readTable(const QByteArray& path)
 {
-    QByteArray out;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return out;
-    char buffer[16384];
+        return {};
+    QByteArray out = readToEnd(fd);
+    ::close(fd);
+    return out;
+}
+
+QByteArray readToEnd(int fd)
+{
+    QByteArray out;
+    char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -174,12 +102,13 @@ QByteArray readTable(const QByteArray& path)
             break;
         out.append(buffer, n);
     }
-    ::close(fd);
     return out;
 }
 
 QByteArray unescape(const QByteArray& field)
 {
+    if (!field.contains('\\'))
+        return field;
     QByteArray out;
     out.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
@@ -204,7 +133,7 @@ bool statAt(int dir, const char* name, struct stat& st, bool* mountPoint)
     if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &sx) == 0) {
         fill(sx, st);
         if (mountPoint) {
-            if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+            if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && g_mountRootAttribute.load(std::memory_order_relaxed))
                 *mountPoint = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
             else
                 *mountPoint = inMountTable(st);
@@ -240,37 +169,7 @@ quint64 mountId(int fd)
 std::optional<bool> holdsMountIn(const QByteArray& table, quint64 mountId, const QByteArray& folderPath,
                                  const QByteArray& name)
 {
-    const QList<Line> lines = parseTable(table);
-    const auto lineOf = [&lines](quint64 id) -> const Line* {
-        for (const Line& line : lines) {
-            if (line.id == id)
-                return &line;
-        }
-        return nullptr;
-    };
-    const Line* own = lineOf(mountId);
-    if (!own || name.isEmpty() || name.contains('/'))
-        return std::nullopt;
-    const auto inOwn = below(folderPath, own->point);
-    if (!inOwn)
-        return std::nullopt;
-    // The entry as the mount table names places, and as its file system does.
-    const QByteArray entry = child(folderPath, name);
-    const QByteArray entryInFileSystem = child(joined(own->root, *inOwn), name);
-    for (const Line& line : lines) {
-        if (within(line.point, entry))
-            return true;
-        // A mount point lies in the mount that holds it: on the entry's file
-        // system, its place there says whether the entry holds it, whichever
-        // mount shows the entry here.
-        const Line* holder = lineOf(line.parent);
-        if (!holder || holder->device != own->device)
-            continue;
-        if (const auto inHolder = below(line.point, holder->point);
-            inHolder && within(joined(holder->root, *inHolder), entryInFileSystem))
-            return true;
-    }
-    return false;
+    return MountTable(table).holds(mountId, folderPath, name);
 }
 
 std::optional<bool> holdsMount(int dir, const char* name)
@@ -290,15 +189,25 @@ std::optional<bool> holdsMount(int dir, const char* name)
     if (id == 0 || folder.isEmpty())
         return std::nullopt;
     // This thread's own table: a thread may have a mount namespace of its own.
-    QByteArray table = readTable("/proc/thread-self/mountinfo");
-    if (table.isEmpty())
-        table = readTable();
-    if (table.isEmpty())
+    const std::shared_ptr<const MountTable> table = MountTable::current(g_sharedReadings.load() == 0);
+    if (!table)
         return std::nullopt;
-    return holdsMountIn(table, id, folder, name);
+    return table->holds(id, folder, name);
 }
 
+SharedReading::SharedReading()
+{
+    // Batches that overlap (an emptying and the batch it runs) share the
+    // reading the first of them began with.
+    if (g_sharedReadings.fetch_add(1) == 0)
+        MountTable::readAgain();
+}
+
+SharedReading::~SharedReading() { --g_sharedReadings; }
+
 void setTableReading(bool enabled) { g_tableReading.store(enabled); }
+
+void setMountRootAttribute(bool used) { g_mountRootAttribute.store(used); }
 
 bool onSameMount(int a, int b)
 {

@@ -10,9 +10,20 @@
 // (statx: the entry is the root of a mount, or its mount id differs from its
 // folder's), not by the device: a bind mount of the same file system keeps the
 // device and is found too. Where the kernel gives neither, the mount points of
-// /proc/self/mountinfo are compared by identity (the table is read at most
-// once a second). Every walk stops at a mount point below where it starts, and
-// no mount point is offered for removal. Any thread.
+// the thread's mount table are compared by identity. Every walk stops at a
+// mount point below where it starts, and no mount point is offered for
+// removal. Any thread.
+//
+// The mount table (/proc/thread-self/mountinfo) is parsed once per reading
+// into an index by mount id and by mount point, so that one look costs about
+// the same with thousands of mounts as with a few. A reading is kept per mount
+// namespace and read again as soon as the kernel reports a change of the
+// table (POLLPRI on the open table). A rename of a folder that holds a mount
+// changes the table's text without such a report, so what a folder holds is
+// read anew for every look, unless a SharedReading lives (a batch of
+// removals): then the batch's looks share one reading, read again at the
+// start of the batch (of the first of batches that overlap) and on every
+// change the kernel reports.
 namespace Mounts {
 
 // lstat of `name` in the open folder `dir` (no link followed, no automount)
@@ -39,9 +50,24 @@ std::optional<bool> holdsMount(int dir, const char* name);
 std::optional<bool> holdsMountIn(const QByteArray& table, quint64 mountId, const QByteArray& folderPath,
                                  const QByteArray& name);
 
-// Test hook: false makes holdsMount() read no table (nullopt for every
+// While one lives, holdsMount() answers every thread from one reading of its
+// namespace's mount table, read again when the kernel reports a change; the
+// first look after the first of several that overlap is made reads the table
+// anew. Made by each batch of removals for its length. Any thread.
+class SharedReading {
+public:
+    SharedReading();
+    ~SharedReading();
+    SharedReading(const SharedReading&) = delete;
+    SharedReading& operator=(const SharedReading&) = delete;
+};
+
+// Test hooks. false makes holdsMount() read no table (nullopt for every
 // folder), as on a system without one.
 void setTableReading(bool enabled);
+// false makes statAt() pass over statx's STATX_ATTR_MOUNT_ROOT, as on
+// kernels before 5.8: the mount table's identities answer instead.
+void setMountRootAttribute(bool used);
 
 // True when the two open entries lie on one mount (same device and, where
 // the kernel tells it, the same mount).
@@ -65,6 +91,8 @@ QString mountRoot(const QString& path);
 // The whole text of a mount table in the mountinfo format, read to its end
 // (a /proc file has no size to go by); empty when it cannot be opened.
 QByteArray readTable(const QByteArray& path = QByteArrayLiteral("/proc/self/mountinfo"));
+// The open file `fd` read from where it stands to its end.
+QByteArray readToEnd(int fd);
 // A field of /proc/self/mountinfo with its octal escapes ("\040" for a
 // space) undone.
 QByteArray unescape(const QByteArray& field);

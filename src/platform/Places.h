@@ -102,6 +102,9 @@ enum class Key {
     guardCleanableRoots,  // prefixes outside the home
     guardResidualIdOnlyParents, // home-relative residual parents whose entries
                                 // are named by a full app id, and only by it
+    homeSystemTrees,      // a home folder (HOME) of another than the system's
+                          // own record lies in none of these folders
+    homeUserTrees,        // ... unless below one of these (users' homes)
 
     // --- Storage (keys composition...) ---
     compositionApplications,

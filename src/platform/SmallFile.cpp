@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -60,6 +61,19 @@ QString largerThan(qint64 limit)
 }
 
 QString notWritten(int error) { return QStringLiteral("cannot be written (%1)").arg(qt_error_string(error)); }
+
+QMutex g_syncMutex;
+SyncStep g_syncStep;
+
+int syncToDisk(int fd)
+{
+    SyncStep step;
+    {
+        QMutexLocker lock(&g_syncMutex);
+        step = g_syncStep;
+    }
+    return step ? step(fd) : ::fsync(fd);
+}
 
 // A descriptor closed when it goes out of scope.
 struct Fd {
@@ -152,7 +166,7 @@ std::optional<QString> replace(const QString& path, const QByteArray& bytes)
 
     int error = 0;
     errno = 0;
-    if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0)
+    if (!writeAll(file.fd, bytes) || syncToDisk(file.fd) != 0)
         error = errno != 0 ? errno : EIO;
     const int fd = file.fd;
     file.fd = -1;
@@ -168,6 +182,12 @@ std::optional<QString> replace(const QString& path, const QByteArray& bytes)
     // nothing of what was written.
     ::fsync(dir.fd);
     return std::nullopt;
+}
+
+void setSyncStep(SyncStep step)
+{
+    QMutexLocker lock(&g_syncMutex);
+    g_syncStep = std::move(step);
 }
 
 } // namespace SmallFile

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Reads a small text or list file whole: a settings list, a desktop entry;
@@ -48,5 +49,11 @@ OwnFile readOwn(const QString& path, qint64 limit);
 // missing. Returns nothing on success, else words that follow the path in a
 // sentence ("cannot be written (<reason>)"); nothing is left behind then.
 std::optional<QString> replace(const QString& path, const QByteArray& bytes);
+
+// Test hook: the step that flushes the new file to the disk before it is
+// renamed over the name (fsync(2) when empty). It answers 0, or -1 with errno
+// set; a failure leaves the old file as it was.
+using SyncStep = std::function<int(int fd)>;
+void setSyncStep(SyncStep step);
 
 } // namespace SmallFile

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QReadWriteLock>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <atomic>
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 using Beneath::Fd;
@@ -300,7 +302,7 @@ void removeRecord(int rootFd, const QByteArray& name)
 
 enum class MoveResult { moved, failed, lookAgain };
 
-MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, const QString& clean,
+MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, bool folder, const QString& clean,
                     const EntryCheck& check, QString* newPath, int* error)
 {
     QString recordPath = clean;
@@ -341,6 +343,17 @@ MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, const
         }
         int err = 0;
         if (FileOps::moveAt(parent, item.name, trash.files.get(), candidate, &err)) {
+            // A mount made in a folder between the look and the rename came
+            // along: looked at again where it lies now, it goes back with its
+            // record. (A mount on a file is never renamed: EBUSY.)
+            int inside = 0;
+            if (folder && !FileOps::takesNoMount(trash.files.get(), candidate, &inside) && inside == EXDEV
+                && FileOps::moveAt(trash.files.get(), candidate, parent, item.name, &err, FileOps::MountRule::carry)) {
+                dropRecord();
+                *error = EXDEV;
+                return MoveResult::failed;
+            }
+            // Otherwise (its place taken meanwhile) it stays in the trash with its record.
             *newPath = trash.root + QStringLiteral("/files/") + FileFacts::decode(candidate);
             return MoveResult::moved;
         }
@@ -550,7 +563,7 @@ std::optional<QString> moveToTrash(const QString& path, int* error, const EntryC
             return std::nullopt; // the trash itself, or something already in it
         }
         QString target;
-        switch (moveInto(*trash, *item, clean, check, &target, &err)) {
+        switch (moveInto(*trash, *item, S_ISDIR(st.st_mode), clean, check, &target, &err)) {
         case MoveResult::moved:
             return target;
         case MoveResult::failed:
@@ -619,8 +632,25 @@ QStringList trashRoots()
         roots << root;
     };
     add(homeTrashPath());
-    for (const QString& top : TrashPlaces::mountPoints()) {
-        for (const QString& root : TrashPlaces::volumeTrashes(top))
+    // Each volume is looked at (two lstat calls, most find nothing); a
+    // machine with thousands of mounts has them looked at on a few threads.
+    const QStringList tops = TrashPlaces::mountPoints();
+    std::vector<QStringList> found(size_t(tops.size()));
+    const auto look = [&tops, &found](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            found[size_t(i)] = TrashPlaces::volumeTrashes(tops[i]);
+    };
+    constexpr qsizetype kPerThread = 256;
+    if (tops.size() <= kPerThread) {
+        look(0, tops.size());
+    } else {
+        QList<qsizetype> starts;
+        for (qsizetype from = 0; from < tops.size(); from += kPerThread)
+            starts << from;
+        QtConcurrent::blockingMap(starts, [&](qsizetype from) { look(from, std::min(from + kPerThread, tops.size())); });
+    }
+    for (const QStringList& volume : found) {
+        for (const QString& root : volume)
             add(root);
     }
     return roots;
@@ -628,11 +658,13 @@ QStringList trashRoots()
 
 std::optional<QStringList> entries() { return listTrash(homeTrashPath(), true); }
 
-std::optional<QStringList> allEntries()
+std::optional<QStringList> allEntries() { return allEntries(trashRoots()); }
+
+std::optional<QStringList> allEntries(const QStringList& roots)
 {
     std::optional<QStringList> all;
     const QString home = homeTrashPath();
-    for (const QString& root : trashRoots()) {
+    for (const QString& root : roots) {
         if (const auto listed = listTrash(root, root == home)) {
             if (!all)
                 all = QStringList();
@@ -668,19 +700,23 @@ bool liesInTrash(const QString& path)
 
 bool liesInVolumeTrash(const QString& path) { return TrashPlaces::volumeTrashOf(FileFacts::encode(path)).has_value(); }
 
-void removeOrphanedRecords()
+void removeOrphanedRecords() { removeOrphanedRecords(trashRoots()); }
+
+void removeOrphanedRecords(const QStringList& roots)
 {
     QWriteLocker lock(&g_recordLock);
     const QString home = homeTrashPath();
-    for (const QString& root : trashRoots())
+    for (const QString& root : roots)
         removeOrphansOf(root, root == home);
 }
 
-void clearExpunged()
+void clearExpunged() { clearExpunged(trashRoots()); }
+
+void clearExpunged(const QStringList& roots)
 {
     QWriteLocker lock(&g_expungeLock);
     const QString home = homeTrashPath();
-    for (const QString& root : trashRoots()) {
+    for (const QString& root : roots) {
         const Fd rootFd = openRoot(root, root == home, nullptr);
         if (!rootFd)
             continue;

@@ -23,8 +23,9 @@ struct stat;
 // without following links (Beneath). Every call absorbs failures and reports
 // them in its result; where a call takes `error`, a failure stores the errno
 // value that says why. No move, put-back or removal takes an item that is the
-// root of a mount or a folder holding one (EXDEV; FileOps::takesNoMount).
-// Safe from any thread.
+// root of a mount or a folder holding one (EXDEV; FileOps::takesNoMount); an
+// item moved into a trash is looked at again there, and one that a mount was
+// made in meanwhile goes back to its place (EXDEV). Safe from any thread.
 namespace Trash {
 
 // Called on the item's own fstatat right before it is renamed into the
@@ -75,8 +76,11 @@ QStringList trashRoots();
 // Absolute paths of the entries of the home trash's files folder, hidden ones
 // included, in listing order; nullopt when the folder cannot be listed.
 std::optional<QStringList> entries();
-// The entries of every trash (trashRoots()); nullopt when none can be listed.
+// The entries of every trash (trashRoots(), or the `roots` found by one call
+// of it, which a caller that asks several of these reads once); nullopt when
+// none can be listed.
 std::optional<QStringList> allEntries();
+std::optional<QStringList> allEntries(const QStringList& roots);
 
 // Content modification date of the home trash's files folder; nullopt when unreadable.
 std::optional<QDateTime> modificationDate();
@@ -94,10 +98,12 @@ bool liesInVolumeTrash(const QString& path);
 // A record written by a move of this process that is still under way is not
 // an orphan.
 void removeOrphanedRecords();
+void removeOrphanedRecords(const QStringList& roots);
 // Clears what earlier removals left in the trashes' "expunged" folders (a
 // crash in the middle of one); entries of removals still under way in this
 // or another running process are left alone.
 void clearExpunged();
+void clearExpunged(const QStringList& roots);
 
 // Test hooks.
 enum class RemovalStage { beforeTaking, beforeClearing };

@@ -1,6 +1,7 @@
 #include "platform/TrashPlaces.h"
 
 #include "platform/FileFacts.h"
+#include "platform/MountTable.h"
 #include "platform/Mounts.h"
 
 #include <QMutex>
@@ -61,6 +62,11 @@ QString userTrash(const QString& top) { return joined(top, "/.Trash-") + QString
 
 QStringList volumeTrashes(const QString& top)
 {
+    // Most volumes have neither folder: two looks in bytes tell.
+    const QByteArray base = top == QLatin1String("/") ? QByteArray() : FileFacts::encode(top);
+    struct stat st {};
+    if (::lstat((base + "/.Trash").constData(), &st) != 0 && ::lstat((base + "/.Trash-" + uidText()).constData(), &st) != 0)
+        return {};
     QStringList out;
     if (const auto admin = adminTrash(top); admin && isUsableTrash(*admin))
         out << *admin;
@@ -77,25 +83,26 @@ QStringList mountPoints()
         table = g_table;
     }
     const bool own = table.isEmpty();
-    const QByteArray text = own ? Mounts::readTable() : Mounts::readTable(FileFacts::encode(table));
+    // The system's table as last read, unless the kernel reported a change
+    // since (a mount point renamed with its folder is looked for where it
+    // was until the next change: its trash is then not found, never another).
+    const std::shared_ptr<const MountTable> read =
+        own ? MountTable::current(false) : std::make_shared<const MountTable>(Mounts::readTable(FileFacts::encode(table)));
     QString root = FileFacts::systemRoot();
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
     QStringList out;
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype dash = fields.indexOf("-");
-        if (fields.size() < 5 || dash < 5 || dash + 1 >= fields.size())
+    if (!read)
+        return out;
+    QSet<QByteArray> seen;
+    for (const MountTable::Mount& mount : read->mounts()) {
+        if (isPseudo(mount.type) || seen.contains(mount.point))
             continue;
-        if (isPseudo(fields.at(dash + 1)))
-            continue;
-        const QString mountPoint = FileFacts::decode(Mounts::unescape(fields.at(4)));
-        if (!mountPoint.startsWith(QLatin1Char('/')))
-            continue;
+        seen.insert(mount.point);
+        const QString mountPoint = FileFacts::decode(mount.point);
         if (own && root != QLatin1String("/") && mountPoint != root && !mountPoint.startsWith(root + QLatin1Char('/')))
             continue;
-        if (!out.contains(mountPoint))
-            out << mountPoint;
+        out << mountPoint;
     }
     return out;
 }

@@ -41,18 +41,18 @@ struct Launch {
     std::unique_ptr<MorvaneApp> app;
 };
 
-// Homes the program refuses: "/" however it is written, and system folders.
-// "@/root-link" is a link to "/" in a folder of the test.
+// Homes the program refuses whoever runs it: "/" however it is written, and
+// system folders. "@/root-link" is a link to "/" in a folder of the test.
 struct RefusedHome {
     QByteArray home;
     const char* leadsTo; // the system folder it leads to; nullptr: itself
 };
 const QList<RefusedHome> kRefusedHomes = {{"/", nullptr},           {"@/root-link", "/"}, {"//", "/"},
                                           {"/.", "/"},              {"/etc", nullptr},    {"/proc", nullptr},
-                                          {"/root", nullptr}};
+                                          {"/var/log", nullptr}};
 
-// Makes, in `dir`, a file, a folder with a link to it and a link to "/", and
-// returns `home` with "@" standing for `dir`.
+// Makes, in `dir`, a file, a folder with a link to it, a link to "/" and one
+// to /usr/share, and returns `home` with "@" standing for `dir`.
 QByteArray prepareHomes(const QTemporaryDir& dir, const QByteArray& home)
 {
     QFile file(dir.filePath("file"));
@@ -61,6 +61,7 @@ QByteArray prepareHomes(const QTemporaryDir& dir, const QByteArray& home)
     QDir(dir.path()).mkdir("folder");
     QFile::link(dir.filePath("folder"), dir.filePath("folder-link"));
     QFile::link("/", dir.filePath("root-link"));
+    QFile::link("/usr/share", dir.filePath("share-link"));
     return QByteArray(home).replace("@", QFile::encodeName(dir.path()));
 }
 
@@ -95,38 +96,97 @@ private slots:
     void cleanup() { PermissionsManager::setProbeOpener({}); }
 
     // The program starts only over a home folder that exists and is not, nor
-    // leads to, "/" or another system folder; otherwise it says why (and
+    // leads to, "/" or another system folder, unless it is the running
+    // user's own home in the user database; otherwise it says why (and
     // main() ends before anything is made below it).
     void homeProblem_data()
     {
-        QTest::addColumn<QByteArray>("home"); // "@" stands for a folder of this test
-        QTest::addColumn<QString>("problem"); // empty: none; else the start of the reason
-        QTest::addRow("an existing folder") << QByteArray("@") << QString();
-        QTest::addRow("a link to a folder") << QByteArray("@/folder-link") << QString();
-        QTest::addRow("unset") << QByteArray() << "the home folder is not set";
-        QTest::addRow("missing") << QByteArray("@/missing") << "the home folder " ;
-        QTest::addRow("relative") << QByteArray("home/user") << "the home folder home/user is not an absolute path";
-        QTest::addRow("a file") << QByteArray("@/file") << "the home folder ";
+        QTest::addColumn<QByteArray>("home");     // "@" stands for a folder of this test
+        QTest::addColumn<QByteArray>("recorded"); // the user database's home for the running user
+        QTest::addColumn<QString>("problem");     // empty: none; else the start of the reason
+        QTest::addRow("an existing folder") << QByteArray("@") << QByteArray("/nonexistent") << QString();
+        QTest::addRow("a link to a folder") << QByteArray("@/folder-link") << QByteArray() << QString();
+        QTest::addRow("unset") << QByteArray() << QByteArray() << "the home folder is not set";
+        QTest::addRow("missing") << QByteArray("@/missing") << QByteArray("@/missing") << "the home folder ";
+        QTest::addRow("relative") << QByteArray("home/user") << QByteArray()
+                                  << "the home folder home/user is not an absolute path";
+        QTest::addRow("a file") << QByteArray("@/file") << QByteArray("@/file") << "the home folder ";
         for (const RefusedHome& refused : kRefusedHomes) {
             const QString shown = QString::fromUtf8(refused.home);
             QTest::addRow("%s", refused.home.constData())
-                << refused.home
+                << refused.home << QByteArray("@")
                 << (refused.leadsTo ? "the home folder " + shown + " is the system folder " + refused.leadsTo
                                     : "the home folder " + shown + " is a system folder");
         }
+        QTest::addRow("/ also when the user database has it") << QByteArray("/") << QByteArray("/")
+                                                              << "the home folder / is a system folder";
+        QTest::addRow("root's /root, as the user database has it") << QByteArray("/root") << QByteArray("/root")
+                                                                  << QString();
+        QTest::addRow("root's /root, through a link and dots") << QByteArray("/./root/") << QByteArray("/root")
+                                                              << QString();
+        QTest::addRow("/root of another") << QByteArray("/root") << QByteArray("@")
+                                          << "the home folder /root is a system folder";
+        QTest::addRow("a link into /usr") << QByteArray("@/share-link") << QByteArray("@")
+                                          << "the home folder @/share-link lies in the system folder /usr";
     }
     void homeProblem()
     {
         QFETCH(QByteArray, home);
+        QFETCH(QByteArray, recorded);
         QFETCH(QString, problem);
         QTemporaryDir dir;
         const QByteArray given = prepareHomes(dir, home);
-        const QString said = MorvaneApp::homeProblem(given);
+        const QString said = MorvaneApp::homeProblem(given, QByteArray(recorded).replace("@", QFile::encodeName(dir.path())));
         if (problem.isEmpty())
             QCOMPARE(said, QString());
         else
             QVERIFY2(said.startsWith(QString(problem).replace("@", dir.path())), qPrintable(said));
         QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
+
+    // Where a home folder lies, its links and dots resolved: in a system
+    // folder or one of the system's own trees it is refused, unless it is
+    // the running user's own home in the user database; the folders of
+    // users' homes hold homes but are none.
+    void placeProblem_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("problem"); // empty: none
+        const QString alice = QStringLiteral("/home/alice");
+        const auto lies = [](const QString& where, const char* tree) {
+            return QStringLiteral("the home folder %1 lies in the system folder %2").arg(where, QLatin1String(tree));
+        };
+        const auto is = [](const QString& where) { return QStringLiteral("the home folder %1 is a system folder").arg(where); };
+        QTest::addRow("below /home") << alice << alice << QString();
+        QTest::addRow("below /home, another's") << "/home/bob" << alice << QString();
+        QTest::addRow("an atomic desktop's /var/home") << "/var/home/alice" << alice << QString();
+        QTest::addRow("/var/home itself") << "/var/home" << alice << is("/var/home");
+        QTest::addRow("/home itself") << "/home" << alice << is("/home");
+        QTest::addRow("a folder of /tmp") << "/tmp/run-home" << alice << QString();
+        QTest::addRow("elsewhere in /var") << "/var/services/homes/alice" << alice << QString();
+        QTest::addRow("/root, the user's own") << "/root" << "/root" << QString();
+        QTest::addRow("/root, another's") << "/root" << alice << is("/root");
+        QTest::addRow("below /root") << "/root/x" << alice << QString();
+        QTest::addRow("/") << "/" << "/" << is("/");
+        for (const char* tree : {"/var/log", "/var/cache", "/var/lib", "/var/spool", "/var/tmp"}) {
+            QTest::addRow("%s", tree) << QString::fromLatin1(tree) << alice << is(QString::fromLatin1(tree));
+            const QString below = QString::fromLatin1(tree) + "/app";
+            QTest::addRow("%s", qPrintable(below)) << below << alice << lies(below, tree);
+        }
+        for (const auto& [where, tree] : {std::pair{"/usr/share", "/usr"}, {"/usr/local", "/usr"},
+                                         {"/usr/local/games/x", "/usr"}, {"/etc/skel", "/etc"},
+                                         {"/boot/efi", "/boot"}, {"/proc/1", "/proc"}, {"/sys/kernel", "/sys"},
+                                         {"/dev/shm/home", "/dev"}})
+            QTest::addRow("%s", where) << QString::fromLatin1(where) << alice << lies(QString::fromLatin1(where), tree);
+        QTest::addRow("/var/log/app, the user's own") << "/var/log/app" << "/var/log/app" << QString();
+    }
+    void placeProblem()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, recorded);
+        QFETCH(QString, problem);
+        QCOMPARE(MorvaneApp::placeProblem(where, where, recorded), problem);
     }
 
     // The program itself, over a home it refuses: it says why, ends with

@@ -8,6 +8,7 @@
 #include "core/ScannerEngine.h"
 #include "core/SmartScanEngine.h"
 #include "platform/FileFacts.h"
+#include "platform/FileOps.h"
 #include "platform/Trash.h"
 #include "tools/duplicates/DuplicateScanner.h"
 #include "tools/largefiles/LargeFileWalk.h"
@@ -17,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -51,7 +53,8 @@ public:
             return false;
         m_points << m_top;
         for (const auto& [name, bytes] : {std::pair{"cache/a.bin", 20'000}, {"cache/sub/b.bin", 30'000},
-                                         {"data/c.bin", 40'000}, {"data/deep/d.bin", 5'000}}) {
+                                         {"data/c.bin", 40'000}, {"data/deep/d.bin", 5'000},
+                                         {"data/Cookies", 8'000}}) {
             write(name, QByteArray(bytes, 'v'));
         }
         write("single.iso", content());
@@ -159,6 +162,10 @@ class MountedVolumesTest : public QObject {
     enum class Path {
         privacyMountPoint,    // a browser cache folder that is a mount point
         privacyMountInside,   // a browser cache folder with a mount deep inside
+        privacyMountedCache,  // ~/.cache on the volume: its trails are like any other
+        privacyNetworkMounted, // a Chromium profile's Network folder on the volume
+        privacyEntrySwapped,  // an entry of a cache folder swapped for a mount point while it is cleared
+        privacyFolderSwapped, // the cache folder itself swapped for one
         uninstallerFolder,    // an app's leftover folder with a mount inside
         uninstallerFile,      // an app's leftover that is a single file mounted there
         largeFiles,           // a single file mounted in Downloads
@@ -166,6 +173,19 @@ class MountedVolumesTest : public QObject {
         emptyTrash,           // a trashed folder with a mount inside
         putBack,              // the same, put back
     };
+
+    // Clears `item` (listed before the mount was made), which clears nothing
+    // of it; the reason it is left.
+    static QString clearsNothing(const PrivacyItem& item)
+    {
+        const PrivacyCleanResult result = PrivacyScanner().clean({item});
+        [&] {
+            QCOMPARE(result.freed, qint64(0));
+            QVERIFY(result.cleared.isEmpty());
+            QCOMPARE(result.notCleared.size(), 1);
+        }();
+        return result.notCleared.value(0).reason;
+    }
 
     // Runs `path` against the volume: checks what the tool lists and leaves
     // in place, and answers the reason its removal gave.
@@ -176,18 +196,19 @@ class MountedVolumesTest : public QObject {
             fx.writeText(".mozilla/firefox/p.default/prefs.js", "user_pref(\"a\", 1);\n");
             const QString cache = volume.show("cache", ".cache/mozilla/firefox/p.default");
             QVERIFY(!cache.isEmpty());
-            QVERIFY(!PrivacyScanner().scanBrowserCache()); // the other disk's bytes are not counted
+            // The other disk's bytes are not counted; the row says why.
+            const auto found = PrivacyScanner().scanBrowserCache();
+            QVERIFY(found);
+            QVERIFY(found->offersNothing());
+            QCOMPARE(found->size, qint64(0));
+            QCOMPARE(found->leftOut, QStringLiteral("Left out: it is where another volume is mounted."));
             // Cleared as listed before the mount was made.
             PrivacyItem item;
             item.category = PrivacyCategory::browserCache;
             item.trails = BrowserProfiles::cacheTrails();
             QCOMPARE(item.trails.size(), 1);
             QCOMPARE(item.trails[0].path, cache);
-            const PrivacyCleanResult result = PrivacyScanner().clean({item});
-            QCOMPARE(result.freed, qint64(0));
-            QVERIFY(result.cleared.isEmpty());
-            QCOMPARE(result.notCleared.size(), 1);
-            reason = result.notCleared[0].reason;
+            reason = clearsNothing(item);
             return;
         }
         case Path::privacyMountInside: {
@@ -203,6 +224,88 @@ class MountedVolumesTest : public QObject {
             QVERIFY(!FileFacts::exists(own));
             QVERIFY(FileFacts::exists(kept)); // the entry holding the mount stays whole
             QCOMPARE(result.notCleared.size(), 1);
+            reason = result.notCleared[0].reason;
+            return;
+        }
+        case Path::privacyMountedCache: {
+            // The whole ~/.cache on the volume, as a tmpfs or a second disk
+            // mounted there: the profile's cache in it is counted and cleared,
+            // and nothing else of the volume changes.
+            fx.writeText(".mozilla/firefox/p.default/prefs.js", "user_pref(\"a\", 1);\n");
+            QVERIFY(!volume.show("cache", ".cache").isEmpty());
+            const QString entry = fx.writeFile(".cache/mozilla/firefox/p.default/cache2/entries/x.bin", 700);
+            fx.writeFile(".cache/mozilla/firefox/p.default/startupCache/y.bin", 300);
+            const auto item = PrivacyScanner().scanBrowserCache();
+            QVERIFY(item);
+            QCOMPARE(item->size, qint64(1000));
+            QVERIFY(item->leftOut.isEmpty());
+            const PrivacyCleanResult result = PrivacyScanner().clean({*item});
+            QCOMPARE(result.cleared, QList<QUuid>{item->id});
+            QCOMPARE(result.freed, qint64(1000));
+            QVERIFY(!FileFacts::exists(entry));
+            QCOMPARE(QDir(fx.path(".cache/mozilla/firefox/p.default")).entryList(QDir::AllEntries | QDir::Hidden
+                                                                                 | QDir::NoDotAndDotDot),
+                     QStringList());
+            QVERIFY(FileFacts::isDir(fx.path(".cache/mozilla/firefox/p.default"))); // the folder stays
+            return;
+        }
+        case Path::privacyNetworkMounted: {
+            // The Network folder of a Chromium profile on the volume, with the
+            // profile's Cookies in it: left, the row saying why.
+            fx.writeFile(".config/chromium/Default/Preferences", 10);
+            const QString network = volume.show("data", ".config/chromium/Default/Network");
+            QVERIFY(!network.isEmpty());
+            const auto found = PrivacyScanner().scanBrowserCookies();
+            QVERIFY(found);
+            QVERIFY(found->offersNothing());
+            QCOMPARE(found->leftOut, QStringLiteral("Left out: it lies on another volume than its browser profile."));
+            // Cleared as listed before the mount was made.
+            PrivacyItem item;
+            item.category = PrivacyCategory::browserCookies;
+            for (const PrivacyTrail& trail : BrowserProfiles::cookieTrails()) {
+                if (trail.path == network + "/Cookies")
+                    item.trails << trail;
+            }
+            QCOMPARE(item.trails.size(), 1);
+            reason = clearsNothing(item);
+            return;
+        }
+        case Path::privacyEntrySwapped:
+        case Path::privacyFolderSwapped: {
+            // Between the listing of a cache folder and the removal of its
+            // entries, an entry (or the folder itself) is swapped for a mount
+            // point of the volume holding the same names: only the entries
+            // listed, in the folder opened, go.
+            fx.writeText(".mozilla/firefox/p.default/prefs.js", "user_pref(\"a\", 1);\n");
+            const QString cache = fx.path(".cache/mozilla/firefox/p.default");
+            const QString own = fx.writeFile(".cache/mozilla/firefox/p.default/a.bin", 100);
+            fx.writeFile(".cache/mozilla/firefox/p.default/sub/b.bin", 200);
+            const auto item = PrivacyScanner().scanBrowserCache();
+            QVERIFY(item);
+            QCOMPARE(item->size, qint64(300));
+            const bool whole = path == Path::privacyFolderSwapped;
+            const QString aside = fx.path(".cache/mozilla/firefox/p.aside");
+            QString shown;
+            PrivacyScanner::setFolderListedHook([&](const QString& folder) {
+                const QString swapped = whole ? folder : folder + "/sub";
+                if (FileOps::renameNoReplace(swapped, aside) && QDir().mkdir(swapped))
+                    shown = volume.show("cache", swapped.mid(fx.home().size() + 1));
+            });
+            const auto noHook = qScopeGuard([] { PrivacyScanner::setFolderListedHook({}); });
+            const PrivacyCleanResult result = PrivacyScanner().clean({*item});
+            QCOMPARE(shown, whole ? cache : cache + "/sub");
+            if (whole) {
+                // The folder opened was cleared where it went; what its path names now stays.
+                QCOMPARE(result.cleared, QList<QUuid>{item->id});
+                QCOMPARE(QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+                QCOMPARE(result.freed, qint64(300));
+                return;
+            }
+            QVERIFY(result.cleared.isEmpty());
+            QCOMPARE(result.notCleared.size(), 1);
+            QVERIFY(!FileFacts::exists(own));
+            QVERIFY(FileFacts::exists(aside + "/b.bin")); // moved out of the trail, not by the clear
+            QCOMPARE(result.freed, qint64(100));
             reason = result.notCleared[0].reason;
             return;
         }
@@ -322,6 +425,14 @@ private slots:
         const QString moved = QStringLiteral("Could not be moved: ") + kAcross;
         QTest::addRow("Privacy: a cache folder that is a mount point") << int(Path::privacyMountPoint) << removed;
         QTest::addRow("Privacy: a cache folder with a mount inside") << int(Path::privacyMountInside) << removed;
+        QTest::addRow("Privacy: the cache folder of the home on the volume") << int(Path::privacyMountedCache)
+                                                                             << QString();
+        QTest::addRow("Privacy: a profile's Network folder on the volume") << int(Path::privacyNetworkMounted)
+                                                                           << removed;
+        QTest::addRow("Privacy: a cache folder's entry swapped for a mount point while cleared")
+            << int(Path::privacyEntrySwapped) << removed;
+        QTest::addRow("Privacy: a cache folder swapped for a mount point while cleared")
+            << int(Path::privacyFolderSwapped) << QString();
         QTest::addRow("Uninstaller: a leftover folder with a mount inside") << int(Path::uninstallerFolder) << moved;
         QTest::addRow("Uninstaller: a leftover file mounted there") << int(Path::uninstallerFile) << moved;
         QTest::addRow("Large Files: a file mounted in Downloads") << int(Path::largeFiles) << moved;
@@ -341,7 +452,7 @@ private slots:
         if (!volume.make())
             QSKIP(qPrintable(QStringLiteral("a tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(strerror(errno))));
         const QMap<QString, QByteArray> before = volume.checksums();
-        QCOMPARE(before.size(), 5);
+        QCOMPARE(before.size(), 6);
 
         QString given;
         run(Path(path), fx, volume, given);

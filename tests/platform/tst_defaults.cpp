@@ -3,10 +3,12 @@
 #include "FixtureHome.h"
 
 #include "platform/Defaults.h"
+#include "platform/SmallFile.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -317,6 +319,110 @@ private slots:
         QCOMPARE(spy.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(spy.at(i).at(0).toString(), expected.at(i));
+    }
+
+    // Storing what the file already holds writes nothing: the file keeps its
+    // inode and its time, also when the value was read back from the file (a
+    // Boolean is kept there as its text). A changed value is written.
+    void unchangedValueIsNotWrittenAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("readBack"); // the store is made anew over the file first
+        QTest::addRow("a Boolean set again") << "bool" << false;
+        QTest::addRow("a Boolean set again after a new start") << "bool" << true;
+        QTest::addRow("data set again after a new start") << "data" << true;
+        QTest::addRow("a text set again after a new start") << "text" << true;
+        QTest::addRow("a key never written removed") << "remove" << true;
+    }
+    void unchangedValueIsNotWrittenAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, readBack);
+        FixtureHome fx;
+        const QString file = fx.home() + "/.config/test.conf";
+        auto store = std::make_unique<Defaults>(file);
+        const auto set = [&kind](Defaults& d, bool second) {
+            if (kind == "data")
+                d.setData(Defaults::scanHistory, second ? "[2]" : "[1]");
+            else if (kind == "text")
+                d.setValue(Defaults::cleanSchedule, second ? QStringLiteral("daily") : QStringLiteral("weekly"));
+            else if (kind == "remove")
+                d.remove(second ? Defaults::useTrash : "never-written");
+            else
+                d.setBool(Defaults::useTrash, second);
+        };
+        store->setBool(Defaults::confirmDelete, false);
+        if (kind != "remove")
+            set(*store, false);
+        if (readBack)
+            store = std::make_unique<Defaults>(file);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+        const QByteArray kept = fingerprint(file);
+        QTest::qSleep(20); // a write now would give the file another time
+
+        set(*store, false);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(fingerprint(file), kept);
+        QVERIFY(store->notKept().isEmpty());
+
+        if (kind == "remove")
+            store->setBool(Defaults::useTrash, true);
+        set(*store, true);
+        QVERIFY(fingerprint(file) != kept);
+    }
+
+    // The new file is flushed to the disk before it takes the name, so that
+    // a crash leaves the old settings or the new ones, never an empty file;
+    // when the flush fails the old file stays and nothing is left behind.
+    void newFileIsFlushedBeforeItTakesTheName()
+    {
+        FixtureHome fx;
+        const QString file = fx.home() + "/.config/test.conf";
+        Defaults d(file);
+        d.setBool(Defaults::useTrash, true);
+        const QString folder = QFileInfo(file).path();
+        int flushes = 0;
+        bool nameWasOld = false;
+        QByteArray flushed;
+        int failWith = 0;
+        SmallFile::setSyncStep([&](int fd) {
+            ++flushes;
+            struct stat st {}, atName {};
+            nameWasOld = ::fstat(fd, &st) == 0 && ::stat(QFile::encodeName(file).constData(), &atName) == 0
+                         && st.st_ino != atName.st_ino;
+            flushed = fileText(QStringLiteral("/proc/self/fd/%1").arg(fd)); // the new file, written in full
+            if (failWith != 0) {
+                errno = failWith;
+                return -1;
+            }
+            return ::fsync(fd);
+        });
+        const auto noHook = qScopeGuard([] { SmallFile::setSyncStep({}); });
+
+        d.setBool(Defaults::useTrash, false);
+        QCOMPARE(flushes, 1);
+        QVERIFY(nameWasOld);
+        QCOMPARE(flushed, fileText(file)); // the whole new text, flushed
+        QVERIFY(fileText(file).contains("useTrash=false"));
+
+        const QByteArray kept = fingerprint(file);
+        const QStringList names = namesIn(folder);
+        failWith = EIO;
+        d.setBool(Defaults::useTrash, true);
+        QCOMPARE(flushes, 2);
+        QCOMPARE(fingerprint(file), kept);
+        QCOMPARE(namesIn(folder), names);
+        QCOMPARE(d.notKept(), QStringLiteral("Settings are not saved: %1 cannot be written (%2).")
+                                  .arg(file, qt_error_string(EIO)));
+        QCOMPARE(d.boolValue(Defaults::useTrash), true); // kept in memory for this run
+
+        failWith = 0;
+        d.setBool(Defaults::confirmDelete, true);
+        QVERIFY(d.notKept().isEmpty());
+        QVERIFY(fileText(file).contains("useTrash=true"));
     }
 
     // A file the store cannot hold (a FIFO would block the start, a link to

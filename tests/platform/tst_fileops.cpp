@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "FixtureHome.h"
-#include "MountNamespace.h"
+#include "FileOpsTestTools.h"
 
 #include "core/ScannerEngine.h"
 #include "platform/Beneath.h"
@@ -14,8 +14,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,46 +31,9 @@ QList<QByteArray> rawNamesStartingWith(const QString& dir, char first)
     return out;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Names and contents of everything below `dir`, hashed: equal before and after
-// means nothing there changed.
-QByteArray treeDigest(const QString& dir)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    QStringList paths;
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
-    for (const QString& p : paths) {
-        hash.addData(p.toUtf8());
-        hash.addData(readAll(p));
-    }
-    return hash.result();
-}
-
-// Runs each row with the kernel's resolution and with the O_NOFOLLOW walk.
-void addResolutionColumn()
-{
-    QTest::addColumn<bool>("kernel");
-}
-
-class ResolutionScope {
-public:
-    explicit ResolutionScope(bool kernel) : m_saved(Beneath::kernelResolution()) { Beneath::setKernelResolution(kernel); }
-    ~ResolutionScope() { Beneath::setKernelResolution(m_saved); }
-
-private:
-    bool m_saved;
-};
-
 } // namespace
+
+using namespace FileOpsTools;
 
 class FileOpsTest : public QObject {
     Q_OBJECT
@@ -186,93 +147,6 @@ private slots:
         QVERIFY(FileFacts::isDir(fx.path("Library/Caches")));
     }
 
-    // An entry that is a mount point or holds one at any depth (a bind mount
-    // of the same file system, a folder of another file system, a single file
-    // mounted there) is neither removed nor moved, not even in part: the
-    // removal fails with EXDEV, whether the mount table tells it or the
-    // folder is walked where there is none.
-    void otherMountIsNeverTaken_data()
-    {
-        QTest::addColumn<QString>("mounted"); // "below", "item", "file"
-        QTest::addColumn<bool>("otherFileSystem");
-        addResolutionColumn();
-        QTest::addColumn<bool>("table");
-        QTest::addRow("bind mount deep below, same file system") << "below" << false << true << true;
-        QTest::addRow("bind mount deep below, O_NOFOLLOW walk") << "below" << false << false << true;
-        QTest::addRow("bind mount deep below, no mount table") << "below" << false << true << false;
-        QTest::addRow("folder of /dev/shm deep below") << "below" << true << true << true;
-        QTest::addRow("folder of /dev/shm deep below, no mount table") << "below" << true << true << false;
-        QTest::addRow("the item itself a mount point") << "item" << false << true << true;
-        QTest::addRow("the item itself a mount point, O_NOFOLLOW walk") << "item" << false << false << true;
-        QTest::addRow("the item itself a mount point, no mount table") << "item" << false << true << false;
-        QTest::addRow("the item a single file mounted there") << "file" << false << true << true;
-        QTest::addRow("the item a single file mounted there, no mount table") << "file" << false << true << false;
-    }
-    void otherMountIsNeverTaken()
-    {
-        QFETCH(QString, mounted);
-        QFETCH(bool, otherFileSystem);
-        QFETCH(bool, kernel);
-        QFETCH(bool, table);
-        const ResolutionScope resolution(kernel);
-        Mounts::setTableReading(table);
-        const auto readTable = qScopeGuard([] { Mounts::setTableReading(true); });
-        if (!MountNamespace::enter())
-            QSKIP("mounting needs root and a mount namespace of its own");
-        FixtureHome fx;
-        QTemporaryDir shm(QStringLiteral("/dev/shm/morvane-mount-XXXXXX"));
-        if (otherFileSystem && !shm.isValid())
-            QSKIP("/dev/shm is not writable");
-        const QString source = otherFileSystem ? shm.path() : fx.makeDir("/outside/mounted");
-        QDir().mkpath(source + "/sub");
-        for (const char* name : {"/keep.txt", "/sub/deep.txt"}) {
-            QFile f(source + name);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("mounted data");
-        }
-        const QByteArray before = treeDigest(source);
-
-        const QString item = mounted == "file" ? fx.writeFile("Library/Caches/tool.bin", 10)
-                                               : fx.makeDir("Library/Caches/tool");
-        // What the item holds of its own (a mount on the item hides what it held).
-        const QString own = mounted == "below" ? fx.writeFile("Library/Caches/tool/own.bin", 100) : item;
-        const QString mountPoint = mounted == "below" ? fx.makeDir("Library/Caches/tool/a/b/mnt") : item;
-        const QString shown = mounted == "file" ? source + "/keep.txt" : source;
-        QVERIFY2(MountNamespace::bind(shown, mountPoint), strerror(errno));
-        const auto unmount = qScopeGuard([&] { MountNamespace::unmount(mountPoint); });
-        const auto unchanged = [&] {
-            QCOMPARE(treeDigest(source), before);
-            QVERIFY(FileFacts::exists(mountPoint));
-            QVERIFY(FileFacts::exists(own)); // nothing of the item went
-            QVERIFY(QDir(fx.trashFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-        };
-
-        int error = 0;
-        QVERIFY(!FileOps::removeForGood(item, &error));
-        QCOMPARE(error, EXDEV);
-        unchanged();
-        if (QTest::currentTestFailed())
-            return;
-        error = 0;
-        QVERIFY(!Trash::moveToTrash(item, &error));
-        QCOMPARE(error, EXDEV);
-        unchanged();
-        if (QTest::currentTestFailed())
-            return;
-
-        ScannerEngine engine;
-        const auto outcome = engine.deleteItem(JunkItem::make("tool", item, 5000), false);
-        QCOMPARE(outcome.reclaimed, qint64(0));
-        QCOMPARE(outcome.fate, ScannerEngine::Fate::kept);
-        QCOMPARE(outcome.reason, QStringLiteral("Could not be removed: part of it lies on another volume"));
-        const auto moved = engine.deleteItem(JunkItem::make("tool", item, 5000), true);
-        QCOMPARE(moved.fate, ScannerEngine::Fate::kept);
-        QCOMPARE(moved.reason, QStringLiteral("Could not be moved: part of it lies on another volume"));
-        unchanged();
-        if (QTest::currentTestFailed())
-            return;
-    }
-
     // Whether an entry holds a mount, read from a mount table: by the place
     // a mount point has on the entry's file system, whichever mount shows it.
     void holdsMountInTable_data()
@@ -297,6 +171,10 @@ private slots:
         QTest::addRow("the folder's mount not in the table") << quint64(99) << QByteArray("/home/u")
                                                              << QByteArray("x") << -1;
         QTest::addRow("a folder outside its mount") << quint64(4) << QByteArray("/home/u") << QByteArray("x") << -1;
+        QTest::addRow("a mount beside whose name begins the same, and one inside")
+            << quint64(1) << QByteArray("/home/u") << QByteArray("a") << 1;
+        QTest::addRow("only a mount beside whose name begins the same") << quint64(1) << QByteArray("/home/u")
+                                                                         << QByteArray("c") << 0;
     }
     void holdsMountInTable()
     {
@@ -312,7 +190,11 @@ private slots:
                                  "6 1 8:1 /srv/share /home/u/share\\040space rw - ext4 /dev/sda1 rw\n"
                                  "7 2 0:41 / /home/u/.cache/data/inner/x rw - tmpfs tmpfs rw\n"
                                  "8 1 0:42 / /home/u/data/sub/m rw - tmpfs tmpfs rw\n"
-                                 "9 1 0:43 / /stuff/m rw - tmpfs tmpfs rw\n";
+                                 "9 1 0:43 / /stuff/m rw - tmpfs tmpfs rw\n"
+                                 "10 1 0:44 / /home/u/a-b rw - tmpfs tmpfs rw\n"
+                                 "11 1 0:45 / /home/u/a/z rw - tmpfs tmpfs rw\n"
+                                 "12 1 0:46 / /home/u/c-d rw - tmpfs tmpfs rw\n"
+                                 "13 1 0:47 / /home/u/c.e/f rw - tmpfs tmpfs rw\n";
         const std::optional<bool> answer = Mounts::holdsMountIn(table, mountId, folder, name);
         QCOMPARE(answer ? int(*answer) : -1, holds);
     }

@@ -103,6 +103,7 @@ private slots:
     void trashFolderMayBeALink();
     void volumeTrashes_data();
     void volumeTrashes();
+    void manyVolumesKeepTheirOrder();
     void liesInTrash_data();
     void liesInTrash();
     void orphanedRecordsAreRemoved();
@@ -571,6 +572,32 @@ void TrashTest::volumeTrashes()
     QStringList expected{Trash::homeTrashPath()};
     for (const QString& f : found)
         expected << top + "/" + f;
+    QCOMPARE(Trash::trashRoots(), expected);
+}
+
+// A machine with many mounts (container hosts, snaps): every volume is looked
+// at, the trashes come in table order, each volume once.
+void TrashTest::manyVolumesKeepTheirOrder()
+{
+    FixtureHome fx;
+    const QString uid = QString::number(::getuid());
+    QByteArray table = "22 1 0:21 / /proc rw - proc proc rw\n";
+    QStringList expected{Trash::homeTrashPath()};
+    for (int i = 0; i < 700; ++i) {
+        const QString top = fx.makeDir(QStringLiteral("/vol/v%1").arg(i));
+        table += QByteArray::number(100 + i) + " 1 0:" + QByteArray::number(100 + i) + " / "
+                 + QFile::encodeName(top) + " rw - tmpfs tmpfs rw\n";
+        if (i % 97 == 5) {
+            fx.makeDir(QStringLiteral("/vol/v%1/.Trash-%2/files").arg(i).arg(uid));
+            fx.makeDir(QStringLiteral("/vol/v%1/.Trash-%2/info").arg(i).arg(uid));
+            expected << top + "/.Trash-" + uid;
+            // The same volume shown twice counts once.
+            table += QByteArray::number(2000 + i) + " 1 0:" + QByteArray::number(100 + i) + " / "
+                     + QFile::encodeName(top) + " rw - tmpfs tmpfs rw\n";
+        }
+    }
+    Trash::setMountTable(fx.writeText("/mountinfo", table));
+    const auto restore = qScopeGuard([] { Trash::setMountTable({}); });
     QCOMPARE(Trash::trashRoots(), expected);
 }
 

@@ -303,6 +303,43 @@ private slots:
         QCOMPARE(total->items, 2);
     }
 
+    // A kind whose trails the scan left out (a mount) shows why on its row;
+    // one with nothing left to clear is neither selected nor selectable, has
+    // no check box and is no finding in the sidebar's figure.
+    void leftOutTrailsSayWhy()
+    {
+        Rig rig;
+        const QString why = QStringLiteral("Left out: it is where another volume is mounted.");
+        PrivacyItem cache = item(PrivacyCategory::browserCache, 0);
+        cache.leftOut = why;
+        PrivacyItem history = item(PrivacyCategory::browserHistory, 100);
+        history.trails = {{PrivacyTrail::Kind::database, rig.home.path(".config/chromium/Default/History"), 100, {}, {}, {}}};
+        history.leftOut = why;
+        rig.script({cache, history});
+        QVERIFY(rig.scan());
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "*Browser History", "Browser Cache"}));
+        QCOMPARE(rig.model->reason(cache.id), why);
+        QCOMPARE(rig.model->reason(history.id), why);
+        rig.model->toggle(cache.id.toString());
+        QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "*Browser History", "Browser Cache"}));
+        const QModelIndex cacheRow = rig.model->rows()->index(2);
+        QVERIFY(!cacheRow.data(PrivacyRows::ClearableRole).toBool());
+        QCOMPARE(cacheRow.data(PrivacyRows::ReasonRole).toString(), why);
+        QVERIFY(rig.model->rows()->index(1).data(PrivacyRows::ClearableRole).toBool());
+        QCOMPARE(rig.coordinator.total("privacy")->items, 1);
+        QCOMPARE(rig.activity.state("privacy"), ToolActivity::State::finished("1 trail"));
+
+        Pane pane(rig);
+        QQuickItem* row = pane.find(QStringLiteral("trail Browser Cache"));
+        QVERIFY(row);
+        QQuickItem* box = row->findChild<QQuickItem*>(QStringLiteral("checkBox"));
+        QVERIFY(box);
+        QVERIFY(!box->isVisible());
+        QQuickItem* said = row->findChild<QQuickItem*>(QStringLiteral("reason"));
+        QVERIFY(said && said->isVisible());
+        QCOMPARE(said->property("text").toString(), why);
+    }
+
     // Trails removed by something else (another tool, the user) leave the
     // list, and the sidebar's figure follows.
     void sidebarFollowsTrailsGoneElsewhere()

@@ -8,6 +8,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(MorvanePlugin)
@@ -21,6 +22,7 @@ QList<QRegularExpression> g_tolerated;
 int g_unexpected = 0;
 QtMessageHandler g_previous = nullptr;
 QTemporaryDir* g_runtimeDir = nullptr;
+std::atomic_bool g_mountsMissing{false};
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -103,6 +105,8 @@ bool allExpectedWarningsSeen()
     return seen;
 }
 
+void noteMountsMissing() { g_mountsMissing.store(true); }
+
 int run(QObject* testObject, int argc, char** argv)
 {
     QTest::qInit(testObject, argc, argv);
@@ -118,6 +122,11 @@ int run(QObject* testObject, int argc, char** argv)
     }
     delete g_runtimeDir;
     g_runtimeDir = nullptr;
+    if (failures == 0 && g_mountsMissing.load()) {
+        std::fprintf(stderr, "SKIPPED: mounts cannot be made here (root and a mount namespace of its own are"
+                             " needed); the tests that need them did not run.\n");
+        return kSkipped;
+    }
     return failures;
 }
 

@@ -32,6 +32,12 @@ void tolerateWarnings(const QRegularExpression& pattern);
 // Fails the current test when an expected warning has not appeared.
 bool allExpectedWarningsSeen();
 
+// A test skipped because mounts cannot be made here (MountNamespace). When
+// nothing failed, the executable then exits with kSkipped, which CTest reports
+// as skipped rather than passed.
+void noteMountsMissing();
+inline constexpr int kSkipped = 77;
+
 int run(QObject* testObject, int argc, char** argv);
 
 } // namespace MorvaneTest

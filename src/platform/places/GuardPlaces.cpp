@@ -84,6 +84,17 @@ QList<Row> guardRows()
         // /var/log (root's).
         {Key::guardCleanableRoots, {"/private/tmp/", "/tmp/", "/.MobileBackups/", "/Library/Caches/", "/private/var/log/"},
          {"/tmp/", "/var/crash/"}},
+        // Folders of the system's own files, below which no one's home
+        // folder lies (the system's record of the running user aside): a
+        // home there would make the system's files look like the user's.
+        {Key::homeSystemTrees,
+         {"/System", "/Library", "/Applications", "/usr", "/bin", "/sbin", "/etc", "/private/etc", "/private/var",
+          "/var", "/dev"},
+         {"/usr", "/etc", "/boot", "/proc", "/sys", "/dev", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32",
+          "/var/account", "/var/adm", "/var/backups", "/var/cache", "/var/crash", "/var/db", "/var/empty",
+          "/var/games", "/var/lib", "/var/local", "/var/lock", "/var/log", "/var/mail", "/var/opt", "/var/run",
+          "/var/snap", "/var/spool", "/var/tmp", "/var/yp"}},
+        {Key::homeUserTrees, {"/Users"}, {"/home", "/var/home"}},
     };
 }
 

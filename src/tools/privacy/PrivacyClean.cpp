@@ -8,17 +8,20 @@
 #include "platform/Clipboard.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "tools/privacy/BrowserProfiles.h"
 #include "tools/privacy/FirefoxHistory.h"
 #include "tools/privacy/TrailFacts.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,6 +37,23 @@ QString PrivacyScanner::changedReason() { return QStringLiteral("It changed sinc
 QString PrivacyScanner::notClearedReason() { return QStringLiteral("It could not be cleared."); }
 
 namespace {
+
+std::atomic_bool g_hasFolderListedHook{false};
+QMutex g_folderListedHookMutex;
+PrivacyScanner::FolderListedHook g_folderListedHook;
+
+void runFolderListedHook(const QString& folder)
+{
+    if (!g_hasFolderListedHook.load(std::memory_order_relaxed))
+        return;
+    PrivacyScanner::FolderListedHook hook;
+    {
+        QMutexLocker lock(&g_folderListedHookMutex);
+        hook = g_folderListedHook;
+    }
+    if (hook)
+        hook(folder);
+}
 
 struct TrailOutcome {
     bool cleared = false;
@@ -64,6 +84,16 @@ std::optional<QList<QByteArray>> entryNames(int fd)
     }
     ::closedir(dir);
     return names;
+}
+
+// The logical size of the entry at `path` (a folder: its content), each file
+// counted once in `seen`.
+qint64 entrySize(const QString& path, std::shared_ptr<FolderWalk::HardLinkSet> seen)
+{
+    FolderWalk::Settings settings = FolderWalk::Settings::wholeTree();
+    settings.size = FolderWalk::SizeKind::logical;
+    settings.hardLinks = std::move(seen);
+    return FolderWalk::measure(path, settings).bytes;
 }
 
 // The empty list GLib writes, so that applications watching it reload.
@@ -100,11 +130,20 @@ bool replaceWithEmptyList(const QString& path, mode_t mode)
 
 } // namespace
 
+void PrivacyScanner::setFolderListedHook(FolderListedHook hook)
+{
+    QMutexLocker lock(&g_folderListedHookMutex);
+    g_hasFolderListedHook.store(bool(hook));
+    g_folderListedHook = std::move(hook);
+}
+
 PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const CancelToken& cancel)
 {
     using Kind = PrivacyTrail::Kind;
     m_cancel = cancel;
     const QString home = Places::home();
+    // The clear's removals look for mounts in one reading of the table.
+    const Mounts::SharedReading mounts;
 
     // Safe to run on several threads at once: it shares nothing but the
     // cancel token.
@@ -163,21 +202,33 @@ PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const 
             return left(notClearedReason());
         case Kind::folder: {
             // The folder stays; its entries go, each on the folder's own mount
-            // (an entry that is or holds a mount point stays).
+            // (an entry that is or holds a mount point stays). Each is
+            // measured and removed in the folder opened, never through the
+            // trail's path, which may name another folder by then.
             const Beneath::Fd folder(Beneath::openChild(parent, found->at.name.constData(), O_RDONLY | O_DIRECTORY, true));
             const auto names = folder ? entryNames(folder.get()) : std::nullopt;
             if (!names)
                 return notRemoved(errno);
-            const qint64 before = directorySize(trail.path, std::make_shared<FolderWalk::HardLinkSet>());
+            runFolderListedHook(trail.path);
+            const QString opened = QStringLiteral("/proc/self/fd/%1/").arg(folder.get());
+            const auto seen = std::make_shared<FolderWalk::HardLinkSet>();
+            qint64 freed = 0;
             int firstError = 0;
             for (const QByteArray& name : *names) {
+                const QString entry = opened + FileFacts::decode(name);
+                const qint64 size = entrySize(entry, seen);
                 int error = 0;
-                if (!FileOps::removeAt(folder.get(), name, &error) && error != ENOENT && firstError == 0)
+                if (FileOps::removeAt(folder.get(), name, &error) || error == ENOENT) {
+                    freed += size;
+                    continue;
+                }
+                // Part of it may have gone before the removal stopped.
+                freed += std::max<qint64>(0, size - entrySize(entry, std::make_shared<FolderWalk::HardLinkSet>()));
+                if (firstError == 0)
                     firstError = error;
             }
-            const qint64 after = directorySize(trail.path, std::make_shared<FolderWalk::HardLinkSet>());
             TrailOutcome outcome = firstError == 0 ? cleared(0) : notRemoved(firstError);
-            outcome.freed = std::max<qint64>(0, before - after);
+            outcome.freed = freed;
             return outcome;
         }
         case Kind::recentList:

@@ -53,7 +53,8 @@ struct PrivacyTrail {
     // The browser's name for "quit … and clear again" ("Firefox", "Chromium").
     QString browser;
     // The profile folder the trail belongs to; empty for a trail of no
-    // profile. A trail on another mount than its profile is left alone.
+    // profile. A trail inside it on another mount than the profile's is left
+    // alone.
     QString profile {};
 };
 
@@ -67,6 +68,11 @@ struct PrivacyItem {
     qint64 size = 0;
     bool isSelected = true;
     QList<PrivacyTrail> trails;
+    // Why a trail of this kind was left out by the scan (neither counted nor
+    // ever cleared: it is where another volume is mounted, say); empty when
+    // none was. An item whose every trail was left out offers nothing to clear.
+    QString leftOut;
+    bool offersNothing() const { return trails.isEmpty() && !leftOut.isEmpty(); }
 };
 
 // What one clear did.

@@ -15,6 +15,17 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace {
+
+// The findings that offer something to clear: a kind whose every trail the
+// scan left out is shown, but is none.
+qsizetype offeredCount(const QList<PrivacyItem>& items)
+{
+    return std::count_if(items.begin(), items.end(), [](const PrivacyItem& item) { return !item.offersNothing(); });
+}
+
+} // namespace
+
 PrivacyPaneModel::PrivacyPaneModel(QObject* parent)
     : PrivacyPaneModel(Services{ToolActivity::shared(), ScanCoordinator::shared(), DiskEvents::shared()}, parent)
 {
@@ -182,12 +193,14 @@ void PrivacyPaneModel::applyScan(quint64 run, QList<PrivacyItem> items)
     m_items = std::move(items);
     m_selected.clear();
     for (const PrivacyItem& item : m_items) {
-        if (!PrivacyTexts::isRisky(item.category))
+        if (!item.leftOut.isEmpty())
+            m_reasons.insert(item.id, item.leftOut);
+        if (!PrivacyTexts::isRisky(item.category) && !item.offersNothing())
             m_selected.insert(item.id);
     }
     m_isScanning = false;
     m_hasScanned = true;
-    m_services.activity.finish(QString::fromLatin1(toolKey), PrivacyTexts::activitySummary(m_items.size()));
+    m_services.activity.finish(QString::fromLatin1(toolKey), PrivacyTexts::activitySummary(offeredCount(m_items)));
     recordTotals();
     refresh();
     emit scanFinished();
@@ -199,7 +212,7 @@ void PrivacyPaneModel::recordTotals()
     for (const PrivacyItem& item : m_items)
         bytes += item.size;
     m_services.coordinator.setTotal(QString::fromLatin1(toolKey),
-                                    {bytes, qint64(m_items.size()), QDateTime::currentDateTime()});
+                                    {bytes, offeredCount(m_items), QDateTime::currentDateTime()});
 }
 
 void PrivacyPaneModel::cancelScan()
@@ -236,7 +249,8 @@ QCoro::Task<> PrivacyPaneModel::autoScanIfNeeded(CancelToken cancel)
 void PrivacyPaneModel::toggle(const QString& id)
 {
     const QUuid uuid = QUuid::fromString(id);
-    const bool known = std::any_of(m_items.begin(), m_items.end(), [&uuid](const PrivacyItem& i) { return i.id == uuid; });
+    const bool known = std::any_of(m_items.begin(), m_items.end(),
+                                   [&uuid](const PrivacyItem& i) { return i.id == uuid && !i.offersNothing(); });
     if (!known)
         return;
     if (!m_selected.remove(uuid))

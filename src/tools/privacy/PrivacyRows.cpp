@@ -24,6 +24,7 @@ QVariant PrivacyRows::data(const QModelIndex& index, int role) const
     case SizeRole: return trail ? row.item.size : 0;
     case SelectedRole: return row.selected;
     case ReasonRole: return row.reason;
+    case ClearableRole: return trail && !row.item.offersNothing();
     default: return {};
     }
 }
@@ -32,7 +33,8 @@ QHash<int, QByteArray> PrivacyRows::roleNames() const
 {
     return {{KindRole, "kind"},         {TitleRole, "title"}, {ItemIdRole, "itemId"},
             {CostRole, "cost"},         {CostWarnsRole, "costWarns"}, {CountRole, "countText"},
-            {SizeRole, "size"},         {SelectedRole, "selected"}, {ReasonRole, "reason"}};
+            {SizeRole, "size"},         {SelectedRole, "selected"}, {ReasonRole, "reason"},
+            {ClearableRole, "clearable"}};
 }
 
 void PrivacyRows::update(const QList<PrivacyItem>& items, const QSet<QUuid>& selected,

@@ -28,7 +28,8 @@ public:
         CountRole,    // the ITEMS cell
         SizeRole,
         SelectedRole,
-        ReasonRole,   // why the trail was not cleared; empty when it was not tried
+        ReasonRole,   // why the trail was not cleared or was left out; empty when neither
+        ClearableRole, // false when everything of the item was left out: nothing to select
     };
 
     explicit PrivacyRows(QObject* parent = nullptr);

@@ -74,12 +74,16 @@ qint64 PrivacyScanner::firstSightSize(const struct stat& st)
     return m_seen->firstSight({st.st_dev, st.st_ino}) ? qint64(st.st_size) : 0;
 }
 
-std::optional<PrivacyTrail> PrivacyScanner::measure(PrivacyTrail trail)
+std::optional<PrivacyTrail> PrivacyScanner::measure(PrivacyTrail trail, QString* leftOut)
 {
     using Kind = PrivacyTrail::Kind;
-    const auto found = TrailFacts::find(trail);
-    if (!found)
+    QString why;
+    const auto found = TrailFacts::find(trail, &why);
+    if (!found) {
+        if (leftOut && leftOut->isEmpty())
+            *leftOut = why;
         return std::nullopt;
+    }
     if (trail.kind == Kind::folder) {
         if (!S_ISDIR(found->st.st_mode))
             return std::nullopt;
@@ -129,13 +133,14 @@ std::optional<PrivacyItem> PrivacyScanner::summed(PrivacyCategory category, cons
     // it frees no whole page.
     bool holdsHistory = false;
     for (const PrivacyTrail& candidate : candidates) {
-        if (std::optional<PrivacyTrail> trail = measure(candidate)) {
+        if (std::optional<PrivacyTrail> trail = measure(candidate, &item.leftOut)) {
             item.size += trail->size;
             holdsHistory = holdsHistory || trail->kind == PrivacyTrail::Kind::places;
             item.trails.append(std::move(*trail));
         }
     }
-    if (item.size < 1 && !holdsHistory)
+    // A trail left out is shown with its reason, even with nothing to count.
+    if (item.size < 1 && !holdsHistory && item.leftOut.isEmpty())
         return std::nullopt;
     return item;
 }
@@ -177,7 +182,7 @@ std::optional<PrivacyItem> PrivacyScanner::scanRecentFiles()
         if (S_ISREG(st->st_mode)) {
             // A list of its own (Linux): replaced by an empty one when cleared.
             present = true;
-            if (auto trail = measure({PrivacyTrail::Kind::recentList, location, 0, {}, {}, {}})) {
+            if (auto trail = measure({PrivacyTrail::Kind::recentList, location, 0, {}, {}, {}}, &item.leftOut)) {
                 item.size += trail->size;
                 item.trails.append(*trail);
             }

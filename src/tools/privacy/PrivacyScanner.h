@@ -77,15 +77,22 @@ public:
     static QString changedReason();
     static QString notClearedReason();
 
+    // Test hook: called by clean() for a folder trail once the folder is open
+    // and its entries are listed, before the first is removed. Empty: none.
+    using FolderListedHook = std::function<void(const QString& folder)>;
+    static void setFolderListedHook(FolderListedHook hook);
+
 private:
     // Trails cleared at once; more would only queue on the disk.
     static constexpr int trailsAtOnce = 6;
 
     // A candidate trail measured: nullopt when it is absent, a link, not
-    // the kind expected, or a history database without history.
-    std::optional<PrivacyTrail> measure(PrivacyTrail trail);
+    // the kind expected, a history database without history, or left out for
+    // a mount (then `leftOut`, when empty, takes the reason).
+    std::optional<PrivacyTrail> measure(PrivacyTrail trail, QString* leftOut = nullptr);
     // The item of a step whose trails add up, when they add to 1 byte or more
-    // or one of them is a history database that holds history.
+    // or one of them is a history database that holds history; an item whose
+    // trails were left out is kept to show its reason.
     std::optional<PrivacyItem> summed(PrivacyCategory category, const QString& name, const QList<PrivacyTrail>& candidates);
     qint64 firstSightSize(const struct stat& st);
 

@@ -3,14 +3,15 @@ import QtQuick
 import QtQuick.Layouts
 
 // PrivacyTrailRow: one trail of the privacy list, its cells under the column
-// titles: the check box, the name (with why it was not cleared, when it was
-// not), what clearing costs, the count and the size. Tab reaches the row and
-// Space toggles it; a click on the check box does the same.
+// titles: the check box, the name (with why it was not cleared or was left
+// out, when it was), what clearing costs, the count and the size. Tab reaches
+// the row and Space toggles it; a click on the check box does the same. A row
+// that offers nothing to clear has no check box.
 //
 //   privacy  the pane's PrivacyPaneModel (its toggle)
 //   columns  the pane's column list, so the cells line up with the titles
 //   the row's model roles: itemId, title, cost, costWarns, countText, size,
-//   selected, reason
+//   selected, reason, clearable
 FocusScope {
     id: row
 
@@ -24,6 +25,7 @@ FocusScope {
     required property double size
     required property bool selected
     required property string reason
+    required property bool clearable
 
     readonly property var widths: PaneKit.columnWidths(columns, width - 2 * PaneKit.sidePadding)
 
@@ -34,7 +36,7 @@ FocusScope {
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: title
-    Accessible.checkable: true
+    Accessible.checkable: clearable
     Accessible.checked: selected
 
     Keys.onSpacePressed: row.privacy.toggle(row.itemId)
@@ -59,6 +61,7 @@ FocusScope {
             SelectionBox {
                 objectName: "checkBox"
                 anchors.verticalCenter: parent.verticalCenter
+                visible: row.clearable
                 size: 16
                 tabStop: false
                 selection: row.selected ? SelectionState.All : SelectionState.None

@@ -2,7 +2,6 @@
 
 #include "platform/FileFacts.h"
 #include "platform/Mounts.h"
-#include "platform/Places.h"
 
 #include <QStringList>
 
@@ -24,7 +23,7 @@ bool onMountOf(int fd, const QString& path)
 
 } // namespace
 
-std::optional<Found> find(const PrivacyTrail& trail)
+std::optional<Found> find(const PrivacyTrail& trail, QString* leftOut)
 {
     int error = 0;
     auto at = Beneath::locate(trail.path, &error);
@@ -37,15 +36,16 @@ std::optional<Found> find(const PrivacyTrail& trail)
     bool mountPoint = false;
     if (!Mounts::statAt(parent, found.at.name.constData(), found.st, &mountPoint))
         return std::nullopt;
-    if (mountPoint || (!trail.profile.isEmpty() && !onMountOf(parent, trail.profile))) {
+    const auto refuse = [leftOut](const QString& words) -> std::optional<Found> {
+        if (leftOut)
+            *leftOut = words;
         errno = EXDEV;
         return std::nullopt;
-    }
-    // A folder is emptied entry by entry where it lies: only on the home's mount.
-    if (S_ISDIR(found.st.st_mode) && !onMountOf(parent, Places::home())) {
-        errno = EXDEV;
-        return std::nullopt;
-    }
+    };
+    if (mountPoint)
+        return refuse(QStringLiteral("Left out: it is where another volume is mounted."));
+    if (!trail.profile.isEmpty() && trail.path.startsWith(trail.profile + u'/') && !onMountOf(parent, trail.profile))
+        return refuse(QStringLiteral("Left out: it lies on another volume than its browser profile."));
     return found;
 }
 

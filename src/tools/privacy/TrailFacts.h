@@ -22,11 +22,15 @@ struct Found {
 
 // The trail's entry, reached without following a link (Beneath), when it is
 // one the cleaner may measure and clear where it lies: not the root of a
-// mount (a folder or a file mounted there), on the mount of its profile
-// folder when it has one and, a folder, on the home folder's mount. nullopt
-// with errno otherwise: ENOENT when nothing is there, EXDEV when it lies on
-// another mount, else what the system reported.
-std::optional<Found> find(const PrivacyTrail& trail);
+// mount (a folder or a file mounted there) and, a trail inside its browser
+// profile, on the profile's own mount (a mount below a profile is the user's
+// arrangement, left alone). A trail that only lies on a mount of its own
+// elsewhere (a cache folder on a tmpfs or a second disk) is like any other;
+// what a folder trail holds of another mount is left by the removal itself.
+// nullopt with errno otherwise: ENOENT when nothing is there, EXDEV for a
+// mount (with `leftOut`, when given, set to the words a row shows), else what
+// the system reported.
+std::optional<Found> find(const PrivacyTrail& trail, QString* leftOut = nullptr);
 // The lstat of the regular file beside a database found (its name and
 // `suffix`), when it is one and not the root of a mount.
 std::optional<struct stat> companionOf(const Found& database, const QString& suffix);
