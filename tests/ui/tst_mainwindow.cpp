@@ -749,6 +749,11 @@ Item {
     //   drawn           every row drawn in the list stands apart from the
     //                   others, one per file, and shows its file's tick as
     //                   the tool holds it
+    //   keeps <name>    the focus comes to that control and stays there while
+    //                   the event loop turns (no keeper hands it on later)
+    //   shows <name> <text>  the control so named (in the tool's pane, else
+    //                   in the window) shows that text (or title)
+    //   closed <name>   the popup so named is closed
     // Every focus a key brings, by itself or later, is a control drawn with
     // its ring: never nothing, the window, or a control not shown.
     void jobsByKeysAlone_data()
@@ -833,6 +838,64 @@ Item {
                            "tab removal", "key Space", "focus rows", "trashed Documents/photo.jpg",
                            "home Downloads/photo-copy.jpg", "home Documents/report.pdf",
                            "home Downloads/report-copy.pdf", "focus rows"};
+        // Return opens an app's review with its leftovers focused: Return
+        // again removes nothing, Uninstall is one Tab away.
+        QTest::addRow("uninstaller: Return opens the leftovers, not Uninstall")
+            << QStringList{"Applications/Notes.AppImage appimage 3000", "Applications/Zoom.AppImage appimage 9000",
+                           ".config/notes/settings.json 120", ".cache/notes/index 4000"}
+            << QStringList{"go uninstaller", "wait rows", "tab rows", "key Down", "key Return", "keeps rows",
+                           "shows removal Uninstall Notes", "key Return", "keeps rows", "key Return",
+                           "home Applications/Notes.AppImage", "home .cache/notes/index", "key Tab", "focus removal",
+                           "key Escape", "keeps rows", "home Applications/Notes.AppImage"};
+        // An app without leftovers opens with "All apps" focused, Uninstall
+        // one Tab away. The last app gone, the focus stays in the pane (the
+        // search field), and the list says there are no apps.
+        QTest::addRow("uninstaller: the last app goes, the focus stays in the pane")
+            << QStringList{"Applications/Notes.AppImage appimage 3000"}
+            << QStringList{"go uninstaller", "wait rows", "tab rows", "key Return", "keeps backButton", "key Tab",
+                           "focus removal", "key Space", "trashed Applications/Notes.AppImage", "keeps searchField",
+                           "shows placeholder No apps"};
+        // Every menu by keys: it opens on the current entry, Up and Down
+        // move, Return picks, Escape and Tab close it; the focus is back on
+        // the button that opened it, with its ring.
+        QTest::addRow("duplicates: the Keep menu by keys")
+            << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024"}
+            << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "ticked Documents/report.pdf",
+                           "tab keepMenu", "key Space", "keeps keepRule Newest copy", "key Down",
+                           "focus keepRule Oldest copy", "key Down", "focus keepRule Shallowest path", "key Up",
+                           "focus keepRule Oldest copy", "key Return", "closed keepRules", "keeps keepMenu",
+                           "shows keepMenu Oldest copy", "ticked Downloads/report-copy.pdf",
+                           "unticked Documents/report.pdf", "key Return", "keeps keepRule Oldest copy", "key Escape",
+                           "closed keepRules", "keeps keepMenu", "key Space", "focus keepRule Oldest copy", "key Tab",
+                           "closed keepRules", "keeps keepMenu", "shows keepMenu Oldest copy"};
+        QTest::addRow("the application menu by keys")
+            << QStringList{}
+            << QStringList{"tab appMenuTitle", "key Space", "keeps command.about", "key Down",
+                           "focus command.checkForUpdates", "key Down", "focus command.settings", "key Up", "key Up",
+                           "focus command.about", "key Escape", "closed appMenu", "keeps appMenuTitle", "key Return",
+                           "keeps command.about", "key Tab", "closed appMenu", "keeps appMenuTitle"};
+        QTest::addRow("large files: the threshold menu by keys")
+            << QStringList{"Downloads/installer.iso 300000000", "Videos/holiday.mkv 200000000"}
+            << QStringList{"go largeFiles", "tab headerAction", "key Space", "wait rows", "tab thresholdMenu",
+                           "key Return", "keeps threshold 100 MB", "key Down", "focus threshold 250 MB", "key Return",
+                           "closed thresholdMenuPopup", "keeps thresholdMenu", "shows thresholdMenu 250 MB"};
+        // The current row far down an open group when Delete takes the rows
+        // above it: the list still has a current row, and Space ticks it.
+        QTest::addRow("duplicates: after Delete the list has a current row")
+            << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024",
+                           "Documents/photo.jpg 1800000 2022", "Downloads/photo-copy.jpg 1800000 2024"}
+            << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "tab rows", "key Down",
+                           "key Down", "key Down", "key Space", "unticked Documents/photo.jpg", "tab removal",
+                           "key Space", "trashed Documents/report.pdf", "idle", "keeps rows", "key Space",
+                           "ticked Documents/photo.jpg", "home Documents/photo.jpg"};
+        // A folder goes by its chip's own remove button; the focus goes on
+        // to the remove button now in its place.
+        QTest::addRow("duplicates: a folder goes by its own button")
+            << QStringList{}
+            << QStringList{"go duplicates", "tab removeButton", "key Tab", "keeps removeButton",
+                           "shows folderChip1 Downloads", "key Space", "shows folderChip1 Desktop",
+                           "shows folderChip0 Documents", "keeps removeButton", "key Space", "shows folderChip0 Documents",
+                           "keeps addFolderChip"};
     }
 
     void jobsByKeysAlone()
@@ -942,7 +1005,7 @@ Item {
         };
         const QMap<QString, int> keys = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
                                          {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left},
-                                         {"Right", Qt::Key_Right}};
+                                         {"Right", Qt::Key_Right}, {"Escape", Qt::Key_Escape}};
         for (const QString& step : std::as_const(steps)) {
             const QString verb = step.section(u' ', 0, 0);
             const QString what = step.section(u' ', 1);
@@ -977,6 +1040,31 @@ Item {
             } else if (verb == QLatin1String("focus")) {
                 QTRY_VERIFY2_WITH_TIMEOUT(focusIs(what), qPrintable(where + ' ' + KeyboardWalk::describe(window->activeFocusItem())), 30000);
                 QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
+            } else if (verb == QLatin1String("keeps")) {
+                QTRY_VERIFY2_WITH_TIMEOUT(focusIs(what), qPrintable(where + ' ' + KeyboardWalk::describe(window->activeFocusItem())), 30000);
+                // Longer than any keeper's wait before it hands the focus on.
+                QTest::qWait(250);
+                QVERIFY2(focusIs(what), qPrintable(where + " later: " + KeyboardWalk::describe(window->activeFocusItem())));
+                QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
+            } else if (verb == QLatin1String("shows")) {
+                const QString name = what.section(u' ', 0, 0);
+                const QString text = what.section(u' ', 1);
+                const auto shown = [&] {
+                    QQuickItem* item = main.pane(tool) ? findItem(main.pane(tool), name) : nullptr;
+                    if (!item)
+                        item = main.find(name);
+                    if (QQuickItem* loaded = item ? item->property("item").value<QQuickItem*>() : nullptr)
+                        item = loaded; // a loader: what it made
+                    if (!item || !item->isVisible())
+                        return QStringLiteral("<not shown>");
+                    const QString own = item->property("text").toString();
+                    return own.isEmpty() ? item->property("title").toString() : own;
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(shown() == text, qPrintable(where + " shows " + shown()), 30000);
+            } else if (verb == QLatin1String("closed")) {
+                QObject* popup = window->findChild<QObject*>(what);
+                QVERIFY2(popup, where.constData());
+                QTRY_VERIFY2_WITH_TIMEOUT(!popup->property("visible").toBool(), where.constData(), 30000);
             } else if (verb == QLatin1String("trashed")) {
                 const QString trashed = m_home->trashFiles() + u'/' + QFileInfo(what).fileName();
                 QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(m_home->path(what)) && QFileInfo::exists(trashed),
