@@ -15,10 +15,12 @@
 #include "ui/shell/WindowOpener.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPalette>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
@@ -409,6 +411,66 @@ private slots:
         }
     }
 
+    // About picked from the application menu by keys: the sheet opens once
+    // the menu has closed, and closed it gives the focus back to the menu's
+    // title, its ring drawn.
+    void aboutFromTheMenuByKeys()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        QQuickItem* title = main.find("appMenuTitle");
+        for (int i = 0; i < 40 && window->activeFocusItem() != title; ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), title);
+        QTest::keyClick(window, Qt::Key_Return);
+        QObject* menu = window->findChild<QObject*>(QStringLiteral("appMenu"));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("command.about"));
+        main.save(QStringLiteral("mainwindow-app-menu-keys"));
+        QTest::keyClick(window, Qt::Key_Return);
+        auto* about = window->findChild<QObject*>(QStringLiteral("aboutSheet"));
+        QTRY_VERIFY(about->property("opened").toBool());
+        QVERIFY(!menu->property("visible").toBool());
+        QVERIFY(KeyboardWalk::within(window->activeFocusItem(), popupItem(about)));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!about->property("visible").toBool());
+        QTRY_VERIFY2(window->activeFocusItem() == title, qPrintable(KeyboardWalk::describe(window->activeFocusItem())));
+        QVERIFY(KeyboardWalk::drawnRing(title));
+    }
+
+    // The onboarding left by keys ("Later"): the main view's Scan button
+    // takes the focus, its ring drawn, as the onboarding's button had it.
+    void onboardingLeftByKeys()
+    {
+        // The window's size limits change with its content: the offscreen
+        // platform only notes them.
+        MorvaneTest::tolerateWarnings(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
+        MorvaneApp& app = MorvaneApp::shared();
+        app.setOnboardingComplete(false);
+        auto restore = qScopeGuard([&] { app.setOnboardingComplete(true); });
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->objectName() == "primaryButton");
+        QTest::keyClick(window, Qt::Key_Return); // Continue
+        QTest::keyClick(window, Qt::Key_Return); // Continue: access is granted on Linux
+        QQuickItem* later = main.find("laterButton");
+        QTRY_VERIFY(later && later->isVisible());
+        QTest::keyClick(window, Qt::Key_Backtab);
+        QCOMPARE(window->activeFocusItem(), later);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(app.onboardingComplete() && main.pane("smartScan"));
+        QTRY_VERIFY2(window->activeFocusItem() && window->activeFocusItem()->objectName() == "scan",
+                     qPrintable(KeyboardWalk::describe(window->activeFocusItem())));
+        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+        main.save(QStringLiteral("mainwindow-after-onboarding-later"));
+    }
+
     // The About sheet and the Trash's confirmation by keyboard alone: Tab
     // stays in the open dialog and reaches its buttons; Return presses the
     // focused one.
@@ -663,7 +725,7 @@ Item {
         QObject* menu = main.window->findChild<QObject*>(QStringLiteral("appMenu"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool());
-        QCOMPARE(menu->property("count").toInt(), MorvaneApp::commandTable().size());
+        QCOMPARE(menu->property("count").toInt(), int(MorvaneApp::commandTable().size()));
         main.save(QStringLiteral("mainwindow-app-menu"));
         QTest::keyClick(main.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!menu->property("visible").toBool());
@@ -758,7 +820,9 @@ Item {
     // its ring: never nothing, the window, or a control not shown.
     void jobsByKeysAlone_data()
     {
-        QTest::addColumn<QStringList>("files"); // "<path> <bytes> [<year modified>]" or "<path> appimage <bytes>"
+        // "<path> <bytes> [<year modified>]", "<path> appimage <bytes>", or
+        // "<path> absent": an item an earlier row left is removed first
+        QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("steps");
         QTest::addRow("scan clean restore")
             << QStringList{".cache/org.example.editor/cache.db 3000000", ".cache/org.example.player/blobs.bin 2000000"}
@@ -851,7 +915,8 @@ Item {
         // one Tab away. The last app gone, the focus stays in the pane (the
         // search field), and the list says there are no apps.
         QTest::addRow("uninstaller: the last app goes, the focus stays in the pane")
-            << QStringList{"Applications/Notes.AppImage appimage 3000"}
+            << QStringList{"Applications/Zoom.AppImage absent", "Applications/Notes.AppImage appimage 3000",
+                           ".config/notes absent", ".cache/notes absent"}
             << QStringList{"go uninstaller", "wait rows", "tab rows", "key Return", "keeps backButton", "key Tab",
                            "focus removal", "key Space", "trashed Applications/Notes.AppImage", "keeps searchField",
                            "shows placeholder No apps"};
@@ -910,6 +975,11 @@ Item {
         }
         for (const QString& file : std::as_const(files)) {
             const QStringList parts = file.split(u' ');
+            if (parts.value(1) == QLatin1String("absent")) {
+                const QString path = m_home->path(parts[0]);
+                QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path) || !QFileInfo::exists(path));
+                continue;
+            }
             if (parts.value(1) == QLatin1String("appimage")) {
                 QByteArray head("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11);
                 m_home->writeText(parts[0], head + QByteArray(parts[2].toInt() - head.size(), 'x'));

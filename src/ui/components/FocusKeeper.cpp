@@ -162,6 +162,16 @@ void FocusKeeper::setReady(bool ready)
     emit readyChanged();
 }
 
+void FocusKeeper::handOn()
+{
+    QQuickItem* focused = m_window ? m_window->activeFocusItem() : nullptr;
+    if (focused && withinStop(focused) && usable(focused))
+        return;
+    m_holding = true;
+    m_wentAway = nullptr;
+    setOrphaned(true);
+}
+
 void FocusKeeper::watchWindow()
 {
     QQuickWindow* window = m_scope ? m_scope->window() : nullptr;

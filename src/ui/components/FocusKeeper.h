@@ -45,6 +45,7 @@ class QQuickWindow;
 //
 //   FocusKeeper { scope: pane; heirs: ["restore", "clean", "scan"] }
 //   FocusKeeper { scope: window.contentItem }
+//   FocusKeeper { id: keeper; scope: window.contentItem; heirs: ["scan"] }   keeper.handOn()
 class FocusKeeper : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -64,6 +65,11 @@ public:
     void setYields(const QStringList& yields);
     bool isReady() const { return m_ready; }
     void setReady(bool ready);
+
+    // Hands the focus to the heirs as if the control that had it went away
+    // (as soon as one shows), unless a control still holds it: after the
+    // window's content was replaced (the onboarding by the main view).
+    Q_INVOKABLE void handOn();
 
 signals:
     void scopeChanged();

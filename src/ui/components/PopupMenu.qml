@@ -56,20 +56,24 @@ T.Menu {
         currentIndex: menu.currentIndex
     }
 
+    // Reports the entry chosen, once.
+    function reportChoice() {
+        const chosen = menu.chosen;
+        menu.chosen = -1;
+        if (chosen >= 0)
+            menu.picked(chosen);
+    }
+
     background: Rectangle {
         radius: 6
         color: menu.fill
         border.width: 1
         border.color: menu.outline
-    }
 
-    FocusReturn {
-        popup: menu
-        onReturned: {
-            const chosen = menu.chosen;
-            menu.chosen = -1;
-            if (chosen >= 0)
-                menu.picked(chosen);
+        // Here rather than among the menu's children, which are its entries.
+        FocusReturn {
+            popup: menu
+            onReturned: menu.reportChoice()
         }
     }
 

@@ -29,9 +29,10 @@ T.Popup {
         color: ShellStyle.dialogFill
         border.width: 1
         border.color: ShellStyle.dialogOutline
-    }
 
-    FocusReturn {
-        popup: sheet
+        // Here, not in the content, which a sheet may replace.
+        FocusReturn {
+            popup: sheet
+        }
     }
 }
