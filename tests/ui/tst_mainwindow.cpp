@@ -953,6 +953,24 @@ Item {
                            "key Down", "key Down", "key Space", "unticked Documents/photo.jpg", "tab removal",
                            "key Space", "trashed Documents/report.pdf", "idle", "keeps rows", "key Space",
                            "ticked Documents/photo.jpg", "home Documents/photo.jpg"};
+        // A removal confirmed by keys, then a new analysis: the focus goes to
+        // the list, never to a button that removes (the footer's, or the
+        // banner's Empty Trash); with nothing left, to the header's button,
+        // in the pane.
+        QTest::addRow("system data: a removal takes every finding, the focus stays in the pane")
+            << QStringList{".cache/org.example.editor/cache.db 9000000", ".cache/org.example.player/blobs.bin 8500000"}
+            << QStringList{"go systemData", "tab headerPrimary", "key Space", "wait groupLabel", "tab groupBox",
+                           "key Space", "tab removal", "key Space", "focus cancelRemoval", "key Tab",
+                           "focus confirmRemoval", "key Space", "trashed .cache/org.example.editor",
+                           "trashed .cache/org.example.player", "idle", "keeps headerSecondary", "key Space",
+                           "shows headerSecondary Re-analyse", "keeps headerSecondary"};
+        QTest::addRow("system data: after a removal and a rescan the list has the focus")
+            << QStringList{".cache/org.example.editor/cache.db 9000000", ".npm/_cacache/content-v2/blob 12000000"}
+            << QStringList{"go systemData", "tab headerPrimary", "key Space", "wait groupLabel", "tab groupBox",
+                           "key Space", "tab removal", "key Space", "focus cancelRemoval", "key Tab",
+                           "focus confirmRemoval", "key Space", "gone .npm/_cacache/content-v2/blob", "idle",
+                           "home .cache/org.example.editor/cache.db", "keeps rows", "tab headerSecondary",
+                           "key Space", "wait groupLabel", "keeps headerSecondary"};
         // A folder goes by its chip's own remove button; the focus goes on
         // to the remove button now in its place.
         QTest::addRow("duplicates: a folder goes by its own button")
