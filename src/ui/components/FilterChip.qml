@@ -18,7 +18,7 @@ import Morvane
 //   removable     read-only: the chip has its remove button
 //   removeButton  read-only: that button (to give it the focus)
 //
-// 10 points left and right of the title (the remove button adds 16 on the
+// 10 points left and right of the title (the remove button adds 18 on the
 // right), 4 above and below. The flags change colours only, never the
 // chip's size. Looks come from PaneKit.chipStyle.
 //
