@@ -996,7 +996,7 @@ private slots:
         QCOMPARE(item("folderChip0")->property("title").toString(), QStringLiteral("Documents"));
         QCOMPARE(item("folderChip2")->property("title").toString(), QStringLiteral("Desktop"));
         QCOMPARE(item("addFolderChip")->property("title").toString(), QStringLiteral("Add folder…"));
-        QCOMPARE(text("keepRuleTitle"), QStringLiteral("Newest copy"));
+        QCOMPARE(text("keepMenu"), QStringLiteral("Newest copy"));
         QCOMPARE(text("minSize"), QStringLiteral("Min size 0 MB"));
         QCOMPARE(item("placeholderView")->property("title").toString(), QStringLiteral("Choose where to look"));
         QVERIFY(!item("duplicatesFooter") || !item("duplicatesFooter")->isVisible());
@@ -1152,27 +1152,37 @@ private slots:
             QQuickItem* focused = m_qml->window()->activeFocusItem();
             order.append(focused ? focused->objectName() : QString());
         }
-        for (const char* name : {"headerAction", "folderChip0", "folderChip1", "folderChip2", "addFolderChip",
-                                    "keepMenu", "group", "removal"})
+        // A folder chip is no stop: its remove button is, one per chip.
+        for (const char* name : {"headerAction", "removeButton", "addFolderChip", "keepMenu", "group", "removal"})
             QVERIFY2(order.contains(QLatin1String(name)), qPrintable(order.join(", ")));
         QCOMPARE(order.count(QStringLiteral("group")), 1);
-        for (const char* name : {"rows", "fateTag", "reveal", "copyRow"})
+        QCOMPARE(order.count(QStringLiteral("removeButton")), 3);
+        for (const char* name : {"rows", "fateTag", "reveal", "copyRow", "folderChip0", "folderChip1", "folderChip2"})
             QVERIFY2(!order.contains(QLatin1String(name)), qPrintable(order.join(", ")));
 
-        // Space on a chip removes its folder.
-        QVERIFY(tabTo("folderChip1"));
+        // Space on a chip's remove button removes its folder; the focus goes
+        // on to the remove button now in its place, its ring drawn.
+        QVERIFY(tabTo("removeButton"));
+        QTest::keyClick(m_qml->window(), Qt::Key_Tab);
+        QQuickItem* second = m_qml->window()->activeFocusItem();
+        QCOMPARE(second->parentItem()->objectName(), QStringLiteral("folderChip1"));
         QTest::keyClick(m_qml->window(), Qt::Key_Space);
         QCOMPARE(m.scanDirs().size(), 2);
+        QCOMPARE(m_qml->window()->activeFocusItem()->objectName(), QStringLiteral("removeButton"));
+        QCOMPARE(m_qml->window()->activeFocusItem()->parentItem()->objectName(), QStringLiteral("folderChip1"));
+        QVERIFY(KeyboardWalk::drawnRing(m_qml->window()->activeFocusItem()));
 
-        // The Keep menu: Space opens it, Down and Return choose the oldest copy.
+        // The Keep menu: Space opens it on the current rule, Down and Return
+        // choose the oldest copy, and the focus is back on the menu button.
         QVERIFY(tabTo("keepMenu"));
         QTest::keyClick(m_qml->window(), Qt::Key_Space);
         QTRY_VERIFY(item("keepMenu")->findChild<QObject*>("keepRules")->property("opened").toBool());
-        QTest::keyClick(m_qml->window(), Qt::Key_Down);
+        QCOMPARE(m_qml->window()->activeFocusItem()->objectName(), QStringLiteral("keepRule Newest copy"));
         QTest::keyClick(m_qml->window(), Qt::Key_Down);
         QTest::keyClick(m_qml->window(), Qt::Key_Return);
         QTRY_COMPARE(m.keepRule(), DuplicateSelection::KeepRule::oldest);
-        QCOMPARE(text("keepRuleTitle"), QStringLiteral("Oldest copy"));
+        QCOMPARE(text("keepMenu"), QStringLiteral("Oldest copy"));
+        QCOMPARE(m_qml->window()->activeFocusItem(), item("keepMenu"));
 
         // A group row, its ring drawn: Right opens it, Left folds it, Space
         // ticks its copies.

@@ -949,7 +949,7 @@ private slots:
         QVERIFY(rig.scanToEnd());
         QTRY_VERIFY(pane.shown("nothingThatBig"));
         QCOMPARE(pane.text("detail"), "No files over 1000 MB matched.");
-        QCOMPARE(pane.text("thresholdLabel"), "1000 MB");
+        QCOMPARE(pane.text("thresholdMenu"), "1000 MB");
         QVERIFY(!pane.shown("largeFilesFooter"));
         pane.qml.savePng("largefiles-nothing-that-big");
     }
@@ -1013,7 +1013,7 @@ private slots:
         QVERIFY(pane.click("thresholdMenu"));
         QTRY_VERIFY(pane.shown("threshold 50 MB"));
         QVERIFY(pane.click("threshold 50 MB"));
-        QTRY_COMPARE(pane.text("thresholdLabel"), "50 MB");
+        QTRY_COMPARE(pane.text("thresholdMenu"), "50 MB");
         QVERIFY(pane.click("headerAction"));
         QVERIFY(finished.wait());
         QTRY_VERIFY(pane.shown("kindChip Video"));
@@ -1085,10 +1085,12 @@ private slots:
         QVERIFY(focus("thresholdMenu"));
         QTest::keyClick(pane.qml.window(), Qt::Key_Return);
         QTRY_VERIFY(pane.shown("threshold 50 MB"));
+        QCOMPARE(pane.focused(), QStringLiteral("threshold 100 MB")); // opened on the current threshold
         QTest::keyClick(pane.qml.window(), Qt::Key_Down);
         QTest::keyClick(pane.qml.window(), Qt::Key_Down);
         QTest::keyClick(pane.qml.window(), Qt::Key_Return);
-        QTRY_COMPARE(rig.model->thresholdMB(), 250.0);
+        QTRY_COMPARE(rig.model->thresholdMB(), 500.0);
+        QCOMPARE(pane.focused(), QStringLiteral("thresholdMenu"));
         QVERIFY(focus("removal"));
         for (int i = 0; i < 14 && !inList(); ++i)
             QTest::keyClick(pane.qml.window(), Qt::Key_Tab);

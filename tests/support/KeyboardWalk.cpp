@@ -71,6 +71,9 @@ QQuickItem* KeyboardWalk::drawnRing(QQuickItem* control)
         return nullptr;
     if (QQuickItem* ring = findRing(control))
         return ring;
+    // A menu's entry shows the focus by its highlight.
+    if (control->inherits("QQuickMenuItem") && control->property("highlighted").toBool())
+        return control;
     // A control that cannot hold children of its own (a text field) has its
     // ring beside it.
     if (QQuickItem* parent = control->parentItem()) {

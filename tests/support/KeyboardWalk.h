@@ -34,7 +34,7 @@ struct KeyboardWalk {
     // names of its named ancestors.
     static QString describe(const QQuickItem* item);
     // The ring `control` draws now (inside it, or beside it for a text
-    // field), or nullptr.
+    // field; a menu's entry: itself while highlighted), or nullptr.
     static QQuickItem* drawnRing(QQuickItem* control);
     // Why the focused `item` of `window` shows nothing to the user (nothing,
     // the window itself, hidden, outside its view), or an empty text when it

@@ -329,6 +329,7 @@ private slots:
     void legendHoverClearsOnLeave();
     void paneKeyboard();
     void tabThroughALongList();
+    void scrolledToTheEndAndBack();
     void groupsOpenAndCloseByKeys_data();
     void groupsOpenAndCloseByKeys();
     void endToEnd();
@@ -1329,6 +1330,82 @@ void TestSystemDataPane::tabThroughALongList()
     QCOMPARE(groupStops, groups.size());
     QVERIFY(furthest > 0);
     rig.qml.savePng("systemdata-tab-below-the-fold");
+}
+
+// A long list scrolled down to its end and back up, a step at a time (rows
+// leave the view, are set aside and made again for other rows): at every
+// step each row whose place lies in sight is drawn, none left hidden.
+void TestSystemDataPane::scrolledToTheEndAndBack()
+{
+    PaneRig rig;
+    QVERIFY(rig.model);
+    const QList<Cat> groups = {Cat::caches, Cat::logs, Cat::preferences, Cat::applicationSupport,
+                               Cat::developerTools, Cat::packageManagerCaches, Cat::systemTemp,
+                               Cat::diagnostics, Cat::otherLibrary, Cat::containers};
+    QList<SystemDataItem> items;
+    for (int g = 0; g < groups.size(); ++g) {
+        for (int i = 0; i < 4; ++i) {
+            const QString path = rig.fx.writeFile(QStringLiteral(".cache/g%1/f%2").arg(g).arg(i), 4096);
+            items << finding(QStringLiteral("G%1 F%2").arg(g).arg(i), path, (100 - g * 5 - i) * 1'000'000, groups[g]);
+        }
+    }
+    rig.model->applyResult(items, 0);
+    QTRY_VERIFY(rig.find("groupLabel"));
+    for (int g = 0; g < groups.size(); ++g) {
+        if (!rig.model->rows()->isExpanded(g))
+            rig.model->toggleExpanded(g);
+    }
+    QQuickItem* list = rig.find("rows");
+    QTRY_COMPARE(list->property("count").toInt(), groups.size() * 5);
+    const auto real = [list](const char* name) { return list->property(name).toReal(); };
+    // The rows whose place lies in sight but that are not drawn.
+    const auto hiddenInSight = [&] {
+        QStringList hidden;
+        QMetaObject::invokeMethod(list, "forceLayout");
+        const qreal top = real("contentY");
+        for (qreal y = top; y < top + list->height(); y += 4) {
+            int index = -1;
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 40), Q_ARG(qreal, y));
+            if (index < 0)
+                continue; // the header
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+            if (!row || !row->isVisible() || row->opacity() <= 0) {
+                const QString what = QStringLiteral("row %1").arg(index);
+                if (!hidden.contains(what))
+                    hidden << what;
+            }
+        }
+        return hidden;
+    };
+    QMetaObject::invokeMethod(list, "forceLayout");
+    const qreal end = real("originY") + real("contentHeight") - list->height();
+    QVERIFY(end > real("originY") + 1000);
+    QList<qreal> places;
+    for (qreal y = real("originY"); y < end; y += 170)
+        places << y;
+    places << end;
+    for (qsizetype i = places.size() - 2; i >= 0; --i)
+        places << places[i];
+    for (qsizetype step = 0; step < places.size(); ++step) {
+        list->setProperty("contentY", places[step]);
+        QStringList hidden = hiddenInSight();
+        QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("at %1: ").arg(places[step]) + hidden.join(", ")));
+        if (places[step] != end || step >= places.size() / 2)
+            continue;
+        // At the end, a re-check reads the list again (a file has gone) and
+        // keeps the place: the rows made again are drawn too.
+        const qreal place = real("contentY");
+        QVERIFY(QFile::remove(rig.fx.path(".cache/g9/f3")));
+        rig.model->recheckFindings();
+        QTRY_COMPARE(rig.model->result()->items.size(), items.size() - 1);
+        QTRY_COMPARE(list->property("count").toInt(), groups.size() * 5 - 1);
+        QTRY_VERIFY(qAbs(real("contentY") - place) < 60);
+        hidden = hiddenInSight();
+        QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("after the re-check: ") + hidden.join(", ")));
+    }
+    QCOMPARE(real("contentY"), real("originY"));
+    rig.qml.savePng("systemdata-scrolled-back");
 }
 
 // On a group's box or label, Right opens the group and Left closes it, as on

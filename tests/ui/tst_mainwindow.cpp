@@ -15,10 +15,12 @@
 #include "ui/shell/WindowOpener.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPalette>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
@@ -409,6 +411,66 @@ private slots:
         }
     }
 
+    // About picked from the application menu by keys: the sheet opens once
+    // the menu has closed, and closed it gives the focus back to the menu's
+    // title, its ring drawn.
+    void aboutFromTheMenuByKeys()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        QQuickItem* title = main.find("appMenuTitle");
+        for (int i = 0; i < 40 && window->activeFocusItem() != title; ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), title);
+        QTest::keyClick(window, Qt::Key_Return);
+        QObject* menu = window->findChild<QObject*>(QStringLiteral("appMenu"));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("command.about"));
+        main.save(QStringLiteral("mainwindow-app-menu-keys"));
+        QTest::keyClick(window, Qt::Key_Return);
+        auto* about = window->findChild<QObject*>(QStringLiteral("aboutSheet"));
+        QTRY_VERIFY(about->property("opened").toBool());
+        QVERIFY(!menu->property("visible").toBool());
+        QVERIFY(KeyboardWalk::within(window->activeFocusItem(), popupItem(about)));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!about->property("visible").toBool());
+        QTRY_VERIFY2(window->activeFocusItem() == title, qPrintable(KeyboardWalk::describe(window->activeFocusItem())));
+        QVERIFY(KeyboardWalk::drawnRing(title));
+    }
+
+    // The onboarding left by keys ("Later"): the main view's Scan button
+    // takes the focus, its ring drawn, as the onboarding's button had it.
+    void onboardingLeftByKeys()
+    {
+        // The window's size limits change with its content: the offscreen
+        // platform only notes them.
+        MorvaneTest::tolerateWarnings(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
+        MorvaneApp& app = MorvaneApp::shared();
+        app.setOnboardingComplete(false);
+        auto restore = qScopeGuard([&] { app.setOnboardingComplete(true); });
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->objectName() == "primaryButton");
+        QTest::keyClick(window, Qt::Key_Return); // Continue
+        QTest::keyClick(window, Qt::Key_Return); // Continue: access is granted on Linux
+        QQuickItem* later = main.find("laterButton");
+        QTRY_VERIFY(later && later->isVisible());
+        QTest::keyClick(window, Qt::Key_Backtab);
+        QCOMPARE(window->activeFocusItem(), later);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(app.onboardingComplete() && main.pane("smartScan"));
+        QTRY_VERIFY2(window->activeFocusItem() && window->activeFocusItem()->objectName() == "scan",
+                     qPrintable(KeyboardWalk::describe(window->activeFocusItem())));
+        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+        main.save(QStringLiteral("mainwindow-after-onboarding-later"));
+    }
+
     // The About sheet and the Trash's confirmation by keyboard alone: Tab
     // stays in the open dialog and reaches its buttons; Return presses the
     // focused one.
@@ -663,7 +725,7 @@ Item {
         QObject* menu = main.window->findChild<QObject*>(QStringLiteral("appMenu"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool());
-        QCOMPARE(menu->property("count").toInt(), MorvaneApp::commandTable().size());
+        QCOMPARE(menu->property("count").toInt(), int(MorvaneApp::commandTable().size()));
         main.save(QStringLiteral("mainwindow-app-menu"));
         QTest::keyClick(main.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!menu->property("visible").toBool());
@@ -749,11 +811,18 @@ Item {
     //   drawn           every row drawn in the list stands apart from the
     //                   others, one per file, and shows its file's tick as
     //                   the tool holds it
+    //   keeps <name>    the focus comes to that control and stays there while
+    //                   the event loop turns (no keeper hands it on later)
+    //   shows <name> <text>  the control so named (in the tool's pane, else
+    //                   in the window) shows that text (or title)
+    //   closed <name>   the popup so named is closed
     // Every focus a key brings, by itself or later, is a control drawn with
     // its ring: never nothing, the window, or a control not shown.
     void jobsByKeysAlone_data()
     {
-        QTest::addColumn<QStringList>("files"); // "<path> <bytes> [<year modified>]" or "<path> appimage <bytes>"
+        // "<path> <bytes> [<year modified>]", "<path> appimage <bytes>", or
+        // "<path> absent": an item an earlier row left is removed first
+        QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("steps");
         QTest::addRow("scan clean restore")
             << QStringList{".cache/org.example.editor/cache.db 3000000", ".cache/org.example.player/blobs.bin 2000000"}
@@ -857,6 +926,83 @@ Item {
                            "key Tab", "focus confirmEmptyTrash", "key Return",
                            "gone .local/share/Trash/files/old-report.pdf",
                            "gone .local/share/Trash/files/org.example.editor", "focus scan"};
+        // Return opens an app's review with its leftovers focused: Return
+        // again removes nothing, Uninstall is one Tab away.
+        QTest::addRow("uninstaller: Return opens the leftovers, not Uninstall")
+            << QStringList{"Applications/Notes.AppImage appimage 3000", "Applications/Zoom.AppImage appimage 9000",
+                           ".config/notes/settings.json 120", ".cache/notes/index 4000"}
+            << QStringList{"go uninstaller", "wait rows", "tab rows", "key Down", "key Return", "keeps rows",
+                           "shows removal Uninstall Notes", "key Return", "keeps rows", "key Return",
+                           "home Applications/Notes.AppImage", "home .cache/notes/index", "key Tab", "focus removal",
+                           "key Escape", "keeps rows", "home Applications/Notes.AppImage"};
+        // An app without leftovers opens with "All apps" focused, Uninstall
+        // one Tab away. The last app gone, the focus stays in the pane (the
+        // search field), and the list says there are no apps.
+        QTest::addRow("uninstaller: the last app goes, the focus stays in the pane")
+            << QStringList{"Applications/Zoom.AppImage absent", "Applications/Notes.AppImage appimage 3000",
+                           ".config/notes absent", ".cache/notes absent"}
+            << QStringList{"go uninstaller", "wait rows", "tab rows", "key Return", "keeps backButton", "key Tab",
+                           "focus removal", "key Space", "trashed Applications/Notes.AppImage", "keeps searchField",
+                           "shows placeholder No apps"};
+        // Every menu by keys: it opens on the current entry, Up and Down
+        // move, Return picks, Escape and Tab close it; the focus is back on
+        // the button that opened it, with its ring.
+        QTest::addRow("duplicates: the Keep menu by keys")
+            << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024"}
+            << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "ticked Documents/report.pdf",
+                           "tab keepMenu", "key Space", "keeps keepRule Newest copy", "key Down",
+                           "focus keepRule Oldest copy", "key Down", "focus keepRule Shallowest path", "key Up",
+                           "focus keepRule Oldest copy", "key Return", "closed keepRules", "keeps keepMenu",
+                           "shows keepMenu Oldest copy", "ticked Downloads/report-copy.pdf",
+                           "unticked Documents/report.pdf", "key Return", "keeps keepRule Oldest copy", "key Escape",
+                           "closed keepRules", "keeps keepMenu", "key Space", "focus keepRule Oldest copy", "key Tab",
+                           "closed keepRules", "keeps keepMenu", "shows keepMenu Oldest copy"};
+        QTest::addRow("the application menu by keys")
+            << QStringList{}
+            << QStringList{"tab appMenuTitle", "key Space", "keeps command.about", "key Down",
+                           "focus command.checkForUpdates", "key Down", "focus command.settings", "key Up", "key Up",
+                           "focus command.about", "key Escape", "closed appMenu", "keeps appMenuTitle", "key Return",
+                           "keeps command.about", "key Tab", "closed appMenu", "keeps appMenuTitle"};
+        QTest::addRow("large files: the threshold menu by keys")
+            << QStringList{"Downloads/installer.iso 300000000", "Videos/holiday.mkv 200000000"}
+            << QStringList{"go largeFiles", "tab headerAction", "key Space", "wait rows", "tab thresholdMenu",
+                           "key Return", "keeps threshold 100 MB", "key Down", "focus threshold 250 MB", "key Return",
+                           "closed thresholdMenuPopup", "keeps thresholdMenu", "shows thresholdMenu 250 MB"};
+        // The current row far down an open group when Delete takes the rows
+        // above it: the list still has a current row, and Space ticks it.
+        QTest::addRow("duplicates: after Delete the list has a current row")
+            << QStringList{"Documents/report.pdf 2500000 2022", "Downloads/report-copy.pdf 2500000 2024",
+                           "Documents/photo.jpg 1800000 2022", "Downloads/photo-copy.jpg 1800000 2024"}
+            << QStringList{"go duplicates", "tab headerAction", "key Space", "wait rows", "tab rows", "key Down",
+                           "key Down", "key Down", "key Space", "unticked Documents/photo.jpg", "tab removal",
+                           "key Space", "trashed Documents/report.pdf", "idle", "keeps rows", "key Space",
+                           "ticked Documents/photo.jpg", "home Documents/photo.jpg"};
+        // A removal confirmed by keys, then a new analysis: the focus goes to
+        // the list, never to a button that removes (the footer's, or the
+        // banner's Empty Trash); with nothing left, to the header's button,
+        // in the pane.
+        QTest::addRow("system data: a removal takes every finding, the focus stays in the pane")
+            << QStringList{".cache/org.example.editor/cache.db 9000000", ".cache/org.example.player/blobs.bin 8500000"}
+            << QStringList{"go systemData", "tab headerPrimary", "key Space", "wait groupLabel", "tab groupBox",
+                           "key Space", "tab removal", "key Space", "focus cancelRemoval", "key Tab",
+                           "focus confirmRemoval", "key Space", "trashed .cache/org.example.editor",
+                           "trashed .cache/org.example.player", "idle", "keeps headerSecondary", "key Space",
+                           "shows headerSecondary Re-analyse", "keeps headerSecondary"};
+        QTest::addRow("system data: after a removal and a rescan the list has the focus")
+            << QStringList{".cache/org.example.editor/cache.db 9000000", ".npm/_cacache/content-v2/blob 12000000"}
+            << QStringList{"go systemData", "tab headerPrimary", "key Space", "wait groupLabel", "tab groupBox",
+                           "key Space", "tab removal", "key Space", "focus cancelRemoval", "key Tab",
+                           "focus confirmRemoval", "key Space", "gone .npm/_cacache/content-v2/blob", "idle",
+                           "home .cache/org.example.editor/cache.db", "keeps rows", "tab headerSecondary",
+                           "key Space", "wait groupLabel", "keeps headerSecondary"};
+        // A folder goes by its chip's own remove button; the focus goes on
+        // to the remove button now in its place.
+        QTest::addRow("duplicates: a folder goes by its own button")
+            << QStringList{}
+            << QStringList{"go duplicates", "tab removeButton", "key Tab", "keeps removeButton",
+                           "shows folderChip1 Downloads", "key Space", "shows folderChip1 Desktop",
+                           "shows folderChip0 Documents", "keeps removeButton", "key Space", "shows folderChip0 Documents",
+                           "keeps addFolderChip"};
     }
 
     void jobsByKeysAlone()
@@ -871,6 +1017,11 @@ Item {
         }
         for (const QString& file : std::as_const(files)) {
             const QStringList parts = file.split(u' ');
+            if (parts.value(1) == QLatin1String("absent")) {
+                const QString path = m_home->path(parts[0]);
+                QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path) || !QFileInfo::exists(path));
+                continue;
+            }
             if (parts.value(1) == QLatin1String("appimage")) {
                 QByteArray head("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11);
                 m_home->writeText(parts[0], head + QByteArray(parts[2].toInt() - head.size(), 'x'));
@@ -966,7 +1117,7 @@ Item {
         };
         const QMap<QString, int> keys = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
                                          {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left},
-                                         {"Right", Qt::Key_Right}};
+                                         {"Right", Qt::Key_Right}, {"Escape", Qt::Key_Escape}};
         for (const QString& step : std::as_const(steps)) {
             const QString verb = step.section(u' ', 0, 0);
             const QString what = step.section(u' ', 1);
@@ -1001,6 +1152,31 @@ Item {
             } else if (verb == QLatin1String("focus")) {
                 QTRY_VERIFY2_WITH_TIMEOUT(focusIs(what), qPrintable(where + ' ' + KeyboardWalk::describe(window->activeFocusItem())), 30000);
                 QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
+            } else if (verb == QLatin1String("keeps")) {
+                QTRY_VERIFY2_WITH_TIMEOUT(focusIs(what), qPrintable(where + ' ' + KeyboardWalk::describe(window->activeFocusItem())), 30000);
+                // Longer than any keeper's wait before it hands the focus on.
+                QTest::qWait(250);
+                QVERIFY2(focusIs(what), qPrintable(where + " later: " + KeyboardWalk::describe(window->activeFocusItem())));
+                QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
+            } else if (verb == QLatin1String("shows")) {
+                const QString name = what.section(u' ', 0, 0);
+                const QString text = what.section(u' ', 1);
+                const auto shown = [&] {
+                    QQuickItem* item = main.pane(tool) ? findItem(main.pane(tool), name) : nullptr;
+                    if (!item)
+                        item = main.find(name);
+                    if (QQuickItem* loaded = item ? item->property("item").value<QQuickItem*>() : nullptr)
+                        item = loaded; // a loader: what it made
+                    if (!item || !item->isVisible())
+                        return QStringLiteral("<not shown>");
+                    const QString own = item->property("text").toString();
+                    return own.isEmpty() ? item->property("title").toString() : own;
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(shown() == text, qPrintable(where + " shows " + shown()), 30000);
+            } else if (verb == QLatin1String("closed")) {
+                QObject* popup = window->findChild<QObject*>(what);
+                QVERIFY2(popup, where.constData());
+                QTRY_VERIFY2_WITH_TIMEOUT(!popup->property("visible").toBool(), where.constData(), 30000);
             } else if (verb == QLatin1String("trashed")) {
                 const QString trashed = m_home->trashFiles() + u'/' + QFileInfo(what).fileName();
                 QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(m_home->path(what)) && QFileInfo::exists(trashed),

@@ -93,6 +93,14 @@ private slots:
     //   blink, blinkKeep       disabled and enabled again in one turn (a
     //                          removal that ends at once); it yields the
     //                          focus to the heirs, or not
+    //   work, workKeep         disabled while the keeper is not ready (the
+    //                          pane's work runs over many turns of the event
+    //                          loop), then enabled again as it becomes ready;
+    //                          it yields the focus to the heirs, or not
+    //   yieldingNext           hidden, the control after it yields: the
+    //                          one before it takes the focus
+    //   lastInScope            unloaded, nothing after it in the scope: the
+    //                          scope's first control, not one outside
     void focusKeeper_data()
     {
         QTest::addColumn<QString>("change");
@@ -106,6 +114,10 @@ private slots:
         QTest::addRow("back from another window: its ring") << "leave" << QStringList() << "box";
         QTest::addRow("enabled again at once, yields: the first heir") << "blink" << QStringList{"first"} << "first";
         QTest::addRow("enabled again at once: it keeps it") << "blinkKeep" << QStringList{"first"} << "box";
+        QTest::addRow("enabled again after its work, yields: the first heir") << "work" << QStringList{"first"} << "first";
+        QTest::addRow("enabled again after its work: it keeps it") << "workKeep" << QStringList{"first"} << "box";
+        QTest::addRow("hidden, the next yields: the one before") << "yieldingNext" << QStringList() << "first";
+        QTest::addRow("unloaded, last in its scope: the scope's first") << "lastInScope" << QStringList() << "first";
     }
     void focusKeeper()
     {
@@ -120,9 +132,12 @@ Item {
     property bool boxShown: true
     property bool boxEnabled: true
     property bool boxLoaded: true
+    property bool boxLast: false
     property alias heirs: keeper.heirs
     property alias yields: keeper.yields
+    property alias ready: keeper.ready
     Column {
+        id: scope
         SecondaryButton { objectName: "first"; title: "First" }
         Loader {
             active: root.boxLoaded
@@ -132,15 +147,18 @@ Item {
                 onClicked: popup.open()
             }
         }
-        SecondaryButton { objectName: "next"; title: "Next" }
+        SecondaryButton { objectName: "next"; title: "Next"; visible: !root.boxLast }
+        SecondaryButton { objectName: "last"; title: "Last"; visible: !root.boxLast }
     }
+    // Outside the keeper's scope: the window's next control after it.
+    SecondaryButton { objectName: "outside"; title: "Outside"; y: 150 }
     C.Popup {
         id: popup
         objectName: "popup"
         focus: true
         SecondaryButton { objectName: "inPopup"; title: "Close"; onClicked: popup.close() }
     }
-    FocusKeeper { id: keeper; scope: root }
+    FocusKeeper { id: keeper; scope: scope }
 }
 )",
                                {{"heirs", heirs}}, QSize(300, 200)));
@@ -148,6 +166,8 @@ Item {
         window->requestActivate();
         QTRY_VERIFY(window->isActive());
         QQuickItem* box = qml.find("box");
+        if (change == "lastInScope")
+            qml.root()->setProperty("boxLast", true);
         box->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(KeyboardWalk::drawnRing(box));
 
@@ -170,6 +190,23 @@ Item {
                 qml.root()->setProperty("yields", QStringList{"box"});
             qml.root()->setProperty("boxEnabled", false);
             qml.root()->setProperty("boxEnabled", true);
+        } else if (change.startsWith("work")) {
+            if (change == "work")
+                qml.root()->setProperty("yields", QStringList{"box"});
+            qml.root()->setProperty("ready", false);
+            qml.root()->setProperty("boxEnabled", false);
+            // Many turns of the event loop (and of the keeper's retries):
+            // the focus waits, handed to no one.
+            QTest::qWait(200);
+            QVERIFY(!window->activeFocusItem() || window->activeFocusItem()->objectName() != "first");
+            qml.root()->setProperty("boxEnabled", true);
+            QCOMPARE(window->activeFocusItem(), box); // given back by Qt as it is enabled
+            qml.root()->setProperty("ready", true);
+        } else if (change == "yieldingNext") {
+            qml.root()->setProperty("yields", QStringList{"next"});
+            qml.root()->setProperty("boxShown", false);
+        } else if (change == "lastInScope") {
+            qml.root()->setProperty("boxLoaded", false);
         } else if (change == "leave") {
             other.resize(100, 100);
             other.show();

@@ -5,6 +5,7 @@
 
 #include "platform/Texts.h"
 #include "platform/Workspace.h"
+#include "ui/components/MenuRules.h"
 #include "ui/components/Palette.h"
 #include "ui/components/PaneKit.h"
 
@@ -263,6 +264,66 @@ private slots:
         QVERIFY(!PaneKit::showsBusyBar(true, true));
         QVERIFY(!PaneKit::showsBusyBar(false, false));
         QVERIFY(!PaneKit::showsBusyBar(false, true));
+    }
+
+    // A list the keys walk keeps a current row while it has rows; a
+    // removal that left the index past the end gives the last row.
+    void currentRow_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("within");
+        QTest::addRow("inside stays") << 2 << 5 << 2;
+        QTest::addRow("past the end after a removal: the last row") << 3 << 1 << 0;
+        QTest::addRow("none while there are rows: the first") << -1 << 4 << 0;
+        QTest::addRow("no rows: none") << 3 << 0 << -1;
+    }
+    void currentRow()
+    {
+        QFETCH(int, current);
+        QFETCH(int, count);
+        QFETCH(int, within);
+        QCOMPARE(PaneKit::currentRowWithin(current, count), within);
+    }
+
+    // A menu's entries read as texts or maps; it opens on the current entry,
+    // else on the first that is no divider.
+    void menuRules_data()
+    {
+        QTest::addColumn<QVariantList>("entries");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("start");
+        const QVariantMap divider{{"id", ""}, {"title", ""}};
+        const QVariantMap about{{"id", "about"}, {"title", "About"}};
+        const QVariantList rules{"Newest copy", "Oldest copy", "Shallowest path"};
+        QTest::addRow("the current entry") << rules << 1 << 1;
+        QTest::addRow("none current: the first") << rules << -1 << 0;
+        QTest::addRow("past the end: the first") << rules << 7 << 0;
+        QTest::addRow("a divider current: the first entry") << QVariantList{divider, about} << 0 << 1;
+        QTest::addRow("only dividers: none") << QVariantList{divider} << 0 << -1;
+        QTest::addRow("no entries: none") << QVariantList{} << 0 << -1;
+    }
+    void menuRules()
+    {
+        QFETCH(QVariantList, entries);
+        QFETCH(int, current);
+        QFETCH(int, start);
+        QCOMPARE(MenuRules::startIndex(current, entries), start);
+    }
+
+    void menuEntries()
+    {
+        const QVariantMap command{{"id", "settings"}, {"title", "Settings\u2026"}, {"shortcut", "Ctrl+,"}};
+        QCOMPARE(MenuRules::title(command), QString("Settings\u2026"));
+        QCOMPARE(MenuRules::shortcut(command), QString("Ctrl+,"));
+        QCOMPARE(MenuRules::objectName("command.", command), QString("command.settings"));
+        QVERIFY(!MenuRules::isDivider(command));
+        QVERIFY(MenuRules::isDivider(QVariantMap{{"id", ""}, {"title", ""}}));
+        const QVariantMap threshold{{"title", "50 MB"}, {"value", 50.0}};
+        QCOMPARE(MenuRules::objectName("threshold ", threshold), QString("threshold 50 MB"));
+        QCOMPARE(MenuRules::title(QString("Oldest copy")), QString("Oldest copy"));
+        QCOMPARE(MenuRules::shortcut(QString("Oldest copy")), QString());
+        QCOMPARE(MenuRules::objectName("keepRule ", QString("Oldest copy")), QString("keepRule Oldest copy"));
     }
 
     void footerProgress_data()

@@ -537,9 +537,14 @@ private slots:
         QVERIFY(!find("scrollBar")->isVisible());
         save("settings-general");
 
-        // Tab alone reaches every control of the tab and draws its ring.
+        // Opened, the General tab's button has the focus, its ring drawn.
         window->requestActivate();
         QTRY_VERIFY(window->isActive());
+        QTRY_COMPARE(window->activeFocusItem(), find("tabGeneral"));
+        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+        save("settings-opened-focus");
+
+        // Tab alone reaches every control of the tab and draws its ring.
         const KeyboardWalk general = KeyboardWalk::run(window);
         QVERIFY2(general.ok() && general.reachedName("tabUpdates"), qPrintable(general.report()));
 
@@ -561,6 +566,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(find("settingsView")->property("tab").toInt(), int(SettingsModel::Tab::General));
         QVERIFY(find("startupRow"));
+        window->requestActivate();
+        QTRY_COMPARE(window->activeFocusItem(), find("tabGeneral"));
+        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
     }
 
 private:

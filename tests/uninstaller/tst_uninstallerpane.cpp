@@ -15,6 +15,7 @@
 #include "tools/uninstaller/UninstallerAppIcon.h"
 #include "tools/uninstaller/UninstallerPaneModel.h"
 #include "ui/components/Sections.h"
+#include "ui/components/Symbols.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -333,8 +334,11 @@ private slots:
         rig.pane->setSearchText(search);
         QCOMPARE(appNames(*rig.pane), names);
         QCOMPARE(rig.pane->content(), names.isEmpty() ? Pane::NoApps : Pane::AppList);
-        if (!detail.isEmpty())
+        if (!detail.isEmpty()) {
+            QCOMPARE(rig.pane->placeholderTitle(), QString("No apps match"));
+            QCOMPARE(rig.pane->placeholderIcon(), QString("magnifyingglass"));
             QCOMPARE(rig.pane->placeholderDetail(), detail);
+        }
     }
 
     void reviewPreselectsAllButKeptKinds()
@@ -704,8 +708,13 @@ private slots:
         auto qml = loadPane(rig);
         QVERIFY(qml);
         QTRY_VERIFY(rig.loaded());
+        // Nothing was searched: it says there are none, not that none match.
+        QCOMPARE(rig.pane->placeholderTitle(), QString("No apps"));
+        QCOMPARE(rig.pane->placeholderIcon(), QString("square.dashed"));
+        QVERIFY(Symbols::contains(rig.pane->placeholderIcon()));
         QCOMPARE(rig.pane->placeholderDetail(), QString("No Flatpak apps or AppImages found."));
         QTRY_VERIFY(qml->find("placeholder"));
+        QTRY_COMPARE(placeholderTitle(*qml), QString("No apps"));
         qml->savePng("uninstaller-no-apps");
     }
 

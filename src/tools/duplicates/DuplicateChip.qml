@@ -1,10 +1,10 @@
 import Morvane
 import QtQuick
 
-// DuplicateChip: a FilterChip of the duplicate finder's toolbar that the
-// keyboard reaches: Tab focuses it (a ring shows), Space or Return runs its
-// action once (the keys and the ring are FilterChip's); the help shows as a
-// tooltip while the pointer rests on it.
+// DuplicateChip: a FilterChip of the duplicate finder's toolbar whose help
+// shows as a tooltip while the pointer rests on it. The keys and the ring are
+// FilterChip's: Tab reaches a chip with an action, or the remove button of a
+// chip that has one.
 //
 //   help  the tooltip's text; none when empty
 //   (and every FilterChip property)
@@ -12,8 +12,6 @@ FilterChip {
     id: chip
 
     property string help
-
-    activeFocusOnTab: true
 
     HoverHandler {
         id: hover

@@ -167,7 +167,9 @@ QVariantList DuplicateFinderModel::folderChips() const
         chips.append(QVariantMap{{QStringLiteral("title"), DuplicateFinderTexts::folderChipTitle(folder)},
                                  {QStringLiteral("help"),
                                   DuplicateFinderTexts::folderChipHelp(folder, int(m_scanDirs.size()))},
-                                 {QStringLiteral("path"), folder}});
+                                 {QStringLiteral("path"), folder},
+                                 {QStringLiteral("removable"), m_scanDirs.size() >= 2},
+                                 {QStringLiteral("removeTitle"), DuplicateFinderTexts::folderRemoveTitle(folder)}});
     }
     return chips;
 }

@@ -49,6 +49,7 @@ class DuplicateFinderModel : public QObject {
     Q_PROPERTY(QString keepLabel READ keepLabel CONSTANT)
     Q_PROPERTY(QStringList keepRuleTitles READ keepRuleTitles CONSTANT)
     Q_PROPERTY(QString keepRuleTitle READ keepRuleTitle NOTIFY keepRuleChanged)
+    Q_PROPERTY(int keepRuleIndex READ keepRuleIndex NOTIFY keepRuleChanged)
     Q_PROPERTY(QString minSizeText READ minSizeText NOTIFY changed)
     Q_PROPERTY(QVariantList columns READ columns CONSTANT)
     Q_PROPERTY(QString loadingTitle READ loadingTitle CONSTANT)
@@ -139,6 +140,8 @@ public:
     static QString keepLabel();
     static QStringList keepRuleTitles();
     QString keepRuleTitle() const;
+    // The current rule's place in keepRuleTitles (the Keep menu opens on it).
+    int keepRuleIndex() const { return int(DuplicateSelection::allRules().indexOf(keepRule())); }
     QString minSizeText() const;
     static QVariantList columns();
     static QString loadingTitle();

@@ -49,6 +49,11 @@ QString folderChipHelp(const QString& folder, int folderCount)
         + (folderCount >= 2 ? QStringLiteral(" — click to remove") : QStringLiteral(" — the last folder cannot be removed"));
 }
 
+QString folderRemoveTitle(const QString& folder)
+{
+    return QStringLiteral("Remove ") + Texts::tildePath(folder) + QStringLiteral(" from the search");
+}
+
 QString foldersLabel() { return QStringLiteral("Folders"); }
 QString addFolderTitle() { return QStringLiteral("Add folder…"); }
 QString keepLabel() { return QStringLiteral("Keep"); }

@@ -27,6 +27,8 @@ QString folderChipTitle(const QString& folder);
 // " — click to remove", or " — the last folder cannot be removed" when it is
 // the only one.
 QString folderChipHelp(const QString& folder, int folderCount);
+// The tooltip of a folder chip's remove button: "Remove ~/Downloads from the search".
+QString folderRemoveTitle(const QString& folder);
 QString foldersLabel();   // "Folders"
 QString addFolderTitle(); // "Add folder…"
 QString keepLabel();      // "Keep"

@@ -2,8 +2,10 @@ import Morvane
 import QtQuick
 
 // DuplicateToolbar: the duplicate finder's filter bar: "Folders", one chip
-// per folder (a click removes it, unless it is the last), "Add folder…", a
-// divider, "Keep" with the Keep menu, and the minimum size.
+// per folder (a click or its remove button removes it, unless it is the
+// last), "Add folder…", a divider, "Keep" with the Keep menu, and the
+// minimum size. A folder removed by keys leaves the focus on the remove
+// button now in its place, else on "Add folder…".
 //
 //   finder  the DuplicateFinderModel (null: an empty bar)
 FilterBar {
@@ -13,10 +15,24 @@ FilterBar {
 
     objectName: "toolbar"
 
+    // Removes the folder of chip `index`; a remove button that had the focus
+    // hands it to the one now in its place.
+    function removeFolder(index) {
+        const hadFocus = (folders.itemAt(index) as FilterChip)?.removeButton.activeFocus ?? false;
+        toolbar.finder.removeFolder(index);
+        if (!hadFocus)
+            return;
+        const next = folders.itemAt(Math.min(index, folders.count - 1)) as FilterChip;
+        const button = next?.removable ? next.removeButton : addFolder;
+        button.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     FilterLabel {
         text: toolbar.finder?.foldersLabel ?? ""
     }
     Repeater {
+        id: folders
+
         model: toolbar.finder?.folderChips ?? []
 
         DuplicateChip {
@@ -27,10 +43,14 @@ FilterBar {
             title: modelData.title
             help: modelData.help
             isSelected: true
-            action: () => toolbar.finder.removeFolder(index)
+            action: () => toolbar.removeFolder(index)
+            removeAction: modelData.removable ? () => toolbar.removeFolder(index) : null
+            removeName: modelData.removeTitle
         }
     }
     DuplicateChip {
+        id: addFolder
+
         objectName: "addFolderChip"
         title: toolbar.finder?.addFolderTitle ?? ""
         isSelected: true

@@ -252,6 +252,12 @@ void LargeFileFinderModel::chooseThreshold(double megabytes)
     emit changed();
 }
 
+void LargeFileFinderModel::chooseThresholdAt(int index)
+{
+    if (index >= 0 && index < thresholdValues().size())
+        chooseThreshold(thresholdValues().at(index));
+}
+
 void LargeFileFinderModel::chooseSort(int order)
 {
     if (order < LargeFileSort::Size || order > LargeFileSort::Name || order == int(m_sort))

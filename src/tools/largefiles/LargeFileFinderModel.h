@@ -54,6 +54,7 @@ class LargeFileFinderModel : public QObject {
     Q_PROPERTY(QString thresholdTitle READ thresholdTitle NOTIFY changed)
     // [{ title: "50 MB", value: 50 }, …]
     Q_PROPERTY(QVariantList thresholdOptions READ thresholdOptions CONSTANT)
+    Q_PROPERTY(int thresholdIndex READ thresholdIndex NOTIFY changed)
     Q_PROPERTY(int sort READ sort NOTIFY changed)
     // [{ title: "Size", value: LargeFileSort.Size }, …]
     Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT)
@@ -148,6 +149,9 @@ public:
     QString subtitle() const;
     QString thresholdTitle() const;
     static QVariantList thresholdOptions();
+    // The threshold's place in thresholdOptions (the menu opens on it); -1
+    // for a threshold the menu does not offer.
+    int thresholdIndex() const { return int(thresholdValues().indexOf(m_thresholdMB)); }
     static QVariantList sortOptions();
     Content content() const;
     bool rowsShowLoader() const { return m_isScanning && m_list.isEmpty(); }
@@ -194,6 +198,8 @@ public:
     QCoro::Task<> autoScanIfNeeded(CancelToken cancel);
     Q_INVOKABLE void toggleSelection(quint64 id);
     Q_INVOKABLE void chooseThreshold(double megabytes);
+    // The threshold at `index` of thresholdOptions; nothing for another index.
+    Q_INVOKABLE void chooseThresholdAt(int index);
     Q_INVOKABLE void chooseSort(int order);
     Q_INVOKABLE void showAllKinds();
     Q_INVOKABLE void toggleKind(const QString& kind);

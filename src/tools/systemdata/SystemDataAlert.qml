@@ -33,6 +33,11 @@ T.Popup {
         color: ShellStyle.dialogFill
         border.width: 1
         border.color: ShellStyle.dialogOutline
+
+        // Cancelled, the focus goes back to the button that asked.
+        FocusReturn {
+            popup: alert
+        }
     }
 
     // The cancel button's id makes the content immediate, as it must be for

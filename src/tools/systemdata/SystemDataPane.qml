@@ -29,6 +29,18 @@ Rectangle {
 
     Component.onCompleted: if (pane.launchTurn) paneModel.startLaunchTurn()
 
+    // A control that goes away with the focus (the footer's button while its
+    // removal runs, a row's control as the list is read again) hands it on
+    // to the list once the removal has ended, else to the header's button;
+    // never to a button that removes (the footer's, the banner's Empty
+    // Trash), so no key lands on a removal.
+    FocusKeeper {
+        scope: pane
+        heirs: ["rows", "headerPrimary", "headerSecondary"]
+        yields: ["removal", "emptyTrash"]
+        ready: !paneModel.isDeleting
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

@@ -13,8 +13,9 @@ import QtQuick
 //
 // Keys: Tab reaches the search field, the list and the footer; the list is
 // one stop whose current row draws the ring, Up and Down move it; Enter or
-// Space opens the focused application; Space toggles the focused leftover
-// (Enter does nothing there); Escape in the review goes back to All apps.
+// Space opens the focused application, whose leftovers then hold the focus;
+// Space toggles the focused leftover (Enter does nothing there); Escape in
+// the review goes back to All apps.
 Item {
     id: pane
 
@@ -53,6 +54,10 @@ Item {
         subtitle: pane.vm.statusLine
         isBusy: pane.vm.isLoading
         keyboardRows: true
+        // An app opened by keys hands the focus to its leftovers once they
+        // are found (Uninstall is one Tab further); after a removal the list
+        // of apps takes it, or the search field when none is left.
+        focusReady: !pane.vm.rowsShowLoader && !pane.vm.isUninstalling
         rowsShowLoader: pane.vm.rowsShowLoader
         columns: pane.vm.columns
         filters: pane.vm.isReviewing ? reviewFilters : listFilters

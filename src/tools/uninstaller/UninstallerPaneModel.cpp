@@ -114,12 +114,17 @@ QString UninstallerPaneModel::loadingDetail() const
 
 QString UninstallerPaneModel::placeholderIcon() const
 {
-    return m_selectedApp ? QStringLiteral("checkmark.circle") : QStringLiteral("magnifyingglass");
+    if (m_selectedApp)
+        return QStringLiteral("checkmark.circle");
+    // Nothing searched: the tool's own symbol, not a search that found nothing.
+    return m_searchText.isEmpty() ? QStringLiteral("square.dashed") : QStringLiteral("magnifyingglass");
 }
 
 QString UninstallerPaneModel::placeholderTitle() const
 {
-    return m_selectedApp ? QStringLiteral("No leftovers") : QStringLiteral("No apps match");
+    if (m_selectedApp)
+        return QStringLiteral("No leftovers");
+    return m_searchText.isEmpty() ? QStringLiteral("No apps") : QStringLiteral("No apps match");
 }
 
 QString UninstallerPaneModel::placeholderDetail() const

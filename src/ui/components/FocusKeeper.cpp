@@ -4,6 +4,8 @@
 
 #include <QQuickWindow>
 
+#include <functional>
+
 namespace {
 
 // Every keeper made, so that one can tell whether another, nested inside its
@@ -21,15 +23,16 @@ bool takesTab(const QQuickItem* item)
     return usable(item) && item->activeFocusOnTab() && item->width() > 0 && item->height() > 0;
 }
 
-// The first control below `item` (or `item` itself) that takes Tab.
-QQuickItem* firstStop(QQuickItem* item)
+// The first control below `item` (or `item` itself) that takes Tab and that
+// `accepts`.
+QQuickItem* firstStop(QQuickItem* item, const std::function<bool(const QQuickItem*)>& accepts = {})
 {
     if (!usable(item))
         return nullptr;
-    if (takesTab(item))
+    if (takesTab(item) && (!accepts || accepts(item)))
         return item;
     for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = firstStop(child))
+        if (QQuickItem* found = firstStop(child, accepts))
             return found;
     }
     return nullptr;
@@ -138,7 +141,17 @@ void FocusKeeper::setYields(const QStringList& yields)
 
 bool FocusKeeper::yieldsFocus(const QQuickItem* control) const
 {
-    return control && control == m_wentAway && m_yields.contains(control->objectName());
+    return control && control == m_wentAway && yields(control);
+}
+
+bool FocusKeeper::yields(const QQuickItem* control) const
+{
+    return control && m_yields.contains(control->objectName());
+}
+
+bool FocusKeeper::takesHandOver(const QQuickItem* control) const
+{
+    return control && takesTab(control) && !yields(control);
 }
 
 void FocusKeeper::setReady(bool ready)
@@ -147,6 +160,16 @@ void FocusKeeper::setReady(bool ready)
         return;
     m_ready = ready;
     emit readyChanged();
+}
+
+void FocusKeeper::handOn()
+{
+    QQuickItem* focused = m_window ? m_window->activeFocusItem() : nullptr;
+    if (focused && withinStop(focused) && usable(focused))
+        return;
+    m_holding = true;
+    m_wentAway = nullptr;
+    setOrphaned(true);
 }
 
 void FocusKeeper::watchWindow()
@@ -198,8 +221,9 @@ void FocusKeeper::focusMoved()
     QQuickItem* item = m_window->activeFocusItem();
     // Fallen back: nothing has the focus, or an item that is no control
     // (the scope the focus falls back to: a loader, the pane, the window's
-    // content, a row a list made current).
-    if (!item || !withinStop(item)) {
+    // content, a row a list made current). A popup's own items (a menu and
+    // its entries) are no stops but hold the focus while it is open.
+    if (!item || (!withinStop(item) && !inDialog(item))) {
         if (m_holding)
             m_wentAway = m_last;
         setOrphaned(m_holding);
@@ -298,22 +322,26 @@ void FocusKeeper::handOver()
     }
     QQuickItem* heir = nullptr;
     for (const QString& name : std::as_const(m_heirs)) {
-        if ((heir = named(m_scope, name)))
+        if ((heir = named(m_scope, name)) && !yields(heir))
             break;
+        heir = nullptr;
     }
     if (!heir) {
         // The control after it, or else the one before it when Tab would
-        // leave the scope (round to the window's first control).
+        // leave the scope; else the scope's first control; only a scope
+        // left without one lets it go round to the window's next control.
         QList<QQuickItem*> around = {m_last ? m_last->nextItemInFocusChain(true) : m_next.data()};
         if (m_last)
             around.append(m_last->nextItemInFocusChain(false));
         for (QQuickItem* candidate : std::as_const(around)) {
-            if (candidate && candidate != m_last && takesTab(candidate) && isInside(candidate, m_scope)) {
+            if (candidate != m_last && takesHandOver(candidate) && isInside(candidate, m_scope)) {
                 heir = candidate;
                 break;
             }
         }
-        if (!heir && around.first() && around.first() != m_last && takesTab(around.first()))
+        if (!heir)
+            heir = firstStop(m_scope, [this](const QQuickItem* item) { return !yields(item); });
+        if (!heir && around.first() != m_last && takesHandOver(around.first()))
             heir = around.first();
     }
     if (!heir)

@@ -15,13 +15,16 @@ class QQuickWindow;
 // hidden: a hidden control keeps the focus, drawn nowhere, and would take the
 // next Return) never keeps it: the focus goes on to the first of the heirs
 // that is shown and enabled or, without one, to the control after it in Tab
-// order (before it, when Tab would leave the scope), as soon as one is there
-// and `ready` holds. So does a focus given back to a control that is hidden
-// or disabled by then (a closing popup hands it back to the control that
-// opened it). A control back by then (enabled again once its work ended)
-// keeps the focus, unless it is one that yields: then the first heir takes
-// it. The control it goes to draws its ring. A dialog opened from the scope keeps the scope's claim while it is
-// open; moving the focus anywhere else ends the wait. A scope hidden or
+// order (before it, when Tab would leave the scope; else the scope's first
+// control, so that it stays in the scope while the scope has one), as soon
+// as one is there and `ready` holds. So does a focus given back to a control
+// that is hidden or disabled by then (a closing popup hands it back to the
+// control that opened it). A control back by then (enabled again once its
+// work ended) keeps the focus, unless it is one that yields: then the first
+// heir takes it. A control that yields never takes a focus handed on. The
+// control the focus goes to draws its ring. A dialog or a menu opened from
+// the scope keeps the scope's claim while it is open, and keeps the focus
+// itself; moving the focus anywhere else ends the wait. A scope hidden or
 // disabled (another tool is shown) takes nothing.
 //
 // A control that gets the focus back without a key (the window was left and
@@ -34,13 +37,15 @@ class QQuickWindow;
 //   heirs  objectNames below scope, best first: the first shown, enabled one
 //          that takes Tab gets the focus, or else the first control inside it
 //          that does (the rows of a list); none: the next control in Tab order
-//   yields objectNames of controls that, once gone with the focus, leave it
-//          to the heirs even when they are back (the footer's button, whose
-//          removal changed the list the heirs name)
+//   yields objectNames of controls that never take a focus handed on and
+//          that, once gone with the focus, leave it to the heirs even when
+//          they are back (the footer's button that removes: a key that lands
+//          there by itself would remove at the next Return)
 //   ready  false holds the hand-over (while the pane's work still runs)
 //
 //   FocusKeeper { scope: pane; heirs: ["restore", "clean", "scan"] }
 //   FocusKeeper { scope: window.contentItem }
+//   FocusKeeper { id: keeper; scope: window.contentItem; heirs: ["scan"] }   keeper.handOn()
 class FocusKeeper : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -60,6 +65,11 @@ public:
     void setYields(const QStringList& yields);
     bool isReady() const { return m_ready; }
     void setReady(bool ready);
+
+    // Hands the focus to the heirs as if the control that had it went away
+    // (as soon as one shows), unless a control still holds it: after the
+    // window's content was replaced (the onboarding by the main view).
+    Q_INVOKABLE void handOn();
 
 signals:
     void scopeChanged();
@@ -81,6 +91,10 @@ private:
     void keepRing(QQuickItem* control);
     // `control` went away with the focus and yields it to the heirs.
     bool yieldsFocus(const QQuickItem* control) const;
+    // `control` is named in `yields`.
+    bool yields(const QQuickItem* control) const;
+    // `control` may take a focus handed on: it takes Tab and does not yield.
+    bool takesHandOver(const QQuickItem* control) const;
 
     QPointer<QQuickItem> m_scope;
     QStringList m_heirs;

@@ -234,6 +234,13 @@ bool PaneKit::reveal(const QVariant& location)
 
 bool PaneKit::showsHeaderAction(const QString& actionTitle, bool hasAction) { return hasAction && !actionTitle.isEmpty(); }
 
+int PaneKit::currentRowWithin(int current, int count)
+{
+    if (count <= 0)
+        return -1;
+    return std::clamp(current, 0, count - 1);
+}
+
 QString PaneKit::headerActionTitle(bool isBusy, const QString& actionTitle)
 {
     return isBusy ? stopTitle() : actionTitle;

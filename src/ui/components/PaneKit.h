@@ -202,6 +202,11 @@ public:
     Q_INVOKABLE static QString headerActionTitle(bool isBusy, const QString& actionTitle);
     // The busy bar shows while the tool is busy unless the rows show their own loader.
     Q_INVOKABLE static bool showsBusyBar(bool isBusy, bool rowsShowLoader) { return isBusy && !rowsShowLoader; }
+    // The current row of a list the keys walk (ToolPane.keyboardRows) once
+    // its rows changed: a list with rows always has one, the row nearest
+    // `current` (after a removal left it past the end: the last row); -1
+    // without rows.
+    Q_INVOKABLE static int currentRowWithin(int current, int count);
 
     // --- footer ------------------------------------------------------------------------
     static FooterLook footerLook(bool isBusy, const std::optional<DeletionProgress>& progress);

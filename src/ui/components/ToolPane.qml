@@ -45,6 +45,9 @@ import Morvane
 //                   read-only: the items made from filters, placeholder and
 //                   footer (null while none); a screen hands them its model
 //                   with a Binding, so the components need no outer ids
+//   focusReady      false holds the focus that a control going away hands on
+//                   (FocusKeeper.ready) until the work that will show the
+//                   list has ended (default true)
 //   busyBarDelay    the busy bar's appearance delay in ms (tests shorten it)
 //
 //   ToolPane {
@@ -74,6 +77,7 @@ Rectangle {
     property Component footer: null
     property int busyBarDelay: PaneKit.appearanceDelay
     property bool keyboardRows: false
+    property bool focusReady: true
     readonly property alias listView: list
     readonly property alias filtersItem: filtersSlot.item
     readonly property alias placeholderItem: placeholderSlot.item
@@ -97,13 +101,17 @@ Rectangle {
                           : middle >= 0 ? middle : list.currentIndex;
     }
 
-    // The footer's button, once pressed from the keyboard, hands the focus
-    // on to the list (to the header's button when no rows are left), also
-    // when it is enabled again as its removal ends.
+    // A control that goes away with the focus (the footer's button while
+    // its removal runs, a row's control as the list is read again) hands it
+    // on to the list, else to the header's button, else to the pane's first
+    // control; never to the footer's button, so no key lands on a removal.
+    // The footer's button yields the focus also when it is enabled again as
+    // its removal ends.
     FocusKeeper {
         scope: root
-        heirs: ["rows", "removal", "headerAction"]
+        heirs: ["rows", "headerAction"]
         yields: ["removal"]
+        ready: root.focusReady
     }
 
     ColumnLayout {
@@ -222,6 +230,10 @@ Rectangle {
                 reuseItems: root.placeholder === null
                 boundsBehavior: Flickable.StopAtBounds
                 activeFocusOnTab: root.keyboardRows
+                // A list the keys walk keeps a current row while it has rows:
+                // after a removal or a new reading the view may leave its
+                // index past the end, with no row for Up, Down and Space.
+                onCountChanged: if (root.keyboardRows) currentIndex = PaneKit.currentRowWithin(currentIndex, count)
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AsNeeded
                 }

@@ -46,13 +46,8 @@ Rectangle {
 
     // Once the window is first active, the step's button holds the focus,
     // its ring drawn: what Return presses is seen.
-    readonly property bool windowActive: root.Window.active
-    property bool focusGiven: false
-    onWindowActiveChanged: {
-        if (!root.windowActive || root.focusGiven)
-            return;
-        root.focusGiven = true;
-        primaryButton.forceActiveFocus(Qt.TabFocusReason);
+    FirstFocus {
+        target: primaryButton
     }
 
     // Return and Enter go on, as the footer's filled button does.

@@ -9,7 +9,8 @@ import QtQuick.Templates as T
 // tab bar ("General", "Updates") over a content area that holds the selected
 // tab; its implicit height shows the whole tab, and where the window cannot
 // grow that far the area scrolls. The tab lives only as long as the view, starting at
-// General; switching tabs builds the tab's content afresh.
+// General; switching tabs builds the tab's content afresh. Each time it is
+// shown the General tab's button has the focus, its ring drawn.
 //
 //   tab      the tab shown (SettingsModel.General or SettingsModel.Updates),
 //            read only; the tab bar changes it
@@ -29,6 +30,11 @@ Rectangle {
         id: settings
 
         content: true
+    }
+
+    // Opened, the General tab's button holds the focus, its ring drawn.
+    FirstFocus {
+        target: tabButtons.count > 0 ? tabButtons.itemAt(0) : null
     }
 
     ColumnLayout {
@@ -53,6 +59,8 @@ Rectangle {
                 spacing: 2
 
                 Repeater {
+                    id: tabButtons
+
                     model: settings.tabs
 
                     delegate: T.AbstractButton {

@@ -1,8 +1,5 @@
-pragma ComponentBehavior: Bound
-
 import Morvane
 import QtQuick
-import QtQml.Models
 import QtQuick.Templates as T
 
 // AppMenuBar: the application's menu at the top of the main window: one
@@ -27,6 +24,9 @@ Rectangle {
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         onClicked: menu.opened ? menu.close() : menu.open()
 
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.name: MorvaneApp.productName
+
         background: Rectangle {
             radius: 4
             color: menu.opened || title.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
@@ -45,6 +45,22 @@ Rectangle {
             gap: 0
             cornerRadius: 4
         }
+
+        // The commands; a divider is an entry without a title. A command
+        // runs once the menu has closed and the focus is back on the title.
+        PopupMenu {
+            id: menu
+
+            objectName: "appMenu"
+            y: bar.height
+            implicitWidth: 240
+            fill: ShellStyle.dialogFill
+            outline: ShellStyle.dialogOutline
+            entries: MorvaneApp.commands
+            current: 0
+            entryPrefix: "command."
+            onPicked: index => MorvaneApp.run(MorvaneApp.commands[index].id)
+        }
     }
 
     SettingsWindowButton {
@@ -59,80 +75,5 @@ Rectangle {
         width: parent.width
         height: 1
         color: Theme.separator
-    }
-
-    T.Menu {
-        id: menu
-
-        objectName: "appMenu"
-        x: title.x
-        y: bar.height
-        padding: 4
-        implicitWidth: 240
-        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-
-        contentItem: ListView {
-            implicitHeight: contentHeight
-            model: menu.contentModel
-            interactive: false
-            clip: true
-        }
-        background: Rectangle {
-            radius: 6
-            color: ShellStyle.dialogFill
-            border.width: 1
-            border.color: ShellStyle.dialogOutline
-        }
-
-        Instantiator {
-            model: MorvaneApp.commands
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
-
-            delegate: T.MenuItem {
-                id: entry
-
-                required property var modelData
-                readonly property bool divider: modelData.id === ""
-
-                objectName: "command." + (divider ? "divider" : modelData.id)
-                enabled: !divider
-                width: menu?.availableWidth ?? 0 // the id reads null while the window is torn down
-                implicitHeight: divider ? 9 : 24
-                leftPadding: 10
-                rightPadding: 10
-                onTriggered: MorvaneApp.run(modelData.id)
-
-                background: Rectangle {
-                    radius: 4
-                    color: entry.highlighted && !entry.divider ? Theme.accent : "transparent"
-                    Rectangle {
-                        visible: entry.divider
-                        anchors.verticalCenter: parent.verticalCenter
-                        x: 6
-                        width: parent.width - 12
-                        height: 1
-                        color: Theme.separator
-                    }
-                }
-                contentItem: Item {
-                    visible: !entry.divider
-                    implicitHeight: 16
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.modelData.title
-                        font: Fonts.text(12)
-                        color: Theme.textPrimary
-                    }
-                    Text {
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.modelData.shortcut
-                        font: Fonts.text(12)
-                        color: entry.highlighted ? Theme.textPrimary : Theme.textTertiary
-                    }
-                }
-            }
-        }
     }
 }

@@ -14,6 +14,8 @@ Window {
 
     readonly property bool showsMain: MorvaneApp.onboardingComplete
     readonly property int menuHeight: menuBar.implicitHeight
+    // The onboarding was shown in this window (the main view follows it).
+    property bool onboardingShown: false
 
     objectName: "main"
     title: MorvaneApp.productName
@@ -54,6 +56,15 @@ Window {
             objectName: "rootLoader"
             anchors.fill: parent
             sourceComponent: window.showsMain ? contentView : onboarding
+            // The onboarding left by its buttons: the main view's first
+            // action takes the focus, its ring drawn, as the onboarding's
+            // button had it.
+            onLoaded: {
+                if (!window.showsMain)
+                    window.onboardingShown = true
+                else if (window.onboardingShown)
+                    windowKeeper.handOn()
+            }
         }
 
         LaunchAccessSheet {}
@@ -78,9 +89,13 @@ Window {
 
     // The menu strip's controls keep their focus ring when the window is
     // left (for the settings) and activated again; the onboarding and the
-    // main view keep their own controls.
+    // main view keep their own controls. Once the onboarding is done, the
+    // smart scan's Scan button (else its sidebar row) takes the focus.
     FocusKeeper {
+        id: windowKeeper
+
         scope: window.contentItem
+        heirs: ["scan", "row.smartScan"]
     }
 
     Component {
