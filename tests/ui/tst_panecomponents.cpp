@@ -99,6 +99,8 @@ private slots:
     //                          it yields the focus to the heirs, or not
     //   yieldingNext           hidden, the control after it yields: the
     //                          one before it takes the focus
+    //   yieldingHeir           hidden, the heir named yields: it still
+    //                          takes the focus, as the heir
     //   lastInScope            unloaded, nothing after it in the scope: the
     //                          scope's first control, not one outside
     void focusKeeper_data()
@@ -117,6 +119,7 @@ private slots:
         QTest::addRow("enabled again after its work, yields: the first heir") << "work" << QStringList{"first"} << "first";
         QTest::addRow("enabled again after its work: it keeps it") << "workKeep" << QStringList{"first"} << "box";
         QTest::addRow("hidden, the next yields: the one before") << "yieldingNext" << QStringList() << "first";
+        QTest::addRow("hidden, the heir yields: it takes its rank") << "yieldingHeir" << QStringList{"next"} << "next";
         QTest::addRow("unloaded, last in its scope: the scope's first") << "lastInScope" << QStringList() << "first";
     }
     void focusKeeper()
@@ -202,7 +205,7 @@ Item {
             qml.root()->setProperty("boxEnabled", true);
             QCOMPARE(window->activeFocusItem(), box); // given back by Qt as it is enabled
             qml.root()->setProperty("ready", true);
-        } else if (change == "yieldingNext") {
+        } else if (change == "yieldingNext" || change == "yieldingHeir") {
             qml.root()->setProperty("yields", QStringList{"next"});
             qml.root()->setProperty("boxShown", false);
         } else if (change == "lastInScope") {

@@ -322,7 +322,9 @@ void FocusKeeper::handOver()
     }
     QQuickItem* heir = nullptr;
     for (const QString& name : std::as_const(m_heirs)) {
-        if ((heir = named(m_scope, name)) && !yields(heir))
+        // An heir is named to take the focus: one that yields takes it
+        // here, in its rank, but never as the next control by chance.
+        if ((heir = named(m_scope, name)))
             break;
         heir = nullptr;
     }

@@ -21,7 +21,8 @@ class QQuickWindow;
 // that is hidden or disabled by then (a closing popup hands it back to the
 // control that opened it). A control back by then (enabled again once its
 // work ended) keeps the focus, unless it is one that yields: then the first
-// heir takes it. A control that yields never takes a focus handed on. The
+// heir takes it. A control that yields never takes a focus handed on unless
+// it is named among the heirs, where it takes its rank. The
 // control the focus goes to draws its ring. A dialog or a menu opened from
 // the scope keeps the scope's claim while it is open, and keeps the focus
 // itself; moving the focus anywhere else ends the wait. A scope hidden or
@@ -37,7 +38,8 @@ class QQuickWindow;
 //   heirs  objectNames below scope, best first: the first shown, enabled one
 //          that takes Tab gets the focus, or else the first control inside it
 //          that does (the rows of a list); none: the next control in Tab order
-//   yields objectNames of controls that never take a focus handed on and
+//   yields objectNames of controls that never take a focus handed on (but
+//          as heirs) and
 //          that, once gone with the focus, leave it to the heirs even when
 //          they are back (the footer's button that removes: a key that lands
 //          there by itself would remove at the next Return)
