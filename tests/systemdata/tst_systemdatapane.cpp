@@ -314,6 +314,7 @@ private slots:
     void launchTurn();
     void analyseWhileWaitingForTheTurn();
     void removalWithRefusal();
+    void findingsFollowOtherToolsRemovals();
     void removalKeepsTheView_data();
     void removalKeepsTheView();
     void removalStopped();
@@ -755,6 +756,46 @@ void TestSystemDataPane::removalWithRefusal()
     QVERIFY(rig.model.removedItems().isEmpty());
     QCOMPARE(rig.model.selectedCount(), 1);
     QVERIFY(!rig.model.selectedItems().contains(a.id));
+}
+
+// A finding another tool moved away (a clean) leaves the result and its
+// figures; put back, it comes back; a new analysis that finds it again lists
+// it once.
+void TestSystemDataPane::findingsFollowOtherToolsRemovals()
+{
+    ModelRig rig;
+    rig.fx.writeFile(".cache/app/data", 8192);
+    rig.fx.writeFile(".cache/other/data", 4096);
+    const SystemDataItem a = finding("app", rig.fx.path(".cache/app"), 8192, Cat::caches);
+    const SystemDataItem b = finding("other", rig.fx.path(".cache/other"), 4096, Cat::caches);
+    rig.model.applyResult({a, b}, 0);
+    const QString aside = rig.fx.path(".local/share/Trash/files/app");
+    QVERIFY(QDir().mkpath(rig.fx.trashFiles()));
+    QVERIFY(QDir().rename(a.path, aside));
+    DiskEvents::shared().post();
+    QTRY_COMPARE(rig.model.result()->items, QList<SystemDataItem>{b});
+    QCOMPARE(rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey))->bytes, 4096);
+
+    QVERIFY(QDir().rename(aside, a.path));
+    DiskEvents::shared().post();
+    QTRY_COMPARE(rig.model.result()->items.size(), 2);
+    QCOMPARE(rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey))->bytes, 8192 + 4096);
+
+    // Away again, then a new analysis finds it back by itself: one row.
+    QVERIFY(QDir().rename(a.path, aside));
+    DiskEvents::shared().post();
+    QTRY_COMPARE(rig.model.result()->items.size(), 1);
+    QVERIFY(QDir().rename(aside, a.path));
+    const SystemDataItem again = finding("app", a.path, 8192, Cat::caches);
+    rig.model.setAnalysis([again, b](const CancelToken&, const SystemDataPaneModel::ProgressSink&) {
+        return QList<SystemDataItem>{again, b};
+    });
+    rig.model.startAnalysis();
+    QTRY_VERIFY(rig.model.hasResult());
+    QSignalSpy rechecked(&rig.model, &SystemDataPaneModel::recheckFinished);
+    DiskEvents::shared().post();
+    QTRY_VERIFY(!rechecked.isEmpty());
+    QCOMPARE(rig.model.result()->items.size(), 2);
 }
 
 void TestSystemDataPane::removalKeepsTheView_data()

@@ -219,6 +219,7 @@ public:
     // has none); one that is no file-system item always is.
     struct Recheck {
         QList<SystemDataItem> present;
+        QList<SystemDataItem> gone;
         QList<SystemDataItem> back;
         qint64 freeBytes = 0;
     };

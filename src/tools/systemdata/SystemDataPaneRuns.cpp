@@ -101,6 +101,11 @@ QCoro::Task<> SystemDataPaneModel::runAnalysis(quint64 run, CancelToken cancel)
 void SystemDataPaneModel::applyResult(QList<SystemDataItem> items, qint64 freeBytes)
 {
     const QString summary = SystemData::formattedTotal(items);
+    // A new analysis finds whatever is back on the disk by itself.
+    if (!m_removedItems.isEmpty()) {
+        m_removedItems.clear();
+        emit removedChanged();
+    }
     setResult(SystemDataResult{std::move(items), freeBytes}, SystemDataRows::Opening::Largest);
     activity().finish(QLatin1String(toolKey), summary);
     recordTotals();
@@ -202,6 +207,8 @@ SystemDataPaneModel::Recheck SystemDataPaneModel::evaluate(const QList<SystemDat
     for (const SystemDataItem& item : items) {
         if (inPlace(item))
             outcome.present.append(item);
+        else
+            outcome.gone.append(item);
     }
     for (const SystemDataItem& item : removed) {
         if (item.isFile && SystemDataEngine::stillPresent(item))
@@ -237,13 +244,16 @@ QCoro::Task<> SystemDataPaneModel::runRecheck()
     // A result replaced meanwhile (analysis, removal) is newer than what the
     // worker looked at.
     if (self->m_result && version == self->m_resultVersion) {
-        const bool changed = !outcome.back.isEmpty() || outcome.present.size() != items.size();
-        if (!outcome.back.isEmpty()) {
+        const bool changed = !outcome.back.isEmpty() || !outcome.gone.isEmpty();
+        if (changed) {
             QSet<QUuid> backIds;
             for (const SystemDataItem& item : std::as_const(outcome.back))
                 backIds.insert(item.id);
             outcome.present += outcome.back;
             self->m_removedItems.removeIf([&backIds](const SystemDataItem& item) { return backIds.contains(item.id); });
+            // What another tool moved away (a clean, a put-back undone) comes
+            // back with its file, as this pane's own removals do.
+            self->m_removedItems += outcome.gone;
             emit self->removedChanged();
         }
         if (changed) {
