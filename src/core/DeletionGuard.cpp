@@ -245,6 +245,12 @@ std::optional<QString> residualRefusalReason(const QString& rel, const QStringLi
     return notOwned;
 }
 
+bool homeAdmitsNothing(const QString& rawHome)
+{
+    const QString home = standardize(rawHome);
+    return !home.startsWith(QLatin1Char('/')) || home.contains(QLatin1String("..")) || systemRoots().contains(home);
+}
+
 std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const QString& rawHome)
 {
     const QString path = standardize(rawPath);
@@ -271,8 +277,7 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
     // A home folder that is empty, relative, holds "..", or is "/" or another
     // system folder would make paths of the system or of other users look like
     // the user's own; such a home admits nothing of its own.
-    const bool homeUsable =
-        home.startsWith(QLatin1Char('/')) && !home.contains(QLatin1String("..")) && !roots.contains(home);
+    const bool homeUsable = !homeAdmitsNothing(home);
     if (homeUsable && path == home)
         return refuse(Rule::homeItself, QStringLiteral("Refusing to delete the home directory."));
     if (homeUsable && path.startsWith(home + QLatin1Char('/'))) {

@@ -61,6 +61,9 @@ struct Refusal {
 std::optional<QString> refusalReason(const QString& path, const Scope& scope, const QString& home);
 // The same judgement with the rule that decided it.
 std::optional<Refusal> judge(const QString& path, const Scope& scope, const QString& home);
+// Whether `home` admits nothing of its own (see refusalReason()): root's
+// /root is a system folder, so nothing below it is ever removed.
+bool homeAdmitsNothing(const QString& home);
 
 // The residual rule on a path relative to a home or root folder (a
 // residual place, then the owner's entry). The owner is the first path

@@ -296,7 +296,12 @@ private slots:
         QCOMPARE(SmartScanRules::previewLeftCount(0), 0);
         QCOMPARE(SmartScanRules::previewHeading(), "WHAT A SCAN LOOKS AT");
         QCOMPARE(SmartScanRules::nothingFoundTitle(), "Nothing worth removing");
-        QCOMPARE(SmartScanRules::nothingFoundLine(), "Morvane found no junk in the places it looks.");
+        QCOMPARE(SmartScanRules::nothingFoundLine("/home/ann"), "Morvane found no junk in the places it looks.");
+        // A home the guard admits nothing in (root's own on Linux): the
+        // empty result says so, not that there was nothing to find.
+        const QString guarded = table == int(Places::Table::Linux) ? "/root" : "/System";
+        QCOMPARE(SmartScanRules::nothingFoundLine(guarded),
+                 "Morvane removes nothing in " + guarded + ", a system folder. Run it as the user whose files you clean.");
     }
 
     void footer_data()

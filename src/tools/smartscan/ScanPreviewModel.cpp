@@ -1,6 +1,7 @@
 #include "tools/smartscan/ScanPreviewModel.h"
 
 #include "platform/Defaults.h"
+#include "platform/Places.h"
 #include "tools/smartscan/SmartScanRules.h"
 
 #include <QVariantMap>
@@ -46,4 +47,4 @@ QString ScanPreviewModel::note() const
 
 QString ScanPreviewModel::nothingFoundSymbol() { return SmartScanRules::nothingFoundSymbol(); }
 QString ScanPreviewModel::nothingFoundTitle() { return SmartScanRules::nothingFoundTitle(); }
-QString ScanPreviewModel::nothingFoundLine() { return SmartScanRules::nothingFoundLine(); }
+QString ScanPreviewModel::nothingFoundLine() { return SmartScanRules::nothingFoundLine(Places::home()); }

@@ -1,5 +1,6 @@
 #include "tools/smartscan/SmartScanRules.h"
 
+#include "core/DeletionGuard.h"
 #include "core/ScannerEngine.h"
 #include "platform/PlatformWords.h"
 #include "platform/Texts.h"
@@ -158,6 +159,12 @@ QString previewNote(bool useTrash)
 
 QString nothingFoundSymbol() { return QStringLiteral("checkmark.circle"); }
 QString nothingFoundTitle() { return QStringLiteral("Nothing worth removing"); }
-QString nothingFoundLine() { return QStringLiteral("Morvane found no junk in the places it looks."); }
+QString nothingFoundLine(const QString& home)
+{
+    if (DeletionGuard::homeAdmitsNothing(home))
+        return QStringLiteral("Morvane removes nothing in ") + home
+               + QStringLiteral(", a system folder. Run it as the user whose files you clean.");
+    return QStringLiteral("Morvane found no junk in the places it looks.");
+}
 
 } // namespace SmartScanRules

@@ -85,6 +85,8 @@ QString previewNote(bool useTrash);
 // --- empty result ---------------------------------------------------------------
 QString nothingFoundSymbol();
 QString nothingFoundTitle();
-QString nothingFoundLine();
+// What an empty result means: nothing found, or nothing removable at all in
+// `home` (a home the removal guard admits nothing in, root's own).
+QString nothingFoundLine(const QString& home);
 
 } // namespace SmartScanRules
