@@ -96,7 +96,9 @@ QStringList personalFolders() { return personalFor(standardize(Places::home()));
 QStringList tooBroad() { return rowTexts(Key::guardTooBroad); }
 QStringList residualParents() { return rowTexts(Key::guardResidualParents); }
 QStringList residualIdOnlyParents() { return rowTexts(Key::guardResidualIdOnlyParents); }
-QStringList residualEntryParents() { return rowTexts(Key::guardResidualEntryParents); }
+// The user's desktop entries, where an entry that starts the app is its own
+// whatever its name: the folder the uninstaller searches for them.
+QStringList residualEntryParents() { return rowTexts(Key::uninstallerDesktopEntries); }
 QStringList computerResidualRoots() { return rowTexts(Key::guardComputerResiduals); }
 QStringList cleanableRoots() { return rowTexts(Key::guardCleanableRoots); }
 

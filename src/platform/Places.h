@@ -215,7 +215,8 @@ enum class Key {
     uninstallerFlatpakApps,     // the user's Flatpak apps, one folder per id
     uninstallerFlatpakEntries,  // desktop entries Flatpak exports for them
     uninstallerAppImageFolders, // folders of AppImage files (direct entries)
-    uninstallerDesktopEntries,  // the user's own desktop entries
+    uninstallerDesktopEntries,  // the user's own desktop entries (home-relative:
+                                // the guard admits an app's own entry there)
     leftoverPreferences,        // the places searched for leftovers, in
     leftoverCaches,             // search order (UninstallerEngine reads
     leftoverAppSupport,         // each one's category)
@@ -244,9 +245,6 @@ enum class Key {
     uninstallerFlatpakInstallations, // the Flatpak installations (the user's,
                                 // then the computer's): links in one are
                                 // followed only while they stay inside it
-    guardResidualEntryParents,  // home-relative folders of desktop entries: an
-                                // entry that starts the app is its own there,
-                                // whatever its name
 
     // --- Privacy ---
     privacyChromiumRoots,  // browser data folders holding Default, Profile <n>

@@ -11,7 +11,8 @@ QList<Row> uninstallerRows()
         {Key::uninstallerFlatpakApps, {}, {"$XDG_DATA_HOME/flatpak/app"}},
         {Key::uninstallerFlatpakEntries, {}, {"$XDG_DATA_HOME/flatpak/exports/share/applications"}},
         {Key::uninstallerAppImageFolders, {}, {"~/Applications", "~/.local/bin"}},
-        // Also searched for leftovers: only entries that run the app.
+        // Also searched for leftovers: only entries that run the app, which
+        // the removal guard admits there by their exact name.
         {Key::uninstallerDesktopEntries, {}, {"~/.local/share/applications"}},
         {Key::leftoverPreferences, {"~/Library/Preferences"}, {"~/.config"}},
         {Key::leftoverCaches, {"~/Library/Caches"}, {"~/.cache"}},
@@ -74,7 +75,6 @@ QList<Row> uninstallerRows()
         {Key::uninstallerSystemEntries, {}, {"$XDG_DATA_DIRS/applications"}},
         {Key::uninstallerPrograms, {}, {"$PATH"}},
         {Key::uninstallerFlatpakInstallations, {}, {"$XDG_DATA_HOME/flatpak", "/var/lib/flatpak"}},
-        {Key::guardResidualEntryParents, {}, {"~/.local/share/applications"}},
     };
 }
 
