@@ -262,11 +262,15 @@ QList<Source> flatpakApps()
     return out;
 }
 
-QList<Source> appImages()
+namespace {
+
+// The AppImages, named by the user's desktop entries `readEntries` gives
+// (asked on the first AppImage found).
+template <typename ReadEntries>
+QList<Source> appImagesNamedBy(const ReadEntries& readEntries)
 {
     QList<Source> out;
-    // The user's desktop entries with the files their programs lead to, read
-    // on the first AppImage.
+    // The user's desktop entries with the files their programs lead to.
     struct UserEntry {
         QString id;
         QString name;
@@ -286,7 +290,7 @@ QList<Source> appImages()
                 continue;
             if (!entries) {
                 entries.emplace();
-                for (const Program& program : userPrograms(QDeadlineTimer::Forever, std::numeric_limits<qsizetype>::max())) {
+                for (const Program& program : readEntries()) {
                     if (!program.exec.isEmpty())
                         *entries << UserEntry{program.id, program.name, program.icon, programFile(program.exec.first())};
                 }
@@ -305,6 +309,19 @@ QList<Source> appImages()
         }
     }
     return out;
+}
+
+} // namespace
+
+QList<Source> appImages()
+{
+    return appImagesNamedBy(
+        [] { return userPrograms(QDeadlineTimer::Forever, std::numeric_limits<qsizetype>::max()); });
+}
+
+QList<Source> appImages(const QList<Program>& userEntries)
+{
+    return appImagesNamedBy([&userEntries]() -> const QList<Program>& { return userEntries; });
 }
 
 QList<Source> all() { return bundles() + flatpakApps() + appImages(); }

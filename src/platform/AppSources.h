@@ -85,6 +85,8 @@ QList<Program> systemPrograms(const QDeadlineTimer& deadline, qsizetype limit, b
 // The user's own desktop entries (Places::Key::uninstallerDesktopEntries),
 // read as systemPrograms() reads the system's.
 QList<Program> userPrograms(const QDeadlineTimer& deadline, qsizetype limit, bool* whole = nullptr);
+// appImages(), named by `userEntries` (userPrograms() read already).
+QList<Source> appImages(const QList<Program>& userEntries);
 
 // Letters, digits, ".", "_" and "-", not beginning with "-"; not empty.
 bool isFlatpakId(const QString& id);

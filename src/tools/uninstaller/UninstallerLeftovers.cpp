@@ -49,7 +49,9 @@ InstalledElsewhere UninstallerEngine::installedElsewhere(const AppInfo& app)
     // One bound for every list: a slow Flatpak command leaves the rest less.
     const QDeadlineTimer deadline(installedListBound());
     InstalledElsewhere::Lists lists;
-    lists.apps = AppSources::flatpakApps() + AppSources::appImages();
+    // The user's entries name the AppImages too: read once, first.
+    lists.userEntries = AppSources::userPrograms(deadline, installedListLimit(), &lists.whole);
+    lists.apps = AppSources::flatpakApps() + AppSources::appImages(lists.userEntries);
     lists.flatpakIds = installedFlatpakIds(deadline, &lists.whole);
     if (app.kind == AppKind::flatpak && AppSources::isFlatpakId(app.bundleID)) {
         for (const QString& folder : Places::paths(Key::uninstallerSystemFlatpakApps)) {
@@ -58,7 +60,6 @@ InstalledElsewhere UninstallerEngine::installedElsewhere(const AppInfo& app)
         }
     }
     lists.programs = AppSources::systemPrograms(deadline, installedListLimit(), &lists.whole);
-    lists.userEntries = AppSources::userPrograms(deadline, installedListLimit(), &lists.whole);
     return InstalledElsewhere(sourceOf(app), lists);
 }
 
