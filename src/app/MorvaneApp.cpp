@@ -69,9 +69,23 @@ QByteArray MorvaneApp::recordedHome()
     return entry && entry->pw_dir ? QByteArray(entry->pw_dir) : QByteArray();
 }
 
-QString MorvaneApp::homeProblem(const QByteArray& home) { return homeProblem(home, recordedHome()); }
+QString MorvaneApp::homeProblem(const QByteArray& home)
+{
+    return homeProblem(home, recordedHome(), &MorvaneApp::accountHoming);
+}
 
-QString MorvaneApp::homeProblem(const QByteArray& home, const QByteArray& recorded)
+QString MorvaneApp::accountHoming(const QByteArray& folder)
+{
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0 || st.st_uid == ::getuid())
+        return {};
+    const passwd* owner = ::getpwuid(st.st_uid);
+    if (!owner || !owner->pw_dir || !owner->pw_name || resolved(QByteArray(owner->pw_dir)) != folder)
+        return {};
+    return FileFacts::decode(owner->pw_name);
+}
+
+QString MorvaneApp::homeProblem(const QByteArray& home, const QByteArray& recorded, const AccountHoming& accountOf)
 {
     if (home.isEmpty())
         return QStringLiteral("the home folder is not set (HOME is empty)");
@@ -88,6 +102,18 @@ QString MorvaneApp::homeProblem(const QByteArray& home, const QByteArray& record
     const QByteArray real = resolved(home);
     if (real.isEmpty())
         return QStringLiteral("the home folder %1 cannot be reached (%2)").arg(shown, qt_error_string(errno));
+    // Another account's files are that user's to clean: as root (sudo keeps
+    // HOME on some systems) they would be removed with root's rights.
+    if (accountOf) {
+        for (QByteArray folder = real; folder.size() > 1; folder = folder.left(std::max<qsizetype>(1, folder.lastIndexOf('/')))) {
+            const QString account = accountOf(folder);
+            if (account.isEmpty())
+                continue;
+            if (folder == real)
+                return QStringLiteral("the home folder %1 is %2's home; run Morvane as %2").arg(shown, account);
+            return QStringLiteral("the home folder %1 lies in %2's home; run Morvane as %2").arg(shown, account);
+        }
+    }
     return placeProblem(shown, FileFacts::decode(real), FileFacts::decode(resolved(recorded)));
 }
 

@@ -77,10 +77,19 @@ public:
     // a folder the deletion guard names as a system root ("/etc", "/root",
     // "/home", ...) nor lies in a folder of the system's own files ("/usr",
     // "/etc", "/var/log", ...; Places::Key::homeSystemTrees), folders below
-    // "/home" and "/var/home" excepted. Looked at before anything is read or
+    // "/home" and "/var/home" excepted; and that neither is nor lies in the
+    // home of another account of the user database (`accountOf` names that
+    // account for a resolved folder; empty: none), whoever runs it (root with
+    // HOME=/home/alice, as sudo keeps it on some systems): the reason then
+    // says to run Morvane as that user. Looked at before anything is read or
     // made below it, so nothing is made in a refused home.
     static QString homeProblem(const QByteArray& home);
-    static QString homeProblem(const QByteArray& home, const QByteArray& recorded);
+    using AccountHoming = std::function<QString(const QByteArray& folder)>;
+    static QString homeProblem(const QByteArray& home, const QByteArray& recorded, const AccountHoming& accountOf = {});
+    // The account, other than the running user, whose home in the user
+    // database the resolved folder `folder` is (the folder's owner's home);
+    // empty when none.
+    static QString accountHoming(const QByteArray& folder);
     // The rule on the texts: `where` is what the home `shown` resolves to,
     // `recorded` what the user database's home resolves to.
     static QString placeProblem(const QString& shown, const QString& where, const QString& recorded);

@@ -121,7 +121,9 @@ AppState::CleanSummary AppState::summarize(const QList<ScannerEngine::DeletionOu
         if (found == byPath.cend())
             continue;
         summary.freed += outcome.reclaimed;
-        removed.insert(*found);
+        // What a removal that stopped midway freed counts; the item stays listed.
+        if (outcome.fate != ScannerEngine::Fate::partlyRemoved)
+            removed.insert(*found);
         if (outcome.trashedURL)
             summary.restorable.append({outcome.originalURL, *outcome.trashedURL});
         const auto type = categoryOf.constFind(*found);
@@ -138,13 +140,20 @@ QHash<QUuid, QString> AppState::notRemoved(const QList<ScannerEngine::DeletionOu
                                           const QHash<QUuid, CategoryType>& categoryOf) const
 {
     QSet<QString> failedPaths;
+    QHash<QString, QString> partly; // what a removal that stopped midway says, by path
     for (const ScannerEngine::DeletionOutcome& outcome : outcomes) {
         if (outcome.reclaimed < 1)
             failedPaths.insert(outcome.originalURL);
+        if (outcome.fate == ScannerEngine::Fate::partlyRemoved)
+            partly.insert(outcome.originalURL, outcome.reason);
     }
     // Every item of a failed path that did not go (two items may share a path).
     QHash<QUuid, QString> reasons;
     for (const JunkItem& item : items) {
+        if (const auto part = partly.constFind(item.path); part != partly.cend() && !removed.contains(item.id)) {
+            reasons.insert(item.id, *part);
+            continue;
+        }
         if (!failedPaths.contains(item.path) || removed.contains(item.id))
             continue;
         if (const std::optional<QString> refusal = engine.refusalReason(item)) {

@@ -1,6 +1,7 @@
 #include "core/DeletionGuard.h"
 
 #include "platform/Places.h"
+#include "platform/RemovalRights.h"
 #include "platform/Texts.h"
 #include "platform/Trash.h"
 
@@ -250,7 +251,11 @@ std::optional<QString> residualRefusalReason(const QString& rel, const QStringLi
 bool homeAdmitsNothing(const QString& rawHome)
 {
     const QString home = standardize(rawHome);
-    return !home.startsWith(QLatin1Char('/')) || home.contains(QLatin1String("..")) || systemRoots().contains(home);
+    if (!home.startsWith(QLatin1Char('/')) || home.contains(QLatin1String("..")) || systemRoots().contains(home))
+        return true;
+    // Judged where it leads: a link to /root is /root.
+    const std::optional<QString> real = RemovalRights::realPath(home);
+    return real && *real != home && systemRoots().contains(*real);
 }
 
 std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const QString& rawHome)
@@ -308,8 +313,10 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
         if (path.startsWith(prefix))
             return refuse(Rule::otherUser, QStringLiteral("Refusing to touch another user account."));
     }
-    // The user's own trash on another volume: what lies in it was thrown away already.
-    if (scope.kind == Scope::junk && Trash::liesInVolumeTrash(path))
+    // The user's own trash on another volume: what lies in it was thrown away
+    // already. Where the item really lies decides; a path that does not even
+    // name a trash is not looked at.
+    if (scope.kind == Scope::junk && path.contains(QLatin1String("/.Trash")) && Trash::liesInVolumeTrash(path))
         return std::nullopt;
     if (scope.kind == Scope::residuals) {
         for (const QString& root : computerResidualRoots()) {

@@ -5,11 +5,14 @@
 
 #include <optional>
 
-// Decides, from the text of a path alone, whether it may be removed. Every
-// removal asks first; a refusal is one English sentence saying why. Its
-// tables are the selected places table's guard rows (Places::Key::guard...);
-// the only file it reads is the user's list of folders (user-dirs.dirs), once
-// per home. Never touches the path itself; safe from any thread.
+// Decides, from the text of a path, whether it may be removed. Every removal
+// asks first; a refusal is one English sentence saying why. Its tables are
+// the selected places table's guard rows (Places::Key::guard...); the files
+// it reads are the user's list of folders (user-dirs.dirs), once per home,
+// where the home folder leads (a link to a system folder is that folder),
+// and, for a path outside the home whose text names a trash, where that path
+// really lies (the user's own trash on a volume, TrashLocation). Never
+// touches the path otherwise; safe from any thread.
 namespace DeletionGuard {
 
 struct Scope {
@@ -56,13 +59,15 @@ struct Refusal {
 // user's home folder. Both are standardised first: repeated and trailing "/"
 // and "." components are dropped; ".." is kept, so that rule refuses it
 // rather than resolving it by text through a possible link. A home that is
-// empty, relative, holds "..", or is "/" or another system folder admits
-// nothing of its own: paths under it are judged as paths outside a home.
+// empty, relative, holds "..", or is or leads to "/" or another system
+// folder (its links resolved) admits nothing of its own: paths under it are
+// judged as paths outside a home.
 std::optional<QString> refusalReason(const QString& path, const Scope& scope, const QString& home);
 // The same judgement with the rule that decided it.
 std::optional<Refusal> judge(const QString& path, const Scope& scope, const QString& home);
 // Whether `home` admits nothing of its own (see refusalReason()): root's
-// /root is a system folder, so nothing below it is ever removed.
+// /root is a system folder, so nothing below it is ever removed, also when
+// the home is named through a link to it.
 bool homeAdmitsNothing(const QString& home);
 
 // The residual rule on a path relative to a home or root folder (a

@@ -152,7 +152,7 @@ std::optional<CleanCategory> ScannerEngine::scanTrash()
     QList<JunkItem> items;
     for (const QString& folder : Places::paths(Key::trashFiles)) {
         for (const QString& path : entries(folder)) {
-            if (offers(path))
+            if (offersFromTrash(path))
                 items << JunkItem::make(lastComponent(path), path, measure(path), FileFacts::modificationDate(path));
         }
     }

@@ -7,7 +7,9 @@
 #include "platform/FileOps.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
+#include "platform/Texts.h"
 #include "platform/Trash.h"
+#include "platform/TrashLocation.h"
 
 #include <QDir>
 
@@ -32,8 +34,8 @@ QString snapshotDate(const QString& path)
     return date;
 }
 
-// The system's reason for `error`, in words a user can act on for the two
-// refusals of the removal layer itself.
+// The system's reason for `error`, in words a user can act on for the
+// refusals of the removal layer itself and what the Trash could not do.
 QString errorText(int error)
 {
     switch (error) {
@@ -41,6 +43,16 @@ QString errorText(int error)
         return QStringLiteral("a folder on its path is a link");
     case EXDEV:
         return QStringLiteral("part of it lies on another volume");
+    case EROFS:
+        return QStringLiteral("its volume is read-only");
+    case Trash::isTrashError:
+        return QStringLiteral("it is a Trash folder");
+    case Trash::inTrashError:
+        return QStringLiteral("it lies in a Trash already");
+    case Trash::noTrashError:
+        return QStringLiteral("its volume has no Trash it can go to");
+    case Trash::mountedAgainError:
+        return QStringLiteral("it lies where a folder of its disk is mounted again, out of the Trash's reach");
     default:
         break;
     }
@@ -90,15 +102,30 @@ ScannerEngine::DeletionOutcome ScannerEngine::deleteItem(const JunkItem& item, b
     // The guard judged the standardised text; remove exactly what it judged
     // (a final "/" or "." would otherwise reach another entry).
     const QString target = DeletionGuard::standardize(item.path);
-    const bool inTrash = Trash::liesInTrash(item.path) || Trash::liesInTrash(target);
+    // Where the item really lies decides, never its path's text: what lies in
+    // one of this user's trashes goes from there for good; a trash itself, or
+    // anything else in one, is never taken.
+    const TrashLocation::Standing standing = TrashLocation::of(target);
+    const bool inTrash = standing.own && !standing.inFiles.isEmpty();
+    if (standing.kind != TrashLocation::Standing::outside && !inTrash) {
+        stayed.reason =
+            notRemovedReason(standing.kind == TrashLocation::Standing::trash ? Trash::isTrashError : Trash::inTrashError);
+        return stayed;
+    }
     int error = 0;
     if (inTrash || !useTrash) {
-        const bool gone = inTrash ? Trash::removeForGood(target, &error) : FileOps::removeForGood(target, &error);
-        if (!gone) {
+        qint64 removed = 0;
+        const bool gone = inTrash ? Trash::removeForGood(target, &error, &removed)
+                                  : FileOps::removeForGood(target, &error, &removed);
+        if (gone)
+            return {item.size, item.path, std::nullopt, {}, Fate::deletedForGood};
+        if (removed < 1) {
             stayed.reason = notRemovedReason(error);
             return stayed;
         }
-        return {item.size, item.path, std::nullopt, {}, Fate::deletedForGood};
+        // Part of it went before the removal stopped (a file added meanwhile,
+        // a mount made inside): what went is freed, the rest stays.
+        return {removed, item.path, std::nullopt, partlyRemovedReason(removed, error), Fate::partlyRemoved};
     }
     const auto trashed = Trash::moveToTrash(target, &error);
     if (!trashed) {
@@ -144,6 +171,11 @@ ScannerEngine::PickedResult ScannerEngine::trashURL(const PickedFile& file, cons
 }
 
 QString ScannerEngine::notRemovedReason(int error) { return QStringLiteral("Could not be removed: ") + errorText(error); }
+
+QString ScannerEngine::partlyRemovedReason(qint64 freed, int error)
+{
+    return QStringLiteral("Removed in part (%1 freed); the rest stays: %2").arg(Texts::byteCount(freed), errorText(error));
+}
 
 QString ScannerEngine::notMovedReason(int error) { return QStringLiteral("Could not be moved: ") + errorText(error); }
 

@@ -5,6 +5,7 @@
 #include "core/ScanOffer.h"
 #include "platform/Defaults.h"
 #include "platform/Places.h"
+#include "platform/TrashLocation.h"
 
 #include <algorithm>
 
@@ -107,7 +108,9 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
             // first one kept stands.
             QList<JunkItem> kept;
             for (const JunkItem& item : scanned->items) {
-                if (item.size >= 1 && offers(item.path)) {
+                const bool offered =
+                    entry.type == CategoryType::trashBin ? offersFromTrash(item.path) : offers(item.path);
+                if (item.size >= 1 && offered) {
                     kept << item;
                     m_kept << DeletionGuard::standardize(item.path);
                 }
@@ -166,6 +169,7 @@ qint64 ScannerEngine::measure(const QString& path) const
         return std::max<qint64>(0, m_measure(path));
     FolderWalk::Settings settings;
     settings.cancel = m_cancel;
+    settings.skipFolders = TrashLocation::metBelow(path);
     settings.runningBytes = &m_walkedBytes;
     m_walkedBytes.store(0, std::memory_order_relaxed);
     const FolderWalk::Result walked = FolderWalk::measure(path, settings);
@@ -174,7 +178,15 @@ qint64 ScannerEngine::measure(const QString& path) const
     return walked.bytes;
 }
 
-bool ScannerEngine::offers(const QString& path) const { return !overlapsKept(path) && ScanOffer::offers(path); }
+bool ScannerEngine::offers(const QString& path) const
+{
+    return !overlapsKept(path) && ScanOffer::offers(path) && !TrashLocation::isTrashOrInOne(path);
+}
+
+bool ScannerEngine::offersFromTrash(const QString& path) const
+{
+    return !overlapsKept(path) && ScanOffer::offers(path) && TrashLocation::liesInOwnTrash(path);
+}
 
 bool ScannerEngine::overlapsKept(const QString& rawPath) const
 {

@@ -48,9 +48,13 @@ public:
         kept,           // refused or failed: the item is where it was
         movedToTrash,   // restorable from trashedURL
         deletedForGood, // removed for good (also every item that lay in a Trash, and a snapshot)
+        partlyRemoved,  // a removal for good that stopped midway: `reclaimed` went, the rest
+                        // stays, `reason` says so and why
     };
     struct DeletionOutcome {
-        qint64 reclaimed = 0;                  // 0: refused or failed, the item stayed
+        // The item's scanned size when it went; what a removal that stopped
+        // midway did free (partlyRemoved); 0: refused or failed, the item stayed.
+        qint64 reclaimed = 0;
         QString originalURL;                   // the item's path
         std::optional<QString> trashedURL;     // where the Trash put it
         // Why the item stayed (fate kept): the guard's refusal, or "Could not
@@ -112,8 +116,10 @@ public:
     // whose walk it cut short is dropped, and the scan ends ("Scan stopped").
     // Reads includeDeveloperJunk from Defaults::shared() once at the start.
     // Categories without a place in the selected places table are not in the
-    // table. A finding is kept only when it is offered (ScanOffer) and neither
-    // equals, lies inside nor holds a finding kept before it in this scan.
+    // table. A finding is kept only when it is offered (ScanOffer), is no
+    // trash nor lies in one (the Trash category: lies in one of this user's
+    // trashes), and neither equals, lies inside nor holds a finding kept
+    // before it in this scan. A walk leaves out the trashes it meets.
     QList<CleanCategory> scanAll(const CancelToken& cancel, UpdateSink onUpdate, CategorySink onCategory);
 
     // The bytes that the walk of the location being measured now has counted
@@ -217,9 +223,13 @@ private:
     qint64 measure(const QString& path) const;
     // Raises the partial counts by `item`, sets the current path, emits.
     void reportItem(const JunkItem& item);
-    // Whether a scanner may offer a finding at `path`: ScanOffer admits it
-    // and it does not overlap a finding kept earlier in this scan.
+    // Whether a scanner may offer a finding at `path`: ScanOffer admits it,
+    // it does not overlap a finding kept earlier in this scan, and it is no
+    // trash nor lies in one (where it really is: TrashLocation). A trash is
+    // never junk; only the Trash's own category offers what it holds:
+    // offersFromTrash() admits only what lies in one of this user's trashes.
     bool offers(const QString& path) const;
+    bool offersFromTrash(const QString& path) const;
     // Whether `path` equals, lies inside or holds one of m_kept.
     bool overlapsKept(const QString& path) const;
 
@@ -235,12 +245,15 @@ public:
     // Removes one finding after the deletion guard (scope junk, the current home
     // folder). A path beginning with "/.MobileBackups/" is a local snapshot,
     // deleted by `tmutil deletelocalsnapshots <date>` (an argument list, no
-    // shell; success when it prints something); an item lying in a Trash is
-    // removed for good (with its Trash record), as is every item when
-    // `useTrash` is false; any other is moved to the Trash. `reclaimed` is the
-    // item's size as scanned when it went, 0 when it was refused or the removal
-    // failed; `fate` says which way it went and `reason` why it stayed. Links
-    // are removed as links, never followed. Any thread.
+    // shell; success when it prints something); an item lying in the files
+    // folder of one of this user's trashes (where it really is, not by its
+    // path's text: TrashLocation) is removed for good (with its Trash record),
+    // as is every item when `useTrash` is false; a trash's own folder or
+    // anything else in a trash is refused; any other is moved to the Trash.
+    // `reclaimed` is the item's size as scanned when it went, what a removal
+    // for good that stopped midway freed, 0 when it was refused or the removal
+    // failed; `fate` says which way it went and `reason` why it (or part of it)
+    // stayed. Links are removed as links, never followed. Any thread.
     DeletionOutcome deleteItem(const JunkItem& item, bool useTrash);
     // Moves one picked file to the Trash after the guard (`scope`, picked by
     // default; System Data passes junk); never removes for good. With
@@ -256,10 +269,13 @@ public:
     // "Could not be removed: " / "Could not be moved: " and why, for the
     // errno value of a failed removal or move: ELOOP "a folder on its path is
     // a link", EXDEV "part of it lies on another volume" (it is or holds a
-    // mount point), else the system's text. The removers of every tool say
-    // their refusals with these.
+    // mount point), EROFS "its volume is read-only", the Trash's own errors
+    // (Trash::isTrashError and the others) in words, else the system's text.
+    // The removers of every tool say their refusals with these.
     static QString notRemovedReason(int error);
     static QString notMovedReason(int error);
+    // "Removed in part (<bytes> freed); the rest stays: " and why.
+    static QString partlyRemovedReason(qint64 freed, int error);
     // The facts of the regular file at `path` (lstat, reached without
     // following links, see above) for PickedFile::expected and Keeper::facts;
     // nullopt for anything else or an unreadable path. Any thread.

@@ -108,7 +108,15 @@ struct Level {
     std::vector<QByteArray> names;
     size_t next = 0;
     bool cleared = true;
+    qint64 bytes = 0; // its own allocated size
 };
+
+// The allocated bytes that removing the entry gives back: nothing for a file
+// another hard link keeps.
+qint64 freedBy(const struct stat& st)
+{
+    return !S_ISDIR(st.st_mode) && st.st_nlink > 1 ? 0 : qint64(st.st_blocks) * 512;
+}
 
 class Walk {
 public:
@@ -116,6 +124,9 @@ public:
     // and stops at the first mount point it meets (EXDEV).
     enum class Mode { clear, probe };
     explicit Walk(Mode mode = Mode::clear) : m_probe(mode == Mode::probe) {}
+
+    // The allocated bytes of what the walk removed so far.
+    qint64 removed() const { return m_removed; }
 
     // Walks everything inside the open folder `top`.
     bool run(Fd top, int* error)
@@ -149,9 +160,12 @@ public:
             done.fd.reset();
             if (!done.cleared)
                 parent.cleared = false;
-            else if (!m_probe && ::unlinkat(parent.fd.get(), done.nameInParent.constData(), AT_REMOVEDIR) != 0
-                     && errno != ENOENT)
-                note(parent);
+            else if (!m_probe && ::unlinkat(parent.fd.get(), done.nameInParent.constData(), AT_REMOVEDIR) != 0) {
+                if (errno != ENOENT)
+                    note(parent);
+            } else if (!m_probe) {
+                m_removed += done.bytes;
+            }
         }
         return true;
     }
@@ -183,6 +197,7 @@ private:
         level.nameInParent = std::move(nameInParent);
         level.device = st.st_dev;
         level.inode = st.st_ino;
+        level.bytes = freedBy(st);
         ++m_open;
         // Keep the deepest levels open; the shallowest open one gives way.
         for (size_t i = 0; m_open > std::max(2, g_descriptorBudget.load()) && i < m_levels.size(); ++i) {
@@ -221,7 +236,9 @@ private:
             return;
         }
         if (!S_ISDIR(st.st_mode)) {
-            if (::unlinkat(dir, name.constData(), 0) != 0 && errno != ENOENT)
+            if (::unlinkat(dir, name.constData(), 0) == 0)
+                m_removed += freedBy(st);
+            else if (errno != ENOENT)
                 note(level);
             return;
         }
@@ -267,6 +284,7 @@ private:
     std::vector<Level> m_levels;
     int m_open = 0;
     int m_error = 0;
+    qint64 m_removed = 0;
 };
 
 int renameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to)
@@ -306,10 +324,13 @@ bool takesNoMount(int dir, const QByteArray& name, int* error)
     return Walk(Walk::Mode::probe).run(std::move(top), &err);
 }
 
-bool removeAt(int dir, const QByteArray& name, int* error)
+bool removeAt(int dir, const QByteArray& name, int* error, qint64* removed)
 {
     int ignored = 0;
     int& err = error ? *error : ignored;
+    qint64 none = 0;
+    qint64& gone = removed ? *removed : none;
+    gone = 0;
     if (name.isEmpty() || name.contains('/') || isDotName(name.constData())) {
         err = EINVAL;
         return false;
@@ -322,8 +343,10 @@ bool removeAt(int dir, const QByteArray& name, int* error)
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        if (::unlinkat(dir, name.constData(), 0) == 0)
+        if (::unlinkat(dir, name.constData(), 0) == 0) {
+            gone = freedBy(st);
             return true;
+        }
         err = errno;
         return false;
     }
@@ -332,16 +355,23 @@ bool removeAt(int dir, const QByteArray& name, int* error)
         err = errno;
         return false;
     }
-    if (!Walk().run(std::move(top), &err))
+    Walk walk;
+    const bool cleared = walk.run(std::move(top), &err);
+    gone = walk.removed();
+    if (!cleared)
         return false;
-    if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0)
+    if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0) {
+        gone += freedBy(st);
         return true;
+    }
     err = errno;
     return false;
 }
 
-bool removeForGood(const QString& path, int* error)
+bool removeForGood(const QString& path, int* error, qint64* removed)
 {
+    if (removed)
+        *removed = 0;
     // A final "." or ".." names another entry than the last one written.
     QStringView text(path);
     while (text.size() > 1 && text.endsWith(QLatin1Char('/')))
@@ -356,7 +386,7 @@ bool removeForGood(const QString& path, int* error)
     const auto where = Beneath::locate(clean, error);
     if (!where)
         return false;
-    return removeAt(where->parent.get(), where->name, error);
+    return removeAt(where->parent.get(), where->name, error, removed);
 }
 
 bool moveAt(int fromDir, const QByteArray& from, int toDir, const QByteArray& to, int* error, MountRule rule)

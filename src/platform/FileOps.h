@@ -24,10 +24,12 @@ namespace FileOps {
 // made below it while it is cleared is neither entered nor removed (the
 // removal then fails). However deep the tree, a bounded number of descriptors
 // is held. Folders without owner permissions are given them first. True when
-// the entry existed and nothing is left at `path`.
-bool removeForGood(const QString& path, int* error = nullptr);
+// the entry existed and nothing is left at `path`. `removed`, when given,
+// gets the allocated bytes of what went, also when the removal stopped
+// midway (a file another hard link keeps counts nothing).
+bool removeForGood(const QString& path, int* error = nullptr, qint64* removed = nullptr);
 // The same for the entry `name` of the open folder `dir`.
-bool removeAt(int dir, const QByteArray& name, int* error = nullptr);
+bool removeAt(int dir, const QByteArray& name, int* error = nullptr, qint64* removed = nullptr);
 
 // Renames the entry `from` of the open folder `fromDir` to `to` in `toDir`,
 // never replacing an existing `to` (EEXIST), never an entry that is or holds

@@ -126,6 +126,8 @@ QByteArray unescape(const QByteArray& field)
     return out;
 }
 
+QByteArray pathOf(int fd) { return kernelPath(fd); }
+
 bool statAt(int dir, const char* name, struct stat& st, bool* mountPoint)
 {
 #ifdef __linux__

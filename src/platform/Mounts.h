@@ -88,6 +88,10 @@ bool isMountPoint(const QString& path);
 // the system resolves it); empty when it cannot be read.
 QString mountRoot(const QString& path);
 
+// What the kernel calls the open folder `fd` (its real path, no link in
+// it), from /proc/self/fd; empty when it cannot tell.
+QByteArray pathOf(int fd);
+
 // The whole text of a mount table in the mountinfo format, read to its end
 // (a /proc file has no size to go by); empty when it cannot be opened.
 QByteArray readTable(const QByteArray& path = QByteArrayLiteral("/proc/self/mountinfo"));

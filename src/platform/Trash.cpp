@@ -5,6 +5,7 @@
 #include "platform/FileOps.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
+#include "platform/TrashLocation.h"
 #include "platform/TrashPlaces.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,7 +192,11 @@ TrashRef trashFor(const QString& path, dev_t device, bool lookAgain, int* error)
     const QString top = topFolderOf(path, device);
     const auto root = deviceTrash(top);
     if (!root) {
-        *error = EACCES;
+        // The volume has no trash of this user and none can be made there.
+        struct statvfs volume {};
+        const bool readOnly =
+            ::statvfs(FileFacts::encode(top).constData(), &volume) == 0 && (volume.f_flag & ST_RDONLY);
+        *error = readOnly ? EROFS : noTrashError;
         return nullptr;
     }
     TrashRef trash = openTrash(*root, top, error);
@@ -233,30 +239,14 @@ struct Place {
     QByteArray relative; // below its files folder
 };
 
-// The trash that `path` lies in, and where in its files folder; nothing for
-// a path outside every trash's files folder (or holding "..").
+// The trash of this user that `path` really lies in, and where in its files
+// folder; nothing for a path outside the files folders of this user's trashes.
 std::optional<Place> placeOf(const QString& path)
 {
-    const QByteArray p = FileFacts::encode(path);
-    if (p.isEmpty())
+    const TrashLocation::Standing standing = TrashLocation::of(path);
+    if (!standing.own || standing.inFiles.isEmpty() || standing.inFiles.split('/').contains(".."))
         return std::nullopt;
-    const QByteArray home = FileFacts::encode(homeTrashPath());
-    Place place;
-    if (p.startsWith(home + "/files/")) {
-        place.root = homeTrashPath();
-        place.isHome = true;
-        place.relative = p.mid(home.size() + 7);
-    } else if (const auto volume = TrashPlaces::volumeTrashOf(p)) {
-        place.root = FileFacts::decode(volume->first);
-        place.relative = volume->second;
-    } else {
-        return std::nullopt;
-    }
-    while (place.relative.startsWith('/'))
-        place.relative.remove(0, 1);
-    if (place.relative.isEmpty() || place.relative.split('/').contains(".."))
-        return std::nullopt;
-    return place;
+    return Place{standing.root, standing.isHome, standing.inFiles};
 }
 
 bool writeAll(int fd, const QByteArray& data)
@@ -397,8 +387,9 @@ Fd expungedFolder(int rootFd, int* error)
     return fd;
 }
 
-// Takes the item into the trash's expunged folder, then clears it there.
-bool expunge(const Place& place, const QString& path, int* error)
+// Takes the item into the trash's expunged folder, then clears it there;
+// `removed` gets the allocated bytes of what went.
+bool expunge(const Place& place, const QString& path, int* error, qint64* removed)
 {
     QReadLocker lock(&g_expungeLock);
     const Fd root = openRoot(place.root, place.isHome, error);
@@ -438,7 +429,7 @@ bool expunge(const Place& place, const QString& path, int* error)
             return false; // ENOENT: put back or removed meanwhile, skipped
     }
     runHook(RemovalStage::beforeClearing, path);
-    if (FileOps::removeAt(expunged.get(), taken, error)) {
+    if (FileOps::removeAt(expunged.get(), taken, error, removed)) {
         if (slash < 0)
             removeRecord(root.get(), name);
         return true;
@@ -554,12 +545,23 @@ std::optional<QString> moveToTrash(const QString& path, int* error, const EntryC
         err = EXDEV;
         return std::nullopt;
     }
+    // A trash, or something already in one, wherever it really lies.
+    switch (TrashLocation::of(clean).kind) {
+    case TrashLocation::Standing::trash:
+        err = isTrashError;
+        return std::nullopt;
+    case TrashLocation::Standing::inside:
+        err = inTrashError;
+        return std::nullopt;
+    case TrashLocation::Standing::outside:
+        break;
+    }
     for (const bool lookAgain : {false, true}) {
         const TrashRef trash = trashFor(clean, st.st_dev, lookAgain, &err);
         if (!trash)
             return std::nullopt;
         if (clean.startsWith(trash->root + QLatin1Char('/')) || clean == trash->root) {
-            err = EINVAL;
+            err = inTrashError;
             return std::nullopt; // the trash itself, or something already in it
         }
         QString target;
@@ -571,6 +573,14 @@ std::optional<QString> moveToTrash(const QString& path, int* error, const EntryC
         case MoveResult::lookAgain:
             break;
         }
+    }
+    // Twice the trash was out of the item's reach, the item taking no mount
+    // with it: it lies on a mount of its own of the same file system (a bind
+    // mount), from which nothing can be renamed into the trash.
+    if (err == EXDEV) {
+        struct statvfs volume {};
+        const bool readOnly = ::fstatvfs(item->parent.get(), &volume) == 0 && (volume.f_flag & ST_RDONLY);
+        err = readOnly ? EROFS : mountedAgainError;
     }
     return std::nullopt;
 }
@@ -609,13 +619,20 @@ bool putBack(const QString& trashedPath, const QString& originalPath, int* error
     return true;
 }
 
-bool removeForGood(const QString& trashedPath, int* error)
+bool removeForGood(const QString& trashedPath, int* error, qint64* removed)
 {
+    if (removed)
+        *removed = 0;
     if (const auto place = placeOf(trashedPath)) {
         int ignored = 0;
-        return expunge(*place, trashedPath, error ? error : &ignored);
+        qint64 none = 0;
+        // Only as named: a link on the way (a cache folder that leads into
+        // the trash) takes no removal there.
+        if (!Beneath::locate(trashedPath, error))
+            return false;
+        return expunge(*place, trashedPath, error ? error : &ignored, removed ? removed : &none);
     }
-    return FileOps::removeForGood(trashedPath, error);
+    return FileOps::removeForGood(trashedPath, error, removed);
 }
 
 QStringList trashRoots()
@@ -689,16 +706,13 @@ QByteArray stamp()
     return out;
 }
 
-bool liesInTrash(const QString& path)
-{
-    if (path.contains(QLatin1String("/.Trash/")))
-        return true;
-    if (path.startsWith(filesPath() + QLatin1Char('/')))
-        return true;
-    return liesInVolumeTrash(path);
-}
+bool liesInTrash(const QString& path) { return placeOf(path).has_value(); }
 
-bool liesInVolumeTrash(const QString& path) { return TrashPlaces::volumeTrashOf(FileFacts::encode(path)).has_value(); }
+bool liesInVolumeTrash(const QString& path)
+{
+    const auto place = placeOf(path);
+    return place && !place->isHome;
+}
 
 void removeOrphanedRecords() { removeOrphanedRecords(trashRoots()); }
 

@@ -28,6 +28,13 @@ struct stat;
 // made in meanwhile goes back to its place (EXDEV). Safe from any thread.
 namespace Trash {
 
+// What a failed move reports beyond the system's errno values.
+inline constexpr int isTrashError = 0x10001;     // the item is a trash's own folder
+inline constexpr int inTrashError = 0x10002;     // the item lies in a trash already
+inline constexpr int noTrashError = 0x10003;     // its volume has no trash this user can use
+inline constexpr int mountedAgainError = 0x10004; // it lies where a folder of its disk is mounted again
+                                                  // (a bind mount), out of the trash's reach
+
 // Called on the item's own fstatat right before it is renamed into the
 // trash: false leaves the item where it is (moveToTrash fails with ECANCELED).
 using EntryCheck = std::function<bool(const struct stat& item)>;
@@ -38,7 +45,12 @@ using EntryCheck = std::function<bool(const struct stat& item)>;
 // ".trashinfo" is shortened (the extension kept, the stem cut; the record
 // keeps the full original path). A folder its owner may not write is moved
 // all the same and keeps its mode. Returns the item's new path, or nullopt
-// when it was not moved (nothing is left behind then).
+// when it was not moved (nothing is left behind then). A trash, or anything
+// in one (where it really lies, TrashLocation), is not moved (isTrashError,
+// inTrashError); nor is an item whose volume has no trash it can go to
+// (noTrashError, EROFS when the volume is read-only) or which lies on a bind
+// mount whose files the trash cannot take (mountedAgainError, EROFS for a
+// read-only one).
 std::optional<QString> moveToTrash(const QString& path, int* error = nullptr, const EntryCheck& check = {});
 
 // Puts the trashed item at `trashedPath` back at `originalPath`: false when no
@@ -50,14 +62,16 @@ std::optional<QString> moveToTrash(const QString& path, int* error = nullptr, co
 bool putBack(const QString& trashedPath, const QString& originalPath, int* error = nullptr);
 
 // Removes a trashed item for good, with its .trashinfo record when it has
-// one. An item inside a trash's files folder is first renamed into that
-// trash's private "expunged" folder and cleared there, so that a put-back
+// one. `removed`, when given, gets the allocated bytes of what went, also
+// when the removal stopped midway. An item inside the files folder of one of
+// this user's trashes (where it really lies, TrashLocation) is first renamed
+// into that trash's private "expunged" folder and cleared there, so that a put-back
 // racing the removal either wins (the item is skipped, ENOENT) or fails; it
 // never has the removal follow the item back to its former place. An item
 // that is or holds a mount point is not taken; one that cannot be cleared
 // whole (a mount made inside meanwhile) goes back where it was.
 // Other paths are removed with FileOps::removeForGood.
-bool removeForGood(const QString& trashedPath, int* error = nullptr);
+bool removeForGood(const QString& trashedPath, int* error = nullptr, qint64* removed = nullptr);
 
 // The home trash's folders ($XDG_DATA_HOME/Trash/files and .../info). They are
 // created on first use of moveToTrash(), not by these getters.
@@ -87,11 +101,11 @@ std::optional<QDateTime> modificationDate();
 // A value that changes when any trash's files folder changes, appears or goes.
 QByteArray stamp();
 
-// True when `path` lies inside a trash files folder (the home trash or a top
-// folder's trash), or contains "/.Trash/".
+// True when `path` really lies inside the files folder of one of this
+// user's trashes (the home trash, or a volume's trash at its top folder), as
+// TrashLocation tells: never by the path's text alone.
 bool liesInTrash(const QString& path);
-// True when `path` lies inside the files folder of the current user's trash
-// on a volume ("/.Trash-$uid/files/" or "/.Trash/$uid/files/" in its text).
+// The same for this user's trashes on volumes only.
 bool liesInVolumeTrash(const QString& path);
 
 // Orphaned .trashinfo records (no matching item) of every trash, removed.

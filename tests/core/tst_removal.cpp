@@ -90,7 +90,14 @@ private slots:
         const QString noSuchFile = qt_error_string(ENOENT);
         QTest::addRow("file moved to the Trash") << int(file) << caches + "blob.bin" << true << true << true << "";
         QTest::addRow("file removed for good with useTrash off") << int(file) << caches + "blob.bin" << false << true << false << "";
-        QTest::addRow("item under ~/.Trash/ removed for good with useTrash on") << int(file) << ".Trash/old.zip" << true << true << false << "";
+        // Only where an item really lies makes it a Trash's: folders merely
+        // named so (not at the top of a volume) are moved to the Trash as asked.
+        const QString uid = QString::number(::getuid());
+        QTest::addRow("item under ~/.Trash/, no Trash here, moved to the Trash") << int(file) << ".Trash/old.zip" << true << true << true << "";
+        QTest::addRow("cache folder named .Trash-<uid>/files, moved to the Trash")
+            << int(file) << caches + ".Trash-" + uid + "/files/x.bin" << true << true << true << "";
+        QTest::addRow("cache folder named .Trash/<uid>/files, moved to the Trash")
+            << int(file) << caches + ".Trash/" + uid + "/files/x.bin" << true << true << true << "";
         QTest::addRow("folder named .TrashOld is not a Trash") << int(file) << caches + ".TrashOld/x.bin" << true << true << true << "";
         QTest::addRow("refused by the guard") << int(file) << "Documents/report.txt" << true << false << false
                                               << "~/Documents holds your own files, not junk.";

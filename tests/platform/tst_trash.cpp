@@ -603,22 +603,20 @@ void TrashTest::manyVolumesKeepTheirOrder()
 
 void TrashTest::liesInTrash_data()
 {
+    // Where the path really lies decides; volumes' trashes (at the top of a
+    // mount) are tried in the mount tests.
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("inside");
     QTest::addColumn<bool>("onVolume"); // in the user's trash on a volume
     const QString uid = QString::number(::getuid());
     QTest::addRow("home trash item") << "@/.local/share/Trash/files/a" << true << false;
     QTest::addRow("deep in home trash") << "@/.local/share/Trash/files/a/b/c" << true << false;
+    QTest::addRow("home trash item through a link to the trash") << "@/trash-link/files/a" << true << false;
     QTest::addRow("home trash files folder itself") << "@/.local/share/Trash/files" << false << false;
     QTest::addRow("home trash record") << "@/.local/share/Trash/info/a.trashinfo" << false << false;
-    QTest::addRow("device trash item") << "/media/usb/.Trash-" + uid + "/files/a" << true << true;
-    QTest::addRow("deep in a device trash") << "/media/usb/.Trash-" + uid + "/files/a/b" << true << true;
-    QTest::addRow("device trash files folder itself") << "/media/usb/.Trash-" + uid + "/files/" << false << false;
-    QTest::addRow("trash of the root volume") << "/.Trash-" + uid + "/files/a" << true << true;
-    QTest::addRow("other user's device trash") << QString("/media/usb/.Trash-%1/files/a").arg(::getuid() + 1) << false << false;
-    QTest::addRow("admin trash of this user") << "/media/usb/.Trash/" + uid + "/files/a" << true << true;
-    QTest::addRow("admin trash of another user") << QString("/media/usb/.Trash/%1/files/a").arg(::getuid() + 1) << true << false;
-    QTest::addRow("mac-style trash") << "@/.Trash/old.zip" << true << false;
+    QTest::addRow("cache folder named like a volume's trash") << "@/.cache/app/.Trash-" + uid + "/files/a" << false << false;
+    QTest::addRow("cache folder named like an admin trash") << "@/.cache/app/.Trash/" + uid + "/files/a" << false << false;
+    QTest::addRow("mac-style trash") << "@/.Trash/old.zip" << false << false;
     QTest::addRow("ordinary file") << "@/Documents/Trash/files/a" << false << false;
     QTest::addRow("name beside the trash") << "@/.local/share/Trash/filesx/a" << false << false;
     QTest::addRow("empty") << "" << false << false;
@@ -630,6 +628,9 @@ void TrashTest::liesInTrash()
     QFETCH(bool, inside);
     QFETCH(bool, onVolume);
     FixtureHome fx;
+    fx.makeLink("trash-link", fx.path(".local/share/Trash"));
+    fx.makeDir(".cache/app/.Trash-" + QString::number(::getuid()) + "/files/a");
+    fx.makeDir(".cache/app/.Trash/" + QString::number(::getuid()) + "/files/a");
     path.replace("@", fx.home());
     QCOMPARE(Trash::liesInTrash(path), inside);
     QCOMPARE(Trash::liesInVolumeTrash(path), onVolume);

@@ -1,12 +1,14 @@
 // The collect stage: a walk of the scan folders on a few threads. Each thread
 // takes a folder from the shared queue, reads all its entries (lstat through
-// the folder's descriptor; links, hidden entries, packages and skipped names
-// are passed over), sorts them by name and queues its subfolders. The folders
+// the folder's descriptor; links, hidden entries, packages, skipped names and
+// trashes are passed over), sorts them by name and queues its subfolders. A
+// scan folder that is or lies in a trash is not walked. The folders
 // form a tree that is flattened at the end, depth first, so the collected
 // order is the same whatever thread read which folder.
 #include "tools/duplicates/DuplicateStages.h"
 
 #include "platform/Mounts.h"
+#include "platform/TrashLocation.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -96,7 +98,7 @@ public:
     bool addRoot(const QString& folder)
     {
         const QByteArray path = FileFacts::encode(folder);
-        if (path.isEmpty() || hasSkippedComponent(path) || failsOpen(folder))
+        if (path.isEmpty() || hasSkippedComponent(path) || failsOpen(folder) || TrashLocation::isTrashOrInOne(folder))
             return false;
         // The folder itself may be a link: it is opened through it.
         const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -197,8 +199,8 @@ private:
         }
         while (const dirent* d = ::readdir(dir)) {
             const char* name = d->d_name;
-            if (name[0] == '.' || isSkippedName(name))
-                continue; // hidden (".", ".." too) or a skipped name
+            if (name[0] == '.' || isSkippedName(name) || m_trashes.leavesOut(::dirfd(dir), name))
+                continue; // hidden (".", ".." too), a skipped name or a trash
             if (d->d_type == DT_LNK || d->d_type == DT_FIFO || d->d_type == DT_SOCK || d->d_type == DT_CHR
                 || d->d_type == DT_BLK)
                 continue;
@@ -236,6 +238,7 @@ private:
     const qint64 m_minSize;
     const Settings& m_settings;
     const CancelToken m_cancel;
+    const TrashLocation::WalkFilter m_trashes;
     std::vector<int> m_roots;  // descriptors of the scan folders
     std::vector<int> m_top;    // their nodes, in folder order
     std::deque<Node> m_nodes;  // references stay valid as it grows

@@ -247,7 +247,7 @@ void Lister::list(Folder* folder, char* buffer)
             const auto* record = reinterpret_cast<const dirent64*>(p);
             p += record->d_reclen;
             const char* name = record->d_name;
-            if (name[0] == '.' || isSkippedName(name) || isMediaLibraryName(name))
+            if (name[0] == '.' || isSkippedName(name) || isMediaLibraryName(name) || m_trashes.leavesOut(fd, name))
                 continue;
             const size_t length = std::strlen(name);
             raws.push_back({std::uint32_t(names.size()), record->d_type});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Async.h"
+#include "platform/TrashLocation.h"
 
 #include <QtGlobal>
 
@@ -123,6 +124,7 @@ private:
 
     const Settings m_settings;
     const CancelToken m_cancel;
+    const TrashLocation::WalkFilter m_trashes; // a trash met is left out
     std::unique_ptr<char[]> m_buffer; // the examining thread's read buffer
     std::vector<std::thread> m_helpers;
 

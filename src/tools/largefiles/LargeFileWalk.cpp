@@ -3,6 +3,7 @@
 
 #include "core/AppInfo.h"
 #include "platform/FileFacts.h"
+#include "platform/TrashLocation.h"
 
 #include <QSet>
 
@@ -183,7 +184,7 @@ void LargeFileWalk::run(const CancelToken& cancel, const Sink& sink)
     std::vector<std::unique_ptr<Folder>> roots;
     std::unordered_set<FileKey, FileKeyHash> rootIds;
     for (const QString& root : m_settings.roots) {
-        if (root.isEmpty() || AppInfo::isInsideMediaLibrary(root))
+        if (root.isEmpty() || AppInfo::isInsideMediaLibrary(root) || TrashLocation::isTrashOrInOne(root))
             continue;
         const QByteArray path = FileFacts::encode(root);
         const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

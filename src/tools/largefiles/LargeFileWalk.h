@@ -19,8 +19,9 @@
 // each folder's names in byte order, so what the walk publishes never depends
 // on the threads. Left out, neither counted nor entered: hidden names (a
 // leading "."), entries named as one of skippedDirectoryNames() (only names
-// below the root count: a home under /home/build is walked), and media
-// libraries (AppInfo::isInsideMediaLibrary). A package
+// below the root count: a home under /home/build is walked), media
+// libraries (AppInfo::isInsideMediaLibrary), and trashes (the home trash met
+// below a root, a root that is or lies in a trash: TrashLocation). A package
 // (FileFacts::isPackageName) is one entry and is not entered. A link is an
 // entry and is never followed, except a root that is itself a link. FIFOs and
 // devices are never opened. Only regular files make records, each

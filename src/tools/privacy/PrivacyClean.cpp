@@ -10,6 +10,7 @@
 #include "platform/FileOps.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
+#include "platform/TrashLocation.h"
 #include "tools/privacy/BrowserProfiles.h"
 #include "tools/privacy/FirefoxHistory.h"
 #include "tools/privacy/TrailFacts.h"
@@ -93,6 +94,7 @@ qint64 entrySize(const QString& path, std::shared_ptr<FolderWalk::HardLinkSet> s
     FolderWalk::Settings settings = FolderWalk::Settings::wholeTree();
     settings.size = FolderWalk::SizeKind::logical;
     settings.hardLinks = std::move(seen);
+    settings.skipFolders = TrashLocation::metBelow(path);
     return FolderWalk::measure(path, settings).bytes;
 }
 
@@ -212,9 +214,12 @@ PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const 
             runFolderListedHook(trail.path);
             const QString opened = QStringLiteral("/proc/self/fd/%1/").arg(folder.get());
             const auto seen = std::make_shared<FolderWalk::HardLinkSet>();
+            const TrashLocation::WalkFilter trashes; // what was thrown away stays the Trash's
             qint64 freed = 0;
             int firstError = 0;
             for (const QByteArray& name : *names) {
+                if (trashes.leavesOut(folder.get(), name.constData()))
+                    continue;
                 const QString entry = opened + FileFacts::decode(name);
                 const qint64 size = entrySize(entry, seen);
                 int error = 0;

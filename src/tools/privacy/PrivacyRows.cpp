@@ -25,6 +25,7 @@ QVariant PrivacyRows::data(const QModelIndex& index, int role) const
     case SelectedRole: return row.selected;
     case ReasonRole: return row.reason;
     case ClearableRole: return trail && !row.item.offersNothing();
+    case SizeTextRole: return trail && row.item.offersNothing() ? PrivacyTexts::leftOutSize() : QString();
     default: return {};
     }
 }
@@ -34,7 +35,7 @@ QHash<int, QByteArray> PrivacyRows::roleNames() const
     return {{KindRole, "kind"},         {TitleRole, "title"}, {ItemIdRole, "itemId"},
             {CostRole, "cost"},         {CostWarnsRole, "costWarns"}, {CountRole, "countText"},
             {SizeRole, "size"},         {SelectedRole, "selected"}, {ReasonRole, "reason"},
-            {ClearableRole, "clearable"}};
+            {ClearableRole, "clearable"}, {SizeTextRole, "sizeText"}};
 }
 
 void PrivacyRows::update(const QList<PrivacyItem>& items, const QSet<QUuid>& selected,

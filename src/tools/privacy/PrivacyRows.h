@@ -30,6 +30,7 @@ public:
         SelectedRole,
         ReasonRole,   // why the trail was not cleared or was left out; empty when neither
         ClearableRole, // false when everything of the item was left out: nothing to select
+        SizeTextRole, // in place of the size when everything was left out; empty otherwise
     };
 
     explicit PrivacyRows(QObject* parent = nullptr);

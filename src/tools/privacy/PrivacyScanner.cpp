@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileFacts.h"
 #include "platform/Places.h"
+#include "platform/TrashLocation.h"
 #include "tools/privacy/BrowserProfiles.h"
 #include "tools/privacy/FirefoxHistory.h"
 #include "tools/privacy/TrailFacts.h"
@@ -66,6 +67,7 @@ qint64 PrivacyScanner::directorySize(const QString& path, std::shared_ptr<Folder
     FolderWalk::Settings settings = FolderWalk::Settings::wholeTree();
     settings.size = FolderWalk::SizeKind::logical;
     settings.hardLinks = std::move(seen);
+    settings.skipFolders = TrashLocation::metBelow(path);
     return FolderWalk::measure(path, settings).bytes;
 }
 

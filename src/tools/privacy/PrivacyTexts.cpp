@@ -78,6 +78,8 @@ QString activitySummary(qsizetype count) { return Texts::counted(count, QStringL
 
 QString countText(qint64 count) { return count >= 1 ? QString::number(count) : QStringLiteral("\u2014"); }
 
+QString leftOutSize() { return QStringLiteral("Left out"); }
+
 QString banner(bool isScanning, const QString& currentTask, const std::optional<ClearTally>& lastResult)
 {
     if (isScanning)

@@ -32,6 +32,9 @@ QList<Section> sections(const QList<PrivacyItem>& items);
 QString activitySummary(qsizetype count);
 // The ITEMS cell: the count when it is 1 or more, else an em dash.
 QString countText(qint64 count);
+// The SIZE cell of an item whose every trail was left out, in place of a
+// size: "Left out" (the row's line under the name says why).
+QString leftOutSize();
 
 struct ClearTally {
     qint64 cleaned = 0;

@@ -11,7 +11,8 @@ import QtQuick.Layouts
 //   privacy  the pane's PrivacyPaneModel (its toggle)
 //   columns  the pane's column list, so the cells line up with the titles
 //   the row's model roles: itemId, title, cost, costWarns, countText, size,
-//   selected, reason, clearable
+//   selected, reason, clearable, sizeText (shown in place of the size when
+//   not empty)
 FocusScope {
     id: row
 
@@ -26,6 +27,7 @@ FocusScope {
     required property bool selected
     required property string reason
     required property bool clearable
+    required property string sizeText
 
     readonly property var widths: PaneKit.columnWidths(columns, width - 2 * PaneKit.sidePadding)
 
@@ -121,10 +123,24 @@ FocusScope {
         ByteText {
             objectName: "size"
             Layout.preferredWidth: row.widths[4]
+            visible: row.sizeText.length === 0
             horizontalAlignment: Text.AlignRight
             bytes: row.size
             size: 13
             weight: Font.DemiBold
+        }
+
+        Text {
+            objectName: "sizeText"
+            Layout.preferredWidth: row.widths[4]
+            visible: row.sizeText.length > 0
+            horizontalAlignment: Text.AlignRight
+            text: row.sizeText
+            textFormat: Text.PlainText
+            font: Fonts.text(12, Font.Normal)
+            color: Theme.textSubtitle
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
     }
 

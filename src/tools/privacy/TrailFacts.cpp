@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 #include "platform/Mounts.h"
+#include "platform/TrashLocation.h"
 
 #include <QStringList>
 
@@ -46,6 +47,13 @@ std::optional<Found> find(const PrivacyTrail& trail, QString* leftOut)
         return refuse(QStringLiteral("Left out: it is where another volume is mounted."));
     if (!trail.profile.isEmpty() && trail.path.startsWith(trail.profile + u'/') && !onMountOf(parent, trail.profile))
         return refuse(QStringLiteral("Left out: it lies on another volume than its browser profile."));
+    // What was thrown away is the Trash's, wherever it really lies.
+    if (TrashLocation::isTrashOrInOne(trail.path)) {
+        if (leftOut)
+            *leftOut = QStringLiteral("Left out: it lies in a Trash.");
+        errno = EPERM;
+        return std::nullopt;
+    }
     return found;
 }
 

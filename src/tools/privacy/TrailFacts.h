@@ -27,9 +27,10 @@ struct Found {
 // arrangement, left alone). A trail that only lies on a mount of its own
 // elsewhere (a cache folder on a tmpfs or a second disk) is like any other;
 // what a folder trail holds of another mount is left by the removal itself.
+// Nor is a trail that is a trash or lies in one (TrashLocation).
 // nullopt with errno otherwise: ENOENT when nothing is there, EXDEV for a
-// mount (with `leftOut`, when given, set to the words a row shows), else what
-// the system reported.
+// mount, EPERM for a trash (with `leftOut`, when given, set to the words a
+// row shows), else what the system reported.
 std::optional<Found> find(const PrivacyTrail& trail, QString* leftOut = nullptr);
 // The lstat of the regular file beside a database found (its name and
 // `suffix`), when it is one and not the root of a mount.

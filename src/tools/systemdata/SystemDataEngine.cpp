@@ -5,6 +5,7 @@
 #include "core/ScanOffer.h"
 #include "core/ScannerEngine.h"
 #include "platform/FolderListing.h"
+#include "platform/TrashLocation.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -75,6 +76,7 @@ SystemDataEngine::Measured SystemDataEngine::measureOne(const QString& path)
     } else {
         FolderWalk::Settings settings = FolderWalk::Settings::wholeTree();
         settings.cancel = m_cancel;
+        settings.skipFolders = TrashLocation::metBelow(path); // a trash is never System Data
         m.bytes = FolderWalk::measure(path, settings).bytes;
     }
     return m;
@@ -123,9 +125,16 @@ QList<SystemDataEngine::Measured> SystemDataEngine::measureAll(const QStringList
 
 qint64 SystemDataEngine::allocatedSize(const QString& path) { return measureAll({path}).constFirst().bytes; }
 
-QList<SystemDataItem> SystemDataEngine::measuredLocations(const QList<Location>& locations,
+QList<SystemDataItem> SystemDataEngine::measuredLocations(const QList<Location>& all,
                                                           SystemDataSubCategory category)
 {
+    // A trash, or anything in one, is the Trash's and never System Data
+    // (a tmpfs ~/.cache holds its own ".Trash-<uid>").
+    QList<Location> locations;
+    for (const Location& location : all) {
+        if (!TrashLocation::isTrashOrInOne(location.path))
+            locations << location;
+    }
     QStringList paths;
     for (const Location& location : locations)
         paths << location.path;
