@@ -1,0 +1,170 @@
+#include "TestMain.h"
+
+#include "FakeTools.h"
+#include "FixtureHome.h"
+#include "MountNamespace.h"
+
+#include "core/ScannerEngine.h"
+#include "platform/FileFacts.h"
+#include "platform/Trash.h"
+#include "tools/duplicates/DuplicateScanner.h"
+#include "tools/largefiles/LargeFileWalk.h"
+#include "tools/privacy/PrivacyScanner.h"
+#include "tools/systemdata/SystemDataEngine.h"
+
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+// A Trash is never junk: what the user threw away is offered by the Trash's
+// own rows only, never by a cache, log, System Data, Large Files, Duplicates
+// or Privacy row, wherever the tools meet it.
+namespace {
+
+enum class Tool { smartScan, systemData, largeFiles, duplicates, privacy };
+
+// A content several files share, so that Duplicates groups them.
+QByteArray copyContent() { return QByteArray(300'000, 'd'); }
+
+// The paths each tool offers after a scan of the fixture home, `folders`
+// being the folders the file tools walk.
+QStringList offered(Tool tool, const QStringList& folders)
+{
+    QStringList out;
+    switch (tool) {
+    case Tool::smartScan: {
+        FakeTools tools; // no system program runs
+        for (const CleanCategory& category : ScannerEngine().scanAll(CancelToken(), {}, {})) {
+            for (const JunkItem& item : category.items)
+                out << item.path;
+        }
+        break;
+    }
+    case Tool::systemData:
+        for (const SystemDataItem& item : SystemDataEngine().analyze({}, {}))
+            out << item.path;
+        break;
+    case Tool::largeFiles: {
+        LargeFileWalk::Settings settings;
+        settings.roots = folders;
+        settings.threshold = 1'000'000;
+        LargeFileWalk(settings).run({}, [&out](LargeFileWalk::Publication&& p) {
+            for (const LargeFile& file : p.found)
+                out << file.url;
+        });
+        break;
+    }
+    case Tool::duplicates:
+        for (const DuplicateGroup& group : DuplicateScanner().findDuplicates(folders, 1, {})) {
+            for (const DuplicateFile& file : group.files)
+                out << file.url;
+        }
+        break;
+    case Tool::privacy:
+        for (const PrivacyItem& item : PrivacyScanner().scanAll({})) {
+            for (const PrivacyTrail& trail : item.trails)
+                out << trail.path;
+        }
+        break;
+    }
+    return out;
+}
+
+// The offered paths that are `trash` or lie in it.
+QStringList within(const QStringList& paths, const QString& trash)
+{
+    QStringList out;
+    for (const QString& path : paths) {
+        if (path == trash || path.startsWith(trash + '/'))
+            out << path;
+    }
+    return out;
+}
+
+void addToolRows(const QStringList& expected)
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("stillFound"); // a path the tool finds beside the trash ("~" for the home)
+    const char* const names[] = {"Smart Scan", "System Data", "Large Files", "Duplicates", "Privacy"};
+    for (int t = 0; t < 5; ++t) {
+        if (!expected.value(t).isNull())
+            QTest::addRow("%s", names[t]) << t << expected.value(t);
+    }
+}
+
+} // namespace
+
+class TrashNotJunkTest : public QObject {
+    Q_OBJECT
+private slots:
+    // ~/.cache on a file system of its own (a tmpfs, as many users mount
+    // it): what the user moves to the Trash from there goes to that
+    // volume's ~/.cache/.Trash-<uid>, which no tool then offers.
+    void volumeTrashInTheCacheFolder_data()
+    {
+        addToolRows({"~/.cache/app", "~/.cache/app", "~/.cache/app/big.bin", "~/.cache/app/a.bin",
+                     "~/.cache/mozilla/firefox/p.default"});
+    }
+    void volumeTrashInTheCacheFolder()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, stillFound);
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Places::Table::Linux);
+        const QString cache = fx.makeDir(".cache");
+        if (!MountNamespace::mountTmpfs(cache))
+            QSKIP(qPrintable(QStringLiteral("a tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(strerror(errno))));
+        const auto unmount = qScopeGuard([&] { MountNamespace::unmount(cache); });
+
+        // Beside the trash: a cache the tools find, with two copies of a file.
+        fx.writeFile(".cache/app/big.bin", 6'000'000);
+        fx.writeText(".cache/app/a.bin", copyContent());
+        fx.writeText(".cache/app/b.bin", copyContent());
+        fx.writeText(".mozilla/firefox/p.default/prefs.js", "user_pref(\"a\", 1);\n");
+        fx.writeFile(".cache/mozilla/firefox/p.default/cache2/x.bin", 700);
+        // Thrown away: a large cache with another copy and a large file.
+        fx.writeFile(".cache/old/huge.bin", 6'000'000);
+        fx.writeText(".cache/old/c.bin", copyContent());
+        fx.writeFile(".cache/old/mozilla/firefox/p.default/cache2/y.bin", 700);
+        const auto moved = Trash::moveToTrash(fx.path(".cache/old"));
+        const QString trash = fx.path(".cache/.Trash-" + QString::number(::getuid()));
+        QCOMPARE(moved.value_or(QString()), trash + "/files/old");
+
+        const QStringList found = offered(Tool(tool), {cache});
+        QCOMPARE(within(found, trash), QStringList());
+        QVERIFY2(found.contains(stillFound.replace("~", fx.home())), qPrintable(found.join('\n')));
+    }
+
+    // The home trash met below a folder a tool walks (the data folder kept
+    // among the documents, a folder added to Duplicates that holds it) is
+    // left out, though its name is no hidden one.
+    void homeTrashBelowAWalkedFolder_data()
+    {
+        addToolRows({{}, {}, "~/Documents/own.bin", "~/Documents/a.bin", {}});
+    }
+    void homeTrashBelowAWalkedFolder()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, stillFound);
+        FixtureHome fx(Places::Table::Linux);
+        qputenv("XDG_DATA_HOME", FileFacts::encode(fx.path("Documents/data")));
+        fx.writeFile("Documents/own.bin", 2'000'000);
+        fx.writeText("Documents/a.bin", copyContent());
+        fx.writeText("Documents/b.bin", copyContent());
+        fx.writeText("Documents/old/c.bin", copyContent());
+        fx.writeFile("Documents/old/huge.bin", 2'000'000);
+        const auto moved = Trash::moveToTrash(fx.path("Documents/old"));
+        const QString trash = fx.path("Documents/data/Trash");
+        QCOMPARE(moved.value_or(QString()), trash + "/files/old");
+
+        const QStringList found = offered(Tool(tool), {fx.path("Documents")});
+        QCOMPARE(within(found, trash), QStringList());
+        QVERIFY2(found.contains(stillFound.replace("~", fx.home())), qPrintable(found.join('\n')));
+    }
+};
+
+MORVANE_TEST_MAIN(TrashNotJunkTest)
+#include "tst_trashnotjunk.moc"
