@@ -30,6 +30,23 @@ std::atomic_bool g_hasRenameHook{false};
 QMutex g_renameHookMutex;
 RenameHook g_renameHook;
 
+std::atomic_bool g_hasClearHook{false};
+QMutex g_clearHookMutex;
+ClearHook g_clearHook;
+
+void runClearHook(int folder)
+{
+    if (!g_hasClearHook.load(std::memory_order_relaxed))
+        return;
+    ClearHook hook;
+    {
+        QMutexLocker lock(&g_clearHookMutex);
+        hook = g_clearHook;
+    }
+    if (hook)
+        hook(folder);
+}
+
 void runRenameHook(int fromDir, const QByteArray& from)
 {
     if (!g_hasRenameHook.load(std::memory_order_relaxed))
@@ -193,6 +210,8 @@ private:
             m_error = errno;
             return false;
         }
+        if (!m_probe)
+            runClearHook(fd.get());
         level.fd = std::move(fd);
         level.nameInParent = std::move(nameInParent);
         level.device = st.st_dev;
@@ -449,6 +468,13 @@ bool makePath(const QString& dir)
 
 int descriptorBudget() { return g_descriptorBudget.load(); }
 void setDescriptorBudget(int count) { g_descriptorBudget.store(count); }
+
+void setClearHook(ClearHook hook)
+{
+    QMutexLocker lock(&g_clearHookMutex);
+    g_hasClearHook.store(bool(hook));
+    g_clearHook = std::move(hook);
+}
 
 void setRenameHook(RenameHook hook)
 {

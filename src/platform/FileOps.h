@@ -66,4 +66,10 @@ void setDescriptorBudget(int count);
 using RenameHook = std::function<void(int fromDir, const QByteArray& from)>;
 void setRenameHook(RenameHook hook);
 
+// Test hook: called by a removal for good with each folder it clears, right
+// after it read the folder's names and before it removes them (what is made
+// there now is what a writer adds during the removal). Empty: none.
+using ClearHook = std::function<void(int folder)>;
+void setClearHook(ClearHook hook);
+
 } // namespace FileOps

@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 
+#include <cerrno>
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(CategoryType)
@@ -306,6 +308,8 @@ private slots:
                                                     << "Could not be removed.";
         QTest::addRow("Trash item's deletion failed") << CategoryType::trashBin << true << false
                                                       << "Could not be removed.";
+        QTest::addRow("deletion stopped midway, Trash off")
+            << CategoryType::appCaches << false << false << ScannerEngine::partlyRemovedReason(7, ENOTEMPTY);
     }
     void reasonsOfItemsNotRemoved()
     {
@@ -319,12 +323,15 @@ private slots:
         AppState& s = *rig.state;
         const JunkItem stays = s.scanResults().first().items.at(1);
         const JunkItem goes = s.scanResults().first().items.at(0);
+        const bool partly = reason.startsWith("Removed in part");
         if (refused)
             rig.script->refusedPaths.insert(stays.path, reason); // refused only now: it was selected
+        else if (partly)
+            rig.script->partlyRemoved.insert(stays.path, 7); // what went counts, the item stays
         else
             rig.script->failingPaths = {stays.path};
         cleanAnswering(s);
-        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(10));
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(partly ? 17 : 10));
         QCOMPARE(s.itemReason(stays.id), reason);
         QVERIFY(!s.itemReason(goes.id));
         QVERIFY(s.selectedItems().isEmpty());

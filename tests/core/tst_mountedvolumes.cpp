@@ -22,6 +22,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 // Another volume inside the home folder, the way a second disk, a container
 // tool or a sync client puts one there: a small tmpfs whose folders and files
@@ -460,6 +462,49 @@ private slots:
             return;
         QCOMPARE(given, reason);
         QCOMPARE(volume.checksums(), before);
+    }
+
+    // A move the Trash cannot make says why, in words of what is there: a
+    // volume without a Trash this user can use, a read-only one, a folder of
+    // the home's own disk mounted again in the home (a bind mount), read-only
+    // or not. The item stays, and no record is left.
+    void moveOutOfTheTrashsReachSaysWhy_data()
+    {
+        QTest::addColumn<QString>("arrangement");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("a volume without a Trash it can have") << "no trash" << "its volume has no Trash it can go to";
+        QTest::addRow("a read-only volume") << "read-only" << "its volume is read-only";
+        QTest::addRow("a bind mount of the home's disk")
+            << "bind" << "it lies where a folder of its disk is mounted again, out of the Trash's reach";
+        QTest::addRow("a read-only bind mount") << "read-only bind" << "its volume is read-only";
+    }
+    void moveOutOfTheTrashsReachSaysWhy()
+    {
+        QFETCH(QString, arrangement);
+        QFETCH(QString, reason);
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Places::Table::Linux);
+        const QString point = fx.makeDir(".cache/place");
+        const bool bind = arrangement.endsWith("bind");
+        const QString source = fx.makeDir("/data");
+        QVERIFY2(bind ? MountNamespace::bind(source, point) : MountNamespace::mountTmpfs(point), strerror(errno));
+        const auto unmount = qScopeGuard([&] { MountNamespace::unmount(point); });
+        const QString item = fx.writeFile(".cache/place/x.bin", 5000);
+        if (arrangement == "no trash") // something else holds the name of its trash
+            fx.writeFile(".cache/place/.Trash-" + QString::number(::getuid()), 10);
+        if (arrangement.startsWith("read-only"))
+            QVERIFY2(::mount(nullptr, QFile::encodeName(point).constData(), nullptr,
+                             MS_REMOUNT | MS_RDONLY | (bind ? MS_BIND : 0), nullptr) == 0,
+                     strerror(errno));
+
+        const auto outcome = ScannerEngine().deleteItem(JunkItem::make("x.bin", item, 5000), true);
+        QCOMPARE(outcome.reason, "Could not be moved: " + reason);
+        QCOMPARE(outcome.reclaimed, qint64(0));
+        const auto picked = ScannerEngine().trashURL({item, "x.bin", 5000}, DeletionGuard::Scope::makeJunk());
+        QCOMPARE(picked.reason, "Could not be moved: " + reason);
+        QVERIFY(FileFacts::exists(item));
+        QCOMPARE(QDir(fx.trashInfo()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

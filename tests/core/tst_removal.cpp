@@ -4,11 +4,18 @@
 #include "RemovalTestTools.h"
 
 #include "core/ScannerEngine.h"
+#include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Texts.h"
 #include "platform/Trash.h"
+
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 #include <sys/stat.h>
 
 using namespace RemovalTest;
@@ -176,6 +183,46 @@ private slots:
         QCOMPARE(namesIn(fx.trashFiles()), QStringList{"two.bin"});
         QCOMPARE(namesIn(fx.trashInfo()), QStringList{"two.bin.trashinfo"});
         QVERIFY(!engine.restore(*first, fx.path("Library/Caches/a/one.bin")));
+    }
+
+    // A removal for good that stops midway (a writer added a file to the
+    // folder while it was cleared) says what it freed and that the rest
+    // stays; the folder keeps what was added, and a Trash item its record.
+    void removalStoppedMidwaySaysWhatWent_data()
+    {
+        QTest::addColumn<bool>("fromTrash");
+        QTest::addRow("removed for good") << false;
+        QTest::addRow("an item of the Trash") << true;
+    }
+    void removalStoppedMidwaySaysWhatWent()
+    {
+        QFETCH(bool, fromTrash);
+        FixtureHome fx;
+        qint64 before = 0;
+        for (const char* name : {"a.bin", "b.bin", "c.bin"})
+            before += FileFacts::allocatedSize(fx.writeFile(QStringLiteral("Library/Caches/big/") + name, 100'000));
+        QString path = fx.path("Library/Caches/big");
+        if (fromTrash)
+            path = Trash::moveToTrash(path).value_or(QString());
+        bool added = false;
+        FileOps::setClearHook([&added](int folder) {
+            if (std::exchange(added, true))
+                return;
+            const int fd = ::openat(folder, "late.bin", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        const auto noHook = qScopeGuard([] { FileOps::setClearHook({}); });
+
+        const auto outcome = ScannerEngine().deleteItem(JunkItem::make("big", path, 300'000), fromTrash);
+        QCOMPARE(outcome.fate, ScannerEngine::Fate::partlyRemoved);
+        QCOMPARE(outcome.reclaimed, before);
+        QCOMPARE(outcome.reason, "Removed in part (" + Texts::byteCount(before) + " freed); the rest stays: "
+                                     + qt_error_string(ENOTEMPTY));
+        QVERIFY(!outcome.trashedURL);
+        QCOMPARE(namesIn(path), QStringList{"late.bin"});
+        if (fromTrash)
+            QCOMPARE(namesIn(fx.trashInfo()), QStringList{"big.trashinfo"});
     }
 
     void snapshot_data()

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <cerrno>
 
 void Gate::open()
 {
@@ -91,8 +92,11 @@ QList<ScannerEngine::DeletionOutcome> FakeScanEngine::deleteItems(const QList<Ju
         ScannerEngine::DeletionOutcome outcome{0, item.path, std::nullopt};
         {
             QMutexLocker lock(&m_script->mutex);
-            if (!m_script->failingPaths.contains(item.path) && !m_script->removedPaths.contains(item.path)
-                && !m_script->refusedPaths.contains(item.path)) {
+            if (const auto part = m_script->partlyRemoved.constFind(item.path); part != m_script->partlyRemoved.cend()) {
+                outcome = {*part, item.path, std::nullopt, ScannerEngine::partlyRemovedReason(*part, ENOTEMPTY),
+                           ScannerEngine::Fate::partlyRemoved};
+            } else if (!m_script->failingPaths.contains(item.path) && !m_script->removedPaths.contains(item.path)
+                       && !m_script->refusedPaths.contains(item.path)) {
                 m_script->removedPaths.insert(item.path);
                 outcome.reclaimed = item.size;
                 if (useTrash && !m_script->deletedForGood.contains(item.path)) {

@@ -55,6 +55,9 @@ struct FakeEngineScript {
     // Trash location "<trash>/<name>" that restore() accepts until the test
     // takes it out of `trashed`.
     QSet<QString> failingPaths;
+    // A removal of a path in `partlyRemoved` stops midway: it frees the bytes
+    // given and the item stays.
+    QHash<QString, qint64> partlyRemoved;
     QSet<QString> deletedForGood;
     QString trashFolder = QStringLiteral("/fake-trash");
     // The batch stops at `deleteGate` after this many reports (-1: never).
