@@ -68,10 +68,24 @@ QString systemName()
 
 Refusal refuse(Rule rule, QString reason) { return Refusal{rule, std::move(reason)}; }
 
-std::optional<Refusal> judgeJunkInHome(const QString& rel, const QString& home)
+// The personal entries of a home named `given` that leads to `home`: the user
+// folders may be written with either.
+QStringList personalOf(const QString& given, const QString& home)
+{
+    QStringList out = personalFor(given);
+    if (home != given) {
+        for (const QString& rel : personalFor(home)) {
+            if (!out.contains(rel))
+                out << rel;
+        }
+    }
+    return out;
+}
+
+std::optional<Refusal> judgeJunkInHome(const QString& rel, const QStringList& personal)
 {
     const QStringList relPieces = pieces(rel);
-    for (const QString& folder : personalFor(home)) {
+    for (const QString& folder : personal) {
         if (const qsizetype n = matchedPieces(relPieces, folder, false)) {
             // The refusal names the part of the path the entry matched.
             const QString matched = relPieces.mid(0, n).join(QLatin1Char('/'));
@@ -248,20 +262,41 @@ std::optional<QString> residualRefusalReason(const QString& rel, const QStringLi
     return notOwned;
 }
 
+namespace {
+
+// The rule on a home's standardised text, as it is.
+bool textAdmitsNothing(const QString& home)
+{
+    return !home.startsWith(QLatin1Char('/')) || home.contains(QLatin1String("..")) || systemRoots().contains(home);
+}
+
+} // namespace
+
 bool homeAdmitsNothing(const QString& rawHome)
 {
     const QString home = standardize(rawHome);
-    if (!home.startsWith(QLatin1Char('/')) || home.contains(QLatin1String("..")) || systemRoots().contains(home))
+    if (textAdmitsNothing(home))
         return true;
     // Judged where it leads: a link to /root is /root.
     const std::optional<QString> real = RemovalRights::realPath(home);
-    return real && *real != home && systemRoots().contains(*real);
+    return real && textAdmitsNothing(*real);
 }
 
 std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const QString& rawHome)
 {
-    const QString path = standardize(rawPath);
-    const QString home = standardize(rawHome);
+    QString path = standardize(rawPath);
+    const QString given = standardize(rawHome);
+    QString home = given;
+    // The home is judged where it leads, and what lies below it with it: a
+    // home that is a link to /root is /root, whose files are never admitted
+    // (even below a cleanable place such as /tmp, where the link may lie).
+    if (home.startsWith(QLatin1Char('/')) && !home.contains(QLatin1String(".."))) {
+        if (const std::optional<QString> real = RemovalRights::realPath(home); real && *real != home) {
+            if (path == home || path.startsWith(home + QLatin1Char('/')))
+                path = standardize(*real + QLatin1Char('/') + path.mid(home.size()));
+            home = *real;
+        }
+    }
 
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
         return refuse(Rule::notAbsolute, QStringLiteral("Path is not absolute."));
@@ -284,7 +319,7 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
     // A home folder that is empty, relative, holds "..", or is "/" or another
     // system folder would make paths of the system or of other users look like
     // the user's own; such a home admits nothing of its own.
-    const bool homeUsable = !homeAdmitsNothing(home);
+    const bool homeUsable = !textAdmitsNothing(home); // resolved above
     if (homeUsable && path == home)
         return refuse(Rule::homeItself, QStringLiteral("Refusing to delete the home directory."));
     if (homeUsable && path.startsWith(home + QLatin1Char('/'))) {
@@ -296,7 +331,7 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
             if (pieces(rel).size() < 2)
                 return refuse(Rule::wholeFolder,
                               Texts::tildePath(path, home)
-                                  + (personalFor(home).contains(rel)
+                                  + (personalOf(given, home).contains(rel)
                                          ? QStringLiteral(" is a whole folder, not a file you picked.")
                                          : QStringLiteral(" lies directly in your home folder, where nothing is removed.")));
             return std::nullopt;
@@ -305,7 +340,7 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
                 return refuse(Rule::residual, *reason);
             return std::nullopt;
         case Scope::junk:
-            return judgeJunkInHome(rel, home);
+            return judgeJunkInHome(rel, personalOf(given, home));
         }
     }
 

@@ -13,6 +13,10 @@
 
 #include <memory>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // One launch of the application over a rig's state: a fresh MorvaneApp, its
@@ -180,6 +184,9 @@ private slots:
                                          {"/dev/shm/home", "/dev"}})
             QTest::addRow("%s", where) << QString::fromLatin1(where) << alice << lies(QString::fromLatin1(where), tree);
         QTest::addRow("/var/log/app, the user's own") << "/var/log/app" << "/var/log/app" << QString();
+        // Names that only begin like a system tree are none of it.
+        for (const char* where : {"/devel/alice", "/usrdata/alice", "/var/logs/alice", "/etcetera/alice", "/bootcamp/alice"})
+            QTest::addRow("%s", where) << QString::fromLatin1(where) << alice << QString();
     }
     void placeProblem()
     {
@@ -187,6 +194,61 @@ private slots:
         QFETCH(QString, recorded);
         QFETCH(QString, problem);
         QCOMPARE(MorvaneApp::placeProblem(where, where, recorded), problem);
+    }
+
+    // A home that is, or lies in, another account's home (root with
+    // HOME=/home/alice, as sudo keeps it on some systems) is refused, its
+    // links resolved, with the line saying to run Morvane as that user.
+    void anotherAccountsHome_data()
+    {
+        QTest::addColumn<QByteArray>("home"); // "@" stands for a folder of this test, where alice's home is @/alice
+        QTest::addColumn<QString>("problem");
+        QTest::addRow("alice's home") << QByteArray("@/alice") << "the home folder @/alice is alice's home; run Morvane as alice";
+        QTest::addRow("a folder in it") << QByteArray("@/alice/work")
+                                        << "the home folder @/alice/work lies in alice's home; run Morvane as alice";
+        QTest::addRow("a link to it") << QByteArray("@/alice-link")
+                                      << "the home folder @/alice-link is alice's home; run Morvane as alice";
+        QTest::addRow("a home of no account") << QByteArray("@/folder") << QString();
+    }
+    void anotherAccountsHome()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        prepareHomes(dir, "@");
+        QDir(dir.path()).mkpath("alice/work");
+        QFile::link(dir.filePath("alice"), dir.filePath("alice-link"));
+        const QByteArray alice = QFile::encodeName(QFileInfo(dir.filePath("alice")).canonicalFilePath());
+        const QByteArray given = QByteArray(home).replace("@", QFile::encodeName(dir.path()));
+        const QString said = MorvaneApp::homeProblem(given, QByteArray("/nonexistent"), [&alice](const QByteArray& folder) {
+            return folder == alice ? QStringLiteral("alice") : QString();
+        });
+        QCOMPARE(said, QString(problem).replace("@", dir.path()));
+    }
+
+    // The user database answers whose home a folder is: its owner's, when it
+    // is that account's home; never the running user's.
+    void accountHomingReadsTheUserDatabase()
+    {
+        QCOMPARE(MorvaneApp::accountHoming(QFile::encodeName(QFileInfo(QString::fromLocal8Bit(MorvaneApp::recordedHome()))
+                                                                 .canonicalFilePath())),
+                 QString());
+        QTemporaryDir dir;
+        QCOMPARE(MorvaneApp::accountHoming(QFile::encodeName(dir.path())), QString()); // the running user's folder
+        // An account of this machine with a home of its own, if there is one.
+        ::setpwent();
+        while (const passwd* entry = ::getpwent()) {
+            struct stat st {};
+            const QByteArray home = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(entry->pw_dir)).canonicalFilePath());
+            if (entry->pw_uid == ::getuid() || home.isEmpty() || ::stat(home.constData(), &st) != 0
+                || st.st_uid != entry->pw_uid)
+                continue;
+            const QString name = QString::fromLocal8Bit(entry->pw_name);
+            ::endpwent();
+            QCOMPARE(MorvaneApp::accountHoming(home), name);
+            return;
+        }
+        ::endpwent();
     }
 
     // The program itself, over a home it refuses: it says why, ends with

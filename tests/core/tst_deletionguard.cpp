@@ -307,6 +307,8 @@ private slots:
     void linuxRules_data();
     void linuxRules();
     void linuxTablesAreExact();
+    void homeIsJudgedWhereItLeads_data();
+    void homeIsJudgedWhereItLeads();
     void linuxAppEntries_data();
     void linuxAppEntries();
     void standardization_data();
@@ -762,6 +764,39 @@ void DeletionGuardTest::linuxRules()
     const auto reason = DeletionGuard::refusalReason(inHome(path), scopeOf(kind, terms), home);
     QCOMPARE(reason.value_or(QString()), expected);
     QVERIFY(!reason || isKnownMessage(*reason));
+}
+
+// A home is judged where its links lead, and what lies below it with it:
+// root's HOME a link to /root admits nothing of /root (also when the link lies
+// in /tmp, a cleanable place); a link to the user's own home changes nothing.
+void DeletionGuardTest::homeIsJudgedWhereItLeads_data()
+{
+    QTest::addColumn<QString>("home");     // "@" the fixture's system root folder
+    QTest::addColumn<QString>("relative"); // below the home
+    QTest::addColumn<bool>("admitsNothing");
+    QTest::addColumn<QString>("expected"); // empty: allowed
+    const QString otherUser = QStringLiteral("Refusing to touch another user account.");
+    QTest::addRow("a link to /root") << "@/root-link" << ".cache/foo" << true << otherUser;
+    QTest::addRow("a link to /root, with a dot") << "@/root-link/." << ".cache/foo" << true << otherUser;
+    QTest::addRow("/root itself") << "/root" << ".cache/foo" << true << otherUser;
+    QTest::addRow("a link to the user's home") << "@/home-link" << ".cache/foo" << false << QString();
+    QTest::addRow("a link to the user's home, personal")
+        << "@/home-link" << "Documents/x" << false << "~/Documents holds your own files, not junk.";
+}
+
+void DeletionGuardTest::homeIsJudgedWhereItLeads()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, relative);
+    QFETCH(bool, admitsNothing);
+    QFETCH(QString, expected);
+    Places::select(Places::Table::Linux);
+    m_linuxHome->makeLink("/root-link", "/root");
+    m_linuxHome->makeLink("/home-link", m_linuxHome->home());
+    home.replace("@", m_linuxHome->root());
+    QCOMPARE(DeletionGuard::homeAdmitsNothing(home), admitsNothing);
+    const auto reason = DeletionGuard::refusalReason(home + '/' + relative, DeletionGuard::Scope::makeJunk(), home);
+    QCOMPARE(reason.value_or(QString()), expected);
 }
 
 void DeletionGuardTest::linuxTablesAreExact()

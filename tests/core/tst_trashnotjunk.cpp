@@ -28,8 +28,8 @@ enum class Tool { smartScan, systemData, largeFiles, duplicates, privacy };
 // A content several files share, so that Duplicates groups them.
 QByteArray copyContent() { return QByteArray(300'000, 'd'); }
 
-// The paths each tool offers after a scan of the fixture home, `folders`
-// being the folders the file tools walk.
+// The paths each tool offers after a scan of the fixture home, the Trash's
+// own category aside, `folders` being the folders the file tools walk.
 QStringList offered(Tool tool, const QStringList& folders)
 {
     QStringList out;
@@ -37,8 +37,10 @@ QStringList offered(Tool tool, const QStringList& folders)
     case Tool::smartScan: {
         FakeTools tools; // no system program runs
         for (const CleanCategory& category : ScannerEngine().scanAll(CancelToken(), {}, {})) {
-            for (const JunkItem& item : category.items)
-                out << item.path;
+            for (const JunkItem& item : category.items) {
+                if (category.type != CategoryType::trashBin)
+                    out << item.path;
+            }
         }
         break;
     }
@@ -163,6 +165,28 @@ private slots:
         const QStringList found = offered(Tool(tool), {fx.path("Documents")});
         QCOMPARE(within(found, trash), QStringList());
         QVERIFY2(found.contains(stillFound.replace("~", fx.home())), qPrintable(found.join('\n')));
+    }
+
+    // A cache folder named inside the Trash (XDG_CACHE_HOME left pointing at
+    // a folder the user threw away): nothing in it is offered, and Privacy's
+    // row says why its trail was left out.
+    void cacheFolderInTheTrash_data() { addToolRows({QString(""), {}, {}, {}, QString("")}); }
+    void cacheFolderInTheTrash()
+    {
+        QFETCH(int, tool);
+        FixtureHome fx(Places::Table::Linux);
+        const QString trash = fx.path(".local/share/Trash");
+        fx.writeFile(".local/share/Trash/files/cache/app/big.bin", 2'000'000);
+        fx.writeText(".mozilla/firefox/p.default/prefs.js", "user_pref(\"a\", 1);\n");
+        fx.writeFile(".local/share/Trash/files/cache/mozilla/firefox/p.default/cache2/x.bin", 700);
+        qputenv("XDG_CACHE_HOME", FileFacts::encode(trash + "/files/cache"));
+
+        QCOMPARE(within(offered(Tool(tool), {}), trash), QStringList());
+        if (Tool(tool) == Tool::privacy) {
+            const std::optional<PrivacyItem> cache = PrivacyScanner().scanBrowserCache();
+            QVERIFY(cache);
+            QCOMPARE(cache->leftOut, QStringLiteral("Left out: it lies in a Trash."));
+        }
     }
 };
 

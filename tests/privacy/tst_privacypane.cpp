@@ -338,6 +338,16 @@ private slots:
         QQuickItem* said = row->findChild<QQuickItem*>(QStringLiteral("reason"));
         QVERIFY(said && said->isVisible());
         QCOMPARE(said->property("text").toString(), why);
+        // Its size cell says it was left out, not a size of nothing.
+        QQuickItem* size = row->findChild<QQuickItem*>(QStringLiteral("size"));
+        QQuickItem* sizeText = row->findChild<QQuickItem*>(QStringLiteral("sizeText"));
+        QVERIFY(size && sizeText);
+        QVERIFY(!size->isVisible());
+        QVERIFY(sizeText->isVisible());
+        QCOMPARE(sizeText->property("text").toString(), QStringLiteral("Left out"));
+        QQuickItem* kept = pane.find(QStringLiteral("trail Browser History"));
+        QVERIFY(kept && kept->findChild<QQuickItem*>(QStringLiteral("size"))->isVisible());
+        QVERIFY(!kept->findChild<QQuickItem*>(QStringLiteral("sizeText"))->isVisible());
     }
 
     // Trails removed by something else (another tool, the user) leave the
