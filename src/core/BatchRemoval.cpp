@@ -4,6 +4,7 @@
 #include "core/DeletionGuard.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
+#include "platform/RemovalRights.h"
 #include "platform/Trash.h"
 
 #include <QThreadPool>
@@ -90,8 +91,10 @@ void runBounded(qsizetype count, int limit, const Work& work, const Finished& fi
     // The caller is woken after the lock is let go, so that it does not wake
     // only to wait for the lock.
     const auto worker = [&s, &work, limit, run](int id) {
-        // The batch reads the home and data folders once per thread.
+        // The batch reads the home and data folders once per thread, and
+        // where they lead.
         const Places::EnvironmentPin pin;
+        const RemovalRights::FolderPin folders;
         std::atomic<qint64>& since = s.busySince[size_t(id)];
         std::unique_lock lock(s.mutex);
         const auto wakeCaller = [&] {

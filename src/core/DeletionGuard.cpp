@@ -278,7 +278,7 @@ bool homeAdmitsNothing(const QString& rawHome)
     if (textAdmitsNothing(home))
         return true;
     // Judged where it leads: a link to /root is /root.
-    const std::optional<QString> real = RemovalRights::realPath(home);
+    const std::optional<QString> real = RemovalRights::realFolder(home);
     return real && textAdmitsNothing(*real);
 }
 
@@ -291,7 +291,7 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
     // home that is a link to /root is /root, whose files are never admitted
     // (even below a cleanable place such as /tmp, where the link may lie).
     if (home.startsWith(QLatin1Char('/')) && !home.contains(QLatin1String(".."))) {
-        if (const std::optional<QString> real = RemovalRights::realPath(home); real && *real != home) {
+        if (const std::optional<QString> real = RemovalRights::realFolder(home); real && *real != home) {
             if (path == home || path.startsWith(home + QLatin1Char('/')))
                 path = standardize(*real + QLatin1Char('/') + path.mid(home.size()));
             home = *real;

@@ -105,7 +105,7 @@ ScannerEngine::DeletionOutcome ScannerEngine::deleteItem(const JunkItem& item, b
     // Where the item really lies decides, never its path's text: what lies in
     // one of this user's trashes goes from there for good; a trash itself, or
     // anything else in one, is never taken.
-    const TrashLocation::Standing standing = TrashLocation::of(target);
+    const TrashLocation::Standing standing = TrashLocation::asReached(target);
     const bool inTrash = standing.own && !standing.inFiles.isEmpty();
     if (standing.kind != TrashLocation::Standing::outside && !inTrash) {
         stayed.reason =

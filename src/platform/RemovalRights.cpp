@@ -2,6 +2,7 @@
 
 #include "platform/FileFacts.h"
 
+#include <QHash>
 #include <QMutex>
 
 #include <cstdlib>
@@ -13,6 +14,14 @@ namespace RemovalRights {
 namespace {
 QMutex g_userMutex;
 std::optional<User> g_testUser;
+
+// realFolder()'s answers on this thread, and the FolderPins living on it.
+struct Known {
+    FileFacts::FileId id;
+    QString real;
+};
+thread_local QHash<QString, Known> t_known;
+thread_local int t_folderPins = 0;
 
 // The folder above `path` and the last piece; nullopt for "/" or a relative path.
 std::optional<std::pair<QString, QString>> splitLast(const QString& path)
@@ -90,6 +99,32 @@ std::optional<QString> realPath(const QString& path)
     const QString out = FileFacts::decode(resolved);
     std::free(resolved);
     return out;
+}
+
+FolderPin::FolderPin() { ++t_folderPins; }
+FolderPin::~FolderPin() { --t_folderPins; }
+
+std::optional<QString> realFolder(const QString& folder)
+{
+    // Each thread keeps its own answers: the threads of a batch ask at once.
+    auto& known = t_known;
+    if (t_folderPins > 0) {
+        if (const auto it = known.constFind(folder); it != known.cend())
+            return it->real;
+    }
+    struct stat st {};
+    if (::stat(FileFacts::encode(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    const FileFacts::FileId id{st.st_dev, st.st_ino};
+    if (const auto it = known.constFind(folder); it != known.cend() && it->id == id)
+        return it->real;
+    const std::optional<QString> real = realPath(folder);
+    if (real) {
+        if (known.size() >= 16)
+            known.clear();
+        known.insert(folder, {id, *real});
+    }
+    return real;
 }
 
 std::optional<QString> realLocation(const QString& path)

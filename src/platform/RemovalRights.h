@@ -42,6 +42,21 @@ bool mayUnlink(const QString& path);
 // `path` resolved through every link on the way, itself included; nullopt
 // when it cannot be resolved.
 std::optional<QString> realPath(const QString& path);
+// realPath() of a folder asked for again and again (a home folder, the home
+// trash): resolved anew only when the folder its name leads to is another
+// one (a single stat otherwise), and, while a FolderPin lives on the calling
+// thread, answered from that thread's first resolution; nullopt when it is
+// no folder or cannot be resolved.
+std::optional<QString> realFolder(const QString& folder);
+// For work that asks per file (a batch of removals): realFolder() on this
+// thread answers from its first resolution of each folder while one lives.
+class FolderPin {
+public:
+    FolderPin();
+    ~FolderPin();
+    FolderPin(const FolderPin&) = delete;
+    FolderPin& operator=(const FolderPin&) = delete;
+};
 // `path` with the folders above it resolved through links (its last piece is
 // kept as it is, a link there not followed); nullopt when they cannot be
 // resolved.

@@ -241,9 +241,10 @@ struct Place {
 
 // The trash of this user that `path` really lies in, and where in its files
 // folder; nothing for a path outside the files folders of this user's trashes.
+// Judged as a removal reaches it (every caller reaches it through Beneath).
 std::optional<Place> placeOf(const QString& path)
 {
-    const TrashLocation::Standing standing = TrashLocation::of(path);
+    const TrashLocation::Standing standing = TrashLocation::asReached(path);
     if (!standing.own || standing.inFiles.isEmpty() || standing.inFiles.split('/').contains(".."))
         return std::nullopt;
     return Place{standing.root, standing.isHome, standing.inFiles};
@@ -545,8 +546,9 @@ std::optional<QString> moveToTrash(const QString& path, int* error, const EntryC
         err = EXDEV;
         return std::nullopt;
     }
-    // A trash, or something already in one, wherever it really lies.
-    switch (TrashLocation::of(clean).kind) {
+    // A trash, or something already in one, wherever it really lies: no link
+    // led from its base (Beneath) to where it was found.
+    switch (TrashLocation::asReached(clean).kind) {
     case TrashLocation::Standing::trash:
         err = isTrashError;
         return std::nullopt;
@@ -706,12 +708,12 @@ QByteArray stamp()
     return out;
 }
 
-bool liesInTrash(const QString& path) { return placeOf(path).has_value(); }
+bool liesInTrash(const QString& path) { return TrashLocation::liesInOwnTrash(path); }
 
 bool liesInVolumeTrash(const QString& path)
 {
-    const auto place = placeOf(path);
-    return place && !place->isHome;
+    const TrashLocation::Standing standing = TrashLocation::of(path);
+    return standing.own && !standing.isHome && !standing.inFiles.isEmpty();
 }
 
 void removeOrphanedRecords() { removeOrphanedRecords(trashRoots()); }

@@ -3,6 +3,7 @@
 #include "platform/Beneath.h"
 #include "platform/FolderListing.h"
 #include "platform/Mounts.h"
+#include "platform/RemovalRights.h"
 #include "platform/Trash.h"
 #include "platform/TrashPlaces.h"
 
@@ -115,20 +116,25 @@ Standing placed(const QByteArray& real, const QByteArray& root, const QString& s
     return s;
 }
 
-} // namespace
-
-Standing of(const QString& path)
+// The home trash's real path (RemovalRights::realFolder: one stat where a
+// batch asks for every item).
+QByteArray realHomeTrash(const QString& homeTrash)
 {
-    const QByteArray real = realEntry(FileFacts::encode(path));
+    return FileFacts::encode(RemovalRights::realFolder(homeTrash).value_or(QString()));
+}
+
+// Where the entry at the real path `real` stands.
+Standing classify(const QByteArray& real)
+{
     if (real.isEmpty())
         return {};
     const QString homeTrash = Trash::homeTrashPath();
-    const QByteArray home = realFolder(FileFacts::encode(homeTrash));
+    const QByteArray home = realHomeTrash(homeTrash);
     if (!home.isEmpty() && (real == home || real.startsWith(home + '/')))
         return placed(real, home, homeTrash, true, true);
     // A volume's trash lies right below its top folder: only a component
     // named so is looked at, and then whether the folder above it is a top.
-    const QByteArray uid = QByteArray::number(::getuid());
+    static const QByteArray uid = QByteArray::number(::getuid());
     for (qsizetype at = 0; at < real.size();) {
         qsizetype end = 0;
         const QByteArray piece = componentAt(real, at, &end);
@@ -155,6 +161,24 @@ Standing of(const QString& path)
         at = end;
     }
     return {};
+}
+
+} // namespace
+
+Standing of(const QString& path) { return classify(realEntry(FileFacts::encode(path))); }
+
+Standing asReached(const QString& path)
+{
+    const QString base = Beneath::baseOf(path);
+    const bool fromRoot = base == QLatin1String("/");
+    const std::optional<QString> realBase = fromRoot ? std::optional<QString>() : RemovalRights::realFolder(base);
+    if (!fromRoot && !realBase)
+        return of(path);
+    const QString prefix = realBase && *realBase != QLatin1String("/") ? *realBase : QString();
+    const QString rest = fromRoot ? path : path.mid(base.size());
+    if (rest.split(QLatin1Char('/')).contains(QLatin1String("..")))
+        return of(path);
+    return classify(FileFacts::encode(prefix + rest));
 }
 
 bool isTrashOrInOne(const QString& path) { return of(path).kind != Standing::outside; }
@@ -194,7 +218,7 @@ QList<FileFacts::FileId> metBelow(const QString& path)
 
 WalkFilter::WalkFilter() : m_home(homeTrash())
 {
-    const QByteArray real = realFolder(FileFacts::encode(Trash::homeTrashPath()));
+    const QByteArray real = realHomeTrash(Trash::homeTrashPath());
     m_homeName = real.mid(real.lastIndexOf('/') + 1);
 }
 

@@ -47,6 +47,13 @@ struct Standing {
 // Where `path` (absolute) stands; a path whose folder cannot be reached is
 // outside every trash.
 Standing of(const QString& path);
+// Where the entry at `path` stands as a removal reaches it: its base folder
+// (Beneath::baseOf) resolved, the rest taken as written, since a removal
+// follows no link below its base (one that would is refused there). No look
+// at the entry itself: the base's resolution is kept per thread
+// (RemovalRights::realFolder). For the removal layer, before it reaches the
+// entry through Beneath.
+Standing asReached(const QString& path);
 
 // Whether `path` is a trash or lies in one (of any user).
 bool isTrashOrInOne(const QString& path);
