@@ -101,7 +101,12 @@ std::optional<QString> realPath(const QString& path)
     return out;
 }
 
-FolderPin::FolderPin() { ++t_folderPins; }
+FolderPin::FolderPin()
+{
+    // What an earlier pin of this thread kept is looked at again.
+    if (t_folderPins++ == 0)
+        t_known.clear();
+}
 FolderPin::~FolderPin() { --t_folderPins; }
 
 std::optional<QString> realFolder(const QString& folder)

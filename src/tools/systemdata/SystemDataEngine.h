@@ -16,7 +16,9 @@
 
 // One System Data analysis: 22 phases in a fixed order over the places of the
 // selected places table (keys systemData...), each finding measured and
-// labelled safe, review or protected.
+// labelled safe, review or protected. A trash (the home Trash, a volume's
+// .Trash-<uid>) is never System Data: no finding is or lies in one, and no
+// walk counts one it meets (TrashLocation).
 //
 // A plain class; every operation blocks and runs on a worker (the caller
 // starts analyze() with QtConcurrent::run and awaits the future), never on
