@@ -142,6 +142,12 @@ bool FakeScanEngine::exists(const QString& path) const
     return !m_script->removedPaths.contains(path) && !m_script->vanishedPaths.contains(path);
 }
 
+qint64 FakeScanEngine::measure(const JunkItem& item) const
+{
+    QMutexLocker lock(&m_script->mutex);
+    return m_script->sizesNow.value(item.path, item.size);
+}
+
 CleanCategory fakeCategory(CategoryType type, const QList<qint64>& sizes)
 {
     const QString name = Category::rawValue(type).replace(QLatin1Char(' '), QLatin1Char('-'));

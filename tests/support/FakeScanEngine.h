@@ -75,6 +75,9 @@ struct FakeEngineScript {
     QSet<QString> takenPlaces;
     QHash<QString, QString> trashed; // Trash location -> original path
     QSet<QString> restoreFails;      // Trash locations whose put-back fails
+    // What a path measures now, when it is no longer what its scan found
+    // (another tool emptied it: 0); a removal frees this much.
+    QHash<QString, qint64> sizesNow;
 
     std::atomic<int> scanCalls{0};
     std::atomic<int> scansReturned{0};
@@ -99,6 +102,7 @@ public:
     bool restore(const QString& trashedPath, const QString& originalPath) override;
     std::optional<QString> refusalReason(const JunkItem& item) const override;
     bool exists(const QString& path) const override;
+    qint64 measure(const JunkItem& item) const override;
     qint64 runningBytes() const override { return m_script->runningBytes; }
 
 private:
