@@ -235,6 +235,29 @@ private slots:
         QVERIFY(p.shown("banner"));
     }
 
+    // A clean that moved some items to the Trash and deleted the Trash's
+    // own for good: the banner says the Trash holds only what moved there.
+    void bannerTellsWhatTheTrashHolds()
+    {
+        PaneRig p;
+        FakeScanPlan plan;
+        plan.categories = {fakeCategory(CategoryType::appCaches, {5'000'000, 2'700'000}),
+                           fakeCategory(CategoryType::trashBin, {2'000'000})};
+        p.script->scans = {plan};
+        p.script->deletedForGood = {"/fake/Trash/Trash-0"};
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        p.click("clean");
+        QTRY_VERIFY(p.alert()->property("opened").toBool());
+        p.click("cleanAnyway");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QTRY_VERIFY(p.shown("banner"));
+        QCOMPARE(p.text("freedLine"), QString::fromUtf8("9.7 MB freed · 2 items moved to Trash · 1 deleted for good"));
+        QVERIFY2(p.text("diskLine").endsWith(
+                     QString::fromUtf8(" free on disk — the Trash still holds the 7.7 MB moved there until you empty it")),
+                 qPrintable(p.text("diskLine")));
+    }
+
     void headerStop_data()
     {
         QTest::addColumn<int>("holdBefore");
