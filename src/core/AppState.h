@@ -344,6 +344,8 @@ private:
     struct CleanOutcome {
         QList<ScannerEngine::DeletionOutcome> outcomes;
         QSet<QUuid> vanished;
+        std::optional<CleanCategory> trash; // what the Trash holds after it
+        QHash<QUuid, QString> trashRefusals;
     };
     QCoro::Task<> runClean(QList<JunkItem> items, CancelToken token, ScanState before);
     void applyDeletionProgress(const CancelToken& token, const ScannerEngine::DeletionProgress& progress);

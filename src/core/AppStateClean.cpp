@@ -85,6 +85,14 @@ QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token, ScanS
             present.append(item);
         }
         clean.outcomes = engine->deleteItems(present, useTrash, onProgress, token);
+        // The Trash's category shows what it holds once the clean has ended.
+        clean.trash = engine->readTrash();
+        if (clean.trash) {
+            for (const JunkItem& item : clean.trash->items) {
+                if (auto reason = engine->refusalReason(item))
+                    clean.trashRefusals.insert(item.id, *reason);
+            }
+        }
         return clean;
     });
     track(QFuture<void>(job));
@@ -109,6 +117,8 @@ QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token, ScanS
         setScanState(before);
         setNotRemovedCount(int(failed.size()));
         removeCleanedItems(clean.vanished);
+        if (clean.trash)
+            followTrash(*clean.trash, clean.trashRefusals);
         co_return;
     }
     const qint64 freed = summary.freed;
@@ -116,6 +126,8 @@ QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token, ScanS
     setLastClean(std::move(summary));
     m_services.history.recordClean(freed, byCategory);
     removeCleanedItems(removed + clean.vanished);
+    if (clean.trash)
+        followTrash(*clean.trash, clean.trashRefusals);
     m_services.diskEvents.post();
     m_lastCleanDate = QDateTime::currentDateTimeUtc();
     emit lastCleanDateChanged();

@@ -382,3 +382,12 @@ void FocusKeeper::handOver()
     setOrphaned(false);
     heir->forceActiveFocus(Qt::TabFocusReason);
 }
+
+void ClickFocus::take(QQuickItem* control)
+{
+    if (!control || control->hasActiveFocus() || !control->window())
+        return;
+    const QQuickItem* focused = control->window()->activeFocusItem();
+    const bool ringed = focused && withinStop(focused) && drawsRing(focused);
+    control->forceActiveFocus(ringed ? Qt::TabFocusReason : Qt::MouseFocusReason);
+}

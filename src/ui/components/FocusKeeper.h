@@ -135,3 +135,19 @@ private:
     // work has ended): look again until it shows.
     QTimer m_retry;
 };
+
+// The keyboard focus follows a click on a control that takes the focus only
+// by Tab (the sidebar's rows): the clicked control takes it, with its ring
+// when the control that had the focus drew its ring (a keyboard user who
+// clicked), else without, so no ring stays on the control left behind.
+//
+//   SidebarRow { onPressed: ClickFocus.take(control) }
+class ClickFocus : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    explicit ClickFocus(QObject* parent = nullptr) : QObject(parent) {}
+    // Nothing when `control` has the focus already or is gone.
+    Q_INVOKABLE static void take(QQuickItem* control);
+};
