@@ -1097,7 +1097,10 @@ Item {
     {
         QFETCH(QStringList, files);
         QFETCH(QStringList, steps);
-        // A setting a row changes lasts for the row only.
+        // The application reads this home's settings (a fixture home made and
+        // gone in an earlier test leaves none shared); a setting a row
+        // changes lasts for the row only.
+        Defaults::setShared(&m_home->defaults());
         QStringList settings;
         auto restoreSettings = qScopeGuard([&] {
             for (const QString& key : std::as_const(settings))
