@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTool = QString::fromLatin1(AppState::toolKey);
@@ -103,10 +105,12 @@ const QList<CleanCategory>& AppState::scanResults() const { return m_results->ca
 
 void AppState::startSmartScan() { beginScan(false); }
 
-void AppState::beginScan(bool keepPutBackProblems)
+void AppState::beginScan(bool afterUndo)
 {
     if (!canStartScan())
         return;
+    if (!afterUndo)
+        m_scanChoices.reset();
     if (m_scanTask)
         m_scanTask->cancel();
     const quint64 run = m_scanRun.advance();
@@ -122,7 +126,7 @@ void AppState::beginScan(bool keepPutBackProblems)
     setScanActivity({});
     setLastClean(std::nullopt);
     setNotRemovedCount(0);
-    if (!keepPutBackProblems)
+    if (!afterUndo)
         setPutBackProblems({});
     setScanStopped(false);
     m_pruneAfterScan = false; // this scan measures afresh
@@ -188,13 +192,41 @@ void AppState::appendScannedCategory(quint64 run, const CleanCategory& category,
     m_results->append(category);
     resultsChanged();
     recomputeTotal();
-    if (Category::safety(category.type) == SafetyLevel::safe) {
-        for (const JunkItem& item : category.items) {
-            if (preselectable(item))
-                m_selectedItems.insert(item.id);
-        }
-        selectionEdited();
+    const qsizetype before = m_selectedItems.size();
+    for (const JunkItem& item : category.items) {
+        if (selectedOnArrival(category.type, item))
+            m_selectedItems.insert(item.id);
     }
+    if (m_selectedItems.size() != before)
+        selectionEdited();
+}
+
+bool AppState::selectedOnArrival(CategoryType type, const JunkItem& item) const
+{
+    if (!preselectable(item))
+        return false;
+    const bool byDefault = Category::safety(type) == SafetyLevel::safe;
+    if (!m_scanChoices)
+        return byDefault;
+    const auto category = m_scanChoices->constFind(type);
+    if (category == m_scanChoices->cend())
+        return byDefault;
+    if (const auto chosen = category->constFind(item.path); chosen != category->cend())
+        return *chosen;
+    // New to a category the user left wholly unselected: it stays so.
+    const bool anyChosen = std::any_of(category->cbegin(), category->cend(), [](bool on) { return on; });
+    return byDefault && anyChosen;
+}
+
+AppState::Choices AppState::currentChoices() const
+{
+    Choices choices;
+    for (const CleanCategory& c : scanResults()) {
+        QHash<QString, bool>& chosen = choices[c.type];
+        for (const JunkItem& item : c.items)
+            chosen.insert(item.path, m_selectedItems.contains(item.id));
+    }
+    return choices;
 }
 
 void AppState::finishScan(const ScanOutcome& outcome)
@@ -205,7 +237,21 @@ void AppState::finishScan(const ScanOutcome& outcome)
     m_results->setCategories(categories);
     resultsChanged();
     setTotalSpaceFreeable(totalSize(categories));
-    selectDefaults();
+    if (m_scanChoices) {
+        // The scan of a Restore: the choices the user had, not the defaults.
+        QSet<QUuid> selection;
+        for (const CleanCategory& c : categories) {
+            for (const JunkItem& item : c.items) {
+                if (selectedOnArrival(c.type, item))
+                    selection.insert(item.id);
+            }
+        }
+        m_scanChoices.reset();
+        setNotRemovedCount(0);
+        setSelectedItems(std::move(selection));
+    } else {
+        selectDefaults();
+    }
     setScanState(ScanState::done());
     m_services.activity.finish(kTool, Texts::byteCount(m_totalSpaceFreeable));
     recordTotals();
@@ -236,6 +282,7 @@ void AppState::stopScan()
         m_scanTask.reset();
     }
     m_scanRun.advance();
+    m_scanChoices.reset();
     endScanJob();
     m_services.activity.markIdle(kTool);
     recomputeTotal();

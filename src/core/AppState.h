@@ -45,11 +45,22 @@ class QTimer;
 // with the guard's reason; an item a clean could not remove leaves the
 // selection with its reason; a clean that removed nothing leaves the last
 // clean's summary and undo alone; what an undo could not put back is
-// reported and not offered again by default; after every removal event
-// (DiskEvents) and every change of the Trash monitor's figures, findings whose
-// path is gone leave the results and the Trash's category, while it is
-// shown, lists what the Trash holds (an item new to it joins unselected); no
-// scan starts while a clean or a put-back runs.
+// reported and not offered again by default; no scan starts while a clean
+// or a put-back runs.
+//
+// The results follow the disk: after every removal event (DiskEvents) and
+// every change of the Trash monitor's figures, each finding is measured
+// again; one that is gone, or holds nothing any more (another tool emptied
+// it), leaves the results, its figures and the selection, and the Trash's
+// category lists what the Trash holds (an item new to it joins unselected;
+// the category comes back when the Trash fills again). A clean measures
+// each finding as it removes it: what it records as freed is what went.
+//
+// The user's choices survive a Restore: the scan that follows it selects what
+// was selected before the clean, category by category and item by item
+// (found again at the same path); an item new to a category the user had
+// left wholly unselected stays unselected. A scan the user starts selects
+// the defaults.
 //
 // Main thread only.
 class AppState : public QObject {
@@ -111,6 +122,7 @@ public:
         int itemCount = 0;
         QList<RestorePair> restorable;             // items that went to the Trash, in finishing order
         QMap<CategoryType, qint64> cleanedCategories; // bytes freed per category (only those that freed some)
+        qint64 freedIntoTrash = 0;                 // the part of freed that went to the Trash (restorable)
         int movedToTrash() const { return int(restorable.size()); }
         int deletedForGood() const { return itemCount - movedToTrash(); }
         friend bool operator==(const CleanSummary&, const CleanSummary&) = default;
@@ -257,7 +269,8 @@ public:
     // Drops the items of `ids` from the results and the selection.
     void removeCleanedItems(const QSet<QUuid>& ids);
     // Puts the last clean's trashed items back; the number put back. Starts a
-    // new scan when at least one came back; what could not come back is kept
+    // new scan when at least one came back, which selects what was selected
+    // before the clean (see above); what could not come back is kept
     // in putBackProblems() and left out of the next scan's defaults. 0 without
     // a last clean, while another undo or a clean runs, or while the Trash is
     // being emptied.
@@ -310,13 +323,30 @@ private:
         QList<PutBackProblem> problems;
     };
 
-    void beginScan(bool keepPutBackProblems);
+    // The selection of every listed finding, by category and path.
+    using Choices = QHash<CategoryType, QHash<QString, bool>>;
+
+    // afterUndo: the scan of a Restore, which keeps the put-back problems
+    // and selects by m_scanChoices.
+    void beginScan(bool afterUndo);
     QCoro::Task<> runSmartScan(quint64 run, CancelToken token);
     void applyScanUpdate(quint64 run, const ScannerEngine::ScanUpdate& update);
     void appendScannedCategory(quint64 run, const CleanCategory& category, const QHash<QUuid, QString>& refusals);
     void finishScan(const ScanOutcome& outcome);
+    // Whether the scan under way selects `item` of a `type` category: the
+    // defaults (safe categories), or after a Restore what the user had chosen.
+    bool selectedOnArrival(CategoryType type, const JunkItem& item) const;
+    Choices currentChoices() const;
     void endScanJob();
     void sampleWalk();
+    // What a clean's job hands back: the outcome of every removal tried,
+    // and the findings that were gone (or held nothing) before their turn.
+    struct CleanOutcome {
+        QList<ScannerEngine::DeletionOutcome> outcomes;
+        QSet<QUuid> vanished;
+        std::optional<CleanCategory> trash; // what the Trash holds after it
+        QHash<QUuid, QString> trashRefusals;
+    };
     QCoro::Task<> runClean(QList<JunkItem> items, CancelToken token, ScanState before);
     void applyDeletionProgress(const CancelToken& token, const ScannerEngine::DeletionProgress& progress);
     CleanSummary summarize(const QList<ScannerEngine::DeletionOutcome>& outcomes, const QList<JunkItem>& items,
@@ -338,14 +368,19 @@ private:
     void clearItemNotes();
     void setNotRemovedCount(int count);
     void setPutBackProblems(QList<PutBackProblem> problems);
-    // After a removal event: findings whose path is gone leave the review,
-    // and the Trash's category follows the Trash.
+    // After a removal event: every finding is measured again (one look at a
+    // time; events during a look make one more look after it); those gone
+    // or empty leave the review, the others take their new size, and the
+    // Trash's category follows the Trash.
     void diskChanged();
-    QCoro::Task<> pruneVanished();
-    // The Trash's category, when it is shown, becomes `trash` (what the Trash
-    // holds now): items still there keep their id and selection, new ones
-    // join unselected (locked with the guard's reason in `refusals`). Only
-    // while results are shown.
+    QCoro::Task<> followDisk();
+    // Findings take the sizes of `sizes` (by id); ids and selection stay.
+    void resizeItems(const QHash<QUuid, qint64>& sizes);
+    // The Trash's category becomes `trash` (what the Trash holds now): items
+    // still there keep their id and selection, new ones join unselected
+    // (locked with the guard's reason in `refusals`); a category the Trash
+    // emptied (or a clean took whole) comes back when it holds something,
+    // unless the scan was stopped. Only while results are shown.
     void followTrash(const CleanCategory& trash, const QHash<QUuid, QString>& refusals);
 
     void setScanState(const ScanState& state);
@@ -401,9 +436,16 @@ private:
     qint64 m_walkBytes = 0;
     std::optional<CancelToken> m_cleanTask;
     bool m_restoring = false;
-    // A removal event came while a scan ran: prune once it has ended.
+    // A removal event came while a scan ran: look once it has ended.
     bool m_pruneAfterScan = false;
     bool m_pruneQueued = false;
+    // A look at the disk runs; another event came meanwhile.
+    bool m_looking = false;
+    bool m_lookAgain = false;
+    // The choices when the last clean started, and those the scan of a
+    // Restore selects by (none: the defaults).
+    Choices m_cleanChoices;
+    std::optional<Choices> m_scanChoices;
     QList<QFuture<void>> m_jobs; // workers still running, waited for on destruction
 
     std::chrono::milliseconds m_pollInterval{250};

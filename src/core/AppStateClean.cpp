@@ -31,6 +31,7 @@ void AppState::performClean()
     if (m_cleanTask || m_restoring)
         return;
     const ScanState before = m_scanState;
+    m_cleanChoices = currentChoices(); // what a Restore's scan selects again
     setNotRemovedCount(0);
     setPutBackProblems({});
     setScanState(ScanState::cleaning());
@@ -66,35 +67,67 @@ QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token, ScanS
     ScannerEngine::ProgressSink onProgress = [this, token](const ScannerEngine::DeletionProgress& progress) {
         postTo(this, [this, token, progress] { applyDeletionProgress(token, progress); });
     };
-    QFuture<QList<ScannerEngine::DeletionOutcome>> job = QtConcurrent::run(
-        [engine, items, useTrash, onProgress, token] { return engine->deleteItems(items, useTrash, onProgress, token); });
+    QFuture<CleanOutcome> job = QtConcurrent::run([engine, items, useTrash, onProgress, token, categoryOf] {
+        // Each finding is measured as its turn comes: what went is what was
+        // there, not what the scan saw. One gone, or emptied by another tool,
+        // is not removed (an item of the Trash is removed whatever its size).
+        CleanOutcome clean;
+        QList<JunkItem> present;
+        for (JunkItem item : items) {
+            const bool inTrash = categoryOf.value(item.id) == CategoryType::trashBin;
+            const bool gone = engine->isGone(item);
+            if (!gone)
+                item.size = engine->measure(item);
+            if (gone || (item.size < 1 && !inTrash)) {
+                clean.vanished.insert(item.id);
+                continue;
+            }
+            present.append(item);
+        }
+        clean.outcomes = engine->deleteItems(present, useTrash, onProgress, token);
+        // The Trash's category shows what it holds once the clean has ended.
+        clean.trash = engine->readTrash();
+        if (clean.trash) {
+            for (const JunkItem& item : clean.trash->items) {
+                if (auto reason = engine->refusalReason(item))
+                    clean.trashRefusals.insert(item.id, *reason);
+            }
+        }
+        return clean;
+    });
     track(QFuture<void>(job));
-    const QList<ScannerEngine::DeletionOutcome> outcomes = co_await job;
+    const CleanOutcome clean = co_await job;
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
     if (!self)
         co_return;
 
     // A stopped clean ends here too, with the outcomes the batch collected.
+    const QList<ScannerEngine::DeletionOutcome>& outcomes = clean.outcomes;
     QSet<QUuid> removed;
     CleanSummary summary = summarize(outcomes, items, categoryOf, removed);
     const QHash<QUuid, QString> failed = notRemoved(outcomes, items, removed, *engine, useTrash, categoryOf);
     noteNotRemoved(failed);
     if (removed.isEmpty()) {
         // Nothing went: the last clean's summary and its undo stay, and so
-        // does the state the clean started from.
+        // does the state the clean started from; what was gone leaves.
         m_services.diskEvents.post(); // a failed removal may have taken part of a folder
         setCleanProgress(std::nullopt);
         setCleanTask(std::nullopt);
         setScanState(before);
         setNotRemovedCount(int(failed.size()));
+        removeCleanedItems(clean.vanished);
+        if (clean.trash)
+            followTrash(*clean.trash, clean.trashRefusals);
         co_return;
     }
     const qint64 freed = summary.freed;
     const QMap<CategoryType, qint64> byCategory = summary.cleanedCategories;
     setLastClean(std::move(summary));
     m_services.history.recordClean(freed, byCategory);
-    removeCleanedItems(removed);
+    removeCleanedItems(removed + clean.vanished);
+    if (clean.trash)
+        followTrash(*clean.trash, clean.trashRefusals);
     m_services.diskEvents.post();
     m_lastCleanDate = QDateTime::currentDateTimeUtc();
     emit lastCleanDateChanged();
@@ -124,8 +157,10 @@ AppState::CleanSummary AppState::summarize(const QList<ScannerEngine::DeletionOu
         // What a removal that stopped midway freed counts; the item stays listed.
         if (outcome.fate != ScannerEngine::Fate::partlyRemoved)
             removed.insert(*found);
-        if (outcome.trashedURL)
+        if (outcome.trashedURL) {
             summary.restorable.append({outcome.originalURL, *outcome.trashedURL});
+            summary.freedIntoTrash += outcome.reclaimed;
+        }
         const auto type = categoryOf.constFind(*found);
         if (type != categoryOf.cend())
             summary.cleanedCategories[*type] += outcome.reclaimed;
@@ -244,8 +279,16 @@ void AppState::finishUndo(const UndoOutcome& outcome)
     }
     setPutBackProblems(outcome.problems);
     m_services.diskEvents.post();
-    if (outcome.count >= 1)
+    if (outcome.count >= 1) {
+        // The new scan selects what the user had chosen before the clean
+        // (and chose since among what stayed listed), not the defaults.
+        Choices choices = m_cleanChoices;
+        const Choices now = currentChoices();
+        for (auto c = now.cbegin(); c != now.cend(); ++c)
+            choices[c.key()].insert(c.value());
+        m_scanChoices = std::move(choices);
         beginScan(true); // the banner keeps reporting what did not come back
+    }
 }
 
 void AppState::clearLastClean()

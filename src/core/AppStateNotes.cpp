@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace AppStateNotes {
 
@@ -122,14 +123,19 @@ void AppState::diskChanged()
         m_pruneAfterScan = true;
         return;
     }
-    // Several removals in a row are looked at once.
+    // Several removals in a row are looked at once; one during a look makes
+    // one more look after it.
+    if (m_looking) {
+        m_lookAgain = true;
+        return;
+    }
     if (m_pruneQueued)
         return;
     m_pruneQueued = true;
     postTo(this, [this] {
         m_pruneQueued = false;
         if (m_scanState.kind != Scanning) // a scan started since: it measures afresh
-            pruneVanished();
+            followDisk();
     });
 }
 
@@ -152,11 +158,17 @@ bool showsResults(AppState::ScanStateKind kind)
 }
 } // namespace
 
-QCoro::Task<> AppState::pruneVanished()
+QCoro::Task<> AppState::followDisk()
 {
     QList<JunkItem> items;
-    for (const CleanCategory& c : scanResults())
+    QSet<QUuid> inTrash;
+    for (const CleanCategory& c : scanResults()) {
         items.append(c.items);
+        if (c.type == CategoryType::trashBin) {
+            for (const JunkItem& item : c.items)
+                inTrash.insert(item.id);
+        }
+    }
     const bool follow = showsResults(m_scanState.kind);
     if (items.isEmpty() && !follow)
         co_return;
@@ -165,35 +177,77 @@ QCoro::Task<> AppState::pruneVanished()
     const std::shared_ptr<SmartScanEngine> engine = m_services.engineFactory();
     struct Look {
         QSet<QUuid> gone;
+        QHash<QUuid, qint64> sizes; // of the findings whose size changed
         std::optional<CleanCategory> trash;
         QHash<QUuid, QString> refusals; // of the Trash's items
     };
-    QFuture<Look> job = QtConcurrent::run([engine, items, follow] {
+    QFuture<Look> job = QtConcurrent::run([engine, items, inTrash, follow] {
         Look look;
-        for (const JunkItem& item : items) {
-            if (engine->isGone(item))
-                look.gone.insert(item.id);
-        }
         if (follow)
             look.trash = engine->readTrash();
+        QHash<QString, qint64> trashSizes;
         if (look.trash) {
             for (const JunkItem& item : look.trash->items) {
+                trashSizes.insert(item.path, item.size);
                 if (auto reason = engine->refusalReason(item))
                     look.refusals.insert(item.id, *reason);
             }
         }
+        for (const JunkItem& item : items) {
+            if (engine->isGone(item)) {
+                look.gone.insert(item.id);
+                continue;
+            }
+            // The Trash's items as the Trash was just read; the others walked.
+            const bool ofTrash = inTrash.contains(item.id);
+            const qint64 size = ofTrash && look.trash ? trashSizes.value(item.path, item.size) : engine->measure(item);
+            if (size < 1 && !ofTrash)
+                look.gone.insert(item.id); // emptied: nothing of it is left to free
+            else if (size != item.size)
+                look.sizes.insert(item.id, size);
+        }
         return look;
     });
     track(QFuture<void>(job));
+    m_looking = true;
     const Look look = co_await job;
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
-    // A scan started or stopped since replaced the results.
-    if (!self || !m_scanRun.isCurrent(run) || m_scanState.kind == Scanning)
+    if (!self)
         co_return;
-    removeCleanedItems(look.gone);
-    if (look.trash)
-        followTrash(*look.trash, look.refusals);
+    m_looking = false;
+    // A scan started or stopped since replaced the results.
+    if (m_scanRun.isCurrent(run) && m_scanState.kind != Scanning) {
+        removeCleanedItems(look.gone);
+        resizeItems(look.sizes);
+        if (look.trash)
+            followTrash(*look.trash, look.refusals);
+    }
+    if (std::exchange(m_lookAgain, false))
+        diskChanged();
+}
+
+void AppState::resizeItems(const QHash<QUuid, qint64>& sizes)
+{
+    if (sizes.isEmpty())
+        return;
+    QList<CleanCategory> categories = scanResults();
+    bool changed = false;
+    for (CleanCategory& c : categories) {
+        for (JunkItem& item : c.items) {
+            const auto size = sizes.constFind(item.id);
+            if (size != sizes.cend() && *size != item.size) {
+                item.size = *size;
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return;
+    m_results->setCategories(categories);
+    resultsChanged();
+    recomputeTotal();
+    recordTotals();
 }
 
 void AppState::followTrash(const CleanCategory& trash, const QHash<QUuid, QString>& refusals)
@@ -214,16 +268,17 @@ void AppState::followTrash(const CleanCategory& trash, const QHash<QUuid, QStrin
     }
     removeCleanedItems(gone);
 
-    // Only a Trash row on show follows: a clean that took the Trash's row
-    // (or a scan that found the Trash empty) leaves none to fill again with
-    // what the clean moved there.
+    // What the Trash holds and the category does not list joins it; a
+    // category the Trash emptied (or that a clean took whole) comes back,
+    // in its place by size as a scan sorts them, with what the Trash holds
+    // now (what the clean just moved there, whether or not it was ticked).
     QList<CleanCategory> categories = scanResults();
     const auto at = std::find_if(categories.begin(), categories.end(), isTrash);
-    if (at == categories.end())
-        return;
     QSet<QString> listed;
-    for (const JunkItem& item : std::as_const(at->items))
-        listed.insert(item.path);
+    if (at != categories.end()) {
+        for (const JunkItem& item : std::as_const(at->items))
+            listed.insert(item.path);
+    }
     QList<JunkItem> joined;
     for (const JunkItem& item : trash.items) {
         if (!listed.contains(item.path))
@@ -232,7 +287,17 @@ void AppState::followTrash(const CleanCategory& trash, const QHash<QUuid, QStrin
     if (joined.isEmpty())
         return;
     noteScannedItems({CleanCategory::make(CategoryType::trashBin, joined)}, refusals);
-    at->items.append(joined);
+    if (at != categories.end()) {
+        at->items.append(joined);
+    } else if (m_scanStopped) {
+        return; // the scan may have stopped before it looked at the Trash
+    } else {
+        CleanCategory added = CleanCategory::make(CategoryType::trashBin, joined);
+        const qint64 size = added.totalSize();
+        const auto place = std::find_if(categories.begin(), categories.end(),
+                                        [size](const CleanCategory& c) { return c.totalSize() < size; });
+        categories.insert(place, std::move(added));
+    }
     m_results->setCategories(categories);
     resultsChanged();
     recomputeTotal();

@@ -4,6 +4,7 @@
 #include "platform/Beneath.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Places.h"
 
 #include <QDir>
 
@@ -54,10 +55,25 @@ bool SmartScanEngine::holdsMount(const QString& path) const
 
 std::optional<CleanCategory> SmartScanEngine::readTrash() const { return ScannerEngine().scanTrash(); }
 
+namespace {
+
+// Snapshots carry a path of their own making ("/.MobileBackups/<date>").
+bool isSnapshot(const JunkItem& item) { return item.path.startsWith(QLatin1String("/.MobileBackups/")); }
+
+} // namespace
+
 bool SmartScanEngine::isGone(const JunkItem& item) const
 {
-    // Snapshots carry a path of their own making ("/.MobileBackups/<date>").
-    if (item.path.startsWith(QLatin1String("/.MobileBackups/")))
+    if (isSnapshot(item))
         return false;
     return !exists(item.path);
+}
+
+qint64 SmartScanEngine::measure(const JunkItem& item) const
+{
+    // Docker's item names its program, with the daemon's count as its size.
+    const QString docker = Places::texts(Places::Key::dockerProgram).value(0);
+    if (isSnapshot(item) || (!docker.isEmpty() && item.path == docker))
+        return item.size;
+    return ScannerEngine::allocatedSize(item.path);
 }

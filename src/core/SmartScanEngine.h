@@ -43,6 +43,11 @@ public:
     // The finding's location is gone. A local snapshot is no file and never
     // counts as gone. Reads the file system: a worker thread.
     bool isGone(const JunkItem& item) const;
+    // What the finding measures now, as the scan measures a location
+    // (allocated size, 0 when it is gone). A finding that is no location of
+    // its own (a local snapshot, Docker's own count of what it can reclaim)
+    // keeps the figure its scan gave. Reads the file system: a worker thread.
+    virtual qint64 measure(const JunkItem& item) const;
     // What the Trash holds now, as a scan's Trash category lists it (fresh
     // ids); nothing where the places table has no Trash. Reads the file
     // system: a worker thread.

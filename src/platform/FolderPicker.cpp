@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStyleFactory>
@@ -86,6 +87,39 @@ private:
     bool m_done = false;
 };
 
+// Our dialog, whose accept takes only what the user picked: Return (or the
+// button) before anything was selected, typed, or gone into takes nothing
+// and leaves the dialog open, where the toolkit's dialog would take the
+// folder it shows, the home folder it opened at.
+class FolderDialog final : public QFileDialog {
+public:
+    FolderDialog() : QFileDialog(nullptr, title(), QDir::homePath()), m_start(QDir::homePath()) {}
+
+    void accept() override
+    {
+        if (nothingPicked())
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    bool nothingPicked() const
+    {
+        for (const QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+            const QString name = view->objectName();
+            if ((name == QLatin1String("listView") || name == QLatin1String("treeView")) && view->selectionModel()
+                && view->selectionModel()->hasSelection())
+                return false;
+        }
+        const auto* typed = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (typed && !typed->text().trimmed().isEmpty())
+            return false;
+        return QDir(directory().absolutePath()) == QDir(m_start);
+    }
+
+    QString m_start;
+};
+
 void showDialog(const Answer& answer, const QPalette& look)
 {
     QFileDialog* dialog = makeDialog(look);
@@ -150,7 +184,7 @@ bool askPortal(const QDBusConnection& bus, const Answer& answer, const std::func
 
 QFileDialog* makeDialog(const QPalette& look)
 {
-    auto* dialog = new QFileDialog(nullptr, title(), QDir::homePath());
+    auto* dialog = new FolderDialog;
     // The dialog of the toolkit itself: the system's dialogs choose one folder only.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);

@@ -32,7 +32,8 @@ void choose(QObject* context, Answer answer, const QPalette& look = {});
 bool askPortal(const QDBusConnection& bus, const Answer& answer, const std::function<void()>& unavailable);
 
 // The dialog choose() shows without a portal, configured and not yet shown;
-// the caller owns it.
+// the caller owns it. Accepted before the user selected, typed or went into
+// a folder (a Return at once), it takes nothing and stays open.
 QFileDialog* makeDialog(const QPalette& look = {});
 
 QString title();       // "Choose a Folder"

@@ -68,6 +68,11 @@ QString removedForGoodKinds(Table table)
     return pick(table, "the Trash's own items and local snapshots", "the Trash's own items");
 }
 
+QString otherToolsRemoveForGood(Table table)
+{
+    return pick(table, "what Privacy clears", "what Privacy clears and the Flatpak apps you uninstall");
+}
+
 // --- Access, settings and the tray item ----------------------------------------------------
 
 QString accessStepTitle(Table table) { return pick(table, "Give it Full Disk Access", "What Morvane can see"); }

@@ -49,6 +49,10 @@ QString reviewItemExamples(Table table = Places::selected());
 // What a clean deletes for good even while removals go to the Trash: "the
 // Trash's own items and local snapshots" / "the Trash's own items".
 QString removedForGoodKinds(Table table = Places::selected());
+// What the tools other than Smart Scan delete for good, whatever the Trash
+// setting: "what Privacy clears" / "what Privacy clears and the Flatpak apps
+// you uninstall" (the Uninstaller moves every other app to the Trash).
+QString otherToolsRemoveForGood(Table table = Places::selected());
 
 // --- The System Data tool (SystemDataWords.cpp) -----------------------------
 // A group is named by its display name ("Spotlight Index"), its identity on

@@ -563,6 +563,173 @@ private slots:
         QCOMPARE(s.totalSpaceFreeable(), 13);
     }
 
+    // The scan after a Restore keeps the choices the user had before the
+    // clean, item by item (found again at the same path); an item new to a
+    // category the user left out stays out, one new to a chosen category
+    // takes the defaults. With the questions off, the next Clean removes
+    // exactly that selection (never the Trash's items the user left out).
+    // A scan the user starts selects the defaults again.
+    void choicesSurviveARestore_data()
+    {
+        QTest::addColumn<QStringList>("untick");
+        QTest::addColumn<QStringList>("tick");
+        QTest::addColumn<QStringList>("selectedAfter");
+        QTest::addRow("the Trash left out")
+            << QStringList{"Trash-0", "Trash-1"} << QStringList{}
+            << QStringList{"App-Caches-0", "App-Caches-1", "App-Caches-2"};
+        QTest::addRow("a cache left out")
+            << QStringList{"App-Caches-1"} << QStringList{}
+            << QStringList{"App-Caches-0", "App-Caches-2", "Trash-0", "Trash-1", "Trash-2"};
+        QTest::addRow("a Review item chosen")
+            << QStringList{} << QStringList{"Docker-0"}
+            << QStringList{"App-Caches-0", "App-Caches-1", "App-Caches-2", "Docker-0", "Trash-0", "Trash-1", "Trash-2"};
+        QTest::addRow("everything left out but one cache")
+            << QStringList{"App-Caches-1", "Trash-0", "Trash-1"} << QStringList{}
+            << QStringList{"App-Caches-0", "App-Caches-2"};
+    }
+    void choicesSurviveARestore()
+    {
+        QFETCH(QStringList, untick);
+        QFETCH(QStringList, tick);
+        QFETCH(QStringList, selectedAfter);
+        StateRig rig;
+        scan(rig, {fakeCategory(CategoryType::appCaches, {100, 200}), fakeCategory(CategoryType::dockerData, {1000}),
+                   fakeCategory(CategoryType::trashBin, {30, 40})});
+        AppState& s = *rig.state;
+        const auto named = [&](const QString& name) {
+            for (const CleanCategory& c : s.scanResults()) {
+                for (const JunkItem& item : c.items) {
+                    if (item.name == name)
+                        return item;
+                }
+            }
+            return JunkItem();
+        };
+        const auto selectedNames = [&] {
+            QStringList names;
+            for (const CleanCategory& c : s.scanResults()) {
+                for (const JunkItem& item : c.items) {
+                    if (s.selectedItems().contains(item.id))
+                        names << item.name;
+                }
+            }
+            names.sort();
+            return names;
+        };
+        for (const QString& name : untick + tick)
+            s.toggleItem(named(name));
+        s.performClean();
+        QTRY_COMPARE(s.scanState().kind, AppState::CleanDone);
+
+        // The restore's scan finds what came back and one new item in each category.
+        FakeScanPlan after;
+        after.categories = {fakeCategory(CategoryType::appCaches, {100, 200, 300}),
+                            fakeCategory(CategoryType::dockerData, {1000}),
+                            fakeCategory(CategoryType::trashBin, {30, 40, 50})};
+        after.holdBefore = 3;
+        rig.script->scans = {after};
+        QVERIFY(QCoro::waitFor(s.undoLastClean()) >= 1);
+        // As the categories arrive, and once the scan has ended.
+        QTRY_VERIFY(after.gate->isWaiting());
+        QTRY_COMPARE(selectedNames(), selectedAfter);
+        after.gate->open();
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+        QCOMPARE(selectedNames(), selectedAfter);
+
+        // With the questions off, Clean removes that selection and nothing else.
+        rig.fx.defaults().setBool(Defaults::confirmDelete, false);
+        QStringList paths;
+        for (const QString& name : selectedAfter)
+            paths << named(name).path;
+        {
+            QMutexLocker lock(&rig.script->mutex);
+            rig.script->removedPaths.clear();
+        }
+        s.requestClean();
+        QTRY_COMPARE(s.scanState().kind, AppState::CleanDone);
+        QStringList removed;
+        {
+            QMutexLocker lock(&rig.script->mutex);
+            removed = rig.script->removedPaths.values();
+        }
+        removed.sort();
+        paths.sort();
+        QCOMPARE(removed, paths);
+
+        // A scan the user starts: the defaults.
+        rig.script->scans = {after};
+        after.gate->open();
+        s.startSmartScan();
+        QTRY_COMPARE(s.scanState().kind, AppState::Done);
+        QCOMPARE(selectedNames(), (QStringList{"App-Caches-0", "App-Caches-1", "App-Caches-2", "Trash-0", "Trash-1",
+                                               "Trash-2"}));
+    }
+
+    // The review follows the disk: after a removal event a finding that is
+    // gone, or that another tool emptied (Privacy clearing the browser's
+    // cache), leaves the list, the total, the sidebar's figure and the
+    // selection; one that shrank or grew shows its new size and keeps its
+    // tick. A clean measures what it removes: its freed bytes, history and
+    // banner count what went, and a finding gone meanwhile is neither
+    // counted nor reported as not removed.
+    void theReviewFollowsTheDisk()
+    {
+        StateRig rig;
+        scan(rig, {fakeCategory(CategoryType::browserCaches, {2'400'000}),
+                   fakeCategory(CategoryType::appCaches, {5'000'000, 300'000, 200'000})});
+        AppState& s = *rig.state;
+        const JunkItem browser = find(s, CategoryType::browserCaches)->items.first();
+        const QList<JunkItem> caches = find(s, CategoryType::appCaches)->items;
+        QCOMPARE(s.selectedCount(), 4);
+        {
+            QMutexLocker lock(&rig.script->mutex);
+            rig.script->sizesNow.insert(browser.path, 0);
+            rig.script->sizesNow.insert(caches.at(0).path, 4'000'000);
+        }
+        rig.events.post();
+        QTRY_VERIFY(!find(s, CategoryType::browserCaches));
+        QTRY_COMPARE(s.totalSpaceFreeable(), 4'500'000);
+        QCOMPARE(find(s, CategoryType::appCaches)->items.first().id, caches.at(0).id);
+        QCOMPARE(find(s, CategoryType::appCaches)->items.first().size, 4'000'000);
+        QCOMPARE(rig.coordinator.total("smartScan")->bytes, 4'500'000);
+        QCOMPARE(rig.coordinator.total("smartScan")->items, 3);
+        QCOMPARE(s.selectedCount(), 3);
+        QCOMPARE(s.selectedSize(), 4'500'000);
+
+        // Changed again with no event: the clean measures as it goes.
+        {
+            QMutexLocker lock(&rig.script->mutex);
+            rig.script->sizesNow.insert(caches.at(0).path, 4'200'000);
+            rig.script->sizesNow.insert(caches.at(1).path, 0);
+            rig.script->vanishedPaths.insert(caches.at(2).path);
+        }
+        s.requestClean();
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(4'200'000));
+        QCOMPARE(s.lastClean()->freed, 4'200'000);
+        QCOMPARE(s.lastClean()->itemCount, 1);
+        QCOMPARE(s.lastClean()->freedIntoTrash, 4'200'000);
+        QCOMPARE(rig.history.cleans().first().totalJunk, 4'200'000);
+        QVERIFY(s.scanResults().isEmpty());
+        QVERIFY(s.itemReasons().isEmpty());
+        QCOMPARE(s.notRemovedCount(), 0);
+        QCOMPARE(s.totalSpaceFreeable(), 0);
+    }
+
+    // A clean that moves some items to the Trash and deletes others for good
+    // (the Trash's own items) tells the part that went to the Trash.
+    void theSummaryTellsWhatWentToTheTrash()
+    {
+        StateRig rig;
+        scan(rig, {fakeCategory(CategoryType::appCaches, {5'000'000, 2'700'000}),
+                   fakeCategory(CategoryType::trashBin, {2'000'000})});
+        rig.script->deletedForGood = {"/fake/Trash/Trash-0"};
+        cleanAnswering(*rig.state);
+        QTRY_COMPARE(rig.state->scanState(), AppState::ScanState::cleanDone(9'700'000));
+        QCOMPARE(rig.state->lastClean()->freedIntoTrash, 7'700'000);
+        QCOMPARE(rig.state->lastClean()->movedToTrash(), 2);
+        QCOMPARE(rig.state->lastClean()->deletedForGood(), 1);
+    }
+
     // The interface's form of undo tells its result by a signal.
     void restoreFromTheInterface()
     {

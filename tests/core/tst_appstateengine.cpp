@@ -98,10 +98,11 @@ private slots:
         QCOMPARE(rig.state.history.cleans().size(), 1);
         QCOMPARE(rig.state.history.cleans().first().totalJunk, selected);
         QVERIFY(rig.state.history.cleans().first().categories.contains("App Caches"));
-        // Only the archive is left to show.
-        QCOMPARE(s.scanResults().size(), 1);
-        QCOMPARE(s.scanResults().first().type, CategoryType::xcodeArchives);
+        // The archive is left to show, and the Trash with what the clean moved there.
         QCOMPARE(diskChanged.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(find(s, CategoryType::trashBin), 20000);
+        QCOMPARE(s.scanResults().size(), 2);
+        QVERIFY(find(s, CategoryType::xcodeArchives));
 
         // The logs are emptied from the Trash before the undo.
         const auto logs = std::find_if(summary.restorable.cbegin(), summary.restorable.cend(),
@@ -124,6 +125,76 @@ private slots:
         QCOMPARE(s.scanResults().size(), 2);
         QCOMPARE(namesOf(find(s, CategoryType::appCaches)), (QStringList{"com.example.editor", "com.example.player"}));
         QVERIFY(find(s, CategoryType::xcodeArchives));
+    }
+
+    // After a clean, the Trash's category lists what the Trash holds: what
+    // the clean moved there, unticked, whether the Trash's own entry was
+    // ticked (and went for good) or not.
+    void theTrashListsWhatACleanMoved_data()
+    {
+        QTest::addColumn<bool>("trashTicked");
+        QTest::addRow("the Trash's entry went for good") << true;
+        QTest::addRow("the Trash left out") << false;
+    }
+    void theTrashListsWhatACleanMoved()
+    {
+        QFETCH(bool, trashTicked);
+        Rig rig;
+        layOut(rig.fx());
+        AppState& s = rig.s();
+        s.startSmartScan();
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::Done, 20000);
+        if (!trashTicked)
+            s.toggleCategory(*find(s, CategoryType::trashBin), false);
+        s.requestClean();
+        if (s.pendingCleanConfirmation()) {
+            s.setPendingCleanConfirmation(false);
+            s.performClean();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::CleanDone, 20000);
+        QCOMPARE(s.lastClean()->restorable.size(), 3);
+        QStringList expected{"Logs", "com.example.editor", "com.example.player"};
+        if (!trashTicked)
+            expected << "old-download.zip";
+        expected.sort();
+        QTRY_COMPARE_WITH_TIMEOUT(namesOf(find(s, CategoryType::trashBin)).size(), expected.size(), 20000);
+        QStringList names = namesOf(find(s, CategoryType::trashBin));
+        names.sort();
+        QCOMPARE(names, expected);
+        for (const JunkItem& item : find(s, CategoryType::trashBin)->items)
+            QVERIFY(!s.selectedItems().contains(item.id));
+        qint64 moved = 0;
+        for (const JunkItem& item : find(s, CategoryType::trashBin)->items)
+            moved += item.name == QLatin1String("old-download.zip") ? 0 : item.size;
+        QCOMPARE(s.lastClean()->freedIntoTrash, moved);
+    }
+
+    // On real files: a cache another tool emptied (its folder left behind)
+    // leaves the review after the removal event, one that grew shows its
+    // new size, and a clean frees what it measured.
+    void theReviewFollowsTheFiles()
+    {
+        Rig rig;
+        layOut(rig.fx());
+        AppState& s = rig.s();
+        s.startSmartScan();
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::Done, 20000);
+        QVERIFY(QFile::remove(rig.fx().path("Library/Caches/com.example.editor/blob.bin")));
+        rig.fx().writeFile("Library/Caches/com.example.player/more.bin", 500'000);
+        const qint64 player = ScannerEngine::allocatedSize(rig.fx().path("Library/Caches/com.example.player"));
+        rig.state.events.post();
+        QTRY_COMPARE_WITH_TIMEOUT(namesOf(find(s, CategoryType::appCaches)), QStringList{"com.example.player"}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(find(s, CategoryType::appCaches)->items.first().size, player, 20000);
+        QVERIFY(QFileInfo::exists(rig.fx().path("Library/Caches/com.example.editor")));
+
+        s.toggleCategory(*find(s, CategoryType::trashBin), false);
+        s.toggleCategory(*find(s, CategoryType::systemLogs), false);
+        rig.fx().writeFile("Library/Caches/com.example.player/latest.bin", 200'000);
+        const qint64 now = ScannerEngine::allocatedSize(rig.fx().path("Library/Caches/com.example.player"));
+        s.requestClean();
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::CleanDone, 20000);
+        QCOMPARE(s.lastClean()->freed, now);
+        QCOMPARE(rig.state.history.cleans().first().totalJunk, now);
     }
 
     void deletedForGoodWithoutTheTrash()

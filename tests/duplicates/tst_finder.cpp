@@ -10,6 +10,9 @@
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "platform/FolderPicker.h"
+
+#include <QPushButton>
+#include <QRegularExpression>
 #include "tools/duplicates/DuplicateFinderModel.h"
 #include "tools/duplicates/DuplicateFinderTexts.h"
 #include "platform/Texts.h"
@@ -324,6 +327,49 @@ private slots:
         QCOMPARE(m.groups().first().files.first().size, qint64(1 << 20));
     }
 
+    // Nothing found says why truly: identical files below the minimum size
+    // are not compared (said whenever there is a minimum), and a scan that
+    // was stopped has not compared every file.
+    void nothingFoundSaysWhy_data()
+    {
+        QTest::addColumn<double>("minSizeMB");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("detail");
+        QTest::addRow("identical files below the minimum")
+            << 1.0 << false
+            << "No files of 1 MB or more in those folders are byte-for-byte identical. Smaller files are not compared.";
+        QTest::addRow("every size compared") << 0.0 << false << "Nothing in those folders is byte-for-byte identical.";
+        QTest::addRow("stopped") << 0.0 << true
+                                 << "The scan was stopped before it compared every file. Rescan to search again.";
+    }
+    void nothingFoundSaysWhy()
+    {
+        QFETCH(double, minSizeMB);
+        QFETCH(bool, stopped);
+        QFETCH(QString, detail);
+        FinderRig rig;
+        DuplicateFinderModel& m = *rig.model;
+        m.setMinSizeMB(minSizeMB);
+        // Two identical files of 10 KB, and one that differs (alone at its size).
+        rig.fx.writeText("Documents/notes.txt", QByteArray(10'000, 'n'));
+        rig.fx.writeText("Downloads/notes-copy.txt", QByteArray(10'000, 'n'));
+        if (minSizeMB < 1)
+            rig.fx.writeText("Downloads/notes-copy.txt", QByteArray(10'000, 'x'));
+        QSignalSpy done(&m, &DuplicateFinderModel::scanFinished);
+        if (stopped)
+            rig.hooks->hold = true;
+        m.requestScan();
+        if (stopped) {
+            QTRY_VERIFY(rig.hooks->gate->isWaiting());
+            m.requestScan(); // Stop
+        } else {
+            QVERIFY(done.wait());
+        }
+        QCOMPARE(m.content(), DuplicateFinderModel::NothingFound);
+        QCOMPARE(m.placeholderTitle(), QStringLiteral("No duplicates"));
+        QCOMPARE(m.placeholderDetail(), detail);
+    }
+
     // The folders of a new pane come from the places table: on Linux the XDG
     // user folders as user-dirs.dirs names them, one set to the home folder
     // itself left out.
@@ -519,6 +565,69 @@ private slots:
         auto* list = dialog->findChild<QAbstractItemView*>("listView");
         QVERIFY(list);
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    }
+
+    // Our dialog takes only what the user picked: a Return at once (the
+    // home folder shown, nothing selected) adds nothing and leaves it open;
+    // a folder selected, or gone into, is what it answers.
+    void theFolderDialogTakesOnlyWhatIsPicked_data()
+    {
+        QTest::addColumn<QString>("pick"); // "select <folder>", "enter <folder>" or nothing
+        QTest::addColumn<QString>("answer");
+        QTest::addRow("a Return at once") << "" << "";
+        QTest::addRow("a folder selected") << "select Documents" << "Documents";
+        QTest::addRow("a folder gone into") << "enter Music" << "Music";
+    }
+    void theFolderDialogTakesOnlyWhatIsPicked()
+    {
+        QFETCH(QString, pick);
+        QFETCH(QString, answer);
+        MorvaneTest::tolerateWarnings(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
+        FixtureHome fx;
+        fx.writeFile("Documents/a.txt", 10);
+        fx.writeFile("Music/b.flac", 10);
+        std::unique_ptr<QFileDialog> dialog(FolderPicker::makeDialog());
+        QSignalSpy finished(dialog.get(), &QDialog::finished);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow() && QApplication::focusWidget());
+        if (pick.startsWith("select ")) {
+            // Picked in the list once it is read, then the dialog's button
+            // ("Scan This Folder").
+            auto* view = dialog->findChild<QAbstractItemView*>("listView");
+            const auto row = [&] {
+                const QModelIndexList found = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                                                   Qt::DisplayRole, pick.mid(7), 1, Qt::MatchExactly);
+                return found.value(0);
+            };
+            QTRY_VERIFY(view && row().isValid());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row()).center());
+            QTRY_VERIFY(view->selectionModel()->hasSelection());
+            QPushButton* accept = nullptr;
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("Scan This Folder"))
+                    accept = button;
+            }
+            QVERIFY(accept && accept->isEnabled());
+            QTest::mouseClick(accept, Qt::LeftButton);
+        } else {
+            if (pick.startsWith("enter "))
+                dialog->setDirectory(fx.path(pick.mid(6)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        if (answer.isEmpty()) {
+            QTest::qWait(50);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(finished.count(), 0);
+            return;
+        }
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+        QStringList chosen;
+        for (const QString& path : dialog->selectedFiles())
+            chosen << QDir(path).canonicalPath();
+        QCOMPARE(chosen, QStringList{QDir(fx.path(answer)).canonicalPath()});
     }
 
     // The desktop's own chooser through the portal, here a stand-in on a

@@ -193,7 +193,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(fx().path("Library/Caches/com.example.editor")));
         QVERIFY(!QFileInfo::exists(fx().path("Library/Logs")));
         QCOMPARE(state().lastClean()->restorable.size(), 3);
-        QCOMPARE(text("statusLine"), QString::fromUtf8("1 category · 1 item"));
+        // The archive, and the Trash with what the clean moved there.
+        QTRY_COMPARE(text("statusLine"), QString::fromUtf8("2 categories · 4 items"));
 
         // Restore brings the files back and starts a new scan.
         const int scans = m_hooks->scans.load();
@@ -221,9 +222,12 @@ private slots:
         click("cleanAnyway");
         QTRY_COMPARE_WITH_TIMEOUT(state().scanState().kind, AppState::CleanDone, 20000);
         QVERIFY(!QFileInfo::exists(fx().path("Library/Developer/Xcode/Archives")));
-        QVERIFY(shown("nothingFound") && shown("banner"));
+        QVERIFY(shown("banner"));
         QVERIFY(text("freedLine").endsWith(QString::fromUtf8(" · 4 items moved to Trash")));
-        QCOMPARE(text("title"), "Smart Scan");
+        // Only the Trash is left, listing what the clean moved there.
+        QTRY_COMPARE(text("statusLine"), QString::fromUtf8("1 category · 4 items"));
+        QVERIFY(shown("review") && !shown("nothingFound"));
+        QCOMPARE(state().selectedCount(), 0);
     }
 
     // Over a Linux home: the preview lists what a scan looks at there; the

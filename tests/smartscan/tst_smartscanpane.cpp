@@ -15,6 +15,10 @@
 
 namespace {
 
+// The longest a step waits for a job's end or the focus that follows it:
+// generous, for a machine loaded with other work.
+constexpr int kLoadedWait = 30'000;
+
 QPoint centreOf(QQuickItem* item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -233,6 +237,29 @@ private slots:
         QVERIFY(p.state().lastClean());
         QCOMPARE(*p.state().lastClean(), summary);
         QVERIFY(p.shown("banner"));
+    }
+
+    // A clean that moved some items to the Trash and deleted the Trash's
+    // own for good: the banner says the Trash holds only what moved there.
+    void bannerTellsWhatTheTrashHolds()
+    {
+        PaneRig p;
+        FakeScanPlan plan;
+        plan.categories = {fakeCategory(CategoryType::appCaches, {5'000'000, 2'700'000}),
+                           fakeCategory(CategoryType::trashBin, {2'000'000})};
+        p.script->scans = {plan};
+        p.script->deletedForGood = {"/fake/Trash/Trash-0"};
+        p.click("scan");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
+        p.click("clean");
+        QTRY_VERIFY(p.alert()->property("opened").toBool());
+        p.click("cleanAnyway");
+        QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QTRY_VERIFY(p.shown("banner"));
+        QCOMPARE(p.text("freedLine"), QString::fromUtf8("9.7 MB freed · 2 items moved to Trash · 1 deleted for good"));
+        QVERIFY2(p.text("diskLine").endsWith(
+                     QString::fromUtf8(" free on disk — the Trash still holds the 7.7 MB moved there until you empty it")),
+                 qPrintable(p.text("diskLine")));
     }
 
     void headerStop_data()
@@ -488,12 +515,26 @@ private slots:
                                    : item && item->objectName() == name;
             return there && KeyboardWalk::drawnRing(item) && KeyboardWalk::notDrawn(window, item).isEmpty();
         };
+        // Waits, on the state's own signal, until the job under way has
+        // reached `kind`; the bound is generous for a loaded machine.
+        const auto reaches = [&](QSignalSpy& changed, AppState::ScanStateKind kind) {
+            QDeadlineTimer deadline(kLoadedWait);
+            while (p.state().scanState().kind != kind && !deadline.hasExpired())
+                changed.wait(int(std::max<qint64>(1, deadline.remainingTime())));
+            return p.state().scanState().kind == kind;
+        };
+        // Presses Space, then waits until the job it starts has reached `kind`.
+        const auto pressUntil = [&](AppState::ScanStateKind kind) {
+            QSignalSpy changed(&p.state(), &AppState::scanStateChanged);
+            QTest::keyClick(window, Qt::Key_Space);
+            return reaches(changed, kind);
+        };
         for (int i = 0; i < 20 && !focusedOn("scan"); ++i)
             QTest::keyClick(window, Qt::Key_Tab);
         QVERIFY(focusedOn("scan"));
-        QTest::keyClick(window, Qt::Key_Space);
-        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
-        QTRY_VERIFY(focusedOn("rows"));
+        QVERIFY(pressUntil(AppState::Done));
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedOn("rows"), qPrintable(KeyboardWalk::describe(window->activeFocusItem())),
+                                  kLoadedWait);
         {
             const KeyboardWalk walk = KeyboardWalk::run(window);
             QVERIFY2(walk.ok() && walk.reachedName(QStringLiteral("chip %1").arg(int(Sections::LargeFiles)))
@@ -503,17 +544,22 @@ private slots:
         for (int i = 0; i < 20 && !focusedOn("clean"); ++i)
             QTest::keyClick(window, Qt::Key_Tab);
         QVERIFY(focusedOn("clean"));
-        QTest::keyClick(window, Qt::Key_Space);
-        QTRY_COMPARE(p.state().scanState().kind, AppState::CleanDone);
+        QVERIFY(pressUntil(AppState::CleanDone));
         // Docker, not selected, stays listed.
-        QTRY_VERIFY(focusedOn("rows"));
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedOn("rows"), qPrintable(KeyboardWalk::describe(window->activeFocusItem())),
+                                  kLoadedWait);
         for (int i = 0; i < 20 && !focusedOn("restore"); ++i)
             QTest::keyClick(window, Qt::Key_Tab);
         QVERIFY(focusedOn("restore"));
+        // The restore puts both back, then its own scan runs to its end.
+        QSignalSpy restored(&p.state(), &AppState::restoreFinished);
+        QSignalSpy changed(&p.state(), &AppState::scanStateChanged);
         QTest::keyClick(window, Qt::Key_Space);
-        QTRY_COMPARE(p.script->restoreCalls.load(), 2);
-        QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
-        QTRY_VERIFY(focusedOn("rows"));
+        QVERIFY(!restored.isEmpty() || restored.wait(kLoadedWait));
+        QCOMPARE(restored.first().first().toInt(), 2);
+        QVERIFY(reaches(changed, AppState::Done));
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedOn("rows"), qPrintable(KeyboardWalk::describe(window->activeFocusItem())),
+                                  kLoadedWait);
         QTest::qWait(50);
         QVERIFY(focusedOn("rows"));
     }

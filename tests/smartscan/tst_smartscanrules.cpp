@@ -425,9 +425,11 @@ private slots:
         QTest::addRow("deleted for good") << qint64(3'500'000) << 0 << 3
                                           << QString::fromUtf8("3.5 MB freed · 3 items deleted for good")
                                           << "120 GB free on disk";
+        // Only what moved to the Trash is still held there.
         QTest::addRow("both") << qint64(3'500'000) << 2 << 1
                               << QString::fromUtf8("3.5 MB freed · 2 items moved to Trash · 1 deleted for good")
-                              << remark;
+                              << QString::fromUtf8("120 GB free on disk — the Trash still holds the 2.5 MB moved "
+                                                   "there until you empty it");
         QTest::addRow("one item keeps the plural")
             << qint64(1'000) << 1 << 0 << QString::fromUtf8("1 KB freed · 1 item moved to Trash") << remark;
         QTest::addRow("no item") << qint64(0) << 0 << 0 << QString::fromUtf8("Zero KB freed · 0 items removed")
@@ -441,8 +443,8 @@ private slots:
         QFETCH(QString, freedLine);
         QFETCH(QString, diskLine);
         QCOMPARE(CleanRules::bannerFreedLine(freed, moved, deleted), freedLine);
-        QCOMPARE(CleanRules::bannerDiskLine(120'000'000'000, moved > 0), diskLine);
-        QCOMPARE(CleanRules::bannerDiskLine(0, false), "Zero KB free on disk");
+        QCOMPARE(CleanRules::bannerDiskLine(120'000'000'000, moved, deleted, moved > 0 ? 2'500'000 : 0), diskLine);
+        QCOMPARE(CleanRules::bannerDiskLine(0, 0), "Zero KB free on disk");
     }
 
     // After an undo that could not put everything back.

@@ -146,6 +146,18 @@ bool FakeScanEngine::exists(const QString& path) const
     return !m_script->removedPaths.contains(path) && !m_script->vanishedPaths.contains(path);
 }
 
+qint64 FakeScanEngine::measure(const JunkItem& item) const
+{
+    QMutexLocker lock(&m_script->mutex);
+    return m_script->sizesNow.value(item.path, item.size);
+}
+
+std::optional<CleanCategory> FakeScanEngine::readTrash() const
+{
+    QMutexLocker lock(&m_script->mutex);
+    return m_script->trashNow;
+}
+
 CleanCategory fakeCategory(CategoryType type, const QList<qint64>& sizes)
 {
     const QString name = Category::rawValue(type).replace(QLatin1Char(' '), QLatin1Char('-'));

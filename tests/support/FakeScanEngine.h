@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A point where a fake engine's worker stops until the test opens it.
 // Thread-safe. A closed gate gives up after 10 s, so a failing test ends.
@@ -78,6 +79,12 @@ struct FakeEngineScript {
     QSet<QString> takenPlaces;
     QHash<QString, QString> trashed; // Trash location -> original path
     QSet<QString> restoreFails;      // Trash locations whose put-back fails
+    // What a path measures now, when it is no longer what its scan found
+    // (another tool emptied it: 0); a removal frees this much.
+    QHash<QString, qint64> sizesNow;
+    // What the Trash holds when the state reads it; none: the fake has no
+    // Trash to read (its scans' Trash items are followed by their paths only).
+    std::optional<CleanCategory> trashNow;
 
     std::atomic<int> scanCalls{0};
     std::atomic<int> scansReturned{0};
@@ -102,6 +109,8 @@ public:
     bool restore(const QString& trashedPath, const QString& originalPath) override;
     std::optional<QString> refusalReason(const JunkItem& item) const override;
     bool exists(const QString& path) const override;
+    qint64 measure(const JunkItem& item) const override;
+    std::optional<CleanCategory> readTrash() const override;
     qint64 runningBytes() const override { return m_script->runningBytes; }
 
 private:

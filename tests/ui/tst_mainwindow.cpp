@@ -6,6 +6,7 @@
 #include "ShellRig.h"
 
 #include "app/MorvaneApp.h"
+#include "core/AppState.h"
 #include "core/ScanCoordinator.h"
 #include "core/TrashMonitor.h"
 #include "core/ToolActivity.h"
@@ -408,6 +409,70 @@ private slots:
             Navigator::shared().setSection(Sections::Section::Storage);
             QTest::keyClick(window, key);
             QVERIFY2(at(0), qPrintable(QKeySequence(key).toString()));
+        }
+    }
+
+    // A start with the onboarding done: the window opens with the smart
+    // scan's Scan button focused, its ring drawn, so the first Space scans
+    // without a Tab first.
+    void theFirstControlHasTheFocusAtStart()
+    {
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        QTRY_VERIFY2(window->activeFocusItem() && window->activeFocusItem()->objectName() == "scan",
+                     qPrintable(KeyboardWalk::describe(window->activeFocusItem())));
+        QVERIFY(KeyboardWalk::drawnRing(window->activeFocusItem()));
+        QVERIFY(KeyboardWalk::notDrawn(window, window->activeFocusItem()).isEmpty());
+        main.save(QStringLiteral("mainwindow-first-focus"));
+        QSignalSpy changed(&AppState::shared(), &AppState::scanStateChanged);
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(!changed.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(AppState::shared().scanState().kind == AppState::Done, 30000);
+    }
+
+    // A click on a sidebar row takes the keyboard focus: with the ring when
+    // the control that had the focus drew it (on another row, on the
+    // pane's Scan), without it after a click elsewhere; no ring stays on the
+    // control left behind.
+    void aClickOnARowTakesTheFocus_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("ringed");
+        QTest::addRow("from a row reached by Tab") << "row.storage" << true;
+        QTest::addRow("from Scan at start") << "scan" << true;
+        QTest::addRow("from Scan, focused by a click") << "scan" << false;
+    }
+    void aClickOnARowTakesTheFocus()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, ringed);
+        MainWindow main;
+        QVERIFY(QTest::qWaitForWindowExposed(main.window.get()));
+        main.window->requestActivate();
+        QTRY_VERIFY(main.window->isActive());
+        QQuickWindow* window = main.window.get();
+        QQuickItem* before = main.find(from);
+        for (int i = 0; i < 40 && window->activeFocusItem() != before; ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), before);
+        if (!ringed) // the focus as a click gives it: no ring
+            before->setProperty("focusReason", QVariant::fromValue(Qt::MouseFocusReason));
+        QCOMPARE(bool(KeyboardWalk::drawnRing(before)), ringed);
+        QQuickItem* row = main.find("row.largeFiles");
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(row));
+        QCOMPARE(int(Navigator::shared().section()), int(Sections::LargeFiles));
+        QTRY_COMPARE(window->activeFocusItem(), row);
+        QCOMPARE(bool(KeyboardWalk::drawnRing(row)), ringed);
+        QVERIFY(!KeyboardWalk::drawnRing(before));
+        if (ringed)
+            main.save(QStringLiteral("mainwindow-click-row-ring"));
+        // The keys go on from the row clicked.
+        if (ringed) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QCOMPARE(window->activeFocusItem(), main.find("row.systemData"));
         }
     }
 
@@ -826,9 +891,9 @@ Item {
         QTest::addColumn<QStringList>("steps");
         QTest::addRow("scan clean restore")
             << QStringList{".cache/org.example.editor/cache.db 3000000", ".cache/org.example.player/blobs.bin 2000000"}
-            << QStringList{"go smartScan", "tab scan", "key Space", "wait review", "tab clean", "key Space", "focus restore",
-                           "trashed .cache/org.example.editor", "trashed .cache/org.example.player", "key Space",
-                           "focus rows", "home .cache/org.example.editor/cache.db",
+            << QStringList{"go smartScan", "tab scan", "key Space", "wait review", "tab clean", "key Space", "focus rows",
+                           "trashed .cache/org.example.editor", "trashed .cache/org.example.player", "tab restore",
+                           "key Space", "focus rows", "home .cache/org.example.editor/cache.db",
                            "home .cache/org.example.player/blobs.bin"};
         QTest::addRow("move a large file")
             << QStringList{"Downloads/installer.iso 300000000", "Videos/holiday.mkv 200000000"}
@@ -902,18 +967,41 @@ Item {
                            "tab removal", "key Space", "focus rows", "trashed Documents/photo.jpg",
                            "home Downloads/photo-copy.jpg", "home Documents/report.pdf",
                            "home Downloads/report-copy.pdf", "focus rows"};
-        // The Trash left out of a clean, then Restore: the new scan ticks the
-        // Trash's own items again and the focus goes to the list, not to
-        // Clean; Return on Clean then asks before anything is deleted for
-        // good, with the focus on Cancel.
-        QTest::addRow("smart scan: restore, then Return asks before the Trash goes")
+        // The Trash left out of a clean, then Restore: the new scan keeps the
+        // Trash's own items unticked (the user's choice, not the defaults)
+        // and the focus goes to the list, not to Clean; Return on Clean
+        // moves the cache again and deletes nothing for good. The Trash's
+        // category then lists what the Trash holds; ticked, Return on Clean
+        // asks before anything is deleted for good, with the focus on Cancel.
+        QTest::addRow("smart scan: a restore keeps the Trash left out")
             << QStringList{".cache/org.example.editor/cache.db 3000000", ".local/share/Trash/files/old-report.pdf 1200000"}
             << QStringList{"go smartScan", "tab scan", "key Space", "wait review", "tab category Trash", "key Space",
                            "tab clean", "key Space", "trashed .cache/org.example.editor", "focus rows", "tab restore",
-                           "key Return", "home .cache/org.example.editor/cache.db", "focus rows", "key Return",
-                           "home .local/share/Trash/files/old-report.pdf", "tab clean", "key Return",
-                           "focus cancelClean", "key Return", "focus clean",
-                           "home .local/share/Trash/files/old-report.pdf", "home .cache/org.example.editor/cache.db"};
+                           "key Return", "home .cache/org.example.editor/cache.db", "focus rows", "tab clean",
+                           "key Return", "trashed .cache/org.example.editor", "focus rows",
+                           "home .local/share/Trash/files/old-report.pdf", "tab category Trash", "key Space",
+                           "tab clean", "key Return", "focus cancelClean", "key Return", "focus clean",
+                           "home .local/share/Trash/files/old-report.pdf"};
+        // The same with "Ask before deleting for good" off: the restore's
+        // scan leaves the Trash unticked, so Return on Clean cannot delete
+        // the Trash's own files for good.
+        QTest::addRow("smart scan: questions off, a restore keeps the Trash left out")
+            << QStringList{".cache/org.example.editor/cache.db 3000000", ".local/share/Trash/files/old-report.pdf 1200000"}
+            << QStringList{"setting confirmDelete false", "go smartScan", "tab scan", "key Space", "wait review",
+                           "tab category Trash", "key Space", "tab clean", "key Space",
+                           "trashed .cache/org.example.editor", "focus rows", "tab restore", "key Return",
+                           "home .cache/org.example.editor/cache.db", "focus rows", "tab clean", "key Return",
+                           "trashed .cache/org.example.editor", "focus rows",
+                           "home .local/share/Trash/files/old-report.pdf"};
+        // A clean that deleted the Trash's own item for good: the list shows
+        // the Trash's category with what the clean moved there, unticked,
+        // and the focus goes to it.
+        QTest::addRow("smart scan: after a clean the Trash lists what moved there")
+            << QStringList{".cache/org.example.editor/cache.db 3000000", ".local/share/Trash/files/old-report.pdf 1200000"}
+            << QStringList{"setting confirmDelete false", "go smartScan", "tab scan", "key Space", "wait review",
+                           "tab clean", "key Space", "trashed .cache/org.example.editor",
+                           "gone .local/share/Trash/files/old-report.pdf", "shows statusLine 1 category \u00B7 1 item",
+                           "focus rows", "shows clean Clean Zero KB"};
         // The banner's Empty Trash deletes the whole Trash for good: it asks
         // first (Cancel focused), and confirmed it empties; the focus then
         // goes on to Scan, never left on a hidden control.
@@ -1009,6 +1097,15 @@ Item {
     {
         QFETCH(QStringList, files);
         QFETCH(QStringList, steps);
+        // The application reads this home's settings (a fixture home made and
+        // gone in an earlier test leaves none shared); a setting a row
+        // changes lasts for the row only.
+        Defaults::setShared(&m_home->defaults());
+        QStringList settings;
+        auto restoreSettings = qScopeGuard([&] {
+            for (const QString& key : std::as_const(settings))
+                m_home->defaults().remove(key);
+        });
         // An empty Trash: what a job moves there is all it holds, and a clean
         // has nothing to delete for good (which leaves nothing to restore).
         for (const QString& folder : {m_home->trashFiles(), m_home->trashInfo()}) {
@@ -1122,7 +1219,11 @@ Item {
             const QString verb = step.section(u' ', 0, 0);
             const QString what = step.section(u' ', 1);
             const QByteArray where = (QStringLiteral("at \"") + step + QStringLiteral("\"")).toUtf8();
-            if (verb == QLatin1String("go") || verb == QLatin1String("tab")) {
+            if (verb == QLatin1String("setting")) {
+                const QString key = what.section(u' ', 0, 0);
+                settings << key;
+                m_home->defaults().setBool(key, what.section(u' ', 1) == QLatin1String("true"));
+            } else if (verb == QLatin1String("go") || verb == QLatin1String("tab")) {
                 const QString target = verb == QLatin1String("go") ? QStringLiteral("row.") + what : what;
                 for (int i = 0; i < 120 && !focusIs(target); ++i) {
                     QTest::keyClick(window, Qt::Key_Tab);

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(access0.value("value").toString(), granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"));
         QCOMPARE(access0.value("color").value<QColor>(), granted ? Palette::success() : Palette::warning());
         QCOMPARE(access0.value("weight").toInt(), int(QFont::Medium));
-        QCOMPARE(trash.value("label").toString(), QStringLiteral("Removals go to"));
+        QCOMPARE(trash.value("label").toString(), QStringLiteral("Most removals go to"));
         QCOMPARE(trash.value("value").toString(), QStringLiteral("Trash"));
         QCOMPARE(trash.value("color").value<QColor>(), Palette::textSubtitle());
         QCOMPARE(trash.value("weight").toInt(), int(QFont::Normal));
@@ -240,15 +240,22 @@ private slots:
         QTest::addColumn<QString>("accessStatus");
         QTest::addColumn<QString>("accessRow");
         QTest::addColumn<QString>("trayTitle");
+        // Where removals go, truly for every tool: the Trash's own items, what
+        // Privacy clears (and on Linux an uninstalled Flatpak app) go for good.
+        QTest::addColumn<QString>("removals");
         QTest::addRow("macOS") << Places::Table::macOS << "Morvane finds what the Finder hides"
-                               << "Nothing leaves your Mac. No account, no telemetry."
+                               << "Nothing of yours leaves your Mac. No account, no telemetry."
                                << "Give it Full Disk Access"
                                << "Full Disk Access granted. Morvane can see everything it measures."
-                               << "Full Disk Access: Granted" << "Keep Morvane in the menu bar";
+                               << "Full Disk Access: Granted" << "Keep Morvane in the menu bar"
+                               << "Most removals go to the Trash and can be put back. The Trash's own items, local "
+                                  "snapshots and what Privacy clears go for good.";
         QTest::addRow("Linux") << Places::Table::Linux << "Morvane finds what the file manager hides"
-                               << "Nothing leaves your computer. No account, no telemetry."
+                               << "Nothing of yours leaves your computer. No account, no telemetry."
                                << "What Morvane can see" << "Morvane can see every folder your account can read."
-                               << "Folders: every folder your account can read" << "Keep Morvane in the system tray";
+                               << "Folders: every folder your account can read" << "Keep Morvane in the system tray"
+                               << "Most removals go to the Trash and can be put back. The Trash's own items, what "
+                                  "Privacy clears and the Flatpak apps you uninstall go for good.";
     }
     void stepTexts()
     {
@@ -259,6 +266,7 @@ private slots:
         QFETCH(QString, accessStatus);
         QFETCH(QString, accessRow);
         QFETCH(QString, trayTitle);
+        QFETCH(QString, removals);
         FixtureHome home(table);
         PermissionsManager permissions(nullptr);
         QmlHarness qml;
@@ -272,8 +280,8 @@ private slots:
         QCOMPARE(stepTitle(qml), welcome);
         QCOMPARE(lead("welcomeStep"), PlatformWords::welcomeLead(table));
         QCOMPARE(model->reassurances(),
-                 QStringList({firstReassurance, "Every item is labelled Safe or Review before anything moves.",
-                              "Removals go to the Trash, so anything can be put back."}));
+                 QStringList({firstReassurance, "Smart Scan labels every finding Safe or Review before anything moves.",
+                              removals}));
         if (table == Places::Table::Linux)
             qml.savePng("onboarding-welcome-linux");
 
@@ -313,11 +321,16 @@ private slots:
         QTest::addColumn<QColor>("valueColor");
         QTest::addColumn<int>("weight");
         QTest::addColumn<QString>("reassurance");
-        QTest::addRow("to the Trash") << true << "Removals go to" << "Trash" << Palette::textSubtitle()
-                                      << int(QFont::Normal) << "Removals go to the Trash, so anything can be put back.";
+        // The setting is Smart Scan's: the other tools still move to the Trash
+        // (the macOS words: the access is injected there).
+        QTest::addRow("to the Trash") << true << "Most removals go to" << "Trash" << Palette::textSubtitle()
+                                      << int(QFont::Normal)
+                                      << "Most removals go to the Trash and can be put back. The Trash's own items, "
+                                         "local snapshots and what Privacy clears go for good.";
         QTest::addRow("deleted permanently")
-            << false << "Removals" << "deleted permanently" << Palette::warning() << int(QFont::Medium)
-            << "Removals are deleted permanently, so nothing can be put back.";
+            << false << "Smart Scan's cleans" << "deleted permanently" << Palette::warning() << int(QFont::Medium)
+            << "Smart Scan deletes what it cleans for good. The other tools move files to the Trash, except what "
+               "Privacy clears.";
     }
     void removalsFollowTheTrashSetting()
     {

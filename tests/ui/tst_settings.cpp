@@ -313,11 +313,14 @@ private slots:
         QTest::addColumn<QString>("developerJunk");
         QTest::addColumn<QString>("tray");
         QTest::addColumn<QString>("access");
+        // What the tools besides Smart Scan delete for good, whatever the settings.
+        QTest::addColumn<QString>("forGood");
         QTest::addRow("macOS") << Places::Table::macOS << "Include developer caches (Xcode, npm, Docker)"
-                               << "Show in the menu bar" << "Full Disk Access";
+                               << "Show in the menu bar" << "Full Disk Access" << "what Privacy clears";
         QTest::addRow("Linux") << Places::Table::Linux
                                << "Include developer caches (pip, npm, yarn, Go build, Cargo, Gradle)"
-                               << "Show in the system tray" << "Folders";
+                               << "Show in the system tray" << "Folders"
+                               << "what Privacy clears and the Flatpak apps you uninstall";
     }
     void generalTabTexts()
     {
@@ -325,6 +328,7 @@ private slots:
         QFETCH(QString, developerJunk);
         QFETCH(QString, tray);
         QFETCH(QString, access);
+        QFETCH(QString, forGood);
         FixtureHome home(table);
         QmlHarness qml;
         QVERIFY(qml.loadSource(sectionSource(), {}, kTabSize));
@@ -340,9 +344,15 @@ private slots:
             {"deletingRow", "label", "Deleting"},
             {"useTrashBox", "title", "Move to Trash instead of deleting"},
             {"confirmDeleteBox", "title", "Ask before deleting for good or removing Review items"},
+            // True of every tool: the two settings are Smart Scan's, Duplicates
+            // and Large Files move the files the user picks in the personal
+            // folders, and the Trash's own items and Privacy's clears go for good.
             {"deletingNote", "text",
-             "System folders, other user accounts and your document folders are always refused, regardless of these "
-             "settings."},
+             "These two settings are for Smart Scan's clean. The other tools move files to the Trash, except "
+                 + forGood
+                 + ", which go for good. System folders and other user accounts are always refused. Your personal "
+                   "folders are never cleaned as junk: only files you pick there in Duplicates or Large Files move "
+                   "to the Trash."},
             {"accessRow", "label", access},
             {"openSettingsLink", "title", "Open System Settings"},
             {"reopenLink", "title", "Reopen Morvane"},

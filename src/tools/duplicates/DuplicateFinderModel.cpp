@@ -222,7 +222,7 @@ QString DuplicateFinderModel::placeholderDetail() const
 {
     if (isStale())
         return DuplicateFinderTexts::staleDetail(m_searchedDirs, m_scanDirs);
-    return content() == NothingFound ? DuplicateFinderTexts::nothingFoundDetail()
+    return content() == NothingFound ? DuplicateFinderTexts::nothingFoundDetail(m_minSizeMB, m_scanStopped)
                                      : DuplicateFinderTexts::notScannedDetail(m_scanDirs);
 }
 
@@ -328,6 +328,7 @@ void DuplicateFinderModel::cancelScan()
     m_scanRun.advance();
     m_isScanning = false;
     m_hasScanned = true;
+    m_scanStopped = true;
     m_services.activity.markIdle(kTool);
     emit changed();
 }
@@ -338,6 +339,7 @@ void DuplicateFinderModel::startScan()
         m_scanTask->cancel();
     const quint64 run = m_scanRun.advance();
     m_isScanning = true;
+    m_scanStopped = false;
     m_searchedDirs = m_scanDirs;
     m_progress = 0;
     m_foundCount = 0;

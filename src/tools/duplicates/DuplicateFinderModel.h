@@ -243,6 +243,7 @@ private:
     double m_minSizeMB = 1;
     bool m_isScanning = false;
     bool m_hasScanned = false;
+    bool m_scanStopped = false; // the last scan was stopped before its end
     bool m_isDeleting = false;
     double m_progress = 0;
     int m_foundCount = 0;

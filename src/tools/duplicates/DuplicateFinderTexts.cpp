@@ -95,7 +95,17 @@ QString staleSubtitle(const QStringList& folders)
 }
 
 QString nothingFoundTitle() { return QStringLiteral("No duplicates"); }
-QString nothingFoundDetail() { return QStringLiteral("Nothing in those folders is byte-for-byte identical."); }
+QString nothingFoundDetail(double minSizeMB, bool stopped)
+{
+    if (stopped)
+        return QStringLiteral("The scan was stopped before it compared every file. Rescan to search again.");
+    const qint64 minimum = qint64(std::trunc(minSizeMB));
+    if (minimum < 1)
+        return QStringLiteral("Nothing in those folders is byte-for-byte identical.");
+    return QStringLiteral("No files of %1 MB or more in those folders are byte-for-byte identical. Smaller files are "
+                          "not compared.")
+        .arg(minimum);
+}
 
 QString dateText(const std::optional<QDateTime>& date, bool isKeeper)
 {

@@ -46,7 +46,10 @@ QString staleDetail(const QStringList& searched, const QStringList& folders);
 QString staleAction(); // "Scan"
 QString staleSubtitle(const QStringList& folders);
 QString nothingFoundTitle();
-QString nothingFoundDetail();
+// Why nothing is listed: no identical files of the minimum size or more
+// ("Smaller files are not compared" while the minimum is above nothing), or
+// a scan stopped before it compared everything.
+QString nothingFoundDetail(double minSizeMB, bool stopped = false);
 
 // The copy's date (day, abbreviated month, year) and " · kept" for the kept
 // copy; without a date "kept" for the kept copy and nothing for the others.

@@ -72,12 +72,15 @@ QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood)
     return line;
 }
 
-QString bannerDiskLine(qint64 freeBytes, bool movedToTrash)
+QString bannerDiskLine(qint64 freeBytes, int movedToTrash, int deletedForGood, qint64 bytesInTrash)
 {
     QString line = Texts::byteCount(freeBytes) + QStringLiteral(" free on disk");
-    if (movedToTrash)
-        line += QStringLiteral(" \u2014 the Trash still holds this space until you empty it");
-    return line;
+    if (movedToTrash < 1)
+        return line;
+    if (deletedForGood < 1)
+        return line + QStringLiteral(" \u2014 the Trash still holds this space until you empty it");
+    return line + QStringLiteral(" \u2014 the Trash still holds the %1 moved there until you empty it")
+                      .arg(Texts::byteCount(bytesInTrash));
 }
 
 QString bannerRestoreTitle(bool isRestoring)

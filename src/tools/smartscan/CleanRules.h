@@ -41,8 +41,9 @@ QString footerNothingRemovedLine(int notRemovedCount);
 // no item at all "<freed> freed · 0 items removed".
 QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood);
 // "<free> free on disk", with the reminder that the Trash still holds the
-// space when the clean moved items there.
-QString bannerDiskLine(qint64 freeBytes, bool movedToTrash);
+// space when the clean moved items there: all of it when nothing was deleted
+// for good, else only the bytes that went to the Trash.
+QString bannerDiskLine(qint64 freeBytes, int movedToTrash, int deletedForGood = 0, qint64 bytesInTrash = 0);
 QString bannerRestoreTitle(bool isRestoring);
 // After an undo that could not put everything back: "<k> items could not be
 // put back: their place is taken." (or what else kept them), and the tooltip

@@ -94,7 +94,9 @@ QString CleanedBannerModel::diskLine() const
 {
     if (!isShown())
         return {};
-    return CleanRules::bannerDiskLine(m_disk ? m_disk->stats().freeBytes : 0, movedToTrash());
+    const AppState::CleanSummary* summary = m_state->lastClean() ? &*m_state->lastClean() : nullptr;
+    return CleanRules::bannerDiskLine(m_disk ? m_disk->stats().freeBytes : 0, summary ? summary->movedToTrash() : 0,
+                                      summary ? summary->deletedForGood() : 0, summary ? summary->freedIntoTrash : 0);
 }
 
 QString CleanedBannerModel::restoreTitle() const { return CleanRules::bannerRestoreTitle(isRestoring()); }

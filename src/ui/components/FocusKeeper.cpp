@@ -38,12 +38,13 @@ QQuickItem* firstStop(QQuickItem* item, const std::function<bool(const QQuickIte
     return nullptr;
 }
 
+// The shown, enabled item named `name` below `item` (or `item` itself).
 QQuickItem* named(QQuickItem* item, const QString& name)
 {
     if (!usable(item))
         return nullptr;
     if (item->objectName() == name)
-        return firstStop(item);
+        return item;
     for (QQuickItem* child : item->childItems()) {
         if (QQuickItem* found = named(child, name))
             return found;
@@ -179,6 +180,7 @@ void FocusKeeper::watchWindow()
         return;
     disconnect(m_focusWatch);
     disconnect(m_activeWatch);
+    disconnect(m_frameWatch);
     m_window = window;
     m_away = false;
     if (!m_window)
@@ -190,6 +192,13 @@ void FocusKeeper::watchWindow()
         m_away = !m_window->isActive();
         if (!m_away)
             focusMoved();
+    });
+    // Each frame lays out what came since the last one: an heir waiting
+    // for it may take the focus now.
+    m_frameWatch = connect(m_window, &QQuickWindow::afterAnimating, this, [this] {
+        ++m_frames;
+        if (m_orphaned && m_settling)
+            handOver();
     });
 }
 
@@ -293,6 +302,20 @@ void FocusKeeper::lastChanged()
     }
 }
 
+bool FocusKeeper::waitsForFrame(QQuickItem* heir)
+{
+    if (!m_window || !m_window->isExposed())
+        return false;
+    if (m_settling != heir) {
+        m_settling = heir;
+        m_settlingSince = m_frames;
+        m_window->update();
+        return true;
+    }
+    // After a frame it still has none: it has no control to take the focus.
+    return m_frames == m_settlingSince;
+}
+
 bool FocusKeeper::shown() const
 {
     if (!m_scope)
@@ -324,10 +347,17 @@ void FocusKeeper::handOver()
     for (const QString& name : std::as_const(m_heirs)) {
         // An heir is named to take the focus: one that yields takes it
         // here, in its rank, but never as the next control by chance.
-        if ((heir = named(m_scope, name)))
+        QQuickItem* shown = named(m_scope, name);
+        if (!shown)
+            continue;
+        if ((heir = firstStop(shown)))
             break;
-        heir = nullptr;
+        // Shown but without a control yet (a list whose rows the next frame
+        // lays out): the heirs after it wait for that frame.
+        if (waitsForFrame(shown))
+            return;
     }
+    m_settling = nullptr;
     if (!heir) {
         // The control after it, or else the one before it when Tab would
         // leave the scope; else the scope's first control; only a scope
@@ -351,4 +381,13 @@ void FocusKeeper::handOver()
     m_wentAway = nullptr;
     setOrphaned(false);
     heir->forceActiveFocus(Qt::TabFocusReason);
+}
+
+void ClickFocus::take(QQuickItem* control)
+{
+    if (!control || control->hasActiveFocus() || !control->window())
+        return;
+    const QQuickItem* focused = control->window()->activeFocusItem();
+    const bool ringed = focused && withinStop(focused) && drawsRing(focused);
+    control->forceActiveFocus(ringed ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }

@@ -37,7 +37,9 @@ class QQuickWindow;
 //   scope  the item whose controls it keeps
 //   heirs  objectNames below scope, best first: the first shown, enabled one
 //          that takes Tab gets the focus, or else the first control inside it
-//          that does (the rows of a list); none: the next control in Tab order
+//          that does (the rows of a list; one shown without such a control
+//          yet holds the heirs after it until the window's next frame has
+//          laid it out); none: the next control in Tab order
 //   yields objectNames of controls that never take a focus handed on (but
 //          as heirs) and
 //          that, once gone with the focus, leave it to the heirs even when
@@ -97,6 +99,10 @@ private:
     bool yields(const QQuickItem* control) const;
     // `control` may take a focus handed on: it takes Tab and does not yield.
     bool takesHandOver(const QQuickItem* control) const;
+    // `heir` is shown without a control that takes Tab: true until the
+    // window has drawn one frame since (which lays it out), so that a lower
+    // heir does not take the focus meant for it.
+    bool waitsForFrame(QQuickItem* heir);
 
     QPointer<QQuickItem> m_scope;
     QStringList m_heirs;
@@ -105,6 +111,11 @@ private:
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_focusWatch;
     QMetaObject::Connection m_activeWatch;
+    QMetaObject::Connection m_frameWatch;
+    quint64 m_frames = 0; // frames the window has laid out
+    // The heir shown without a control yet, and the frame count when it was seen.
+    QPointer<QQuickItem> m_settling;
+    quint64 m_settlingSince = 0;
     // The window was active and is not now (another window has the keys).
     bool m_away = false;
     // The control that had the focus last, the watches on its visibility and
@@ -123,4 +134,20 @@ private:
     // What takes the place of the pressed control may come later (once the
     // work has ended): look again until it shows.
     QTimer m_retry;
+};
+
+// The keyboard focus follows a click on a control that takes the focus only
+// by Tab (the sidebar's rows): the clicked control takes it, with its ring
+// when the control that had the focus drew its ring (a keyboard user who
+// clicked), else without, so no ring stays on the control left behind.
+//
+//   SidebarRow { onPressed: ClickFocus.take(control) }
+class ClickFocus : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    explicit ClickFocus(QObject* parent = nullptr) : QObject(parent) {}
+    // Nothing when `control` has the focus already or is gone.
+    Q_INVOKABLE static void take(QQuickItem* control);
 };

@@ -109,9 +109,10 @@ QVariantList OnboardingModel::summaryRows() const
         return QVariantMap{{"label", label}, {"value", value}, {"color", color}, {"weight", weight}};
     };
     const bool granted = hasFullDiskAccess();
+    // The Trash setting is Smart Scan's; the other tools' removals go where they always do.
     const QVariantMap removals = useTrash()
-        ? row(QStringLiteral("Removals go to"), QStringLiteral("Trash"), Palette::textSubtitle())
-        : row(QStringLiteral("Removals"), QStringLiteral("deleted permanently"), Palette::warning());
+        ? row(QStringLiteral("Most removals go to"), QStringLiteral("Trash"), Palette::textSubtitle())
+        : row(QStringLiteral("Smart Scan's cleans"), QStringLiteral("deleted permanently"), Palette::warning());
     return {row(PlatformWords::accessLabel(), granted ? PlatformWords::accessGranted() : QStringLiteral("Not granted"),
                 granted ? Palette::success() : Palette::warning()),
             removals};
@@ -134,10 +135,18 @@ QStringList OnboardingModel::reassurances() const { return reassurances(useTrash
 
 QStringList OnboardingModel::reassurances(bool useTrash)
 {
-    return {QStringLiteral("Nothing leaves your %1. No account, no telemetry.").arg(PlatformWords::computer()),
-            QStringLiteral("Every item is labelled Safe or Review before anything moves."),
-            useTrash ? QStringLiteral("Removals go to the Trash, so anything can be put back.")
-                     : QStringLiteral("Removals are deleted permanently, so nothing can be put back.")};
+    // The update check asks for the latest version; nothing of the user's goes with it.
+    const QString removals = useTrash
+        ? PlatformWords::pick(Places::selected(),
+                              "Most removals go to the Trash and can be put back. The Trash's own items, local "
+                              "snapshots and what Privacy clears go for good.",
+                              "Most removals go to the Trash and can be put back. The Trash's own items, what "
+                              "Privacy clears and the Flatpak apps you uninstall go for good.")
+        : QStringLiteral("Smart Scan deletes what it cleans for good. The other tools move files to the Trash, "
+                         "except %1.")
+              .arg(PlatformWords::otherToolsRemoveForGood());
+    return {QStringLiteral("Nothing of yours leaves your %1. No account, no telemetry.").arg(PlatformWords::computer()),
+            QStringLiteral("Smart Scan labels every finding Safe or Review before anything moves."), removals};
 }
 
 QString OnboardingModel::welcomeTitle() { return PlatformWords::findsWhatTheFileManagerHides(); }

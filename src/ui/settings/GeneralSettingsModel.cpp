@@ -151,8 +151,11 @@ QString GeneralSettingsModel::useTrashTitle() { return QStringLiteral("Move to T
 QString GeneralSettingsModel::confirmDeleteTitle() { return QStringLiteral("Ask before deleting for good or removing Review items"); }
 QString GeneralSettingsModel::deletingNote()
 {
-    return QStringLiteral("System folders, other user accounts and your document folders are always refused, "
-                          "regardless of these settings.");
+    return QStringLiteral("These two settings are for Smart Scan's clean. The other tools move files to the Trash, "
+                          "except %1, which go for good. System folders and other user accounts are always "
+                          "refused. Your personal folders are never cleaned as junk: only files you pick there in "
+                          "Duplicates or Large Files move to the Trash.")
+        .arg(PlatformWords::otherToolsRemoveForGood());
 }
 QString GeneralSettingsModel::accessLabel() { return PlatformWords::accessLabel(); }
 QString GeneralSettingsModel::openSettingsTitle() { return QStringLiteral("Open System Settings"); }

@@ -14,8 +14,6 @@ Window {
 
     readonly property bool showsMain: MorvaneApp.onboardingComplete
     readonly property int menuHeight: menuBar.implicitHeight
-    // The onboarding was shown in this window (the main view follows it).
-    property bool onboardingShown: false
 
     objectName: "main"
     title: MorvaneApp.productName
@@ -56,15 +54,11 @@ Window {
             objectName: "rootLoader"
             anchors.fill: parent
             sourceComponent: window.showsMain ? contentView : onboarding
-            // The onboarding left by its buttons: the main view's first
-            // action takes the focus, its ring drawn, as the onboarding's
-            // button had it.
-            onLoaded: {
-                if (!window.showsMain)
-                    window.onboardingShown = true
-                else if (window.onboardingShown)
-                    windowKeeper.handOn()
-            }
+            // The main view, at a start with the onboarding done or once the
+            // onboarding is left by its buttons: its first action takes the
+            // focus, its ring drawn, so the first Return or Space presses
+            // what is seen.
+            onLoaded: if (window.showsMain) windowKeeper.handOn()
         }
 
         LaunchAccessSheet {}
@@ -89,7 +83,7 @@ Window {
 
     // The menu strip's controls keep their focus ring when the window is
     // left (for the settings) and activated again; the onboarding and the
-    // main view keep their own controls. Once the onboarding is done, the
+    // main view keep their own controls. When the main view comes, the
     // smart scan's Scan button (else its sidebar row) takes the focus.
     FocusKeeper {
         id: windowKeeper

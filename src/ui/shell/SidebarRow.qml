@@ -7,7 +7,8 @@ import QtQuick.Templates as T
 // the tool works), its title, and at the right its progress, its finished mark
 // with the summary, or its size. A tooltip tells about the tool's latest
 // results. A click, or Space or Return while it has the focus, emits
-// clicked(); the caller selects the tool (and moves by Up and Down).
+// clicked(); the caller selects the tool (and moves by Up and Down). A click
+// takes the keyboard focus, and the ring with it when the ring was shown.
 //
 //   row  the SidebarRowModel of the tool
 //
@@ -29,6 +30,8 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     Accessible.name: row.title
+
+    onPressed: ClickFocus.take(control)
 
     background: Rectangle {
         objectName: "rowBackground"
