@@ -656,7 +656,11 @@ private slots:
         paths.sort();
         QCOMPARE(removed, paths);
 
-        // A scan the user starts: the defaults.
+        // A scan the user starts, finding those items again: the defaults.
+        {
+            QMutexLocker lock(&rig.script->mutex);
+            rig.script->removedPaths.clear();
+        }
         rig.script->scans = {after};
         after.gate->open();
         s.startSmartScan();
