@@ -119,7 +119,7 @@ public:
     UninstallerAppsModel* apps() { return &m_appsModel; }
     UninstallerLeftoversModel* leftovers() { return &m_leftoversModel; }
     static QString searchPlaceholder() { return QStringLiteral("Search apps…"); }
-    static QString sortLabel() { return QStringLiteral("Sorted by total size"); }
+    static QString sortLabel() { return QStringLiteral("Sorted by size"); }
     static QString backTitle() { return QStringLiteral("All apps"); }
 
     const QList<AppInfo>& allApps() const { return m_apps; }
