@@ -133,9 +133,10 @@ private slots:
 
     // One app in two branches for the user, on the computer and in a third
     // installation, another for the user and the third one alone. The user's
-    // install is offered its granted settings and the user's entry that runs
-    // it, not the entry that runs the computer's nor the sandbox the others
-    // use; Uninstall removes both of its branches and nothing of the others.
+    // install is offered the user's entry that runs it, not the entry that
+    // runs the computer's nor the sandbox and granted settings the others
+    // use too; Uninstall removes both of its branches and nothing of the
+    // others.
     void twoBranchesBesideOtherInstallations()
     {
         FixtureHome fx(Places::Table::Linux);
@@ -180,12 +181,12 @@ private slots:
         bool stays = false;
         QVERIFY(engine.findResiduals(listedApp("org.test.Third"), &stays).isEmpty());
         QVERIFY(stays);
-        uninstallsExactlyItsOwn(fx, listedApp("org.test.Dup"),
-                                {".config/dupconf", ".local/share/applications/dup-user.desktop"}, false);
+        uninstallsExactlyItsOwn(fx, listedApp("org.test.Dup"), {".local/share/applications/dup-user.desktop"}, true);
         QVERIFY(!FileFacts::exists(fx.path(".local/share/flatpak/app/org.test.Dup/current")));
         QVERIFY(FileFacts::exists(fx.path("/var/lib/flatpak/app/org.test.Dup/current")));
         QVERIFY(FileFacts::exists(fx.path(kExtra + "/app/org.test.Dup/current")));
         QVERIFY(FileFacts::exists(fx.path(".var/app/org.test.Dup/data")));
+        QVERIFY(FileFacts::exists(fx.path(".config/dupconf/data")));
     }
 };
 

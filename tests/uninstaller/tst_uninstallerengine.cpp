@@ -249,8 +249,8 @@ void makeRealHome(const FixtureHome& fx, FakeTools& tools)
     // One app for the user and for the computer, with the user's entries
     // running each; one with two branches, run by an entry of one of them;
     // one named only as an argument of another app's entry.
-    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup");
-    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", computer);
+    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", user, {"xdg-config/dup"});
+    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", computer, {"xdg-config/dup"});
     userEntry("dup-user", "Dup", "flatpak run --user org.test.Dup");
     userEntry("dup-system", "Dup (system)", "/usr/bin/flatpak run --system --branch=stable org.test.Dup %U");
     makeFlatpak(fx, "org.example.App", 5000, true, "App");
@@ -319,7 +319,7 @@ void makeRealHome(const FixtureHome& fx, FakeTools& tools)
           ".local/share/Maildir/new", ".config/foo", ".config/bluenote", ".config/Blue Note", ".var/app/org.example.Ledger",
           ".var/app/org.chromium.Chromium", ".config/chromium", ".cache/chromium", ".var/app/com.visualstudio.code",
           ".config/Code", ".cache/Code", ".config/git", ".var/app/org.example.Music", ".config/Music", ".local/share/Music",
-          ".var/app/org.example.Viewer", ".config/org.example.Viewer", ".var/app/org.test.Dup", ".var/app/org.example.App",
+          ".var/app/org.example.Viewer", ".config/org.example.Viewer", ".var/app/org.test.Dup", ".config/dup", ".var/app/org.example.App",
           ".var/app/org.example.AppBeta", ".config/protonmail", ".cache/protonmail", ".local/share/protonmail",
           ".config/Proton Mail", ".config/sketchbook", ".config/quill"})
         fx.writeFile(QString(entry) + "/data", 10);

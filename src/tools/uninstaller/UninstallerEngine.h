@@ -100,8 +100,9 @@ public:
     // it, and the links to its file in the folders of PATH in the home
     // (AppSources::homeLinksTo). Linux, none that another installed program
     // answers to (installedElsewhere(), read once per call, under one bound):
-    // the sandbox stays while another Flatpak install bears the app's id
-    // (another installation, as its folders or `flatpak list` say); another
+    // the sandbox and the grants stay while another Flatpak install bears
+    // the app's id (another installation, as its folders or `flatpak list`
+    // say); another
     // entry named by the id while any other install bears it; one named by a
     // name (a grant too) while another app or program answers to that name or
     // a piece of it, or the desktop keeps its own data under it

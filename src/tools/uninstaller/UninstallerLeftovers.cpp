@@ -164,6 +164,11 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
     const auto shared = [&](const QString& name) {
         return others && (DeletionGuard::isDesktopComponent(name) || others->answers(name));
     };
+    // What a Flatpak app's metadata grants, held also while another
+    // installation has the app: that install writes the same places.
+    const auto grantShared = [&](const QString& name) {
+        return shared(name) || (others && others->holdsSandbox());
+    };
 
     for (const Location& location : kLocations) {
         for (const QString& folder : Places::paths(location.key)) {
@@ -188,7 +193,7 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
                 if (!facts)
                     continue;
                 if (others) {
-                    const bool held = isGrant ? shared(name)
+                    const bool held = isGrant ? grantShared(name)
                                       : byId  ? (isSandboxes ? others->holdsSandbox() : others->holdsId())
                                               : shared(name);
                     if (held) {
@@ -214,7 +219,7 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
             const auto facts = FileFacts::stat(path);
             if (!facts)
                 continue;
-            if (shared(name)) {
+            if (grantShared(name)) {
                 heldBack += facts->isLink ? 0 : 1;
                 continue;
             }
