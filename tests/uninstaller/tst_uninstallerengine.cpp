@@ -249,8 +249,8 @@ void makeRealHome(const FixtureHome& fx, FakeTools& tools)
     // One app for the user and for the computer, with the user's entries
     // running each; one with two branches, run by an entry of one of them;
     // one named only as an argument of another app's entry.
-    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", user, {"xdg-config/dup"});
-    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", computer, {"xdg-config/dup"});
+    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", user, {"xdg-config/dupsettings"});
+    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", computer, {"xdg-config/dupsettings"});
     userEntry("dup-user", "Dup", "flatpak run --user org.test.Dup");
     userEntry("dup-system", "Dup (system)", "/usr/bin/flatpak run --system --branch=stable org.test.Dup %U");
     makeFlatpak(fx, "org.example.App", 5000, true, "App");
@@ -319,7 +319,7 @@ void makeRealHome(const FixtureHome& fx, FakeTools& tools)
           ".local/share/Maildir/new", ".config/foo", ".config/bluenote", ".config/Blue Note", ".var/app/org.example.Ledger",
           ".var/app/org.chromium.Chromium", ".config/chromium", ".cache/chromium", ".var/app/com.visualstudio.code",
           ".config/Code", ".cache/Code", ".config/git", ".var/app/org.example.Music", ".config/Music", ".local/share/Music",
-          ".var/app/org.example.Viewer", ".config/org.example.Viewer", ".var/app/org.test.Dup", ".config/dup", ".var/app/org.example.App",
+          ".var/app/org.example.Viewer", ".config/org.example.Viewer", ".var/app/org.test.Dup", ".config/dupsettings", ".var/app/org.example.App",
           ".var/app/org.example.AppBeta", ".config/protonmail", ".cache/protonmail", ".local/share/protonmail",
           ".config/Proton Mail", ".config/sketchbook", ".config/quill"})
         fx.writeFile(QString(entry) + "/data", 10);
@@ -1064,7 +1064,10 @@ private slots:
         fx.makeLink("flatpak/exports/around.desktop", "../../flatpak/app/x/current/entry.desktop");
         fx.makeLink("flatpak/exports/loop.desktop", "loop.desktop");
         fx.makeLink("flatpak/exports/dangling.desktop", "../app/none.desktop");
+        // The sibling's entry, and one where a prefix compared as text
+        // would land ("flatpak" + "-x/..." read as "flatpak/-x/...").
         fx.writeText("flatpak-x/app/x/commit/entry.desktop", "[Desktop Entry]\nName=Outside\n");
+        fx.writeText("flatpak/-x/app/x/commit/entry.desktop", "[Desktop Entry]\nName=Inside\n");
         fx.makeLink("flatpak/exports/sibling.desktop", root + "-x/app/x/commit/entry.desktop");
         const QString full = fx.path("flatpak/" + path);
         QCOMPARE(LinksWithin::resolve(root, full).value_or(QString()), leadsTo.isEmpty() ? QString() : root + "/" + leadsTo);
@@ -1072,6 +1075,27 @@ private slots:
         QCOMPARE(entry.has_value(), !leadsTo.isEmpty());
         if (entry)
             QCOMPARE(entry->name, QString("Inside"));
+    }
+
+    // A folder of entries beside an installation whose name extends the
+    // installation's (<installation>-x/exports/...) is not that
+    // installation's: its entries are read as any other (links followed)
+    // and are none of the installation's exports.
+    void siblingOfAnInstallationIsNotIt()
+    {
+        FixtureHome fx(Table::Linux);
+        const QString sibling = ".local/share/flatpak-x";
+        fx.writeText(sibling + "/app/org.example.App/current/active/export/share/applications/org.example.App.desktop",
+                     flatpakEntry("org.example.App", "Sibling App"));
+        fx.makeLink(sibling + "/exports/share/applications/org.example.App.desktop",
+                    "../../../app/org.example.App/current/active/export/share/applications/org.example.App.desktop");
+        const EnvironmentValue dataDirs("XDG_DATA_DIRS", FileFacts::encode(fx.path(sibling + "/exports/share")));
+        const QList<AppSources::Program> programs = AppSources::systemPrograms(QDeadlineTimer::Forever, 100);
+        const auto it = std::find_if(programs.begin(), programs.end(),
+                                     [](const AppSources::Program& p) { return p.id == "org.example.App"; });
+        QVERIFY(it != programs.end());
+        QCOMPARE(it->name, QString("Sibling App"));
+        QCOMPARE(it->installation, QString());
     }
 
     // What else is installed is read under one bound (the hook tests
