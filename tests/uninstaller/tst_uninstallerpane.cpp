@@ -515,9 +515,14 @@ private slots:
         QCOMPARE(appNames(*rig.pane).contains("Notes"), linkOnPath);
         QVERIFY2(rig.pane->statusLine().startsWith(status), qPrintable(rig.pane->statusLine()));
         if (linkOnPath) {
+            // What is left to review counts the link alone, not the app.
             QCOMPARE(rig.pane->leftovers()->rows().size(), 1);
-            QCOMPARE(rig.pane->leftovers()->rows().first().url, rig.fx.path(".local/bin/notes"));
+            const auto link = rig.pane->leftovers()->rows().first();
+            QCOMPARE(link.url, rig.fx.path(".local/bin/notes"));
             QVERIFY(FileFacts::isLink(rig.fx.path(".local/bin/notes")));
+            QCOMPARE(rig.pane->headerTitle(), "Notes · " + Texts::byteCount(link.size) + " leftovers");
+            QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(link.size) + " selected · 1 of 1 leftovers");
+            QCOMPARE(rig.pane->buttonTitle(), QString("Remove Leftovers"));
             rig.pane->backToAllApps();
             QCOMPARE(rig.pane->statusLine(), status);
         }

@@ -58,7 +58,11 @@ QString UninstallerPaneModel::headerTitle() const
 {
     if (!m_selectedApp)
         return QStringLiteral("Uninstaller");
-    // The app's own size, as the list shows it, and what its leftovers add.
+    // The app's own size, as the list shows it, and what its leftovers add;
+    // the leftovers alone of an app that is gone.
+    if (m_reviewedAppGone)
+        return m_selectedApp->name + QStringLiteral(" · ") + Texts::byteCount(totalResidualBytes())
+               + QStringLiteral(" leftovers");
     const QString title = m_selectedApp->name + QStringLiteral(" · ") + Texts::byteCount(m_selectedApp->appSize);
     if (m_residuals.isEmpty())
         return title;
@@ -168,9 +172,12 @@ QString UninstallerPaneModel::selectionSummary() const
 {
     if (!m_selectedApp)
         return {};
+    const QString counts = QString::number(m_selectedResiduals.size()) + QStringLiteral(" of ")
+                           + QString::number(m_residuals.size()) + QStringLiteral(" leftovers");
+    if (m_reviewedAppGone)
+        return Texts::byteCount(selectedResidualBytes()) + QStringLiteral(" selected · ") + counts;
     return Texts::byteCount(m_selectedApp->appSize + selectedResidualBytes()) + QStringLiteral(" selected · the app and ")
-           + QString::number(m_selectedResiduals.size()) + QStringLiteral(" of ") + QString::number(m_residuals.size())
-           + QStringLiteral(" leftovers");
+           + counts;
 }
 
 QString UninstallerPaneModel::explanation() const
@@ -195,7 +202,9 @@ QString UninstallerPaneModel::sharedNote() const
 
 QString UninstallerPaneModel::buttonTitle() const
 {
-    return m_selectedApp ? QStringLiteral("Uninstall ") + m_selectedApp->name : QString();
+    if (!m_selectedApp)
+        return {};
+    return m_reviewedAppGone ? QStringLiteral("Remove Leftovers") : QStringLiteral("Uninstall ") + m_selectedApp->name;
 }
 
 // --- reading -------------------------------------------------------------------
@@ -361,6 +370,7 @@ void UninstallerPaneModel::selectApp(int row)
         return;
     const AppInfo app = m_appsModel.rows()[row];
     m_selectedApp = app;
+    m_reviewedAppGone = false;
     m_residuals.clear();
     m_sharedStays = false;
     m_selectedResiduals.clear();
@@ -407,6 +417,7 @@ QCoro::Task<> UninstallerPaneModel::runSearch(quint64 run, AppInfo app)
 
 void UninstallerPaneModel::clearReview()
 {
+    m_reviewedAppGone = false;
     m_selectedApp.reset();
     m_residuals.clear();
     m_sharedStays = false;
@@ -496,7 +507,20 @@ QCoro::Task<> UninstallerPaneModel::runUninstall(quint64 run, AppInfo app, QList
             m_listNote = result.leftoversLeft > 0 ? QStringLiteral("Removed ") + app.name + QStringLiteral(" · ") + left
                                                   : QString();
         }
+        if (goneWithLeftovers) {
+            // Nothing of the app itself is left to count.
+            for (AppInfo& listed : m_apps) {
+                if (listed.id == app.id)
+                    listed.appSize = 0;
+            }
+            if (!m_isLoading) {
+                m_appsModel.show(m_apps, m_searchText);
+                recordTotal(QDateTime::currentDateTimeUtc());
+            }
+        }
         if (sameReview && goneWithLeftovers) {
+            m_reviewedAppGone = true;
+            m_selectedApp->appSize = 0;
             const QSet<QUuid> stayed(result.leftoversStayed.begin(), result.leftoversStayed.end());
             m_residuals.removeIf([&stayed](const ResidualFile& r) { return !stayed.contains(r.id); });
             m_selectedResiduals = stayed;

@@ -174,6 +174,7 @@ private:
     std::optional<AppInfo> m_selectedApp;
     QList<ResidualFile> m_residuals;
     bool m_sharedStays = false; // the search's answer (findResiduals)
+    bool m_reviewedAppGone = false; // the app was uninstalled elsewhere; its leftovers stay reviewed
     bool m_isFindingResiduals = false;
     QSet<QUuid> m_selectedResiduals;
     bool m_isUninstalling = false;
