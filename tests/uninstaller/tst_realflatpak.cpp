@@ -27,17 +27,27 @@ QString linkTarget(const FixtureHome& fx, const QString& relative)
     return n > 0 ? QString::fromUtf8(target, int(n)) : QString();
 }
 
-// Why the real flatpak cannot serve here; empty when it can. Names a third
-// installation ("extra") in the installations.d of the fixture's system.
-QString prepare(const FixtureHome& fx)
+// Why the real flatpak cannot serve here; nothing when it can. Names a
+// third installation ("extra") in the installations.d of the fixture's system.
+std::optional<QString> prepare(const FixtureHome& fx)
 {
     if (QStandardPaths::findExecutable("flatpak").isEmpty())
-        return "the flatpak program is not installed here (scripts/setup.sh installs it)";
+        return QString("the flatpak program is not installed here (scripts/setup.sh installs it)");
     fx.makeDir(kExtra);
     fx.writeText("/etc/flatpak/installations.d/extra.conf",
                  "[Installation \"extra\"]\nPath=" + FileFacts::encode(fx.path(kExtra)) + "\nDisplayName=Extra\n");
-    return {};
+    return std::nullopt;
 }
+
+// Skips the running test, and makes the program end as skipped, when
+// `failure` (a step of flatpak's) says why flatpak cannot serve here.
+#define SKIP_WHEN_FLATPAK_FAILS(failure)                                                                 \
+    do {                                                                                                  \
+        if (const std::optional<QString> why = (failure)) {                                               \
+            MorvaneTest::noteSkipped(qPrintable("flatpak cannot serve here: " + *why));                   \
+            QSKIP(qPrintable(*why));                                                                      \
+        }                                                                                                 \
+    } while (false)
 
 } // namespace
 
@@ -47,12 +57,6 @@ QString prepare(const FixtureHome& fx)
 // itself skipped, not passed.
 class RealFlatpakTest : public QObject {
     Q_OBJECT
-
-    // Notes the skip for the program's exit and skips the running test.
-    static void skipBecause(const QString& why)
-    {
-        MorvaneTest::noteSkipped(qPrintable("flatpak cannot serve here: " + why));
-    }
 
     // Adds the local repository `repo` as the remote "test" of the user's,
     // the computer's (the fixture's system root) and the third installation;
@@ -84,22 +88,13 @@ private slots:
         FixtureHome fx(Places::Table::Linux);
         const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/var/lib/flatpak/exports/share");
         const QString repo = fx.path("/build/repo");
-        if (const QString why = prepare(fx); !why.isEmpty()) {
-            skipBecause(why);
-            QSKIP(qPrintable(why));
-        }
-        if (auto failed = buildFlatpak(fx, repo, "org.test.Hello", "Hello World", Qt::red, "stable",
-                                       {"--filesystem=xdg-config/hello world", "--filesystem=xdg-config/git:ro"})) {
-            skipBecause(*failed);
-            QSKIP(qPrintable(*failed));
-        }
+        SKIP_WHEN_FLATPAK_FAILS(prepare(fx));
+        SKIP_WHEN_FLATPAK_FAILS(buildFlatpak(fx, repo, "org.test.Hello", "Hello World", Qt::red, "stable",
+                                             {"--filesystem=xdg-config/hello world", "--filesystem=xdg-config/git:ro"}));
         QVERIFY(!buildFlatpak(fx, repo, "org.test.Viewer", "Picture Lens", Qt::blue));
         const auto remotes = addRemotes(repo);
         QVERIFY2(!remotes, qPrintable(remotes.value_or(QString())));
-        if (auto failed = install("--user", "org.test.Hello")) {
-            skipBecause(*failed);
-            QSKIP(qPrintable(*failed));
-        }
+        SKIP_WHEN_FLATPAK_FAILS(install("--user", "org.test.Hello"));
         QVERIFY(!install("--system", "org.test.Viewer"));
 
         // The links flatpak made, as the fixture makes them.
@@ -142,17 +137,10 @@ private slots:
         FixtureHome fx(Places::Table::Linux);
         const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/var/lib/flatpak/exports/share");
         const QString repo = fx.path("/build/repo");
-        if (const QString why = prepare(fx); !why.isEmpty()) {
-            skipBecause(why);
-            QSKIP(qPrintable(why));
-        }
-        for (const QString& branch : {QString("stable"), QString("beta")}) {
-            if (auto failed = buildFlatpak(fx, repo, "org.test.Dup", "Dup", Qt::green, branch,
-                                           {"--filesystem=xdg-config/dupconf:create"})) {
-                skipBecause(*failed);
-                QSKIP(qPrintable(*failed));
-            }
-        }
+        SKIP_WHEN_FLATPAK_FAILS(prepare(fx));
+        for (const QString& branch : {QString("stable"), QString("beta")})
+            SKIP_WHEN_FLATPAK_FAILS(buildFlatpak(fx, repo, "org.test.Dup", "Dup", Qt::green, branch,
+                                                 {"--filesystem=xdg-config/dupconf:create"}));
         QVERIFY(!buildFlatpak(fx, repo, "org.test.Third", "Third", Qt::yellow));
         const auto remotes = addRemotes(repo);
         QVERIFY2(!remotes, qPrintable(remotes.value_or(QString())));
@@ -161,10 +149,7 @@ private slots:
               std::pair{"--system", "app/org.test.Dup/x86_64/stable"},
               std::pair{"--installation=extra", "app/org.test.Dup/x86_64/stable"}, std::pair{"--user", "org.test.Third"},
               std::pair{"--installation=extra", "org.test.Third"}}) {
-            if (auto failed = install(where, ref)) {
-                skipBecause(*failed);
-                QSKIP(qPrintable(*failed));
-            }
+            SKIP_WHEN_FLATPAK_FAILS(install(where, ref));
         }
         QCOMPARE(AppSources::flatpakRefs(Engine::source(listedApp("org.test.Dup"))),
                  (QStringList{"app/org.test.Dup/x86_64/beta", "app/org.test.Dup/x86_64/stable"}));
