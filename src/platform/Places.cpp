@@ -479,7 +479,8 @@ QStringList resolve(const QString& location)
             for (const QString& folder : folderList(list)) {
                 // The system root stands for the system's folders; one of the
                 // home (~/.local/bin on PATH) is the home's own.
-                QString joined = within(folder, h) ? folder : clean(FileFacts::systemPath(folder));
+                const bool ofTheHome = h != QLatin1String("/") && within(folder, h);
+                QString joined = ofTheHome ? folder : clean(FileFacts::systemPath(folder));
                 if (joined == QLatin1String("/"))
                     joined.clear();
                 QStringList found;
