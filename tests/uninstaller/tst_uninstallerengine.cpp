@@ -134,7 +134,7 @@ void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
     makeFlatpak(fx, "org.kde.krita", 100, true, "Krita", user,
                 {"xdg-config/kritarc", "xdg-data/krita:create", "xdg-cache/krita", "xdg-pictures"});
     makeFlatpak(fx, "io.github.shiftey.Desktop", 100, true, "GitHub Desktop", user,
-                {"home:ro", "xdg-config/GitHub Desktop", "xdg-config/git:ro"});
+                {"home:ro", "xdg-config/GitHub Desktop", "xdg-config/git:ro", "~/.gitconfig", "~/.ghdesktop:create"});
     makeFlatpak(fx, "md.obsidian.Obsidian", 100, true, "Obsidian", user, {"xdg-config/obsidian"});
     makeFlatpak(fx, "org.gnome.Calculator", 100, true, "Calculator", user, {"xdg-state/calculator"});
     for (const auto& [id, name] : {std::pair{"com.other.Notes", "Other Notes"}, std::pair{"org.a.Reader", "Reader"},
@@ -177,13 +177,15 @@ void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
           ".local/share/akonadi", ".config/akonadi", ".local/share/containers", ".config/containers", ".config/enchant",
           ".local/share/gnome-shell", ".local/share/baloo", ".config/kwinrc", ".config/monitors.xml",
           ".config/QtProject.conf", ".var/app/org.gnome.Evolution", ".config/GIMP", ".config/inkscape", ".config/Typora",
-          ".var/app/org.example.Twice", ".config/twice", ".config/git"}) {
+          ".var/app/org.example.Twice", ".config/twice", ".config/git", ".ghdesktop"}) {
         const QString relative = entry;
         if (relative.contains(QRegularExpression("(rc|\\.conf|\\.xml|\\.INI)$")))
             fx.writeFile(relative, 10);
         else
             fx.writeFile(relative + "/data", 10);
     }
+    // A file of the home GitHub Desktop is granted: the user's own, for every program.
+    fx.writeText(".gitconfig", "[user]\n\tname = Someone\n");
     // Look-alikes: no app's whole name, another app's menu entry, personal files.
     for (const char* lookAlike :
          {".config/plasma-org.kde.plasma.desktop-appletsrc", ".local/share/desktop-directories/x", ".config/kritadisplayrc",
@@ -635,9 +637,9 @@ private slots:
         QTest::addRow("Krita: its sandbox and the places its metadata grants")
             << "org.kde.krita"
             << QStringList{".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita"} << false;
-        QTest::addRow("GitHub Desktop: never the whole home nor what it may only read")
-            << "io.github.shiftey.Desktop" << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop"}
-            << false;
+        QTest::addRow("GitHub Desktop: its hidden folder; never the whole home, a file of it, nor what it may only read")
+            << "io.github.shiftey.Desktop"
+            << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop", ".ghdesktop"} << false;
         QTest::addRow("Calculator: state it was not granted") << "org.gnome.Calculator"
                                                               << QStringList{".var/app/org.gnome.Calculator"} << false;
         QTest::addRow("Other Notes: its sandbox, not one of an id in other case nor the notes of Notes")

@@ -209,7 +209,9 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
         }
     }
     if (onlyWhatFlatpakGives) {
-        // Hidden folders of the home the metadata grants (~/.X).
+        // Hidden folders of the home the metadata grants (~/.X); never a
+        // file there (~/.gitconfig, ~/.bashrc: the user's own settings for
+        // every program).
         QStringList paths = granted.keys();
         paths.sort();
         for (const QString& path : std::as_const(paths)) {
@@ -217,7 +219,7 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
             if (path != home + QLatin1Char('/') + name)
                 continue;
             const auto facts = FileFacts::stat(path);
-            if (!facts)
+            if (!facts || facts->isLink || !facts->isDir)
                 continue;
             if (grantShared(name)) {
                 heldBack += facts->isLink ? 0 : 1;
