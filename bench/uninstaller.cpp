@@ -308,11 +308,12 @@ void desktopBench(const Bench::Options& options)
     const std::string searched = userFlatpak(3);
     const std::vector<std::string> list = {self, "--desktop-list"};
     const std::vector<std::string> search = {self, "--desktop-search", searched};
-    const std::vector<std::string> flatpak = {"flatpak", "list", "--app", "--columns=application,name"};
+    const std::vector<std::string> flatpak = {"flatpak", "list", "--app", "--columns=application,installation"};
     const bool hasFlatpak = Bench::run({"flatpak", "--version"}, errors).status == 0;
-    // The peer of one leftover search: read what is installed once (the
-    // system's and the user's entries and programs, the Flatpak list), then
-    // find the entries named after the app and measure them.
+    // The peer of one leftover search of a Flatpak app: read what is
+    // installed once (the system's and the user's entries and programs, the
+    // Flatpak list, the app's metadata), then find the entries named by its
+    // id (its sandbox) and measure them.
     const std::string script = options.dir + "/desktop-search.sh";
     {
         FILE* f = std::fopen(script.c_str(), "w");
@@ -320,9 +321,11 @@ void desktopBench(const Bench::Options& options)
                         "ls -f \"$root/usr/share/applications\" \"$root/usr/local/bin\" \"$root/usr/bin\" > \"$out\"\n"
                         "cat \"$root\"/usr/share/applications/*.desktop \"$home\"/.local/share/applications/*.desktop >> \"$out\"\n"
                         "%s"
+                        "cat \"$home/.local/share/flatpak/app/%s/current/active/metadata\" >> \"$out\" 2>/dev/null\n"
                         "for d in .config .cache .local/share .local/state .var/app; do\n"
-                        "  find \"$home/$d\" -maxdepth 1 \\( -iname 'user app 3' -o -name '%s' \\) -exec du -sb {} + ; done\n",
-                     hasFlatpak ? "flatpak list --app --columns=application >> \"$out\"\n" : "", searched.c_str());
+                        "  find \"$home/$d\" -maxdepth 1 -name '%s' -exec du -sb {} + ; done\n",
+                     hasFlatpak ? "flatpak list --app --columns=application,installation >> \"$out\"\n" : "",
+                     searched.c_str(), searched.c_str());
         std::fclose(f);
     }
     const std::vector<std::string> peerSearch = {"bash", script, root, home, options.dir + "/desktop-lists.out"};

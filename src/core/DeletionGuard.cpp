@@ -111,9 +111,28 @@ QStringList personalFolders() { return personalFor(standardize(Places::home()));
 QStringList tooBroad() { return rowTexts(Key::guardTooBroad); }
 QStringList residualParents() { return rowTexts(Key::guardResidualParents); }
 QStringList residualIdOnlyParents() { return rowTexts(Key::guardResidualIdOnlyParents); }
+namespace {
+
+// The folders of `key` that lie below the current home folder, relative to it.
+QStringList belowHome(Key key)
+{
+    const QString home = standardize(Places::home());
+    QStringList out;
+    for (const QString& folder : Places::paths(key)) {
+        const QString path = standardize(folder);
+        if (path.startsWith(home + QLatin1Char('/')))
+            out << path.mid(home.size() + 1);
+    }
+    return out;
+}
+
+} // namespace
+
 // The user's desktop entries, where an entry that starts the app is its own
 // whatever its name: the folder the uninstaller searches for them.
-QStringList residualEntryParents() { return rowTexts(Key::uninstallerDesktopEntries); }
+QStringList residualEntryParents() { return belowHome(Key::uninstallerDesktopEntries); }
+// The folders of PATH in the home, where a link to the app's file is its own.
+QStringList residualProgramParents() { return belowHome(Key::uninstallerPrograms); }
 QStringList computerResidualRoots() { return rowTexts(Key::guardComputerResiduals); }
 QStringList cleanableRoots() { return rowTexts(Key::guardCleanableRoots); }
 
@@ -272,6 +291,38 @@ bool textAdmitsNothing(const QString& home)
 
 } // namespace
 
+std::optional<QString> ownPathRefusal(const QString& rel, const QString& home)
+{
+    const QStringList relPieces = pieces(rel);
+    if (relPieces.isEmpty())
+        return QStringLiteral("~/ is too broad to delete safely.");
+    const QString name = relPieces.last();
+    const QString parent = relPieces.mid(0, relPieces.size() - 1).join(QLatin1Char('/'));
+    const bool placed = parent.isEmpty() ? name.startsWith(QLatin1Char('.'))
+                                         : (residualParents().contains(parent) && !residualIdOnlyParents().contains(parent))
+                                               || residualProgramParents().contains(parent);
+    if (!placed)
+        return rel + QStringLiteral(" is not a place apps leave residual files.");
+    for (const QString& shared : Places::texts(Key::guardProtectedAppData)) {
+        if (name.startsWith(shared, Qt::CaseInsensitive))
+            return name + QStringLiteral(" is shared data, not the app's own.");
+    }
+    if (isDesktopComponent(name))
+        return name + QStringLiteral(" belongs to the desktop, not to the app.");
+    for (const QString& folder : personalFor(home)) {
+        if (const qsizetype n = matchedPieces(relPieces, folder, false))
+            return QStringLiteral("~/") + relPieces.mid(0, n).join(QLatin1Char('/'))
+                   + QStringLiteral(" holds your own files, not the app's.");
+    }
+    for (const QStringList& places : {residualParents(), tooBroad(), residualEntryParents(), residualProgramParents()}) {
+        for (const QString& place : places) {
+            if (place == rel || place.startsWith(rel + QLatin1Char('/')))
+                return QStringLiteral("~/") + rel + QStringLiteral(" is too broad to delete safely.");
+        }
+    }
+    return std::nullopt;
+}
+
 bool homeAdmitsNothing(const QString& rawHome)
 {
     const QString home = standardize(rawHome);
@@ -336,6 +387,12 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
                                          : QStringLiteral(" lies directly in your home folder, where nothing is removed.")));
             return std::nullopt;
         case Scope::residuals:
+            if (std::any_of(scope.appPaths.begin(), scope.appPaths.end(),
+                            [&](const QString& own) { return standardize(own) == path; })) {
+                if (auto reason = ownPathRefusal(rel, home))
+                    return refuse(Rule::residual, *reason);
+                return std::nullopt;
+            }
             if (auto reason = residualRefusalReason(rel, scope.appTerms, scope.appEntries))
                 return refuse(Rule::residual, *reason);
             return std::nullopt;

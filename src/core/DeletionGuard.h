@@ -23,12 +23,16 @@ struct Scope {
     // application, admitted directly in a folder of residualEntryParents()
     // whatever the terms.
     QStringList appEntries;
+    // Residuals only: absolute paths the system names as the application's
+    // own whatever they are called (what a Flatpak app's metadata grants it,
+    // a link on PATH to its file), admitted as ownPathRefusal() says.
+    QStringList appPaths;
 
-    static Scope makeJunk() { return {junk, {}, {}}; }
-    static Scope makePicked() { return {picked, {}, {}}; }
-    static Scope makeResiduals(QStringList terms, QStringList entries = {})
+    static Scope makeJunk() { return {junk, {}, {}, {}}; }
+    static Scope makePicked() { return {picked, {}, {}, {}}; }
+    static Scope makeResiduals(QStringList terms, QStringList entries = {}, QStringList paths = {})
     {
-        return {residuals, std::move(terms), std::move(entries)};
+        return {residuals, std::move(terms), std::move(entries), std::move(paths)};
     }
 };
 
@@ -82,6 +86,15 @@ bool homeAdmitsNothing(const QString& home);
 std::optional<QString> residualRefusalReason(const QString& relativePath, const QStringList& appTerms,
                                              const QStringList& appEntries = {});
 
+// A path below `home` (`relativePath`) that the system names as an app's
+// own (Scope::appPaths): nothing when it is one entry directly in a residual
+// place (~/.config, ~/.cache, ~/.local/share…, not ~/.var/app), in a folder
+// of residualProgramParents(), or a hidden one directly in the home, and is
+// none of the shared data, the desktop's own data, the user's own files
+// (personalFolders()) nor a folder that holds one of the guard's places
+// (~/.local, ~/.config itself); otherwise the reason.
+std::optional<QString> ownPathRefusal(const QString& relativePath, const QString& home);
+
 // Linux: a term holding "." is an app's id (a Flatpak id, a desktop entry's
 // id) and is compared with case, as Flatpak compares ids.
 bool isAppId(const QString& term);
@@ -113,7 +126,10 @@ QString standardize(const QString& path);
 // The selected table's lists as the rules read them: absolute texts, and
 // home-relative ones without "~/". personalFolders() holds the user's XDG
 // folders (as named in user-dirs.dirs) relative to the current home folder;
-// one equal to or outside it is left out.
+// one equal to or outside it is left out. residualEntryParents() (the user's
+// desktop entries) and residualProgramParents() (the folders of PATH) are
+// those of their places that lie below the current home folder, relative
+// to it.
 QStringList systemRoots();
 QStringList protectedPrefixes();
 QStringList managedPaths();
@@ -123,6 +139,7 @@ QStringList tooBroad();
 QStringList residualParents();
 QStringList residualIdOnlyParents();
 QStringList residualEntryParents();
+QStringList residualProgramParents();
 QStringList computerResidualRoots();
 QStringList cleanableRoots();
 

@@ -43,19 +43,20 @@ std::optional<FileFacts::FileId> followedId(const QString& path)
     return FileFacts::FileId{st.st_dev, st.st_ino};
 }
 
-// The file an Exec program runs: an absolute path, or a bare name found in
-// the folders of PATH, with links followed.
-std::optional<FileFacts::FileId> programFile(const QString& program)
+// Where an Exec program lies: an absolute path as it is, or a bare name in
+// the first folder of PATH that has it; empty when nothing lies there.
+QString programPath(const QString& program)
 {
     if (program.startsWith(QLatin1Char('/')))
-        return followedId(program);
+        return program;
     if (program.isEmpty() || program.contains(QLatin1Char('/')))
-        return std::nullopt;
+        return {};
     for (const QString& folder : Places::paths(Places::Key::uninstallerPrograms)) {
-        if (const auto id = followedId(below(folder, program)))
-            return id;
+        const QString path = below(folder, program);
+        if (followedId(path))
+            return path;
     }
-    return std::nullopt;
+    return {};
 }
 
 // A folder inside a Flatpak installation: the installation
@@ -70,7 +71,8 @@ struct InInstallation {
 std::optional<InInstallation> installationOf(const QString& folder)
 {
     const QString real = QFileInfo(folder).canonicalFilePath();
-    for (const QString& installation : Places::paths(Places::Key::uninstallerFlatpakInstallations)) {
+    for (const Installation& known : flatpakInstallations()) {
+        const QString& installation = known.path;
         if (folder.startsWith(installation + QLatin1Char('/')))
             return InInstallation{installation, folder};
         const QString realInstallation = QFileInfo(installation).canonicalFilePath();
@@ -97,7 +99,7 @@ bool readPrograms(const QString& folder, bool entries, QList<Program>& out, cons
                 continue;
             program.id.chop(kDesktopSuffix.size());
             const auto entry = inside ? DesktopEntryReader::readWithin(inside->installation, below(inside->folder, name))
-                                      : DesktopEntryReader::read(program.path);
+                                      : DesktopEntryReader::readThrough(program.path);
             if (entry) {
                 program.name = entry->name;
                 program.exec = entry->exec;
@@ -179,6 +181,12 @@ QString appImageName(const QString& fileName)
     return name;
 }
 
+std::optional<FileFacts::FileId> programFile(const QString& program)
+{
+    const QString path = programPath(program);
+    return path.isEmpty() ? std::nullopt : followedId(path);
+}
+
 bool leadsTo(const QString& program, const FileFacts::FileId& file)
 {
     const auto id = programFile(program);
@@ -194,16 +202,27 @@ bool runs(const DesktopEntryReader::Entry& entry, const Source& source)
     case Kind::appImage:
     case Kind::bundle:
         return program == source.path || leadsTo(program, source.entry);
-    case Kind::flatpak: {
-        const QString base = program.section(QLatin1Char('/'), -1);
-        if (base == QLatin1String("flatpak"))
-            return entry.exec.contains(QLatin1String("run")) && entry.exec.contains(source.id);
-        // The launcher Flatpak exports for the id: <installation>/exports/bin/<id>.
-        return base == source.id
-               && (!program.contains(QLatin1Char('/')) || program.section(QLatin1Char('/'), 0, -2).endsWith(QLatin1String("/exports/bin")));
-    }
+    case Kind::flatpak:
+        return runsFlatpak(entry.exec, source);
     }
     return false;
+}
+
+QStringList homeLinksTo(const FileFacts::FileId& file)
+{
+    QStringList out;
+    const QString home = Places::home();
+    for (const QString& folder : Places::paths(Places::Key::uninstallerPrograms)) {
+        if (!folder.startsWith(home + QLatin1Char('/')))
+            continue;
+        for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
+            const QString path = below(folder, name);
+            const auto facts = FileFacts::stat(path);
+            if (facts && facts->isLink && followedId(path) == file && !out.contains(path))
+                out << path;
+        }
+    }
+    return out;
 }
 
 QList<Source> bundles()
@@ -265,7 +284,7 @@ QList<Source> flatpakApps()
 namespace {
 
 // The AppImages, named by the user's desktop entries `readEntries` gives
-// (asked on the first AppImage found).
+// (asked once).
 template <typename ReadEntries>
 QList<Source> appImagesNamedBy(const ReadEntries& readEntries)
 {
@@ -275,9 +294,36 @@ QList<Source> appImagesNamedBy(const ReadEntries& readEntries)
         QString id;
         QString name;
         QString icon;
+        QString program; // where the Exec program lies (programPath)
         std::optional<FileFacts::FileId> file;
     };
-    std::optional<QList<UserEntry>> entries;
+    QList<UserEntry> entries;
+    for (const Program& program : readEntries()) {
+        if (program.exec.isEmpty())
+            continue;
+        const QString path = programPath(program.exec.first());
+        entries << UserEntry{program.id, program.name, program.icon, path,
+                             path.isEmpty() ? std::nullopt : followedId(path)};
+    }
+    const auto add = [&](const QString& path, const FileFacts::Entry& facts, const QString& fileName) {
+        QString id = appImageName(fileName);
+        QString display = id;
+        QString icon;
+        // Of the entries that run it, the one named as its file is, else the
+        // first by name.
+        const auto rank = [&id](const UserEntry& e) { return std::pair{e.id.compare(id, Qt::CaseInsensitive) != 0, e.id}; };
+        const UserEntry* own = nullptr;
+        for (const UserEntry& e : entries) {
+            if (e.file && *e.file == facts.id && (!own || rank(e) < rank(*own)))
+                own = &e;
+        }
+        if (own) {
+            id = own->id;
+            display = own->name.isEmpty() ? own->id : own->name;
+            icon = own->icon;
+        }
+        out << Source{Kind::appImage, path, id, display, facts.id, icon, {}};
+    };
     for (const QString& root : Places::paths(Places::Key::uninstallerAppImageFolders)) {
         for (const QString& name : FolderListing::names(root).value_or(QStringList())) {
             if (name.startsWith(QLatin1Char('.')))
@@ -286,27 +332,33 @@ QList<Source> appImagesNamedBy(const ReadEntries& readEntries)
             if (!isAppImage(path))
                 continue;
             const auto facts = FileFacts::stat(path);
-            if (!facts || facts->isLink || facts->isDir)
-                continue;
-            if (!entries) {
-                entries.emplace();
-                for (const Program& program : readEntries()) {
-                    if (!program.exec.isEmpty())
-                        *entries << UserEntry{program.id, program.name, program.icon, programFile(program.exec.first())};
-                }
-            }
-            QString id = appImageName(name);
-            QString display = id;
-            QString icon;
-            const auto own = std::find_if(entries->cbegin(), entries->cend(),
-                                          [&](const UserEntry& e) { return e.file && *e.file == facts->id; });
-            if (own != entries->cend()) {
-                id = own->id;
-                display = own->name.isEmpty() ? own->id : own->name;
-                icon = own->icon;
-            }
-            out << Source{Kind::appImage, path, id, display, facts->id, icon, {}};
+            if (facts && !facts->isLink && !facts->isDir)
+                add(path, *facts, name);
         }
+    }
+    // An AppImage a desktop entry runs from anywhere else in the home
+    // (~/Downloads, ~/AppImages), reached through links as the entry reaches it.
+    const QString home = Places::home();
+    const QString realHome = QFileInfo(home).canonicalFilePath();
+    for (const UserEntry& entry : std::as_const(entries)) {
+        if (!entry.file || entry.program.isEmpty() || realHome.isEmpty())
+            continue;
+        const bool listed = std::any_of(out.cbegin(), out.cend(), [&](const Source& s) { return s.entry == *entry.file; });
+        const QString real = QFileInfo(entry.program).canonicalFilePath();
+        if (listed || !real.startsWith(realHome + QLatin1Char('/')))
+            continue;
+        // Named below the home as the rest of the program names it; never
+        // one thrown away already.
+        const QString path = home + real.mid(realHome.size());
+        const QStringList trash = Places::paths(Places::Key::trashFiles);
+        const bool inTrash = std::any_of(trash.begin(), trash.end(), [&](const QString& t) {
+            return path.startsWith(t + QLatin1Char('/'));
+        });
+        if (inTrash || !isAppImage(path))
+            continue;
+        const auto facts = FileFacts::stat(path);
+        if (facts && !facts->isLink && !facts->isDir && facts->id == *entry.file)
+            add(path, *facts, path.section(QLatin1Char('/'), -1));
     }
     return out;
 }
@@ -348,40 +400,6 @@ QByteArray stamp()
         }
     }
     return hash.result();
-}
-
-QStringList installedFlatpakIds(const QDeadlineTimer& deadline, qsizetype limit, bool* whole)
-{
-    QStringList ids;
-    QSet<QString> seen;
-    const auto add = [&ids, &seen, limit](const QString& id) {
-        if (ids.size() < limit && isFlatpakId(id) && !seen.contains(id)) {
-            seen.insert(id);
-            ids << id;
-        }
-    };
-    for (const Places::Key key : {Places::Key::uninstallerFlatpakApps, Places::Key::uninstallerSystemFlatpakApps}) {
-        for (const QString& root : Places::paths(key)) {
-            for (const QString& id : FolderListing::names(root).value_or(QStringList()))
-                add(id);
-        }
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-    if (deadline.hasExpired() || left.count() <= 0) {
-        if (whole)
-            *whole = false;
-        return ids;
-    }
-    const ChildProcess::Result listed = ChildProcess::run(
-        QStringLiteral("flatpak"), {QStringLiteral("list"), QStringLiteral("--app"), QStringLiteral("--columns=application")},
-        left);
-    if (listed.timedOut && whole)
-        *whole = false;
-    if (listed.exitCode == 0) {
-        for (const QByteArray& line : listed.output.split('\n'))
-            add(QString::fromUtf8(line.trimmed()));
-    }
-    return ids;
 }
 
 QList<Program> systemPrograms(const QDeadlineTimer& deadline, qsizetype limit, bool* whole)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Where installed applications come from, read without running anything:
 // application bundles in the folders of Places::Key::uninstallerAppFolders
 // (the macOS table), the user's Flatpak apps and the AppImage files of the
@@ -39,9 +41,11 @@ QList<Source> bundles();
 // when neither has a Name.
 QList<Source> flatpakApps();
 // AppImages: regular files (not links) directly in the AppImage folders that
-// carry the AppImage magic; never run. Id and name: the entry name and Name
-// of the user's desktop entry whose Exec program is the file (also through a
-// link or PATH, leadsTo()), else appImageName() of the file name for both.
+// carry the AppImage magic, then those the user's desktop entries run from
+// anywhere else in the home folder (their Exec program, through links or
+// PATH; a file once); never run. Id and name: the entry name and Name of the
+// user's desktop entry whose Exec program is the file (also through a link
+// or PATH, leadsTo()), else appImageName() of the file name for both.
 // Icon: that entry's Icon.
 QList<Source> appImages();
 // bundles(), flatpakApps() and appImages(), in that order; each root in table
@@ -53,13 +57,81 @@ QList<Source> all();
 // renamed there, or a desktop entry changed in the user's entries folder.
 QByteArray stamp();
 
-// The ids of every Flatpak app installed for the user or the computer: the
-// folders of Places::Key::uninstallerFlatpakApps and uninstallerSystemFlatpakApps
-// and the lines of `flatpak list --app --columns=application` (run with an
-// argument list, within what is left of `deadline`; not run once it has
-// passed). Each id once, valid ids only, at most `limit`. `whole` (when
-// given) is cleared when the command was not run to its end in time.
-QStringList installedFlatpakIds(const QDeadlineTimer& deadline, qsizetype limit, bool* whole = nullptr);
+// --- Flatpak ---
+
+// One Flatpak installation.
+struct Installation {
+    QString path; // its folder
+    QString id;   // "user", "default" (the computer's) or its .conf file's id
+    friend bool operator==(const Installation&, const Installation&) = default;
+};
+// Every installation Flatpak itself knows, in the order it looks in them:
+// the user's (Places::Key::uninstallerFlatpakInstallations, first), the
+// computer's, then those the *.conf files of
+// Places::Key::uninstallerFlatpakConfigs name (`[Installation "id"]` groups
+// with an absolute Path=, files in name order). A folder once.
+QList<Installation> flatpakInstallations();
+
+// One app installed in one installation.
+struct InstalledFlatpak {
+    QString id;
+    QString installation; // its folder; empty: one `flatpak list` names that is not known here
+    friend bool operator==(const InstalledFlatpak&, const InstalledFlatpak&) = default;
+};
+// Every Flatpak app of every installation: the app folders of
+// flatpakInstallations() (valid ids only) and the lines of `flatpak list
+// --app --columns=application,installation` (run with an argument list,
+// within what is left of `deadline`; not run once it has passed). Each pair
+// once, at most `limit`. `whole` (when given) is cleared when the command was
+// not run to its end in time.
+QList<InstalledFlatpak> installedFlatpaks(const QDeadlineTimer& deadline, qsizetype limit, bool* whole = nullptr);
+// One line of that list ("org.x.App\tsystem (extra)") read against the
+// known installations; nullopt when it is no such line.
+std::optional<InstalledFlatpak> parseListedFlatpak(const QByteArray& line, const QList<Installation>& installations);
+
+// A host place a Flatpak app's metadata lets it write, named by one entry
+// directly in a base folder: xdg-config/X, xdg-data/X, xdg-cache/X (also
+// written ~/.config/X, ~/.local/share/X, ~/.cache/X) or a hidden ~/.X
+// (also home/.X).
+struct Grant {
+    enum class Base { config, data, cache, home };
+    Base base = Base::config;
+    QString name;
+    friend bool operator==(const Grant&, const Grant&) = default;
+};
+// The grants of a metadata file's bytes ([Context] filesystems=), in their
+// order: entries read in turn, a later one of the same place replacing an
+// earlier one and "!place" taking it back; read-only ones (":ro") are no
+// grant to write. Whole folders (home, host, xdg-config alone) and places
+// deeper than one entry are none either.
+QList<Grant> parseGrants(const QByteArray& metadata);
+// The grants of the Flatpak app `app` deployed now (current/active/metadata,
+// read with links followed only inside its installation); none when it
+// cannot be read.
+QList<Grant> flatpakGrants(const Source& app);
+// The full refs ("app/<id>/<arch>/<branch>") of the app's deployed branches
+// (each <arch>/<branch> folder holding "active"), sorted.
+QStringList flatpakRefs(const Source& app);
+// Whether anything of the app is still deployed: its "current" or a ref.
+bool isDeployed(const Source& app);
+
+// What an Exec runs when it is `flatpak run`: flatpak's own options, "run",
+// run's options (those taking a value with it or after it), then the app
+// ("<id>", "<id>//<branch>" or "<id>/<arch>/<branch>"); what follows is the
+// app's. `installation`: the id of the installation --user ("user"),
+// --system ("default") or --installation=<id> names; nullopt when none is.
+struct FlatpakRun {
+    QString id;
+    std::optional<QString> installation;
+    friend bool operator==(const FlatpakRun&, const FlatpakRun&) = default;
+};
+std::optional<FlatpakRun> flatpakRun(const QStringList& exec);
+// Whether the Exec `exec` starts the Flatpak app `app` (see runs()).
+bool runsFlatpak(const QStringList& exec, const Source& app);
+// The file the Exec program `program` runs (an absolute path, or a bare name
+// found in the folders of Places::Key::uninstallerPrograms), links followed;
+// nullopt when nothing lies there.
+std::optional<FileFacts::FileId> programFile(const QString& program);
 
 // A program installed by the system's packages or for the user alone, by
 // the names it answers to.
@@ -75,10 +147,11 @@ struct Program {
 };
 // The desktop entries in the folders of Places::Key::uninstallerSystemEntries,
 // then the programs in the folders of Places::Key::uninstallerPrograms, each
-// folder in listing order, hidden names left out. Only names are read:
-// nothing is run, no link is followed (an entry that is a link or cannot be
-// read gives its file name alone), except in a Flatpak installation's exports,
-// whose links are followed while they stay inside it. Stops once `deadline`
+// folder in listing order, hidden names left out. Only names are read and
+// nothing is run: an entry that is a link is read through it as the desktop
+// reads it (readThrough), except in a Flatpak installation's exports, whose
+// links are followed only while they stay inside it; one that cannot be
+// read gives its file name alone. Stops once `deadline`
 // has passed or `limit` programs are listed, and answers what it read by
 // then; `whole` (when given) is cleared when it stopped so.
 QList<Program> systemPrograms(const QDeadlineTimer& deadline, qsizetype limit, bool* whole = nullptr);
@@ -104,9 +177,15 @@ QString appImageName(const QString& fileName);
 // hard link). Reads the file system.
 bool leadsTo(const QString& program, const FileFacts::FileId& file);
 // Whether `entry` runs the app at `source`: its Exec program is the
-// AppImage's or bundle's file (leadsTo()); for a Flatpak app, the program is
-// "flatpak" and the arguments hold "run" and the id, or the program is the
-// launcher Flatpak exports for the id (exports/bin/<id>, or <id> alone).
+// AppImage's or bundle's file (its path, or leadsTo()); for a Flatpak app,
+// it is `flatpak run` of the app's id (flatpakRun()) in the app's
+// installation (the one named, else the first of flatpakInstallations() in
+// which the id is deployed, or the app's own when none has it any more), or
+// the launcher the app's installation exports for it (exports/bin/<id>, also
+// reached on PATH).
 bool runs(const DesktopEntryReader::Entry& entry, const Source& source);
+// The links directly in the folders of PATH that lie in the home folder
+// which lead to the file `file` (links followed), in PATH order.
+QStringList homeLinksTo(const FileFacts::FileId& file);
 
 } // namespace AppSources

@@ -121,6 +121,18 @@ QStringList folderList(const FolderList& list)
     return out;
 }
 
+// Variables that name one system folder for a program that reads them as
+// they are (Flatpak's), and the folder below the system root used when one is
+// unset, relative or holds "..".
+struct SystemFolder {
+    const char* variable;
+    const char* fallback;
+};
+constexpr SystemFolder kSystemFolders[] = {
+    {"FLATPAK_SYSTEM_DIR", "/var/lib/flatpak"},
+    {"FLATPAK_CONFIG_DIR", "/etc/flatpak"},
+};
+
 const Base& baseOf(XdgBase base)
 {
     for (const Base& b : kBases) {
@@ -463,8 +475,12 @@ QStringList resolve(const QString& location)
             // Each folder of the list is a base: only the table's pieces are patterns.
             const QStringList rest = location.mid(variable.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
             QStringList out;
+            const QString h = home();
             for (const QString& folder : folderList(list)) {
-                QString joined = clean(FileFacts::systemPath(folder));
+                // The system root stands for the system's folders; one of the
+                // home (~/.local/bin on PATH) is the home's own.
+                const bool ofTheHome = h != QLatin1String("/") && within(folder, h);
+                QString joined = ofTheHome ? folder : clean(FileFacts::systemPath(folder));
                 if (joined == QLatin1String("/"))
                     joined.clear();
                 QStringList found;
@@ -477,6 +493,16 @@ QStringList resolve(const QString& location)
                 }
             }
             return out;
+        }
+        for (const SystemFolder& f : kSystemFolders) {
+            const QString variable = QLatin1Char('$') + QLatin1String(f.variable);
+            if (location != variable && !location.startsWith(variable + QLatin1Char('/')))
+                continue;
+            const QString value = clean(environment(f.variable));
+            base = value.startsWith(QLatin1Char('/')) && !holdsParentPiece(value)
+                       ? value
+                       : clean(FileFacts::systemPath(QLatin1String(f.fallback)));
+            rest = location.mid(variable.size());
         }
         for (const Base& b : kBases) {
             const QString variable = QLatin1Char('$') + QLatin1String(b.variable);

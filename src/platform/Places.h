@@ -29,7 +29,12 @@
 //                                FileFacts::systemPath(); "$PATH" likewise
 //                                (default /usr/local/bin:/usr/bin:/bin).
 //                                Relative entries and ".." are passed over;
-//                                "*" in a value is a plain character
+//                                "*" in a value is a plain character; a
+//                                folder in the home folder is taken as it is
+//   "$FLATPAK_SYSTEM_DIR/rel"    also $FLATPAK_CONFIG_DIR: the variable's
+//                                absolute folder as it is, else
+//                                /var/lib/flatpak (/etc/flatpak) joined to
+//                                FileFacts::systemPath()
 //   "xdg:DOCUMENTS"              an XDG user folder (DESKTOP, DOCUMENTS,
 //                                DOWNLOAD, MUSIC, PICTURES, VIDEOS, TEMPLATES,
 //                                PUBLICSHARE), read from user-dirs.dirs
@@ -215,8 +220,8 @@ enum class Key {
     uninstallerFlatpakApps,     // the user's Flatpak apps, one folder per id
     uninstallerFlatpakEntries,  // desktop entries Flatpak exports for them
     uninstallerAppImageFolders, // folders of AppImage files (direct entries)
-    uninstallerDesktopEntries,  // the user's own desktop entries (home-relative:
-                                // the guard admits an app's own entry there)
+    uninstallerDesktopEntries,  // the user's own desktop entries (the guard
+                                // admits an app's own entry there)
     leftoverPreferences,        // the places searched for leftovers, in
     leftoverCaches,             // search order (UninstallerEngine reads
     leftoverAppSupport,         // each one's category)
@@ -245,6 +250,8 @@ enum class Key {
     uninstallerFlatpakInstallations, // the Flatpak installations (the user's,
                                 // then the computer's): links in one are
                                 // followed only while they stay inside it
+    uninstallerFlatpakConfigs,  // folders of *.conf files naming more
+                                // Flatpak installations ([Installation "id"] Path=)
 
     // --- Privacy ---
     privacyChromiumRoots,  // browser data folders holding Default, Profile <n>

@@ -145,8 +145,8 @@ const LeftoverKindWords kLeftoverKinds[] = {
     {{"App Support", "App data"},
      {"Documents and unsynced data", "Documents and unsynced data"},
      {"What the app stores for you: libraries, documents and data not yet synced. Kept unless you select it.",
-      "What the app stores for you in ~/.local/share: libraries, documents and data not yet synced. Kept unless "
-      "you select it."}},
+      "What the app stores for you in ~/.local/share or a folder of its own in your home: libraries, documents and "
+      "data not yet synced. Kept unless you select it."}},
     {{"Logs", "Logs"},
      {"Diagnostics only", "Diagnostics only"},
      {"Records of what the app did, kept for diagnosing problems. Safe to remove.",
@@ -163,10 +163,11 @@ const LeftoverKindWords kLeftoverKinds[] = {
      {"Signs you out", "Signs you out"},
      {"The app's cookies: removing them signs you out of the sites it used.",
       "The app's cookies: removing them signs you out of the sites it used."}},
-    {{"Other", "Menu entries"},
-     {"Review before removing", "Left in the app menu"},
+    {{"Other", "Launchers"},
+     {"Review before removing", "Menu entries and links"},
      {"Data of the app that fits no other kind. Review it before removing.",
-      "The app's entry in the applications menu. Once the app is gone it starts nothing."}},
+      "What starts the app: its entry in the applications menu, or a link to it in a folder of your PATH. Once the "
+      "app is gone it starts nothing."}},
 };
 
 QString leftoverKindText(int kind, Table table, const char* (LeftoverKindWords::*texts)[2])

@@ -123,7 +123,7 @@ QString uninstallerIdColumn(Table table = Places::selected());
 // Preferences, 1 Caches, 2 App Support, 3 Logs, 4 Containers, 5 Saved State,
 // 6 Cookies, 7 Other): its title, its short note and its tooltip. Linux names
 // its own places: Settings, Caches, App data, Logs, Sandbox data, State,
-// Cookies, Menu entries. Empty for a position out of range.
+// Cookies, Launchers. Empty for a position out of range.
 QString leftoverKindTitle(int kind, Table table = Places::selected());
 QString leftoverKindNote(int kind, Table table = Places::selected());
 QString leftoverKindTip(int kind, Table table = Places::selected());

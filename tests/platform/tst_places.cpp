@@ -72,7 +72,7 @@ private slots:
             for (const Table table : {Table::macOS, Table::Linux}) {
                 for (const QString& text : Places::texts(key, table)) {
                     const bool known = text.startsWith("~") || text.startsWith("/") || text.startsWith("$XDG_")
-                                       || text == "$PATH" || text.startsWith("xdg:");
+                                       || text == "$PATH" || text.startsWith("$FLATPAK_") || text.startsWith("xdg:");
                     QVERIFY2(known, qPrintable(Places::keyName(key) + ": " + text));
                     if (!text.contains('*'))
                         QVERIFY2(!Places::resolve(text).isEmpty(), qPrintable(Places::keyName(key) + ": " + text));
@@ -174,6 +174,15 @@ private slots:
         QTest::addRow("Flatpak installations: the user's, then the computer's")
             << linux << int(Key::uninstallerFlatpakInstallations) << defaults
             << QStringList{"~/.local/share/flatpak", "/var/lib/flatpak"};
+        QTest::addRow("the computer's Flatpak installation at FLATPAK_SYSTEM_DIR, as it is")
+            << linux << int(Key::uninstallerFlatpakInstallations) << QStringList{"FLATPAK_SYSTEM_DIR=~/system"}
+            << QStringList{"~/.local/share/flatpak", "~/system"};
+        QTest::addRow("FLATPAK_SYSTEM_DIR relative: the default")
+            << linux << int(Key::uninstallerFlatpakInstallations) << QStringList{"FLATPAK_SYSTEM_DIR=system"}
+            << QStringList{"~/.local/share/flatpak", "/var/lib/flatpak"};
+        QTest::addRow("programs: a folder of the home on PATH, as it is")
+            << linux << int(Key::uninstallerPrograms) << QStringList{"PATH=~/.local/bin:/usr/bin"}
+            << QStringList{"~/.local/bin", "/usr/bin"};
     }
     void pathsPerKey()
     {

@@ -23,6 +23,7 @@ int g_unexpected = 0;
 QtMessageHandler g_previous = nullptr;
 QTemporaryDir* g_runtimeDir = nullptr;
 std::atomic_bool g_mountsMissing{false};
+QStringList g_skipped; // under g_mutex
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -107,6 +108,13 @@ bool allExpectedWarningsSeen()
 
 void noteMountsMissing() { g_mountsMissing.store(true); }
 
+void noteSkipped(const char* why)
+{
+    QMutexLocker lock(&g_mutex);
+    if (!g_skipped.contains(QString::fromUtf8(why)))
+        g_skipped << QString::fromUtf8(why);
+}
+
 int run(QObject* testObject, int argc, char** argv)
 {
     QTest::qInit(testObject, argc, argv);
@@ -125,6 +133,11 @@ int run(QObject* testObject, int argc, char** argv)
     if (failures == 0 && g_mountsMissing.load()) {
         std::fprintf(stderr, "SKIPPED: mounts cannot be made here (root and a mount namespace of its own are"
                              " needed); the tests that need them did not run.\n");
+        return kSkipped;
+    }
+    if (failures == 0 && !g_skipped.isEmpty()) {
+        for (const QString& why : std::as_const(g_skipped))
+            std::fprintf(stderr, "SKIPPED: %s\n", qPrintable(why));
         return kSkipped;
     }
     return failures;

@@ -36,6 +36,10 @@ bool allExpectedWarningsSeen();
 // nothing failed, the executable then exits with kSkipped, which CTest reports
 // as skipped rather than passed.
 void noteMountsMissing();
+// A test skipped because what it needs cannot run here (`why`, one sentence).
+// When nothing failed, the executable then exits with kSkipped too; the
+// build registers such a program with CTest's skip code.
+void noteSkipped(const char* why);
 inline constexpr int kSkipped = 77;
 
 int run(QObject* testObject, int argc, char** argv);

@@ -3,14 +3,19 @@
 #include "FixtureHome.h"
 
 #include "platform/FileFacts.h"
+#include "tools/uninstaller/UninstallerEngine.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QString>
+#include <QtTest>
 #include <QVariantMap>
 
 #include <plist/plist.h>
@@ -18,6 +23,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include <unistd.h>
 
 // Applications laid out in a fixture home the way their sources keep them.
 namespace UninstallerFixtures {
@@ -64,20 +72,35 @@ inline QByteArray flatpakEntry(const QString& id, const QString& name)
            + " @@u %U @@\nIcon=" + id.toUtf8() + "\nX-Flatpak=" + id.toUtf8() + "\n";
 }
 
+// The metadata file `flatpak build-finish` writes for an app whose
+// [Context] filesystems are `filesystems` (none: no [Context] group).
+inline QByteArray flatpakMetadata(const QString& id, const QStringList& filesystems)
+{
+    QByteArray out = "[Application]\nname=" + id.toUtf8() + "\nruntime=org.test.Platform/x86_64/1\n"
+                     "sdk=org.test.Platform/x86_64/1\ncommand=app\n";
+    if (!filesystems.isEmpty())
+        out += "\n[Context]\nfilesystems=" + filesystems.join(';').toUtf8() + ";\n";
+    return out;
+}
+
 // A Flatpak app laid out as Flatpak deploys it in the installation
 // `installation` (the user's by default; "/var/lib/flatpak" for the
-// computer's): app/<id>/current -> x86_64/stable, stable/active -> the
-// commit, the commit's files (`bytes` in all, one hidden file of 10 bytes
-// among them) and, when `name` is set, its deployed desktop entry exported
-// as Flatpak exports it, a relative link in exports/share/applications
-// (the app then measures `bytes` when they hold the entry). Without
-// `withCurrent` the app has no current deployment. Returns the app's folder.
+// computer's): app/<id>/current -> x86_64/<branch>, <branch>/active -> the
+// commit, the commit's metadata (granting `filesystems`) and files (`bytes`
+// in all, one hidden file of 10 bytes among them) and, when `name` is set,
+// its deployed desktop entry exported as Flatpak exports it, a relative link
+// in exports/share/applications (the app then measures `bytes` when they
+// hold the entry). Without `withCurrent` the app has no current deployment.
+// Returns the app's folder.
 inline QString makeFlatpak(const FixtureHome& fx, const QString& id, qint64 bytes, bool withCurrent = true,
-                           const QString& name = {}, const QString& installation = ".local/share/flatpak")
+                           const QString& name = {}, const QString& installation = ".local/share/flatpak",
+                           const QStringList& filesystems = {}, const QString& branch = "stable")
 {
     const QString app = installation + "/app/" + id;
-    const QString deployed = app + "/x86_64/stable/" + flatpakCommit();
-    qint64 rest = bytes - 10;
+    const QString deployed = app + "/x86_64/" + branch + "/" + flatpakCommit();
+    const QByteArray metadata = flatpakMetadata(id, filesystems);
+    fx.writeText(deployed + "/metadata", metadata);
+    qint64 rest = bytes - 10 - metadata.size();
     if (!name.isEmpty()) {
         const QByteArray entry = flatpakEntry(id, name);
         fx.writeText(deployed + "/export/share/applications/" + id + ".desktop", entry);
@@ -87,9 +110,9 @@ inline QString makeFlatpak(const FixtureHome& fx, const QString& id, qint64 byte
     }
     fx.writeFile(deployed + "/files/bin/app", std::max<qint64>(rest, 0), true);
     fx.writeFile(deployed + "/files/.hidden", 10, true);
-    fx.makeLink(app + "/x86_64/stable/active", flatpakCommit());
+    fx.makeLink(app + "/x86_64/" + branch + "/active", flatpakCommit());
     if (withCurrent)
-        fx.makeLink(app + "/current", "x86_64/stable");
+        fx.makeLink(app + "/current", "x86_64/" + branch);
     return fx.path(app);
 }
 
@@ -127,6 +150,144 @@ inline void replaceFile(const FixtureHome& fx, const QString& relative, qint64 b
 {
     const QString fresh = makeElf(fx, relative + ".new", bytes);
     ::rename(FileFacts::encode(fresh).constData(), FileFacts::encode(fx.path(relative)).constData());
+}
+
+// The listed app of identifier `id` (a fresh listing); an empty one when none.
+inline UninstallerEngine::AppInfo listedApp(const QString& id)
+{
+    UninstallerEngine engine;
+    for (const auto& app : engine.installedApps()) {
+        if (app.bundleID == id)
+            return app;
+    }
+    return {};
+}
+
+// The MD5 of every file below `folder`, by path; a link's own target text
+// (a link that dangles after a removal is still the same link).
+inline QMap<QString, QByteArray> checksums(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        char target[4096];
+        const ssize_t n = ::readlink(FileFacts::encode(path).constData(), target, sizeof target);
+        QFile file(path);
+        if (n > 0)
+            out.insert(path, "link to " + QByteArray(target, int(n)));
+        else if (file.open(QIODevice::ReadOnly))
+            out.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5));
+    }
+    return out;
+}
+
+// Sets an environment variable for one test and restores it after.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_had)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+// A program run in the test's environment; its output when it failed.
+inline std::optional<QString> runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return program + " cannot be started";
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return program + " " + arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAll());
+    return std::nullopt;
+}
+
+// Builds the Flatpak app `id` named `name` with a 64-pixel icon of `colour`
+// into the local repository `repo` on `branch` with the flatpak program, as a
+// packager does (no runtime is needed to build or install it without
+// dependencies); `finish` are more options of `flatpak build-finish`
+// (--filesystem=xdg-config/x writes that grant into its metadata).
+inline std::optional<QString> buildFlatpak(const FixtureHome& fx, const QString& repo, const QString& id,
+                                           const QString& name, QColor colour, const QString& branch = "stable",
+                                           const QStringList& finish = {})
+{
+    const QString dir = "/build/" + id + "-" + branch;
+    fx.writeText(dir + "/metadata", "[Application]\nname=" + id.toUtf8() + "\nruntime=org.test.Platform/x86_64/1\n"
+                                    "sdk=org.test.Platform/x86_64/1\n");
+    fx.writeText(dir + "/files/bin/hello", "#!/bin/sh\n");
+    fx.writeText(dir + "/files/share/applications/" + id + ".desktop",
+                 "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=hello\nIcon=" + id.toUtf8() + "\n");
+    QImage icon(64, 64, QImage::Format_ARGB32);
+    icon.fill(colour);
+    QDir().mkpath(fx.path(dir + "/files/share/icons/hicolor/64x64/apps"));
+    icon.save(fx.path(dir + "/files/share/icons/hicolor/64x64/apps/" + id + ".png"));
+    if (auto failed = runTool("flatpak", QStringList{"build-finish", fx.path(dir), "--command=hello"} + finish))
+        return failed;
+    return runTool("flatpak", {"build-export", repo, fx.path(dir), branch});
+}
+
+// Finds `app`'s leftovers and uninstalls it with all of them, checking that
+// exactly `offered` (home-relative) were offered, whether the review says
+// that shared data stays, and that every other file of the home and the
+// system folders is where it was, unchanged (a Flatpak app's installation is
+// flatpak's to change). Fails the running test otherwise.
+inline void uninstallsExactlyItsOwn(const FixtureHome& fx, const UninstallerEngine::AppInfo& app, QStringList offered,
+                                    bool sharedStays)
+{
+    const auto files = [&fx] {
+        QMap<QString, QByteArray> all = checksums(fx.home());
+        all.insert(checksums(fx.root()));
+        return all;
+    };
+    const QMap<QString, QByteArray> before = files();
+    UninstallerEngine engine;
+    bool stays = false;
+    const auto found = engine.findResiduals(app, &stays);
+    QStringList got;
+    for (const auto& leftover : found)
+        got << leftover.url.mid(fx.home().size() + 1);
+    got.sort();
+    offered.sort();
+    QCOMPARE(got, offered);
+    QCOMPARE(stays, sharedStays);
+
+    const auto result = engine.uninstall(app, found);
+    QVERIFY2(result.appRemoved, qPrintable(result.reason));
+    QCOMPARE(result.leftoversMoved, int(found.size()));
+    QStringList gone;
+    for (const QString& entry : std::as_const(offered))
+        gone << fx.path(entry);
+    if (app.kind == AppSources::Kind::appImage)
+        gone << app.appURL;
+    const QMap<QString, QByteArray> after = files();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const bool removed = std::any_of(gone.begin(), gone.end(), [&](const QString& g) {
+            return it.key() == g || it.key().startsWith(g + "/");
+        });
+        if (app.kind == AppSources::Kind::flatpak && it.key().startsWith(app.installation + "/"))
+            continue;
+        if (removed)
+            QVERIFY2(!after.contains(it.key()), qPrintable(it.key()));
+        else
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
 }
 
 } // namespace UninstallerFixtures

@@ -9,6 +9,7 @@
 #include "platform/BundleInfo.h"
 #include "platform/DesktopEntryReader.h"
 #include "platform/LinksWithin.h"
+#include "tools/uninstaller/InstalledElsewhere.h"
 #include "tools/uninstaller/UninstallerEngine.h"
 
 #include <QCryptographicHash>
@@ -27,6 +28,7 @@ using LeftoverKind = Engine::ResidualCategory;
 using Places::Table;
 
 Q_DECLARE_METATYPE(Places::Table)
+Q_DECLARE_METATYPE(QList<AppSources::Grant>)
 
 namespace {
 
@@ -59,23 +61,20 @@ QStringList describe(const QList<Engine::AppInfo>& apps)
     return out;
 }
 
-Engine::AppInfo listedApp(const QString& id)
-{
-    Engine engine;
-    for (const auto& app : engine.installedApps()) {
-        if (app.bundleID == id)
-            return app;
-    }
-    return {};
-}
-
-// An engine that knows its own list of installed Flatpak apps.
+// An engine that knows its own list of installed Flatpak apps, all of them
+// the user's.
 class KnownFlatpaks final : public Engine {
 public:
     explicit KnownFlatpaks(QStringList ids) : m_ids(std::move(ids)) {}
 
 protected:
-    QStringList installedFlatpakIds(const QDeadlineTimer&, bool*) override { return m_ids; }
+    QList<AppSources::InstalledFlatpak> installedFlatpaks(const QDeadlineTimer&, bool*) override
+    {
+        QList<AppSources::InstalledFlatpak> out;
+        for (const QString& id : m_ids)
+            out << AppSources::InstalledFlatpak{id, Places::xdgHome(Places::XdgBase::data) + "/flatpak"};
+        return out;
+    }
 
 private:
     QStringList m_ids;
@@ -97,79 +96,48 @@ Engine::AppInfo makeApp(const FixtureHome& fx, const QString& id, const QString&
     return listedApp(id);
 }
 
-// The MD5 of every file below `folder`, by path; a link's own target text
-// (a link that dangles after a removal is still the same link).
-QMap<QString, QByteArray> checksums(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        char target[4096];
-        const ssize_t n = ::readlink(FileFacts::encode(path).constData(), target, sizeof target);
-        QFile file(path);
-        if (n > 0)
-            out.insert(path, "link to " + QByteArray(target, int(n)));
-        else if (file.open(QIODevice::ReadOnly))
-            out.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5));
-    }
-    return out;
-}
-
-// Sets an environment variable for one test and restores it after.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentValue()
-    {
-        if (m_had)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_saved;
-};
-
 // AppImages named as the desktop keeps its own data, and that data.
 constexpr const char* kComponentApps[] = {"kwalletd", "evolution", "akonadi", "containers", "enchant",
                                           "gnome-shell", "baloo", "kwin", "monitors", "QtProject"};
+
+// A stand-in `flatpak` that lists the apps of the user's and the computer's
+// installations that have a deployment, as the real one does, and
+// uninstalls refs of the user's by removing their deployment.
+void addFakeFlatpak(const FixtureHome& fx, FakeTools& tools, const QString& user = ".local/share/flatpak")
+{
+    tools.add("flatpak", "APPS='" + FileFacts::encode(fx.path(user + "/app")) + "'\n"
+                         "SYSTEM='" + FileFacts::encode(fx.path("/var/lib/flatpak/app")) + "'\n"
+                         "case \"$1\" in\n"
+                         "list) [ \"$*\" = 'list --app --columns=application,installation' ] || exit 1\n"
+                         "  for d in \"$APPS\"/*; do [ -e \"$d/current\" ] && printf '%s\\tuser\\n' \"${d##*/}\"; done\n"
+                         "  for d in \"$SYSTEM\"/*; do [ -e \"$d/current\" ] && printf '%s\\tsystem\\n' \"${d##*/}\"; done\n"
+                         "  exit 0 ;;\n"
+                         "uninstall) for ref; do case \"$ref\" in app/*)\n"
+                         "    id=${ref#app/}; branch=${id#*/}; id=${id%%/*}\n"
+                         "    rm -f \"$APPS/$id/$branch/active\" \"$APPS/$id/current\" ;; esac; done ;;\n"
+                         "esac\n");
+}
 
 // A home of Flatpak apps (the user's; two more and one of them again for the
 // computer), AppImages (two versions of Obsidian), the system's desktop
 // entries (XDG_DATA_DIRS: usr/local/share, relative, then /usr/share and
 // Flatpak's exports) and programs (PATH: usr/local/bin, relative, then
-// /usr/bin), the data of each and folders that look like theirs. A stand-in
-// `flatpak` lists the apps with a deployment and uninstalls by removing it.
-// A stand-in `flatpak` that lists the apps with a deployment (the user's and
-// the computer's) and uninstalls a user's app by removing its deployment.
-void addFakeFlatpak(const FixtureHome& fx, FakeTools& tools)
-{
-    tools.add("flatpak", "APPS='" + FileFacts::encode(fx.path(".local/share/flatpak/app")) + "'\n"
-                         "SYSTEM='" + FileFacts::encode(fx.path("/var/lib/flatpak/app")) + "'\n"
-                         "case \"$1\" in\n"
-                         "list) [ \"$*\" = 'list --app --columns=application' ] || exit 1\n"
-                         "  for d in \"$APPS\"/* \"$SYSTEM\"/*; do [ -e \"$d/current\" ] && basename \"$d\"; done\n"
-                         "  exit 0 ;;\n"
-                         "uninstall) for id; do :; done; rm -f \"$APPS/$id/current\" ;;\n"
-                         "esac\n");
-}
-
+// /usr/bin), the data of each and folders that look like theirs, with the
+// stand-in `flatpak`.
 void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
 {
     addFakeFlatpak(fx, tools);
-    for (const auto& [id, name] : {std::pair{"org.kde.krita", "Krita"}, std::pair{"io.github.shiftey.Desktop", "GitHub Desktop"},
-                                   std::pair{"org.gnome.Calculator", "Calculator"}, std::pair{"com.other.Notes", "Other Notes"},
-                                   std::pair{"md.obsidian.Obsidian", "Obsidian"}, std::pair{"org.a.Reader", "Reader"},
+    // Each with the host places its metadata grants: Krita's settings, data
+    // and cache, GitHub Desktop's settings, Obsidian's settings (which the
+    // AppImages of its name use too), Calculator's state (no such grant).
+    const QString user = ".local/share/flatpak";
+    makeFlatpak(fx, "org.kde.krita", 100, true, "Krita", user,
+                {"xdg-config/kritarc", "xdg-data/krita:create", "xdg-cache/krita", "xdg-pictures"});
+    makeFlatpak(fx, "io.github.shiftey.Desktop", 100, true, "GitHub Desktop", user,
+                {"home:ro", "xdg-config/GitHub Desktop", "xdg-config/git:ro", "~/.gitconfig", "~/.ghdesktop:create"});
+    makeFlatpak(fx, "md.obsidian.Obsidian", 100, true, "Obsidian", user, {"xdg-config/obsidian"});
+    makeFlatpak(fx, "org.gnome.Calculator", 100, true, "Calculator", user, {"xdg-state/calculator"});
+    for (const auto& [id, name] : {std::pair{"com.other.Notes", "Other Notes"}, std::pair{"org.a.Reader", "Reader"},
                                    std::pair{"org.b.Reader", "Reader"}, std::pair{"org.gnome.Evolution", "Evolution"},
                                    std::pair{"org.example.Twice", "Twice"}})
         makeFlatpak(fx, id, 100, true, name);
@@ -209,13 +177,15 @@ void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
           ".local/share/akonadi", ".config/akonadi", ".local/share/containers", ".config/containers", ".config/enchant",
           ".local/share/gnome-shell", ".local/share/baloo", ".config/kwinrc", ".config/monitors.xml",
           ".config/QtProject.conf", ".var/app/org.gnome.Evolution", ".config/GIMP", ".config/inkscape", ".config/Typora",
-          ".var/app/org.example.Twice", ".config/twice"}) {
+          ".var/app/org.example.Twice", ".config/twice", ".config/git", ".ghdesktop"}) {
         const QString relative = entry;
         if (relative.contains(QRegularExpression("(rc|\\.conf|\\.xml|\\.INI)$")))
             fx.writeFile(relative, 10);
         else
             fx.writeFile(relative + "/data", 10);
     }
+    // A file of the home GitHub Desktop is granted: the user's own, for every program.
+    fx.writeText(".gitconfig", "[user]\n\tname = Someone\n");
     // Look-alikes: no app's whole name, another app's menu entry, personal files.
     for (const char* lookAlike :
          {".config/plasma-org.kde.plasma.desktop-appletsrc", ".local/share/desktop-directories/x", ".config/kritadisplayrc",
@@ -227,12 +197,15 @@ void makeMixedHome(const FixtureHome& fx, FakeTools& tools)
 
 // A home laid out as real installs leave it (see realLayouts): Flatpak apps
 // of the user and of the computer with their exported entries and icons as
-// relative links, one export leading out of its installation, AppImages
-// started through a link on PATH or named in the user's desktop entries, a
-// system package bearing a Flatpak's id, a per-user install in ~/opt, a mail
-// store, and the data of each. The system root's /h is the home folder, so
-// that XDG_DATA_DIRS and PATH name the user's Flatpak exports and ~/.local/bin
-// as a session's profile does.
+// relative links and their metadata (some granting host places), one export
+// leading out of its installation and one missing, an app installed for the
+// user and for the computer, one with two branches, AppImages started
+// through a link on PATH, named in the user's desktop entries or run by one
+// from ~/Downloads, a system package bearing a Flatpak's id or a piece of an
+// app's name, a per-user install in ~/opt, a mail store, and the data of
+// each. The system root's /h is the home folder, so that XDG_DATA_DIRS
+// names the user's Flatpak exports through a link as a session's profile
+// may; PATH names ~/.local/bin.
 void makeRealHome(const FixtureHome& fx, FakeTools& tools)
 {
     addFakeFlatpak(fx, tools);
@@ -248,31 +221,59 @@ void makeRealHome(const FixtureHome& fx, FakeTools& tools)
         QDir().mkpath(QFileInfo(fx.path(relative)).path());
         image.save(fx.path(relative));
     };
+    const QString user = ".local/share/flatpak";
+    const QString computer = "/var/lib/flatpak";
 
     // The user's Flatpak apps, as Flatpak deploys and exports them.
-    makeFlatpak(fx, "com.spotify.Client", 5000, true, "Spotify");
+    makeFlatpak(fx, "com.spotify.Client", 5000, true, "Spotify", user, {"xdg-music:ro", "xdg-pictures:ro"});
     exportFlatpakIcon(fx, "com.spotify.Client", 64, Qt::red);
     makeFlatpak(fx, "org.gnome.TextEditor", 5000, true, "Text Editor");
     exportFlatpakIcon(fx, "org.gnome.TextEditor", 128, Qt::yellow);
-    makeFlatpak(fx, "com.discordapp.Discord", 5000, true, "Discord");
+    makeFlatpak(fx, "com.discordapp.Discord", 5000, true, "Discord", user, {"xdg-download", "xdg-videos:ro"});
     exportFlatpakIcon(fx, "com.discordapp.Discord", 64, Qt::magenta);
     // Exports that lead out of the installation: an icon, and an entry.
-    makeFlatpak(fx, "org.example.Peek", 5000, true, "Peek");
+    makeFlatpak(fx, "org.example.Peek", 5000, true, "Peek", user, {"home:ro", "xdg-videos", "xdg-config/peek:create"});
     png("Pictures/peek.png", Qt::blue);
     fx.makeLink(".local/share/flatpak/exports/share/icons/hicolor/48x48/apps/org.example.Peek.png", fx.path("Pictures/peek.png"));
     makeFlatpak(fx, "org.example.Tally", 5000);
     fx.writeText(".local/share/tally.desktop", flatpakEntry("org.example.Tally", "Tally"));
     fx.makeLink(".local/share/flatpak/exports/share/applications/org.example.Tally.desktop", "../../../../tally.desktop");
+    // An export that is missing: named from its deployed entry.
+    makeFlatpak(fx, "org.example.Ledger", 5000, true, "Ledger");
+    QVERIFY(QFile::remove(fx.path(".local/share/flatpak/exports/share/applications/org.example.Ledger.desktop")));
+    // Flatpaks named as the host's own programs are (Chromium beside the
+    // system's chromium-browser, Code beside a tarball of it, Music), and
+    // one whose id a system package's program bears.
+    makeFlatpak(fx, "org.chromium.Chromium", 5000, true, "Chromium", user, {"xdg-download", "xdg-music:ro"});
+    makeFlatpak(fx, "com.visualstudio.code", 5000, true, "Code", user, {"xdg-config/git:ro", "home"});
+    makeFlatpak(fx, "org.example.Music", 5000, true, "Music", user, {"xdg-music"});
+    makeFlatpak(fx, "org.example.Viewer", 5000, true, "Viewer", user, {"xdg-config/org.example.Viewer"});
+    // One app for the user and for the computer, with the user's entries
+    // running each; one with two branches, run by an entry of one of them;
+    // one named only as an argument of another app's entry.
+    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", user, {"xdg-config/dupsettings"});
+    makeFlatpak(fx, "org.test.Dup", 5000, true, "Dup", computer, {"xdg-config/dupsettings"});
+    userEntry("dup-user", "Dup", "flatpak run --user org.test.Dup");
+    userEntry("dup-system", "Dup (system)", "/usr/bin/flatpak run --system --branch=stable org.test.Dup %U");
+    makeFlatpak(fx, "org.example.App", 5000, true, "App");
+    makeFlatpak(fx, "org.example.App", 500, false, {}, user, {}, "beta");
+    userEntry("app-beta", "App (beta)", "flatpak run org.example.App//beta");
+    makeFlatpak(fx, "org.example.AppBeta", 5000, true, "App Beta");
+    userEntry("app-beta-manage", "Manage App", "flatpak run org.example.AppBeta --manage org.example.App");
     // The computer's Flatpak app, named only in its exported entry.
-    makeFlatpak(fx, "org.example.Lens", 5000, true, "Picture Lens", "/var/lib/flatpak");
+    makeFlatpak(fx, "org.example.Lens", 5000, true, "Picture Lens", computer);
 
     // AppImages: one started through its link in ~/.local/bin, whose entry
-    // names the link's name alone; one beside the computer's Flatpak of its
-    // name; one named as a mail store; one of three letters; one without an
-    // entry, whose name a system program answers to in one form only.
+    // names the link's name alone, and an entry named unlike it; one beside
+    // the computer's Flatpak of its name; one named as a mail store; one of
+    // three letters; one without an entry, whose name a system program
+    // answers to in one form only; one whose name a system package's name
+    // holds a piece of; one run from ~/Downloads through env; one reached at
+    // a second path (a hard link its entry runs).
     makeElf(fx, "Applications/Obsidian-1.5.3.AppImage", 300);
     fx.makeLink(".local/bin/obsidian", "../../Applications/Obsidian-1.5.3.AppImage");
     userEntry("obsidian", "Obsidian", "obsidian %U", "obsidian");
+    userEntry("appimagekit_5f3a9c-Obsidian", "Obsidian", "obsidian --no-sandbox %U");
     png(".local/share/icons/hicolor/48x48/apps/obsidian.png", Qt::green);
     const QString lens = makeElf(fx, "Applications/PictureLens-2.0-x86_64.AppImage", 300);
     userEntry("picturelens", "Picture Lens", FileFacts::encode(lens));
@@ -280,102 +281,50 @@ void makeRealHome(const FixtureHome& fx, FakeTools& tools)
     const QString foo = makeElf(fx, "Applications/Foo.AppImage", 300);
     userEntry("foo", "Foo", "\"" + FileFacts::encode(foo) + "\" %F");
     makeElf(fx, "Applications/Blue Note-1.0.AppImage", 300);
+    const QString proton = makeElf(fx, "Applications/ProtonMail-3.0.AppImage", 300);
+    userEntry("proton-mail", "Proton Mail", FileFacts::encode(proton) + " %U");
+    makeElf(fx, "Downloads/Sketchbook-2.1.AppImage", 300);
+    userEntry("sketchbook", "Sketchbook",
+              "env APPIMAGE_SILENT=1 DESKTOPINTEGRATION=0 " + FileFacts::encode(fx.path("Downloads/Sketchbook-2.1.AppImage"))
+                  + " %U");
+    const QString quill = makeElf(fx, "Applications/Quill-1.0.AppImage", 300);
+    QDir().mkpath(fx.path("AppImages"));
+    QVERIFY(::link(FileFacts::encode(quill).constData(), FileFacts::encode(fx.path("AppImages/Quill.AppImage")).constData()) == 0);
+    userEntry("quill", "Quill", FileFacts::encode(fx.path("AppImages/Quill.AppImage")));
 
-    // The system's packages: a text editor with the Flatpak's id, and a
-    // program named as one form of Blue Note's name.
+    // The system's packages: a text editor with the Flatpak's id, a program
+    // named as one form of Blue Note's name, Chromium and Proton Mail's
+    // bridge, and a viewer whose program is named by a Flatpak's id.
     fx.writeText("/usr/share/applications/org.gnome.TextEditor.desktop",
                  "[Desktop Entry]\nName=Text Editor\nExec=gnome-text-editor %U\nIcon=org.gnome.TextEditor\n");
     fx.writeText("/usr/bin/gnome-text-editor", "#!/bin/sh\n");
     fx.writeText("/usr/bin/bluenote", "#!/bin/sh\n");
-    // A per-user install: Discord unpacked in ~/opt, with its menu entry.
+    fx.writeText("/usr/share/applications/chromium-browser.desktop",
+                 "[Desktop Entry]\nName=Chromium Web Browser\nExec=/usr/bin/chromium-browser %U\n");
+    fx.writeText("/usr/share/applications/protonmail-bridge.desktop",
+                 "[Desktop Entry]\nName=Proton Mail Bridge\nExec=protonmail-bridge\n");
+    fx.writeText("/usr/share/applications/viewer.desktop", "[Desktop Entry]\nName=Image Viewer\nExec=/usr/bin/org.example.Viewer %f\n");
+    // Per-user installs: Discord unpacked in ~/opt with its menu entry, and
+    // Code whose entry is a link into its folder.
     const QString discord = fx.writeFile("opt/Discord/Discord", 400);
     userEntry("discord", "Discord", FileFacts::encode(discord), FileFacts::encode(fx.path("opt/Discord/discord.png")));
+    fx.writeFile("opt/VSCode/code", 400);
+    fx.writeText("opt/VSCode/vscode.desktop",
+                 "[Desktop Entry]\nName=Visual Studio Code\nExec=" + FileFacts::encode(fx.path("opt/VSCode/code")) + " %F\n");
+    fx.makeLink(".local/share/applications/vscode.desktop", "../../../opt/VSCode/vscode.desktop");
 
     for (const char* entry :
          {".config/spotify", ".cache/spotify", ".var/app/com.spotify.Client", ".var/app/org.gnome.TextEditor",
           ".local/share/org.gnome.TextEditor", ".var/app/com.discordapp.Discord", ".config/discord",
           ".var/app/org.example.Peek", ".config/peek", ".var/app/org.example.Tally", ".var/app/org.example.tally",
           ".config/tally", ".config/obsidian", ".config/Picture Lens", ".local/share/mail/cur",
-          ".local/share/Maildir/new", ".config/foo", ".config/bluenote", ".config/Blue Note"})
+          ".local/share/Maildir/new", ".config/foo", ".config/bluenote", ".config/Blue Note", ".var/app/org.example.Ledger",
+          ".var/app/org.chromium.Chromium", ".config/chromium", ".cache/chromium", ".var/app/com.visualstudio.code",
+          ".config/Code", ".cache/Code", ".config/git", ".var/app/org.example.Music", ".config/Music", ".local/share/Music",
+          ".var/app/org.example.Viewer", ".config/org.example.Viewer", ".var/app/org.test.Dup", ".config/dupsettings", ".var/app/org.example.App",
+          ".var/app/org.example.AppBeta", ".config/protonmail", ".cache/protonmail", ".local/share/protonmail",
+          ".config/Proton Mail", ".config/sketchbook", ".config/quill"})
         fx.writeFile(QString(entry) + "/data", 10);
-}
-
-// A program run in the test's environment; its output when it failed.
-std::optional<QString> runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return program + " cannot be started";
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return program + " " + arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAll());
-    return std::nullopt;
-}
-
-// Builds the Flatpak app `id` named `name` with a 64-pixel icon of `colour`
-// into the local repository `repo` with the flatpak program, as a packager
-// does (no runtime is needed to build or install it without dependencies).
-std::optional<QString> buildFlatpak(const FixtureHome& fx, const QString& repo, const QString& id, const QString& name,
-                                    QColor colour)
-{
-    const QString dir = "/build/" + id;
-    fx.writeText(dir + "/metadata", "[Application]\nname=" + id.toUtf8() + "\nruntime=org.test.Platform/x86_64/1\n"
-                                    "sdk=org.test.Platform/x86_64/1\n");
-    fx.writeText(dir + "/files/bin/hello", "#!/bin/sh\n");
-    fx.writeText(dir + "/files/share/applications/" + id + ".desktop",
-                 "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=hello\nIcon=" + id.toUtf8() + "\n");
-    QImage icon(64, 64, QImage::Format_ARGB32);
-    icon.fill(colour);
-    QDir().mkpath(fx.path(dir + "/files/share/icons/hicolor/64x64/apps"));
-    icon.save(fx.path(dir + "/files/share/icons/hicolor/64x64/apps/" + id + ".png"));
-    if (auto failed = runTool("flatpak", {"build-finish", fx.path(dir), "--command=hello"}))
-        return failed;
-    return runTool("flatpak", {"build-export", repo, fx.path(dir), "stable"});
-}
-
-// Finds `app`'s leftovers and uninstalls it with all of them, checking that
-// exactly `offered` (home-relative) were offered, whether the review says
-// that shared data stays, and that every other file of the home and the
-// system folders is where it was, unchanged (a Flatpak app's deployment only
-// lost its "current" link). Fails the running test otherwise.
-void uninstallsExactlyItsOwn(const FixtureHome& fx, const Engine::AppInfo& app, QStringList offered, bool sharedStays)
-{
-    const auto files = [&fx] {
-        QMap<QString, QByteArray> all = checksums(fx.home());
-        all.insert(checksums(fx.root()));
-        return all;
-    };
-    const QMap<QString, QByteArray> before = files();
-    Engine engine;
-    bool stays = false;
-    const auto found = engine.findResiduals(app, &stays);
-    QStringList got;
-    for (const auto& leftover : found)
-        got << leftover.url.mid(fx.home().size() + 1);
-    got.sort();
-    offered.sort();
-    QCOMPARE(got, offered);
-    QCOMPARE(stays, sharedStays);
-
-    const auto result = engine.uninstall(app, found);
-    QVERIFY2(result.appRemoved, qPrintable(result.reason));
-    QCOMPARE(result.leftoversMoved, int(found.size()));
-    QStringList gone;
-    for (const QString& entry : std::as_const(offered))
-        gone << fx.path(entry);
-    if (app.kind == AppSources::Kind::appImage)
-        gone << app.appURL;
-    const QMap<QString, QByteArray> after = files();
-    for (auto it = before.begin(); it != before.end(); ++it) {
-        const bool removed = std::any_of(gone.begin(), gone.end(), [&](const QString& g) {
-            return it.key() == g || it.key().startsWith(g + "/");
-        });
-        if (removed)
-            QVERIFY2(!after.contains(it.key()), qPrintable(it.key()));
-        else
-            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
-    }
 }
 
 } // namespace
@@ -575,7 +524,9 @@ private slots:
 
     // Linux: one entry in a fixture home per row, and whether the app is
     // offered it. Other installed Flatpak apps are `others`. What the engine
-    // does not offer for the app's name alone, the guard refuses too.
+    // does not offer for an AppImage's name alone, the guard refuses too; a
+    // Flatpak app is offered no host folder by its name (its metadata grants
+    // it none here).
     void ownLeftoversOnly_data()
     {
         QTest::addColumn<QString>("id");
@@ -585,28 +536,32 @@ private slots:
         QTest::addColumn<QStringList>("others");
         QTest::addColumn<bool>("offered");
         const QStringList none;
-        const auto krita = [](const char* row, const char* entry, bool offered) {
-            QTest::addRow("%s", row) << "org.kde.krita" << "Krita" << true << entry << QStringList() << offered;
+        const auto krita = [](const char* row, const char* entry, bool offered, bool flatpak = false) {
+            QTest::addRow("%s", row) << (flatpak ? "org.kde.krita" : "Krita") << "Krita" << flatpak << entry
+                                     << QStringList() << offered;
         };
         krita("krita + rc", ".config/kritarc", true);
         krita("krita data folder", ".local/share/krita", true);
-        krita("krita sandbox", ".var/app/org.kde.krita", true);
-        krita("krita exported id with .desktop", ".local/share/applications/org.kde.krita.desktop", true);
+        krita("krita sandbox", ".var/app/org.kde.krita", true, true);
+        krita("krita exported id with .desktop", ".local/share/applications/org.kde.krita.desktop", true, true);
         krita("krita with another word", ".config/kritadisplayrc", false);
         krita("two extensions", ".config/krita.conf.bak", false);
-        const auto github = [](const char* row, const char* entry, bool offered) {
-            QTest::addRow("%s", row) << "io.github.shiftey.Desktop" << "GitHub Desktop" << true << entry << QStringList()
-                                     << offered;
+        krita("krita Flatpak: settings it was not granted", ".config/kritarc", false, true);
+        krita("krita Flatpak: a data folder of its name", ".local/share/krita", false, true);
+        krita("krita Flatpak: settings named by its id", ".config/org.kde.krita", false, true);
+        const auto github = [](const char* row, const char* entry, bool offered, bool flatpak = false) {
+            QTest::addRow("%s", row) << (flatpak ? "io.github.shiftey.Desktop" : "GitHub Desktop") << "GitHub Desktop"
+                                     << flatpak << entry << QStringList() << offered;
         };
         github("GitHub Desktop folder", ".config/GitHub Desktop", true);
         github("GitHub Desktop with a dash", ".cache/github-desktop", true);
         github("GitHub Desktop with an underscore and .json", ".config/GitHub_Desktop.json", true);
-        github("its sandbox by its id", ".var/app/io.github.shiftey.Desktop", true);
+        github("its sandbox by its id", ".var/app/io.github.shiftey.Desktop", true, true);
         github("the panel layout", ".config/plasma-org.kde.plasma.desktop-appletsrc", false);
         github("desktop directories", ".local/share/desktop-directories", false);
-        github("last piece is a common word", ".config/desktop", false);
-        github("vendor piece", ".config/github", false);
-        github("sandbox named by the name", ".var/app/GitHub Desktop", false);
+        github("last piece is a common word", ".config/desktop", false, true);
+        github("vendor piece", ".config/github", false, true);
+        github("sandbox named by the name", ".var/app/GitHub Desktop", false, true);
         QTest::addRow("obsidian stays while the Obsidian Flatpak is installed")
             << "obsidian" << "Obsidian" << false << ".config/obsidian" << QStringList{"md.obsidian.Obsidian"} << false;
         QTest::addRow("obsidian for the Obsidian AppImage alone")
@@ -663,11 +618,10 @@ private slots:
                 QCOMPARE(leftover.url, fx.path(".local/share/applications/" + id + ".desktop"));
         }
         QCOMPARE(isOffered, offered);
-        if (others.isEmpty())
-            QCOMPARE(DeletionGuard::refusalReason(fx.path(entry), DeletionGuard::Scope::makeResiduals(Engine::matchTerms(app)),
-                                                  fx.home())
-                         .has_value(),
-                     !offered);
+        const auto refused = DeletionGuard::refusalReason(
+            fx.path(entry), DeletionGuard::Scope::makeResiduals(Engine::matchTerms(app)), fx.home());
+        if (others.isEmpty() && (!flatpak || offered))
+            QCOMPARE(refused.has_value(), !offered);
     }
 
     // One home of many apps (see makeMixedHome). Per row one app is
@@ -680,27 +634,28 @@ private slots:
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<bool>("sharedStays");
         const QStringList nothing;
-        QTest::addRow("Krita") << "org.kde.krita"
-                               << QStringList{".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita"}
-                               << false;
-        QTest::addRow("GitHub Desktop") << "io.github.shiftey.Desktop"
-                                        << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop"} << false;
-        QTest::addRow("Calculator") << "org.gnome.Calculator"
-                                    << QStringList{".var/app/org.gnome.Calculator", ".local/state/calculator"} << false;
+        QTest::addRow("Krita: its sandbox and the places its metadata grants")
+            << "org.kde.krita"
+            << QStringList{".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita"} << false;
+        QTest::addRow("GitHub Desktop: its hidden folder; never the whole home, a file of it, nor what it may only read")
+            << "io.github.shiftey.Desktop"
+            << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop", ".ghdesktop"} << false;
+        QTest::addRow("Calculator: state it was not granted") << "org.gnome.Calculator"
+                                                              << QStringList{".var/app/org.gnome.Calculator"} << false;
         QTest::addRow("Other Notes: its sandbox, not one of an id in other case nor the notes of Notes")
-            << "com.other.Notes" << QStringList{".var/app/com.other.Notes"} << true;
+            << "com.other.Notes" << QStringList{".var/app/com.other.Notes"} << false;
         QTest::addRow("Notes AppImage: notes answer to other Flatpak apps too") << "Notes" << nothing << true;
         QTest::addRow("Obsidian 1.5.3: its menu entry; its settings serve 1.6.0 and the Flatpak")
             << "obsidian" << QStringList{".local/share/applications/obsidian.desktop"} << true;
         QTest::addRow("Obsidian 1.6.0") << "Obsidian" << nothing << true;
-        QTest::addRow("Obsidian Flatpak: what bears its id")
-            << "md.obsidian.Obsidian" << QStringList{".var/app/md.obsidian.Obsidian", ".config/md.obsidian.Obsidian"} << true;
-        QTest::addRow("Reader of one vendor") << "org.a.Reader" << QStringList{".var/app/org.a.Reader"} << true;
-        QTest::addRow("Reader of another vendor") << "org.b.Reader" << QStringList{".var/app/org.b.Reader"} << true;
+        QTest::addRow("Obsidian Flatpak: its sandbox; the granted settings serve the AppImages")
+            << "md.obsidian.Obsidian" << QStringList{".var/app/md.obsidian.Obsidian"} << true;
+        QTest::addRow("Reader of one vendor") << "org.a.Reader" << QStringList{".var/app/org.a.Reader"} << false;
+        QTest::addRow("Reader of another vendor") << "org.b.Reader" << QStringList{".var/app/org.b.Reader"} << false;
         for (const char* name : kComponentApps)
             QTest::addRow("AppImage named %s", name) << name << nothing << true;
         QTest::addRow("Evolution Flatpak beside the system's Evolution")
-            << "org.gnome.Evolution" << QStringList{".var/app/org.gnome.Evolution"} << true;
+            << "org.gnome.Evolution" << QStringList{".var/app/org.gnome.Evolution"} << false;
         QTest::addRow("GIMP AppImage beside the system's GIMP entry") << "GIMP" << nothing << true;
         QTest::addRow("Inkscape AppImage beside the system's inkscape program") << "Inkscape" << nothing << true;
         QTest::addRow("Typora: relative folders of PATH and XDG_DATA_DIRS name nothing")
@@ -739,30 +694,54 @@ private slots:
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<bool>("sharedStays");
         const QColor none;
-        QTest::addRow("Flatpak through its exported links")
-            << "com.spotify.Client" << "Spotify" << QColor(Qt::red)
-            << QStringList{".config/spotify", ".cache/spotify", ".var/app/com.spotify.Client"} << false;
-        QTest::addRow("Flatpak whose exported icon leads out of its installation")
+        const auto entry = [](const char* name) { return QString(".local/share/applications/%1.desktop").arg(name); };
+        QTest::addRow("Flatpak through its exported links: its sandbox, no host folder of its name")
+            << "com.spotify.Client" << "Spotify" << QColor(Qt::red) << QStringList{".var/app/com.spotify.Client"}
+            << false;
+        QTest::addRow("Flatpak whose exported icon leads out of its installation: the settings it is granted")
             << "org.example.Peek" << "Peek" << none << QStringList{".config/peek", ".var/app/org.example.Peek"} << false;
         QTest::addRow("Flatpak whose exported entry leads out: nameless, its data by its exact id")
             << "org.example.Tally" << "org.example.Tally" << none << QStringList{".var/app/org.example.Tally"} << false;
-        QTest::addRow("AppImage started through its link in ~/.local/bin")
+        QTest::addRow("Flatpak whose exported entry is missing: named from its deployed entry")
+            << "org.example.Ledger" << "Ledger" << none << QStringList{".var/app/org.example.Ledger"} << false;
+        QTest::addRow("AppImage started through its link in ~/.local/bin: the link and an entry named unlike it go too")
             << "obsidian" << "Obsidian" << QColor(Qt::green)
-            << QStringList{".config/obsidian", ".local/share/applications/obsidian.desktop"} << false;
+            << QStringList{".config/obsidian", entry("obsidian"), entry("appimagekit_5f3a9c-Obsidian"), ".local/bin/obsidian"}
+            << false;
         QTest::addRow("AppImage beside the computer's Flatpak of its name")
-            << "picturelens" << "Picture Lens" << none << QStringList{".local/share/applications/picturelens.desktop"}
-            << true;
+            << "picturelens" << "Picture Lens" << none << QStringList{entry("picturelens")} << true;
         QTest::addRow("Flatpak beside a system package of its id")
             << "org.gnome.TextEditor" << "Text Editor" << QColor(Qt::yellow) << QStringList{".var/app/org.gnome.TextEditor"}
-            << true;
+            << false;
         QTest::addRow("Flatpak beside a per-user install of its name")
             << "com.discordapp.Discord" << "Discord" << QColor(Qt::magenta)
-            << QStringList{".var/app/com.discordapp.Discord"} << true;
+            << QStringList{".var/app/com.discordapp.Discord"} << false;
         QTest::addRow("AppImage named as a mail store") << "Mail" << "Mail" << none << QStringList() << true;
         QTest::addRow("short-named AppImage: its own menu entry")
-            << "foo" << "Foo" << none << QStringList{".local/share/applications/foo.desktop"} << false;
+            << "foo" << "Foo" << none << QStringList{entry("foo")} << false;
         QTest::addRow("one form of the name held, another offered: no shared line")
             << "Blue Note" << "Blue Note" << none << QStringList{".config/Blue Note"} << false;
+        QTest::addRow("Chromium Flatpak beside the system's chromium-browser")
+            << "org.chromium.Chromium" << "Chromium" << none << QStringList{".var/app/org.chromium.Chromium"} << false;
+        QTest::addRow("Code Flatpak beside a tarball of Code; a whole home grant offers nothing")
+            << "com.visualstudio.code" << "Code" << none << QStringList{".var/app/com.visualstudio.code"} << false;
+        QTest::addRow("Music Flatpak: no folder of its word") << "org.example.Music" << "Music" << none
+                                                             << QStringList{".var/app/org.example.Music"} << false;
+        QTest::addRow("Flatpak whose id a system program bears: the grant named by it stays")
+            << "org.example.Viewer" << "Viewer" << none << QStringList{".var/app/org.example.Viewer"} << true;
+        QTest::addRow("Flatpak installed for the computer too: only the user's entry that runs the user's install")
+            << "org.test.Dup" << "Dup" << none << QStringList{entry("dup-user")} << true;
+        QTest::addRow("Flatpak of two branches: an entry of one branch, not another app's entry naming it")
+            << "org.example.App" << "App" << none << QStringList{".var/app/org.example.App", entry("app-beta")} << false;
+        QTest::addRow("Flatpak whose entry names another app as an argument")
+            << "org.example.AppBeta" << "App Beta" << none
+            << QStringList{".var/app/org.example.AppBeta", entry("app-beta-manage")} << false;
+        QTest::addRow("AppImage whose name a system package's name holds in pieces")
+            << "proton-mail" << "Proton Mail" << none << QStringList{entry("proton-mail")} << true;
+        QTest::addRow("AppImage run from ~/Downloads through env by its entry")
+            << "sketchbook" << "Sketchbook" << none << QStringList{".config/sketchbook", entry("sketchbook")} << false;
+        QTest::addRow("AppImage reached at a second path by its entry")
+            << "quill" << "Quill" << none << QStringList{".config/quill", entry("quill")} << false;
     }
     void realLayouts()
     {
@@ -774,8 +753,10 @@ private slots:
         FixtureHome fx(Table::Linux);
         FakeTools tools;
         const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/h/.local/share/flatpak/exports/share:/var/lib/flatpak/exports/share:/usr/share");
-        const EnvironmentValue path("PATH", qgetenv("PATH") + ":/h/.local/bin");
+        const EnvironmentValue path("PATH", qgetenv("PATH") + ":" + FileFacts::encode(fx.path(".local/bin")));
         makeRealHome(fx, tools);
+        if (QTest::currentTestFailed())
+            return;
         const Engine::AppInfo app = listedApp(id);
         QVERIFY2(!app.appURL.isEmpty(), qPrintable(describe(Engine().installedApps()).join(';')));
         QCOMPARE(app.name, name);
@@ -783,6 +764,271 @@ private slots:
         if (icon.isValid())
             QCOMPARE(app.icon.pixelColor(app.icon.width() / 2, app.icon.height() / 2), icon);
         uninstallsExactlyItsOwn(fx, app, offered, sharedStays);
+    }
+
+    // The user's desktop entries read as the desktop reads them, one per row:
+    // whether it runs the listed install (a Flatpak app of the user's that
+    // the computer has too, or an AppImage with a link on PATH) and is
+    // offered with it. An entry that is a link is read through it, and
+    // removing it removes the link alone. `dataHome`: XDG_DATA_HOME below the
+    // home, empty for the default.
+    void entriesAsTheDesktopReadsThem_data()
+    {
+        QTest::addColumn<bool>("flatpak");
+        QTest::addColumn<QByteArray>("exec"); // $APP: the AppImage's path; $USER, $SYSTEM: the installations
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<bool>("offered");
+        const auto flatpak = [](const char* row, const QByteArray& exec, bool offered, bool link = false,
+                                const QString& dataHome = {}) {
+            QTest::addRow("Flatpak: %s", row) << true << exec << link << dataHome << offered;
+        };
+        flatpak("flatpak run", "flatpak run org.example.App", true);
+        flatpak("as flatpak exports it", "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=app "
+                                         "--file-forwarding org.example.App @@u %U @@", true);
+        flatpak("a branch named with the id", "flatpak run org.example.App//beta", true);
+        flatpak("flatpak's own option first", "flatpak --verbose run org.example.App", true);
+        flatpak("the user's install named", "flatpak run --user org.example.App", true);
+        flatpak("the computer's install named", "flatpak run --system org.example.App", false);
+        flatpak("an installation not known here", "flatpak run --installation=extra org.example.App", false);
+        flatpak("the id as another app's argument", "flatpak run org.example.AppBeta --manage org.example.App", false);
+        flatpak("the id as an option's value", "flatpak run --command org.example.App org.example.AppBeta", false);
+        flatpak("through env", "env GDK_BACKEND=x11 flatpak run org.example.App %U", true);
+        flatpak("a shell's command line", "sh -c 'flatpak run org.example.App'", false);
+        flatpak("the user's installation's launcher", "$USER/exports/bin/org.example.App", true);
+        flatpak("the computer's installation's launcher", "$SYSTEM/exports/bin/org.example.App", false);
+        flatpak("a system program of its id", "/usr/bin/org.example.App", false);
+        flatpak("a link to an entry elsewhere", "flatpak run org.example.App", true, true);
+        flatpak("in XDG_DATA_HOME's entries", "flatpak run org.example.App", true, false, "data");
+        const auto appImage = [](const char* row, const QByteArray& exec, bool offered, bool link = false) {
+            QTest::addRow("AppImage: %s", row) << false << exec << link << QString() << offered;
+        };
+        appImage("its path through env", "env APPIMAGE_SILENT=1 $APP", true);
+        appImage("its path quoted, a field code after", "\"$APP\" %U", true);
+        appImage("its link on PATH", "tally --no-sandbox", true);
+        appImage("another file", "$APP.old", false);
+        appImage("a link to an entry elsewhere", "$APP", true, true);
+    }
+    void entriesAsTheDesktopReadsThem()
+    {
+        QFETCH(bool, flatpak);
+        QFETCH(QByteArray, exec);
+        QFETCH(bool, link);
+        QFETCH(QString, dataHome);
+        QFETCH(bool, offered);
+        FixtureHome fx(Table::Linux);
+        const QString data = dataHome.isEmpty() ? ".local/share" : dataHome;
+        FakeTools tools;
+        const EnvironmentValue xdgData("XDG_DATA_HOME", FileFacts::encode(fx.path(data)));
+        const EnvironmentValue path("PATH", qgetenv("PATH") + ":" + FileFacts::encode(fx.path(".local/bin")));
+        addFakeFlatpak(fx, tools, data + "/flatpak");
+        makeFlatpak(fx, "org.example.App", 1000, true, "App", data + "/flatpak");
+        makeFlatpak(fx, "org.example.App", 1000, true, "App", "/var/lib/flatpak");
+        makeFlatpak(fx, "org.example.AppBeta", 1000, true, "App Beta", data + "/flatpak");
+        const QString file = makeElf(fx, "Applications/Tally-3.0.AppImage", 300);
+        fx.makeLink(".local/bin/tally", file);
+        exec.replace("$APP", FileFacts::encode(file));
+        exec.replace("$USER", FileFacts::encode(fx.path(data + "/flatpak")));
+        exec.replace("$SYSTEM", FileFacts::encode(fx.path("/var/lib/flatpak")));
+        const QByteArray text = "[Desktop Entry]\nType=Application\nName=Entry\nExec=" + exec + "\n";
+        const QString entry = data + "/applications/entry.desktop";
+        if (link) {
+            fx.writeText("opt/app/entry.desktop", text);
+            fx.makeLink(entry, "../../../opt/app/entry.desktop");
+        } else {
+            fx.writeText(entry, text);
+        }
+        Engine::AppInfo app;
+        for (const Engine::AppInfo& listed : Engine().installedApps()) {
+            if (flatpak ? listed.bundleID == "org.example.App" : listed.appURL == file)
+                app = listed;
+        }
+        QVERIFY(!app.appURL.isEmpty());
+        Engine engine;
+        const auto found = engine.findResiduals(app);
+        const bool isOffered = std::any_of(found.begin(), found.end(), [&](const auto& r) { return r.url == fx.path(entry); });
+        QCOMPARE(isOffered, offered);
+        if (!offered)
+            return;
+        const auto result = engine.uninstall(app, found);
+        QVERIFY2(result.appRemoved, qPrintable(result.reason));
+        QCOMPARE(result.leftoversLeft, 0);
+        QVERIFY(!FileFacts::exists(fx.path(entry)));
+        if (link)
+            QCOMPARE(checksums(fx.path("opt/app")).size(), 1);
+    }
+
+    // What a Flatpak app's metadata grants it to write on the host, entry
+    // by entry in their order.
+    void grantsOfMetadata_data()
+    {
+        using Base = AppSources::Grant::Base;
+        QTest::addColumn<QStringList>("filesystems");
+        QTest::addColumn<QList<AppSources::Grant>>("grants");
+        const auto config = [](const char* name) { return AppSources::Grant{Base::config, name}; };
+        QTest::addRow("settings, data and cache") << QStringList{"xdg-config/foo", "xdg-data/bar", "xdg-cache/baz"}
+                                                  << QList{config("foo"), AppSources::Grant{Base::data, "bar"},
+                                                           AppSources::Grant{Base::cache, "baz"}};
+        QTest::addRow("made when missing, or read and written") << QStringList{"xdg-config/foo:create", "xdg-config/bar:rw"}
+                                                                << QList{config("foo"), config("bar")};
+        QTest::addRow("read only") << QStringList{"xdg-config/foo:ro"} << QList<AppSources::Grant>{};
+        QTest::addRow("taken back") << QStringList{"xdg-config/foo", "!xdg-config/foo"} << QList<AppSources::Grant>{};
+        QTest::addRow("taken back, then granted") << QStringList{"!xdg-config/foo", "xdg-config/foo"} << QList{config("foo")};
+        QTest::addRow("granted, then read only") << QStringList{"xdg-config/foo", "xdg-config/foo:ro"}
+                                                 << QList<AppSources::Grant>{};
+        QTest::addRow("whole folders") << QStringList{"home", "host", "host-os", "host-etc", "xdg-config", "~", "xdg-data/"}
+                                       << QList<AppSources::Grant>{};
+        QTest::addRow("a hidden folder of the home, written two ways")
+            << QStringList{"~/.foo", "home/.bar:create"}
+            << QList{AppSources::Grant{Base::home, ".foo"}, AppSources::Grant{Base::home, ".bar"}};
+        QTest::addRow("base folders named from the home") << QStringList{"~/.config/foo", "home/.local/share/bar/", "~/.cache/baz"}
+                                                          << QList{config("foo"), AppSources::Grant{Base::data, "bar"},
+                                                                   AppSources::Grant{Base::cache, "baz"}};
+        QTest::addRow("deeper than one entry, the user's folders, absolute places, unknown modes")
+            << QStringList{"xdg-config/foo/bar", "~/Games", "~/.foo/bar", "xdg-documents/x", "xdg-download", "/opt/foo",
+                           "xdg-config/foo:bogus", "xdg-config/.", "xdg-config/.."}
+            << QList<AppSources::Grant>{};
+    }
+    void grantsOfMetadata()
+    {
+        QFETCH(QStringList, filesystems);
+        QFETCH(QList<AppSources::Grant>, grants);
+        const QList<AppSources::Grant> got = AppSources::parseGrants(flatpakMetadata("org.example.App", filesystems));
+        QCOMPARE(got.size(), grants.size());
+        QVERIFY(got == grants);
+    }
+
+    // The user's Flatpak app's sandbox stays while any other installation
+    // Flatpak knows holds its id: the computer's (FLATPAK_SYSTEM_DIR, else
+    // /var/lib/flatpak), one an installations.d file names, or one only
+    // `flatpak list` names.
+    void everyInstallationHoldsTheSandbox_data()
+    {
+        QTest::addColumn<QString>("systemDir"); // FLATPAK_SYSTEM_DIR below the root; empty: the default
+        QTest::addColumn<QString>("installation"); // where else the id is installed, below the root
+        QTest::addColumn<QByteArray>("conf");   // an installations.d file; $PATH: its folder
+        QTest::addColumn<QByteArray>("listed"); // what the stand-in flatpak lists
+        QTest::addColumn<bool>("offered");
+        QTest::addRow("alone") << "" << "" << QByteArray() << QByteArray() << true;
+        QTest::addRow("the computer's, at FLATPAK_SYSTEM_DIR") << "/srv/flatpak" << "/srv/flatpak" << QByteArray()
+                                                               << QByteArray() << false;
+        QTest::addRow("the default place while FLATPAK_SYSTEM_DIR names another")
+            << "/srv/flatpak" << "/var/lib/flatpak" << QByteArray() << QByteArray() << true;
+        QTest::addRow("one an installations.d file names")
+            << "" << "/opt/extra" << QByteArray("[Installation \"extra\"]\nPath=$PATH\n") << QByteArray() << false;
+        QTest::addRow("one named with a relative path: none")
+            << "" << "/opt/extra" << QByteArray("[Installation \"extra\"]\nPath=opt/extra\n") << QByteArray() << true;
+        QTest::addRow("one flatpak alone lists") << "" << "" << QByteArray()
+                                                 << QByteArray("org.example.App\tuser\norg.example.App\tsystem (elsewhere)\n")
+                                                 << false;
+        QTest::addRow("flatpak lists the user's own") << "" << "" << QByteArray() << QByteArray("org.example.App\tuser\n")
+                                                      << true;
+    }
+    void everyInstallationHoldsTheSandbox()
+    {
+        QFETCH(QString, systemDir);
+        QFETCH(QString, installation);
+        QFETCH(QByteArray, conf);
+        QFETCH(QByteArray, listed);
+        QFETCH(bool, offered);
+        FixtureHome fx(Table::Linux);
+        std::optional<EnvironmentValue> system;
+        if (!systemDir.isEmpty())
+            system.emplace("FLATPAK_SYSTEM_DIR", FileFacts::encode(fx.path(systemDir)));
+        FakeTools tools;
+        tools.printing("flatpak", listed);
+        makeFlatpak(fx, "org.example.App", 1000, true, "App");
+        if (!installation.isEmpty())
+            makeFlatpak(fx, "org.example.App", 1000, true, "App", installation);
+        if (!conf.isEmpty())
+            fx.writeText("/etc/flatpak/installations.d/extra.conf", conf.replace("$PATH", FileFacts::encode(fx.path(installation))));
+        fx.writeFile(".var/app/org.example.App/data", 10);
+        Engine engine;
+        bool stays = false;
+        const auto found = engine.findResiduals(listedApp("org.example.App"), &stays);
+        QCOMPARE(found.size(), offered ? 1 : 0);
+        QCOMPARE(stays, !offered);
+    }
+
+    // Another program holds a name when the name, as it is or less one
+    // suffix, equals one of its names or a run of their pieces, ignoring case.
+    void holdsByNamePieces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("held");
+        QTest::addRow("a piece of the entry's name") << "chromium" << true;
+        QTest::addRow("a piece of the program's name") << "Chromium" << true;
+        QTest::addRow("two pieces of the Name") << "web-browser" << true;
+        QTest::addRow("the Name whole") << "Chromium Web Browser" << true;
+        QTest::addRow("pieces not next to each other") << "web chromium.conf" << false;
+        QTest::addRow("pieces joined") << "chromiumweb" << false;
+        QTest::addRow("a piece with a suffix") << "protonmail.conf" << true;
+        QTest::addRow("the last piece of an id") << "Evince" << true;
+        QTest::addRow("the vendor pieces of an id") << "org.gnome" << true;
+        QTest::addRow("a longer word") << "protonmails" << false;
+        QTest::addRow("no one's") << "quillmark" << false;
+    }
+    void holdsByNamePieces()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, held);
+        FixtureHome fx(Table::Linux);
+        InstalledElsewhere::Lists lists;
+        const auto program = [](const QString& id, const QString& title, const QStringList& exec) {
+            return AppSources::Program{id, title, exec.value(0).section('/', -1), "/usr/share/applications/" + id + ".desktop",
+                                       exec, {}, {}};
+        };
+        lists.programs = {program("chromium-browser", "Chromium Web Browser", {"/usr/bin/chromium-browser"}),
+                          program("protonmail-bridge", "Proton Mail Bridge", {"protonmail-bridge"}),
+                          program("org.gnome.Evince", "Document Viewer", {"evince"})};
+        const AppSources::Source self{AppSources::Kind::appImage, fx.path("Applications/Quill.AppImage"), "quill", "Quill",
+                                      {}, {}, {}};
+        QCOMPARE(InstalledElsewhere(self, lists).answers(name), held);
+    }
+
+    // What the system names as an app's own, whatever it is called (a
+    // Flatpak's grant, a link on PATH), is admitted only where such a thing
+    // lies and never when it is shared, the desktop's, the user's own files
+    // or a place that holds others; anything else keeps the name rule.
+    void guardAdmitsOwnPaths_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("own"); // named in the scope's own paths
+        QTest::addColumn<bool>("admitted");
+        QTest::addRow("granted settings") << ".config/foo" << true << true;
+        QTest::addRow("granted data") << ".local/share/foo" << true << true;
+        QTest::addRow("granted cache") << ".cache/foo" << true << true;
+        QTest::addRow("a hidden folder of the home") << ".foo" << true << true;
+        QTest::addRow("a link on PATH in the home") << ".local/bin/foo" << true << true;
+        QTest::addRow("not named as own: the name rule") << ".config/foo" << false << false;
+        QTest::addRow("a visible folder of the home") << "foo" << true << false;
+        QTest::addRow("deeper than one entry") << ".config/foo/bar" << true << false;
+        QTest::addRow("a folder not on PATH") << "bin/foo" << true << false;
+        QTest::addRow("a whole base") << ".config" << true << false;
+        QTest::addRow("a folder holding the bases") << ".local" << true << false;
+        QTest::addRow("a folder holding the sandboxes") << ".var" << true << false;
+        QTest::addRow("the sandboxes' folder's entry") << ".var/app/foo" << true << false;
+        QTest::addRow("autostart") << ".config/autostart" << true << false;
+        QTest::addRow("the menu entries") << ".local/share/applications" << true << false;
+        QTest::addRow("keys") << ".ssh" << true << false;
+        QTest::addRow("a keyring") << ".local/share/keyrings" << true << false;
+        QTest::addRow("a mail store") << ".config/evolution" << true << false;
+        QTest::addRow("Thunderbird's profiles") << ".thunderbird" << true << false;
+        QTest::addRow("a link on PATH in a personal folder") << "Documents/bin/foo" << true << false;
+    }
+    void guardAdmitsOwnPaths()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, own);
+        QFETCH(bool, admitted);
+        FixtureHome fx(Table::Linux);
+        const EnvironmentValue path("PATH", "/usr/bin:" + FileFacts::encode(fx.path(".local/bin")) + ":"
+                                                + FileFacts::encode(fx.path("Documents/bin")));
+        const QString full = fx.path(relative);
+        const auto reason = DeletionGuard::refusalReason(
+            full, DeletionGuard::Scope::makeResiduals({"org.example.App"}, {}, own ? QStringList{full} : QStringList()),
+            fx.home());
+        QVERIFY2(reason.has_value() != admitted, qPrintable(reason.value_or("admitted")));
     }
 
     // Links inside one folder: followed while they stay inside it.
@@ -800,6 +1046,7 @@ private slots:
         QTest::addRow("dangling") << "exports/dangling.desktop" << "";
         QTest::addRow("a file on the way") << "app/x/commit/entry.desktop/more" << "";
         QTest::addRow("outside to begin with") << "../outside.desktop" << "";
+        QTest::addRow("absolute link to a sibling named as the installation and more") << "exports/sibling.desktop" << "";
     }
     void linksWithin()
     {
@@ -819,6 +1066,11 @@ private slots:
         fx.makeLink("flatpak/exports/around.desktop", "../../flatpak/app/x/current/entry.desktop");
         fx.makeLink("flatpak/exports/loop.desktop", "loop.desktop");
         fx.makeLink("flatpak/exports/dangling.desktop", "../app/none.desktop");
+        // The sibling's entry, and one where a prefix compared as text
+        // would land ("flatpak" + "-x/..." read as "flatpak/-x/...").
+        fx.writeText("flatpak-x/app/x/commit/entry.desktop", "[Desktop Entry]\nName=Outside\n");
+        fx.writeText("flatpak/-x/app/x/commit/entry.desktop", "[Desktop Entry]\nName=Inside\n");
+        fx.makeLink("flatpak/exports/sibling.desktop", root + "-x/app/x/commit/entry.desktop");
         const QString full = fx.path("flatpak/" + path);
         QCOMPARE(LinksWithin::resolve(root, full).value_or(QString()), leadsTo.isEmpty() ? QString() : root + "/" + leadsTo);
         const auto entry = DesktopEntryReader::readWithin(root, full);
@@ -827,24 +1079,55 @@ private slots:
             QCOMPARE(entry->name, QString("Inside"));
     }
 
+    // A folder of entries beside an installation whose name extends the
+    // installation's (<installation>-x/exports/...) is not that
+    // installation's: its entries are read as any other (links followed)
+    // and are none of the installation's exports.
+    void siblingOfAnInstallationIsNotIt()
+    {
+        FixtureHome fx(Table::Linux);
+        const QString sibling = ".local/share/flatpak-x";
+        fx.writeText(sibling + "/app/org.example.App/current/active/export/share/applications/org.example.App.desktop",
+                     flatpakEntry("org.example.App", "Sibling App"));
+        fx.makeLink(sibling + "/exports/share/applications/org.example.App.desktop",
+                    "../../../app/org.example.App/current/active/export/share/applications/org.example.App.desktop");
+        const EnvironmentValue dataDirs("XDG_DATA_DIRS", FileFacts::encode(fx.path(sibling + "/exports/share")));
+        const QList<AppSources::Program> programs = AppSources::systemPrograms(QDeadlineTimer::Forever, 100);
+        const auto it = std::find_if(programs.begin(), programs.end(),
+                                     [](const AppSources::Program& p) { return p.id == "org.example.App"; });
+        QVERIFY(it != programs.end());
+        QCOMPARE(it->name, QString("Sibling App"));
+        QCOMPARE(it->installation, QString());
+    }
+
     // What else is installed is read under one bound (the hook tests
     // shorten): a Flatpak command that outlives it leaves no time for the
-    // system's programs, and whatever is named after the app stays then,
-    // as it does when the bound has passed before anything was read; the
-    // sandbox, known from the installations' folders, is still offered.
+    // system's programs, and whatever is named after the app stays then (a
+    // Flatpak's grant, an AppImage's data named by its id), as it does when
+    // the bound has passed before anything was read; the sandbox, known from
+    // the installations' folders, and the entry that runs the app are still
+    // offered.
     void installedListsShareOneBound_data()
     {
+        QTest::addColumn<bool>("flatpak");
         QTest::addColumn<int>("boundMs");
         QTest::addColumn<bool>("flatpakHangs");
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<int>("flatpakRuns");
-        const QStringList all = {".config/notes", ".var/app/org.example.Notes"};
-        QTest::addRow("in time") << 10'000 << false << all << 1;
-        QTest::addRow("passed before anything was read") << 0 << false << QStringList{".var/app/org.example.Notes"} << 0;
-        QTest::addRow("the Flatpak list outlives it") << 300 << true << QStringList{".var/app/org.example.Notes"} << 1;
+        const QStringList sandbox = {".var/app/org.example.Notes"};
+        const QStringList entry = {".local/share/applications/org.example.Notes.desktop"};
+        for (const bool flatpak : {true, false}) {
+            const QStringList own = flatpak ? sandbox : entry;
+            const QStringList all = own + QStringList{flatpak ? ".config/notes" : ".config/org.example.Notes"};
+            const char* kind = flatpak ? "Flatpak" : "AppImage";
+            QTest::addRow("%s: in time", kind) << flatpak << 10'000 << false << all << 1;
+            QTest::addRow("%s: passed before anything was read", kind) << flatpak << 0 << false << own << 0;
+            QTest::addRow("%s: the Flatpak list outlives it", kind) << flatpak << 300 << true << own << 1;
+        }
     }
     void installedListsShareOneBound()
     {
+        QFETCH(bool, flatpak);
         QFETCH(int, boundMs);
         QFETCH(bool, flatpakHangs);
         QFETCH(QStringList, offered);
@@ -852,9 +1135,18 @@ private slots:
         FixtureHome fx(Table::Linux);
         FakeTools tools;
         tools.add("flatpak", flatpakHangs ? "exec sleep 30" : "exit 0");
-        makeFlatpak(fx, "org.example.Notes", 1000, true, "Notes");
-        fx.writeFile(".config/notes/x", 10);
-        fx.writeFile(".var/app/org.example.Notes/x", 10);
+        if (flatpak) {
+            makeFlatpak(fx, "org.example.Notes", 1000, true, "Notes", ".local/share/flatpak", {"xdg-config/notes"});
+        } else {
+            const QString file = makeElf(fx, "Applications/Notes-1.0.AppImage", 100);
+            fx.writeText(".local/share/applications/org.example.Notes.desktop",
+                         "[Desktop Entry]\nName=Notes\nExec=" + FileFacts::encode(file) + "\n");
+        }
+        // A Flatpak's settings named by its id are not what it was granted.
+        const QStringList data = flatpak ? QStringList{".config/notes", ".config/org.example.Notes", ".var/app/org.example.Notes"}
+                                         : QStringList{".config/org.example.Notes"};
+        for (const QString& folder : data)
+            fx.writeFile(folder + "/x", 10);
         Engine::setInstalledListBound(std::chrono::milliseconds(boundMs));
         const Engine::AppInfo app = listedApp("org.example.Notes");
         Engine engine;
@@ -863,6 +1155,7 @@ private slots:
         for (const auto& leftover : engine.findResiduals(app, &stays))
             got << leftover.url.mid(fx.home().size() + 1);
         got.sort();
+        offered.sort();
         QCOMPARE(got, offered);
         QCOMPARE(stays, offered.size() < 2);
         QCOMPARE(tools.runs("flatpak"), flatpakRuns);
@@ -899,74 +1192,6 @@ private slots:
         QCOMPARE(read, whole);
     }
 
-    // The real flatpak program installs two apps built into a local
-    // repository, one for the user and one for the computer (the fixture's
-    // system root), and the layout it makes is the one makeFlatpak() makes.
-    // The user's app is listed by its name with its icon, offered its own
-    // data and uninstalled by flatpak itself; the computer's app's name,
-    // known only from its exported entry, keeps an AppImage's data of that name.
-    void realFlatpakInstall()
-    {
-        FixtureHome fx(Table::Linux);
-        if (QStandardPaths::findExecutable("flatpak").isEmpty())
-            QSKIP("the flatpak program is not installed here (scripts/setup.sh installs it)");
-        const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/var/lib/flatpak/exports/share");
-        const QString repo = fx.path("/build/repo");
-        if (auto failed = buildFlatpak(fx, repo, "org.test.Hello", "Hello World", Qt::red))
-            QSKIP(qPrintable("flatpak cannot build here: " + *failed));
-        QVERIFY(!buildFlatpak(fx, repo, "org.test.Viewer", "Picture Lens", Qt::blue));
-        for (const QString& where : {QString("--user"), QString("--system")}) {
-            const auto failed = runTool("flatpak", {where, "remote-add", "--no-gpg-verify", "test", "file://" + repo});
-            QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
-        }
-        const auto install = [](const QString& where, const QString& id) {
-            return runTool("flatpak", {where, "install", "-y", "--noninteractive", "--no-deps", "--no-related", "test", id});
-        };
-        if (auto failed = install("--user", "org.test.Hello"))
-            QSKIP(qPrintable("flatpak cannot install here: " + *failed));
-        QVERIFY(!install("--system", "org.test.Viewer"));
-
-        // The links flatpak made, as the fixture makes them.
-        const auto link = [&fx](const QString& relative) {
-            char target[4096];
-            const ssize_t n = ::readlink(FileFacts::encode(fx.path(relative)).constData(), target, sizeof target);
-            return n > 0 ? QString::fromUtf8(target, int(n)) : QString();
-        };
-        const QString app = ".local/share/flatpak/app/org.test.Hello";
-        QCOMPARE(link(".local/share/flatpak/exports/share/applications/org.test.Hello.desktop"),
-                 QString("../../../app/org.test.Hello/current/active/export/share/applications/org.test.Hello.desktop"));
-        QCOMPARE(link(".local/share/flatpak/exports/share/icons/hicolor/64x64/apps/org.test.Hello.png"),
-                 QString("../../../../../../app/org.test.Hello/current/active/export/share/icons/hicolor/64x64/apps/"
-                         "org.test.Hello.png"));
-        const QString current = link(app + "/current");
-        QVERIFY2(QRegularExpression("^[a-z0-9_]+/stable$").match(current).hasMatch(), qPrintable(current));
-        QVERIFY(QRegularExpression("^[0-9a-f]{64}$").match(link(app + "/" + current + "/active")).hasMatch());
-        QCOMPARE(link("/var/lib/flatpak/exports/share/applications/org.test.Viewer.desktop"),
-                 QString("../../../app/org.test.Viewer/current/active/export/share/applications/org.test.Viewer.desktop"));
-
-        makeElf(fx, "Applications/PictureLens.AppImage", 300);
-        for (const char* entry : {".config/hello world", ".var/app/org.test.Hello", ".config/picturelens"})
-            fx.writeFile(QString(entry) + "/data", 10);
-        const Engine::AppInfo hello = listedApp("org.test.Hello");
-        QCOMPARE(hello.name, QString("Hello World"));
-        QCOMPARE(hello.icon.pixelColor(hello.icon.width() / 2, hello.icon.height() / 2), QColor(Qt::red));
-        Engine engine;
-        QStringList got;
-        const auto found = engine.findResiduals(hello);
-        for (const auto& leftover : found)
-            got << leftover.url.mid(fx.home().size() + 1);
-        got.sort();
-        QCOMPARE(got, (QStringList{".config/hello world", ".var/app/org.test.Hello"}));
-        bool stays = false;
-        QVERIFY(engine.findResiduals(listedApp("PictureLens"), &stays).isEmpty());
-        QVERIFY(stays);
-        const auto result = engine.uninstall(hello, found);
-        QVERIFY2(result.appRemoved, qPrintable(result.reason));
-        QVERIFY(!FileFacts::exists(fx.path(app + "/current")));
-        QVERIFY(!FileFacts::exists(fx.path(".var/app/org.test.Hello")));
-        QVERIFY(FileFacts::exists(fx.path("/var/lib/flatpak/app/org.test.Viewer/current")));
-    }
-
     void installedAppsMacOS()
     {
         FixtureHome fx(Table::macOS);
@@ -997,9 +1222,9 @@ private slots:
     {
         FixtureHome fx(Table::Linux);
         makeFlatpak(fx, "org.gnome.Calculator", 1000, true, "Calculator");
-        makeFlatpak(fx, "org.example.Bare", 50);
-        makeFlatpak(fx, "org.example.NoCurrent", 50, false);
-        makeFlatpak(fx, "-rf", 50);
+        makeFlatpak(fx, "org.example.Bare", 500);
+        makeFlatpak(fx, "org.example.NoCurrent", 500, false);
+        makeFlatpak(fx, "-rf", 500);
         makeElf(fx, "Applications/Notes-1.5.3-x86_64.AppImage", 300);
         makeElf(fx, ".local/bin/tool", 200);
         makeElf(fx, ".local/bin/plain", 200, false);
@@ -1013,7 +1238,7 @@ private slots:
         QStringList measured;
         const auto apps = engine.installedApps({}, [&measured](const Engine::AppInfo& a) { measured << a.name; });
         QCOMPARE(describe(apps), (QStringList{"Calculator|org.gnome.Calculator|1000", "Notes|Notes|300",
-                                              "Sketch Pad|sketchpad|400", "org.example.Bare|org.example.Bare|50",
+                                              "Sketch Pad|sketchpad|400", "org.example.Bare|org.example.Bare|500",
                                               "tool|tool|200"}));
         measured.sort();
         QCOMPARE(measured, (QStringList{"Calculator", "Notes", "Sketch Pad", "org.example.Bare", "tool"}));
@@ -1110,9 +1335,23 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("exec");
-        QTest::addRow("quoted program") << QByteArray("[Desktop Entry]\nName=A B\nExec=\"/x/my app\" --flag %U\n") << "A B"
-                                        << QStringList{"/x/my app", "--flag", "%U"};
+        QTest::addRow("quoted program, a field code dropped")
+            << QByteArray("[Desktop Entry]\nName=A B\nExec=\"/x/my app\" --flag %U\n") << "A B"
+            << QStringList{"/x/my app", "--flag"};
         QTest::addRow("unbalanced quote") << QByteArray("[Desktop Entry]\nName=A\nExec=\"/x\n") << "A" << QStringList{};
+        QTest::addRow("escapes in quotes, and of the string")
+            << QByteArray("[Desktop Entry]\nName=A\nExec=\"/x/a \\\\\"b\\\\\" \\\\$c\"\\s--y\n") << "A"
+            << QStringList{"/x/a \"b\" $c", "--y"};
+        QTest::addRow("field codes inside an argument, a doubled percent sign kept as one")
+            << QByteArray("[Desktop Entry]\nName=A\nExec=app --file=%f --rate=50%% %i %c %k\n") << "A"
+            << QStringList{"app", "--file=", "--rate=50%"};
+        QTest::addRow("env and its settings passed over")
+            << QByteArray("[Desktop Entry]\nName=A\nExec=env -u LANG APPIMAGE_SILENT=1 A=\"b c\" /x/Tally.AppImage %U\n")
+            << "A" << QStringList{"/x/Tally.AppImage"};
+        QTest::addRow("env with an option it cannot read") << QByteArray("[Desktop Entry]\nName=A\nExec=env -S \"a b\"\n")
+                                                           << "A" << QStringList{"env", "-S", "a b"};
+        QTest::addRow("single quotes as a shell reads them")
+            << QByteArray("[Desktop Entry]\nName=A\nExec='/x/my app' x\n") << "A" << QStringList{"/x/my app", "x"};
         QTest::addRow("no group") << QByteArray("Name=A\nExec=/x\n") << "" << QStringList{};
     }
     void desktopEntryParse()
@@ -1130,8 +1369,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<bool>("removed");
-        QTest::addRow("exit 0 and gone") << QByteArray("rm -f \"$APPDIR/current\"; exit 0") << true;
-        QTest::addRow("exit 1") << QByteArray("rm -f \"$APPDIR/current\"; exit 1") << false;
+        const QByteArray undeploy = "rm -f \"$APPDIR/current\" \"$APPDIR/x86_64/stable/active\"; ";
+        QTest::addRow("exit 0 and gone") << undeploy + "exit 0" << true;
+        QTest::addRow("exit 1") << undeploy + "exit 1" << false;
+        QTest::addRow("exit 0, a branch still there") << QByteArray("rm -f \"$APPDIR/current\"; exit 0") << false;
         QTest::addRow("exit 0 but still there") << QByteArray("echo Uninstalled; exit 0") << false;
         QTest::addRow("garbage output") << QByteArray("head -c 300 /dev/urandom; exit 0") << false;
         QTest::addRow("hangs past the bound") << QByteArray("sleep 30") << false;
@@ -1164,7 +1405,8 @@ private slots:
         if (!script.isEmpty()) {
             QFile f(args);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll().trimmed(), QByteArray("uninstall --user --app --noninteractive --assumeyes org.example.Notes"));
+            QCOMPARE(f.readAll().trimmed(),
+                     QByteArray("uninstall --user --app --noninteractive --assumeyes app/org.example.Notes/x86_64/stable"));
         }
     }
 
@@ -1172,34 +1414,56 @@ private slots:
     void uninstallAppImage_data()
     {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("found");
         QTest::addColumn<bool>("removed");
         QTest::addColumn<int>("moved");
         QTest::addColumn<int>("left");
-        QTest::addRow("all go") << "" << true << 2 << 0;
-        QTest::addRow("refused leftover") << "refused" << true << 2 << 1;
-        QTest::addRow("app replaced after listing") << "replaced" << false << 0 << 0;
-        QTest::addRow("app turned into a link") << "link app" << false << 0 << 0;
-        QTest::addRow("leftover swapped for a link") << "link leftover" << true << 1 << 1;
+        QTest::addRow("all go") << "" << 2 << true << 2 << 0;
+        QTest::addRow("refused leftover") << "refused" << 2 << true << 2 << 1;
+        QTest::addRow("app replaced after listing") << "replaced" << 2 << false << 0 << 0;
+        QTest::addRow("app turned into a link") << "link app" << 2 << false << 0 << 0;
+        QTest::addRow("leftover swapped for a link") << "link leftover" << 2 << true << 1 << 1;
+        QTest::addRow("app removed meanwhile: its leftovers still go") << "gone" << 2 << true << 2 << 0;
+        QTest::addRow("app removed meanwhile: its link on PATH can no longer be told")
+            << "gone with a link" << 3 << true << 2 << 1;
+        QTest::addRow("menu entry rewritten in place to run another program") << "entry rewritten" << 4 << true << 3 << 1;
     }
     void uninstallAppImage()
     {
         QFETCH(QString, fault);
+        QFETCH(int, found);
         QFETCH(bool, removed);
         QFETCH(int, moved);
         QFETCH(int, left);
         FixtureHome fx(Table::Linux);
+        const EnvironmentValue path("PATH", qgetenv("PATH") + ":" + FileFacts::encode(fx.path(".local/bin")));
         const QString file = makeElf(fx, "Applications/Notes-1.0.AppImage", 300);
         fx.writeFile(".config/notes/settings", 20);
         fx.writeFile(".cache/notes/c", 40);
         const QString target = fx.writeFile("elsewhere/keep", 10);
-        const Engine::AppInfo app = listedApp("Notes");
+        if (fault == "gone with a link")
+            fx.makeLink(".local/bin/notes", file);
+        const QString entry = fx.path(".local/share/applications/jotter.desktop");
+        const QByteArray runs = "[Desktop Entry]\nName=Notes\nExec=" + FileFacts::encode(file) + "\n";
+        // Two entries run it: notes.desktop, which names it, and one named
+        // unlike it, which is rewritten.
+        if (fault == "entry rewritten") {
+            fx.writeText(".local/share/applications/notes.desktop", runs);
+            fx.writeText(".local/share/applications/jotter.desktop", runs);
+        }
+        Engine::AppInfo app;
+        for (const Engine::AppInfo& listed : Engine().installedApps()) {
+            if (listed.appURL == file)
+                app = listed;
+        }
         Engine engine;
         auto leftovers = engine.findResiduals(app);
-        QCOMPARE(leftovers.size(), 2);
+        QCOMPARE(leftovers.size(), found);
         if (fault == "refused") {
             fx.writeFile(".config/other-tool/x", 5);
             leftovers << Engine::ResidualFile{QUuid::createUuid(), fx.path(".config/other-tool"), 5, LeftoverKind::preferences,
-                                              true, FileFacts::stat(fx.path(".config/other-tool"))->id, true, std::nullopt};
+                                              true, FileFacts::stat(fx.path(".config/other-tool"))->id, true, false,
+                                              std::nullopt};
         } else if (fault == "replaced") {
             replaceFile(fx, "Applications/Notes-1.0.AppImage", 300);
         } else if (fault == "link app") {
@@ -1208,20 +1472,45 @@ private slots:
         } else if (fault == "link leftover") {
             QVERIFY(QDir(fx.path(".cache/notes")).removeRecursively());
             fx.makeLink(".cache/notes", fx.path("elsewhere"));
+        } else if (fault.startsWith("gone")) {
+            QVERIFY(QFile::remove(file));
+        } else if (fault == "entry rewritten") {
+            // The same file, of the same size and time, now running another program.
+            QByteArray other = runs;
+            other.replace(FileFacts::encode(file), QByteArray(FileFacts::encode(file).size(), 'x'));
+            struct stat before {};
+            QVERIFY(::lstat(FileFacts::encode(entry).constData(), &before) == 0);
+            QFile rewrite(entry);
+            QVERIFY(rewrite.open(QIODevice::ReadWrite) && rewrite.write(other) == other.size());
+            rewrite.close();
+            const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+            QVERIFY(::utimensat(AT_FDCWD, FileFacts::encode(entry).constData(), times, 0) == 0);
+            QVERIFY(ScannerEngine::factsOf(entry) == std::find_if(leftovers.begin(), leftovers.end(), [&](const auto& r) {
+                                                          return r.url == entry;
+                                                      })->fileFacts);
         }
 
         const auto result = engine.uninstall(app, leftovers);
         QCOMPARE(result.appRemoved, removed);
+        QCOMPARE(result.appWasGone, fault.startsWith("gone"));
         QCOMPARE(result.leftoversMoved, moved);
         QCOMPARE(result.leftoversLeft, left);
-        QCOMPARE(FileFacts::exists(file), !removed);
+        QCOMPARE(result.leftoversStayed.size(), left);
+        QCOMPARE(result.leftoverReason.isEmpty(), left == 0);
+        QCOMPARE(FileFacts::exists(file), !removed && !fault.startsWith("gone"));
         QVERIFY(QFileInfo::exists(target));
         if (!removed)
             QVERIFY(FileFacts::exists(fx.path(".config/notes/settings")));
         if (fault == "refused")
             QVERIFY(FileFacts::exists(fx.path(".config/other-tool/x")));
-        const qint64 movedBytes = fault == "link leftover" ? 20 : removed ? 60 : 0;
-        QCOMPARE(result.bytesFreed, removed ? 300 + movedBytes : 0);
+        if (fault == "gone with a link")
+            QVERIFY(FileFacts::isLink(fx.path(".local/bin/notes")));
+        if (fault == "entry rewritten")
+            QVERIFY(FileFacts::exists(entry));
+        const qint64 entryBytes = fault == "entry rewritten" ? runs.size() : 0;
+        const qint64 movedBytes = fault == "link leftover" ? 20 : removed ? 60 + entryBytes : 0;
+        const qint64 appBytes = removed && !fault.startsWith("gone") ? 300 : 0;
+        QCOMPARE(result.bytesFreed, appBytes + movedBytes);
     }
 
     // A running AppImage is not pulled from under its process.

@@ -349,9 +349,11 @@ private slots:
         rig.review("Notes");
         QCOMPARE(rig.pane->content(), Pane::LeftoverList);
         QCOMPARE(rig.pane->statusLine(), QString("3 leftovers found · Notes"));
-        QCOMPARE(rig.pane->headerTitle(), QString("Notes · ") + Texts::byteCount(3000 + 4920) + " total");
+        // The app's size as the list shows it, and what its leftovers add.
+        QCOMPARE(rig.pane->headerTitle(),
+                 QString("Notes · ") + Texts::byteCount(3000) + " app + " + Texts::byteCount(4920) + " leftovers");
         QCOMPARE(rig.pane->selectedResiduals().size(), 1); // the cache only
-        QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(7000) + " selected · 1 of 3 leftovers");
+        QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(7000) + " selected · the app and 1 of 3 leftovers");
         QCOMPARE(rig.pane->explanation(), QString("Preferences and app data left behind on purpose. Everything goes to Trash."));
         QCOMPARE(rig.pane->buttonTitle(), QString("Uninstall Notes"));
         rig.pane->toggleLeftover(1);
@@ -363,13 +365,14 @@ private slots:
         QCOMPARE(rig.pane->content(), Pane::NoLeftovers);
         QCOMPARE(rig.pane->statusLine(), QString("0 leftovers found · Sketch"));
         QCOMPARE(rig.pane->placeholderDetail(), QString("Sketch has not left anything behind that Morvane can attribute to it."));
-        QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(500) + " selected · 0 of 0 leftovers");
+        QCOMPARE(rig.pane->headerTitle(), QString("Sketch · ") + Texts::byteCount(500));
+        QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(500) + " selected · the app and 0 of 0 leftovers");
     }
 
     void flatpakFooterSaysFlatpakRemovesTheApp()
     {
         Rig rig;
-        makeFlatpak(rig.fx, "org.example.Paint", 100, true, "Paint");
+        makeFlatpak(rig.fx, "org.example.Paint", 100, true, "Paint", ".local/share/flatpak", {"xdg-config/paint", "xdg-cache/paint"});
         rig.fx.writeFile(".config/paint/a", 10);
         rig.fx.writeFile(".cache/paint/b", 10);
         rig.pane->appear();
@@ -456,6 +459,73 @@ private slots:
         QVERIFY(FileFacts::exists(rig.fx.path(".cache/paint/x")));
         QCOMPARE(disk.size(), 0);
         QCOMPARE(rig.coordinator.total("uninstaller")->items, 4);
+    }
+
+    // A review opened by a click holds the focus in its pane, as one opened
+    // by keys does: Escape goes back to the list.
+    void reviewOpenedByMouseTakesTheFocus()
+    {
+        Rig rig;
+        auto qml = loadPane(rig);
+        QVERIFY(qml);
+        QTRY_VERIFY(rig.loaded());
+        QQuickWindow* window = qml->window();
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+        QTRY_VERIFY(rowItem(*qml, rig.rowOf("Notes")));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(rowItem(*qml, rig.rowOf("Notes"))));
+        QTRY_VERIFY(rig.pane->isReviewing() && !rig.pane->isFindingResiduals());
+        QTRY_VERIFY(qml->find("rows")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!rig.pane->isReviewing());
+    }
+
+    // An app uninstalled elsewhere while its review is open: Uninstall moves
+    // its chosen leftovers as shown; one that cannot go (a link on PATH, which
+    // can no longer be told to lead to the app) keeps the review on it, with
+    // why, and the app's row until the next reading.
+    void appUninstalledElsewhereMeanwhile_data()
+    {
+        QTest::addColumn<bool>("linkOnPath");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("its leftovers go") << false << "Notes was already uninstalled · 1 leftover moved to the Trash";
+        QTest::addRow("one cannot go")
+            << true << "Notes was already uninstalled · 1 leftover could not be moved to the Trash";
+    }
+    void appUninstalledElsewhereMeanwhile()
+    {
+        QFETCH(bool, linkOnPath);
+        QFETCH(QString, status);
+        Rig rig;
+        const EnvironmentValue path("PATH", qgetenv("PATH") + ":" + FileFacts::encode(rig.fx.path(".local/bin")));
+        const QString file = rig.fx.path("Applications/Notes-1.5.3-x86_64.AppImage");
+        if (linkOnPath)
+            rig.fx.makeLink(".local/bin/notes", file);
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Notes");
+        QCOMPARE(rig.pane->selectedResiduals().size(), linkOnPath ? 2 : 1); // the cache, and the link
+        QVERIFY(QFile::remove(file));
+        QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
+        rig.pane->uninstall();
+        QTRY_VERIFY(!rig.pane->isUninstalling());
+        QVERIFY(!FileFacts::exists(rig.fx.path(".cache/notes")));
+        QCOMPARE(disk.size(), 1);
+        QCOMPARE(rig.pane->isReviewing(), linkOnPath);
+        QCOMPARE(appNames(*rig.pane).contains("Notes"), linkOnPath);
+        QVERIFY2(rig.pane->statusLine().startsWith(status), qPrintable(rig.pane->statusLine()));
+        if (linkOnPath) {
+            // What is left to review counts the link alone, not the app.
+            QCOMPARE(rig.pane->leftovers()->rows().size(), 1);
+            const auto link = rig.pane->leftovers()->rows().first();
+            QCOMPARE(link.url, rig.fx.path(".local/bin/notes"));
+            QVERIFY(FileFacts::isLink(rig.fx.path(".local/bin/notes")));
+            QCOMPARE(rig.pane->headerTitle(), "Notes · " + Texts::byteCount(link.size) + " leftovers");
+            QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(link.size) + " selected · 1 of 1 leftovers");
+            QCOMPARE(rig.pane->buttonTitle(), QString("Remove Leftovers"));
+            rig.pane->backToAllApps();
+            QCOMPARE(rig.pane->statusLine(), status);
+        }
     }
 
     void leftoversThatStayAreCounted()
@@ -599,7 +669,7 @@ private slots:
         QTest::addRow("Linux caches") << linux << 1 << "Caches" << "Rebuilt on next launch"
             << "Copies the app keeps in ~/.cache to work faster. Safe to remove: it makes them again when it runs.";
         QTest::addRow("Linux app data") << linux << 2 << "App data" << "Documents and unsynced data"
-            << "What the app stores for you in ~/.local/share: libraries, documents and data not yet synced. Kept unless you select it.";
+            << "What the app stores for you in ~/.local/share or a folder of its own in your home: libraries, documents and data not yet synced. Kept unless you select it.";
         QTest::addRow("Linux logs") << linux << 3 << "Logs" << "Diagnostics only"
             << "Records of what the app did, kept for diagnosing problems. Safe to remove.";
         QTest::addRow("Linux sandbox data") << linux << 4 << "Sandbox data" << "Sandboxed app data"
@@ -608,8 +678,8 @@ private slots:
             << "History and session state the app keeps in ~/.local/state between runs. Safe to remove.";
         QTest::addRow("Linux cookies") << linux << 6 << "Cookies" << "Signs you out"
             << "The app's cookies: removing them signs you out of the sites it used.";
-        QTest::addRow("Linux menu entries") << linux << 7 << "Menu entries" << "Left in the app menu"
-            << "The app's entry in the applications menu. Once the app is gone it starts nothing.";
+        QTest::addRow("Linux launchers") << linux << 7 << "Launchers" << "Menu entries and links"
+            << "What starts the app: its entry in the applications menu, or a link to it in a folder of your PATH. Once the app is gone it starts nothing.";
     }
     void leftoverKindWords()
     {
@@ -631,9 +701,9 @@ private slots:
         QTest::addColumn<Places::Table>("table");
         QTest::addColumn<QString>("idColumn");
         QTest::addColumn<QString>("status");
-        QTest::addRow("macOS") << Places::Table::macOS << "BUNDLE"
-                               << "0 apps · dragging one to the Trash leaves its support files behind";
-        QTest::addRow("Linux") << Places::Table::Linux << "APP ID" << "0 apps · removing one leaves its settings and data behind";
+        // With no app there is nothing that removing one leaves behind.
+        QTest::addRow("macOS") << Places::Table::macOS << "BUNDLE" << "0 apps";
+        QTest::addRow("Linux") << Places::Table::Linux << "APP ID" << "0 apps";
     }
     void listWords()
     {
@@ -643,6 +713,9 @@ private slots:
         FixtureHome fx(table);
         Pane pane;
         QCOMPARE(pane.columns().at(1).toMap().value("title").toString(), idColumn);
+        // The list's figure is the app's own size, sorted so.
+        QCOMPARE(pane.columns().at(2).toMap().value("title").toString(), QString("SIZE"));
+        QCOMPARE(pane.sortLabel(), QString("Sorted by size"));
         QCOMPARE(pane.statusLine(), status);
     }
 
@@ -696,7 +769,7 @@ private slots:
             QTRY_VERIFY(!tip->property("visible").toBool());
         }
         tips.removeDuplicates();
-        QCOMPARE(tips.size(), 4); // Settings, Caches, App data, Menu entries
+        QCOMPARE(tips.size(), 4); // Settings, Caches, App data, Launchers
         qml->savePng("uninstaller-review-icon");
     }
 

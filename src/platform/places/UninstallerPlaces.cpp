@@ -13,7 +13,7 @@ QList<Row> uninstallerRows()
         {Key::uninstallerAppImageFolders, {}, {"~/Applications", "~/.local/bin"}},
         // Also searched for leftovers: only entries that run the app, which
         // the removal guard admits there by their exact name.
-        {Key::uninstallerDesktopEntries, {}, {"~/.local/share/applications"}},
+        {Key::uninstallerDesktopEntries, {}, {"$XDG_DATA_HOME/applications"}},
         {Key::leftoverPreferences, {"~/Library/Preferences"}, {"~/.config"}},
         {Key::leftoverCaches, {"~/Library/Caches"}, {"~/.cache"}},
         {Key::leftoverAppSupport, {"~/Library/Application Support"}, {"~/.local/share"}},
@@ -45,7 +45,7 @@ QList<Row> uninstallerRows()
           "net", "dev", "github", "gitlab", "freedesktop", "linux", "home", "temp", "tmp", "log", "logs", "icons",
           "fonts", "themes", "mime", "menus", "autostart", "profile", "profiles", "session", "sessions", "storage",
           "default", "system", "plugins", "extensions"}},
-        {Key::uninstallerSystemFlatpakApps, {}, {"/var/lib/flatpak/app"}},
+        {Key::uninstallerSystemFlatpakApps, {}, {"$FLATPAK_SYSTEM_DIR/app"}},
         // A Flatpak app's icons are its installation's (exports/share/icons).
         {Key::uninstallerIconFolders, {}, {"$XDG_DATA_HOME/icons", "/usr/share/icons"}},
         // Data the desktop and the system's own programs keep under a name
@@ -74,7 +74,8 @@ QList<Row> uninstallerRows()
         // their programs. Only names are read; nothing found there is run.
         {Key::uninstallerSystemEntries, {}, {"$XDG_DATA_DIRS/applications"}},
         {Key::uninstallerPrograms, {}, {"$PATH"}},
-        {Key::uninstallerFlatpakInstallations, {}, {"$XDG_DATA_HOME/flatpak", "/var/lib/flatpak"}},
+        {Key::uninstallerFlatpakInstallations, {}, {"$XDG_DATA_HOME/flatpak", "$FLATPAK_SYSTEM_DIR"}},
+        {Key::uninstallerFlatpakConfigs, {}, {"$FLATPAK_CONFIG_DIR/installations.d"}},
     };
 }
 

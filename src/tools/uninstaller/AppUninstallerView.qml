@@ -13,7 +13,8 @@ import QtQuick
 //
 // Keys: Tab reaches the search field, the list and the footer; the list is
 // one stop whose current row draws the ring, Up and Down move it; Enter or
-// Space opens the focused application, whose leftovers then hold the focus;
+// Space opens the focused application, and so does a click on its row; its
+// leftovers then hold the focus;
 // Space toggles the focused leftover (Enter does nothing there); Escape in
 // the review goes back to All apps.
 Item {
@@ -213,7 +214,13 @@ Item {
             iconName: model.iconName ?? ""
             columnWidths: PaneKit.columnWidths(pane.vm.columns, width - 2 * PaneKit.sidePadding)
             focused: ListView.isCurrentItem && ListView.view !== null && ListView.view.activeFocus
-            onOpened: pane.vm.selectApp(index)
+            onOpened: {
+                // Opened by mouse, the review holds the focus as one opened by
+                // keys does, so that Escape goes back.
+                toolPane.listView.currentIndex = index
+                toolPane.listView.forceActiveFocus(Qt.MouseFocusReason)
+                pane.vm.selectApp(index)
+            }
         }
     }
 

@@ -8,7 +8,20 @@ namespace {
 
 bool isFlatpak(const AppSources::Source& source) { return source.kind == AppSources::Kind::flatpak; }
 
+// More than this many pieces: the whole word and each piece alone.
+constexpr qsizetype kMostPiecesInRuns = 12;
+
 } // namespace
+
+QString InstalledElsewhere::foldedName(const QString& text)
+{
+    QString lower = text.toLower();
+    for (QChar& c : lower) {
+        if (c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.') || c.isSpace())
+            c = QLatin1Char(' ');
+    }
+    return lower.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
 
 InstalledElsewhere::InstalledElsewhere(const AppSources::Source& self, const Lists& lists)
     : m_self(self), m_whole(lists.whole)
@@ -18,13 +31,11 @@ InstalledElsewhere::InstalledElsewhere(const AppSources::Source& self, const Lis
         if (app.path != self.path && !(hasFile && app.entry == self.entry))
             add(app.id, app.name, isFlatpak(app));
     }
-    for (const QString& id : lists.flatpakIds) {
-        if (!isFlatpak(self) || id != self.id)
-            add(id, {}, true);
+    for (const AppSources::InstalledFlatpak& app : lists.flatpaks) {
+        // The app's own install; the same id anywhere else is another install.
+        if (!(isFlatpak(self) && app.id == self.id && app.installation == self.installation))
+            add(app.id, {}, true);
     }
-    // The same Flatpak app installed for the computer keeps using its data.
-    if (isFlatpak(self) && lists.idOnComputer)
-        add(self.id, self.name, true);
     for (const QList<AppSources::Program>* list : {&lists.programs, &lists.userEntries}) {
         for (const AppSources::Program& program : *list) {
             if (program.path == self.path)
@@ -32,13 +43,13 @@ InstalledElsewhere::InstalledElsewhere(const AppSources::Source& self, const Lis
             // An entry that starts the app is the app.
             if (!program.exec.isEmpty() && AppSources::runs({program.name, program.exec, program.icon}, self))
                 continue;
-            // What a Flatpak installation exports for the app's id is that
-            // app: this one, or its install for the computer (idOnComputer).
-            if (isFlatpak(self) && !program.installation.isEmpty() && program.id == self.id)
+            // What the app's own installation exports for its id is the app.
+            if (isFlatpak(self) && !program.installation.isEmpty() && program.installation == self.installation
+                && program.id == self.id)
                 continue;
             // A program on PATH may be the app's own file through a link.
             const bool mayBeSelf = hasFile && program.exec.isEmpty();
-            add(program.id, program.name, false, mayBeSelf ? program.path : QString(),
+            add(program.id, program.name, !program.installation.isEmpty(), mayBeSelf ? program.path : QString(),
                 program.program.isEmpty() ? QStringList() : QStringList{program.program});
         }
     }
@@ -60,10 +71,22 @@ void InstalledElsewhere::add(const QString& id, const QString& name, bool flatpa
         words << id.section(QLatin1Char('.'), -1);
     if (!name.isEmpty())
         words << name << QString(name).remove(QLatin1Char(' '));
-    for (const QString& word : std::as_const(words)) {
-        QList<qsizetype>& owners = m_words[DeletionGuard::foldedWord(word)];
+    const auto own = [this, index](const QString& form) {
+        QList<qsizetype>& owners = m_words[form];
         if (owners.isEmpty() || owners.last() != index)
             owners << index;
+    };
+    for (const QString& word : std::as_const(words)) {
+        const QString folded = foldedName(word);
+        if (folded.isEmpty())
+            continue;
+        own(folded);
+        const QStringList pieces = folded.split(QLatin1Char(' '));
+        const qsizetype longest = pieces.size() > kMostPiecesInRuns ? 1 : pieces.size();
+        for (qsizetype from = 0; from < pieces.size(); ++from) {
+            for (qsizetype n = 1; n <= longest && from + n <= pieces.size(); ++n)
+                own(pieces.mid(from, n).join(QLatin1Char(' ')));
+        }
     }
 }
 
@@ -95,7 +118,7 @@ bool InstalledElsewhere::answers(const QString& name) const
         return true;
     const QStringList forms = DeletionGuard::wordForms(name);
     return std::any_of(forms.begin(), forms.end(), [this](const QString& form) {
-        const auto it = m_words.constFind(form);
+        const auto it = m_words.constFind(foldedName(form));
         return it != m_words.constEnd() && anyOther(*it);
     });
 }

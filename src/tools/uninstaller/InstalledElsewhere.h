@@ -16,8 +16,7 @@ class InstalledElsewhere {
 public:
     struct Lists {
         QList<AppSources::Source> apps;       // the user's Flatpak apps and AppImages
-        QStringList flatpakIds;               // every installed Flatpak app (user and computer)
-        bool idOnComputer = false;            // a Flatpak app: its id is installed for the computer too
+        QList<AppSources::InstalledFlatpak> flatpaks; // every Flatpak app of every installation
         QList<AppSources::Program> programs;  // what the system's packages installed
         QList<AppSources::Program> userEntries; // the user's own desktop entries
         // Every list was read to its end in time; otherwise whatever is named
@@ -26,11 +25,12 @@ public:
     };
 
     // `self` is the app searched for. What is the app itself is left out of
-    // each list: the same file, its own Flatpak id, a desktop entry that runs
-    // it, a program on PATH that is its file through a link, an entry or
-    // launcher a Flatpak installation exports for its id. Other versions of
-    // an AppImage, and a user's desktop entry of another program (a per-user
-    // install), count as installed elsewhere.
+    // each list: the same file, its own id in its own Flatpak installation, a
+    // desktop entry that runs it, a program on PATH that is its file through
+    // a link, an entry or launcher its installation exports for its id. Other
+    // versions of an AppImage, the same id in another Flatpak installation,
+    // and a user's desktop entry of another program (a per-user install),
+    // count as installed elsewhere.
     InstalledElsewhere(const AppSources::Source& self, const Lists& lists);
 
     // Another install of the app's own id (a dotted id, compared with case):
@@ -42,10 +42,17 @@ public:
     // (~/.var/app/<id>) is that install's too. For an app that is no
     // Flatpak, any other install of its id.
     bool holdsSandbox() const;
-    // Another installed program answers to the entry `name`: its id, the
-    // id's last piece, its name (with or without spaces) or its program's
-    // file name, compared as DeletionGuard::namedByWord does.
+    // Another installed program answers to the entry `name` (as it is, or
+    // less one suffix DeletionGuard::wordForms drops): its id, the id's last
+    // piece, its name (with or without spaces), its entry's or its program's
+    // file name, or a run of their pieces split at "-", "_", "." and spaces
+    // ("chromium-browser" and "Chromium Web Browser" answer to chromium and
+    // to "web browser"), all ignoring case. Always, while the lists were not
+    // read whole.
     bool answers(const QString& name) const;
+    // The text answers() compares: lower case, the pieces split at "-", "_",
+    // "." and spaces joined by one space.
+    static QString foldedName(const QString& text);
 
 private:
     // One other app or program: `flatpak`, a Flatpak installation; `program`,
@@ -61,7 +68,7 @@ private:
     bool m_whole = true;
     QList<QString> m_programs;            // per other: the program to check, or empty
     mutable QHash<qsizetype, bool> m_checked;
-    QHash<QString, QList<qsizetype>> m_words; // folded word (DeletionGuard::foldedWord) -> others
+    QHash<QString, QList<qsizetype>> m_words; // foldedName() of a word or a run of its pieces -> others
     QList<qsizetype> m_idHolders;
     QList<qsizetype> m_sandboxHolders;
 };

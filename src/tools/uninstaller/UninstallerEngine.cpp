@@ -72,9 +72,9 @@ void UninstallerEngine::setInstalledListBound(std::chrono::milliseconds bound)
     g_installedListBoundMs.store(bound.count());
 }
 
-QStringList UninstallerEngine::installedFlatpakIds(const QDeadlineTimer& deadline, bool* whole)
+QList<AppSources::InstalledFlatpak> UninstallerEngine::installedFlatpaks(const QDeadlineTimer& deadline, bool* whole)
 {
-    return AppSources::installedFlatpakIds(deadline, installedListLimit(), whole);
+    return AppSources::installedFlatpaks(deadline, installedListLimit(), whole);
 }
 
 int UninstallerEngine::measuringThreads() { return std::clamp(QThread::idealThreadCount(), 2, 8); }
@@ -146,6 +146,11 @@ bool UninstallerEngine::nameMatches(const QString& name, const QStringList& term
     return lower == bundleID.toLower();
 }
 
+AppSources::Source UninstallerEngine::source(const AppInfo& app)
+{
+    return {app.kind, app.appURL, app.bundleID, app.name, app.entry, app.iconName, app.installation};
+}
+
 bool UninstallerEngine::nameLess(const QString& a, const QString& b)
 {
     const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
@@ -155,7 +160,14 @@ bool UninstallerEngine::nameLess(const QString& a, const QString& b)
 
 QList<UninstallerEngine::AppInfo> UninstallerEngine::installedApps(const CancelToken& cancel, const AppSink& onMeasured)
 {
-    const QList<AppSources::Source> sources = AppSources::all();
+    // An AppImage is listed only where it can be moved to the Trash (never
+    // one lying directly in the home folder).
+    QList<AppSources::Source> sources = AppSources::all();
+    const QString home = Places::home();
+    sources.removeIf([&home](const AppSources::Source& source) {
+        return source.kind == AppKind::appImage
+               && DeletionGuard::refusalReason(source.path, DeletionGuard::Scope::makePicked(), home);
+    });
     std::vector<AppInfo> apps(size_t(sources.size()));
     std::atomic<qsizetype> next{0};
     std::mutex sinkMutex;
@@ -167,7 +179,7 @@ QList<UninstallerEngine::AppInfo> UninstallerEngine::installedApps(const CancelT
             const AppSources::Source& source = sources[i];
             AppInfo& app = apps[size_t(i)];
             app = AppInfo{QUuid::createUuid(), source.name, source.id, source.path, 0, source.kind, source.entry, {}, {},
-                          source.icon, {}};
+                          source.icon, {}, source.installation};
             const QString file = source.kind == AppKind::flatpak ? AppIcons::findFileWithin(source.icon, source.installation)
                                                                   : AppIcons::findFile(source.icon);
             if (!file.isEmpty())

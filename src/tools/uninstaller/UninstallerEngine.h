@@ -37,13 +37,14 @@ public:
     struct ResidualFile {
         QUuid id;
         QString url; // absolute path: a direct entry of a leftover location
-        qint64 size = 0;
+        qint64 size = 0; // a link: the length of its target text
         ResidualCategory category = ResidualCategory::other;
         bool isSelected = true;
         // What lay there when it was found: removal moves it only while the
         // same entry (and, for a file, unchanged) lies there.
         FileFacts::FileId entry;
         bool isFolder = false;
+        bool isLink = false; // a link itself (an entry or a launcher), never what it leads to
         std::optional<ScannerEngine::ExpectedFacts> fileFacts; // a file's facts when found
         friend bool operator==(const ResidualFile&, const ResidualFile&) = default;
     };
@@ -60,14 +61,18 @@ public:
         QList<ResidualFile> residuals; // empty in every listed application
         QString iconName; // the Icon of its desktop entry, for the icon theme
         QImage icon;      // that icon read from its file; null when none was found
+        QString installation; // a Flatpak app: the installation it is deployed in
     };
 
     struct UninstallResult {
-        bool appRemoved = false;
+        bool appRemoved = false; // it went now, or was gone already (appWasGone)
+        bool appWasGone = false; // nothing of it was there any more to remove
         qint64 bytesFreed = 0;
         int leftoversMoved = 0;
         int leftoversLeft = 0;
         QString reason; // why the app stayed; empty when it went
+        QList<QUuid> leftoversStayed; // the given leftovers that are still there
+        QString leftoverReason; // why the first of them stayed
         friend bool operator==(const UninstallResult&, const UninstallResult&) = default;
     };
 
@@ -86,21 +91,31 @@ public:
     virtual QList<AppInfo> installedApps(const CancelToken& cancel = {}, const AppSink& onMeasured = {});
     // The leftovers of `app`, largest first (stable: table order of the
     // locations, then listing order). Only leftovers the guard would let go.
-    // Linux: none that another installed program answers to
-    // (installedElsewhere(), read once per call, under one bound): the
-    // sandbox named by the app's id stays while another Flatpak install bears
-    // that id; another entry named by the id while any other install bears
-    // it; one named by a name while another app or program answers to that
-    // name or the desktop keeps its own data under it
+    // An entry of the user's desktop entries (a link read through it) is the
+    // app's, whatever its name, when it runs the app (AppSources::runs).
+    // Linux, a Flatpak app: only what Flatpak gives it besides those
+    // entries: its sandbox (~/.var/app/<id>), and the places its deployed
+    // metadata grants it by name (AppSources::flatpakGrants); no other host
+    // folder, whatever its name. Linux, an AppImage: the entries named after
+    // it, and the links to its file in the folders of PATH in the home
+    // (AppSources::homeLinksTo). Linux, none that another installed program
+    // answers to (installedElsewhere(), read once per call, under one bound):
+    // the sandbox and the grants stay while another Flatpak install bears
+    // the app's id (another installation, as its folders or `flatpak list`
+    // say); another
+    // entry named by the id while any other install bears it; one named by a
+    // name (a grant too) while another app or program answers to that name or
+    // a piece of it, or the desktop keeps its own data under it
     // (DeletionGuard::isDesktopComponent). When the lists could not be read
     // whole in time, every entry named after the app but its sandbox stays.
-    // An entry of the user's desktop entries is the app's, whatever its
-    // name, when it runs the app. `sharedStays`, when given, is set to
-    // whether entries were held back so and none that was offered is named
-    // by a name only.
+    // `sharedStays`, when given, is set to whether entries were held back so
+    // and none that was offered is named by a name only.
     virtual QList<ResidualFile> findResiduals(const AppInfo& app, bool* sharedStays = nullptr);
-    // Removes the app first; only when it went, each given leftover in order
-    // (guard, then the Trash). An app that stays leaves every leftover alone.
+    // Removes the app first: a Flatpak app by `flatpak uninstall` of each of
+    // its deployed refs, named in full; anything else to the Trash. Only when
+    // it went, or was gone already (nothing at its path, or no Flatpak
+    // deployment left), each given leftover in order (guard, then the
+    // Trash). An app that stays leaves every leftover alone.
     virtual UninstallResult uninstall(const AppInfo& app, const QList<ResidualFile>& residuals);
 
     // The logical size below `path` (FolderWalk's logical mode: packages
@@ -121,6 +136,8 @@ public:
     // piece of it or the whole name equals a term of 4 or more characters,
     // else the whole name equals the identifier.
     static bool nameMatches(const QString& name, const QStringList& terms, const QString& bundleID);
+    // The app as its source lists it (AppSources).
+    static AppSources::Source source(const AppInfo& app);
     // Name order of installedApps().
     static bool nameLess(const QString& a, const QString& b);
 
@@ -139,10 +156,10 @@ public:
     static int iconPixels() { return 44; }
 
 protected:
-    // The ids of the installed Flatpak apps (AppSources::installedFlatpakIds,
-    // within `deadline`; `whole` cleared when that list was cut short); tests
-    // give their own.
-    virtual QStringList installedFlatpakIds(const QDeadlineTimer& deadline, bool* whole);
+    // The installed Flatpak apps of every installation
+    // (AppSources::installedFlatpaks, within `deadline`; `whole` cleared when
+    // that list was cut short); tests give their own.
+    virtual QList<AppSources::InstalledFlatpak> installedFlatpaks(const QDeadlineTimer& deadline, bool* whole);
 
 private:
     // What the other installed apps and programs answer to, read now.
@@ -150,7 +167,13 @@ private:
     // The file names of the given leftovers that are desktop entries in the
     // user's entries folder and start the app now (read again).
     static QStringList ownEntries(const AppInfo& app, const QList<ResidualFile>& leftovers);
-    // Removes the application itself; the reason when it stayed.
-    std::optional<QString> removeApp(const AppInfo& app, ScannerEngine& remover);
+    // The paths of the given leftovers that are the app's by what the system
+    // says (read again now): what its Flatpak metadata grants, links on PATH
+    // that lead to its file.
+    static QStringList ownPaths(const AppInfo& app, const QList<ResidualFile>& leftovers);
+    // What removeApp() did.
+    enum class AppRemoval { removed, wasGone, stayed };
+    // Removes the application itself; `reason` says why it stayed.
+    AppRemoval removeApp(const AppInfo& app, ScannerEngine& remover, QString& reason);
     std::optional<QString> removeFlatpak(const AppInfo& app);
 };

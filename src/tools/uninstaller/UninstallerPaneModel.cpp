@@ -58,8 +58,15 @@ QString UninstallerPaneModel::headerTitle() const
 {
     if (!m_selectedApp)
         return QStringLiteral("Uninstaller");
-    return m_selectedApp->name + QStringLiteral(" · ") + Texts::byteCount(m_selectedApp->appSize + totalResidualBytes())
-           + QStringLiteral(" total");
+    // The app's own size, as the list shows it, and what its leftovers add;
+    // the leftovers alone of an app that is gone.
+    if (m_reviewedAppGone)
+        return m_selectedApp->name + QStringLiteral(" · ") + Texts::byteCount(totalResidualBytes())
+               + QStringLiteral(" leftovers");
+    const QString title = m_selectedApp->name + QStringLiteral(" · ") + Texts::byteCount(m_selectedApp->appSize);
+    if (m_residuals.isEmpty())
+        return title;
+    return title + QStringLiteral(" app + ") + Texts::byteCount(totalResidualBytes()) + QStringLiteral(" leftovers");
 }
 
 QString UninstallerPaneModel::statusLine() const
@@ -76,7 +83,9 @@ QString UninstallerPaneModel::statusLine() const
         return QStringLiteral("Waiting for another tool to finish measuring");
     if (!m_listNote.isEmpty())
         return m_listNote;
-    return Texts::counted(m_apps.size(), QStringLiteral("app"), QStringLiteral("apps")) + PlatformWords::uninstallerAppsTail();
+    const QString count = Texts::counted(m_apps.size(), QStringLiteral("app"), QStringLiteral("apps"));
+    // With none listed there is nothing that removing could leave behind.
+    return m_apps.isEmpty() ? count : count + PlatformWords::uninstallerAppsTail();
 }
 
 UninstallerPaneModel::Content UninstallerPaneModel::content() const
@@ -154,17 +163,21 @@ QVariantList UninstallerPaneModel::columns() const
     if (m_selectedApp)
         return {column(QString(), 16), column(QStringLiteral("LEFTOVER")), column(QStringLiteral("WHAT IT IS"), 150),
                 column(QString(), 20), column(QStringLiteral("SIZE"), 84, true)};
+    // The app's own size: its leftovers are counted in its review.
     return {column(QStringLiteral("APP")), column(PlatformWords::uninstallerIdColumn(), 200),
-            column(QStringLiteral("TOTAL"), 96, true)};
+            column(QStringLiteral("SIZE"), 96, true)};
 }
 
 QString UninstallerPaneModel::selectionSummary() const
 {
     if (!m_selectedApp)
         return {};
-    return Texts::byteCount(m_selectedApp->appSize + selectedResidualBytes()) + QStringLiteral(" selected · ")
-           + QString::number(m_selectedResiduals.size()) + QStringLiteral(" of ") + QString::number(m_residuals.size())
-           + QStringLiteral(" leftovers");
+    const QString counts = QString::number(m_selectedResiduals.size()) + QStringLiteral(" of ")
+                           + QString::number(m_residuals.size()) + QStringLiteral(" leftovers");
+    if (m_reviewedAppGone)
+        return Texts::byteCount(selectedResidualBytes()) + QStringLiteral(" selected · ") + counts;
+    return Texts::byteCount(m_selectedApp->appSize + selectedResidualBytes()) + QStringLiteral(" selected · the app and ")
+           + counts;
 }
 
 QString UninstallerPaneModel::explanation() const
@@ -189,7 +202,9 @@ QString UninstallerPaneModel::sharedNote() const
 
 QString UninstallerPaneModel::buttonTitle() const
 {
-    return m_selectedApp ? QStringLiteral("Uninstall ") + m_selectedApp->name : QString();
+    if (!m_selectedApp)
+        return {};
+    return m_reviewedAppGone ? QStringLiteral("Remove Leftovers") : QStringLiteral("Uninstall ") + m_selectedApp->name;
 }
 
 // --- reading -------------------------------------------------------------------
@@ -355,6 +370,7 @@ void UninstallerPaneModel::selectApp(int row)
         return;
     const AppInfo app = m_appsModel.rows()[row];
     m_selectedApp = app;
+    m_reviewedAppGone = false;
     m_residuals.clear();
     m_sharedStays = false;
     m_selectedResiduals.clear();
@@ -401,6 +417,7 @@ QCoro::Task<> UninstallerPaneModel::runSearch(quint64 run, AppInfo app)
 
 void UninstallerPaneModel::clearReview()
 {
+    m_reviewedAppGone = false;
     m_selectedApp.reset();
     m_residuals.clear();
     m_sharedStays = false;
@@ -463,22 +480,55 @@ QCoro::Task<> UninstallerPaneModel::runUninstall(quint64 run, AppInfo app, QList
     m_isUninstalling = false;
     // The review this removal started from, untouched since.
     const bool sameReview = m_reviewRun.isCurrent(run) && m_selectedApp && m_selectedApp->id == app.id;
+    // An app uninstalled elsewhere meanwhile whose chosen leftovers could
+    // not all go keeps its review (and its row, until the next reading) on
+    // what stayed, with why.
+    const bool goneWithLeftovers = result.appRemoved && result.appWasGone && result.leftoversLeft > 0;
     if (result.appRemoved) {
-        m_apps.removeIf([&app](const AppInfo& a) { return a.id == app.id; });
-        if (!m_isLoading) {
-            m_appsModel.show(m_apps, m_searchText);
-            // The sidebar's total follows the list (a reading under way
-            // records its own when it ends).
-            recordTotal(QDateTime::currentDateTimeUtc());
+        if (!goneWithLeftovers) {
+            m_apps.removeIf([&app](const AppInfo& a) { return a.id == app.id; });
+            if (!m_isLoading) {
+                m_appsModel.show(m_apps, m_searchText);
+                // The sidebar's total follows the list (a reading under way
+                // records its own when it ends).
+                recordTotal(QDateTime::currentDateTimeUtc());
+            }
         }
-        m_listNote = result.leftoversLeft > 0
-                         ? QStringLiteral("Removed ") + app.name + QStringLiteral(" · ")
-                               + Texts::counted(result.leftoversLeft, QStringLiteral("leftover"),
-                                                QStringLiteral("leftovers"))
-                               + QStringLiteral(" could not be moved to the Trash")
-                         : QString();
-        if (sameReview)
+        const QString left = Texts::counted(result.leftoversLeft, QStringLiteral("leftover"), QStringLiteral("leftovers"))
+                             + QStringLiteral(" could not be moved to the Trash");
+        const QString moved = Texts::counted(result.leftoversMoved, QStringLiteral("leftover"), QStringLiteral("leftovers"))
+                              + QStringLiteral(" moved to the Trash");
+        if (result.appWasGone) {
+            const QString gone = app.name + QStringLiteral(" was already uninstalled");
+            m_listNote = result.leftoversLeft > 0    ? gone + QStringLiteral(" · ") + left
+                         : result.leftoversMoved > 0 ? gone + QStringLiteral(" · ") + moved
+                                                     : gone;
+        } else {
+            m_listNote = result.leftoversLeft > 0 ? QStringLiteral("Removed ") + app.name + QStringLiteral(" · ") + left
+                                                  : QString();
+        }
+        if (goneWithLeftovers) {
+            // Nothing of the app itself is left to count.
+            for (AppInfo& listed : m_apps) {
+                if (listed.id == app.id)
+                    listed.appSize = 0;
+            }
+            if (!m_isLoading) {
+                m_appsModel.show(m_apps, m_searchText);
+                recordTotal(QDateTime::currentDateTimeUtc());
+            }
+        }
+        if (sameReview && goneWithLeftovers) {
+            m_reviewedAppGone = true;
+            m_selectedApp->appSize = 0;
+            const QSet<QUuid> stayed(result.leftoversStayed.begin(), result.leftoversStayed.end());
+            m_residuals.removeIf([&stayed](const ResidualFile& r) { return !stayed.contains(r.id); });
+            m_selectedResiduals = stayed;
+            m_leftoversModel.show(m_residuals, m_selectedResiduals);
+            m_reviewNote = m_listNote + QStringLiteral(". ") + result.leftoverReason;
+        } else if (sameReview) {
             clearReview();
+        }
         DiskEvents::shared().post();
     } else {
         QString failed = QStringLiteral("Could not remove ") + app.name + QStringLiteral(". Nothing was moved to the Trash.");

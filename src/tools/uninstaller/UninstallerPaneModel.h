@@ -119,7 +119,7 @@ public:
     UninstallerAppsModel* apps() { return &m_appsModel; }
     UninstallerLeftoversModel* leftovers() { return &m_leftoversModel; }
     static QString searchPlaceholder() { return QStringLiteral("Search apps…"); }
-    static QString sortLabel() { return QStringLiteral("Sorted by total size"); }
+    static QString sortLabel() { return QStringLiteral("Sorted by size"); }
     static QString backTitle() { return QStringLiteral("All apps"); }
 
     const QList<AppInfo>& allApps() const { return m_apps; }
@@ -174,6 +174,7 @@ private:
     std::optional<AppInfo> m_selectedApp;
     QList<ResidualFile> m_residuals;
     bool m_sharedStays = false; // the search's answer (findResiduals)
+    bool m_reviewedAppGone = false; // the app was uninstalled elsewhere; its leftovers stay reviewed
     bool m_isFindingResiduals = false;
     QSet<QUuid> m_selectedResiduals;
     bool m_isUninstalling = false;

@@ -1,6 +1,7 @@
 // Removing an application and the leftovers the user chose.
 #include "tools/uninstaller/UninstallerEngine.h"
 
+#include "core/DeletionGuard.h"
 #include "platform/ChildProcess.h"
 #include "platform/FolderListing.h"
 #include "platform/Places.h"
@@ -12,11 +13,27 @@
 namespace {
 
 // The entry at `path` is still the listed one: same (device, inode), and a
-// real folder or file as it was (never a link put in its place).
-bool stillListed(const QString& path, const FileFacts::FileId& entry, bool isFolder)
+// real folder, file or link as it was (never a link put in its place).
+bool stillListed(const QString& path, const FileFacts::FileId& entry, bool isFolder, bool isLink = false)
 {
     const auto facts = FileFacts::stat(path);
-    return facts && !facts->isLink && facts->isDir == isFolder && facts->id == entry;
+    return facts && facts->isLink == isLink && (isLink || facts->isDir == isFolder) && facts->id == entry;
+}
+
+
+// The option of `flatpak uninstall` that names the app's installation.
+QString installationOption(const QString& installation)
+{
+    for (const AppSources::Installation& known : AppSources::flatpakInstallations()) {
+        if (known.path != installation)
+            continue;
+        if (known.id == QLatin1String("user"))
+            return QStringLiteral("--user");
+        if (known.id == QLatin1String("default"))
+            return QStringLiteral("--system");
+        return QStringLiteral("--installation=") + known.id;
+    }
+    return QStringLiteral("--user");
 }
 
 // A process runs the file at `path` (its executable is that file).
@@ -43,10 +60,16 @@ std::optional<QString> UninstallerEngine::removeFlatpak(const AppInfo& app)
 {
     if (!AppSources::isFlatpakId(app.bundleID))
         return QStringLiteral("Not a Flatpak app id.");
+    // Each deployed branch named in full: with two branches the id alone
+    // makes flatpak ask which one, and fail when it cannot ask.
+    QStringList refs = AppSources::flatpakRefs(source(app));
+    if (refs.isEmpty())
+        refs << app.bundleID;
     const ChildProcess::Result run = ChildProcess::run(
         QStringLiteral("flatpak"),
-        {QStringLiteral("uninstall"), QStringLiteral("--user"), QStringLiteral("--app"), QStringLiteral("--noninteractive"),
-         QStringLiteral("--assumeyes"), app.bundleID},
+        QStringList{QStringLiteral("uninstall"), installationOption(app.installation), QStringLiteral("--app"),
+                    QStringLiteral("--noninteractive"), QStringLiteral("--assumeyes")}
+            + refs,
         flatpakTimeout());
     if (!run.started)
         return QStringLiteral("Flatpak could not be started.");
@@ -54,59 +77,73 @@ std::optional<QString> UninstallerEngine::removeFlatpak(const AppInfo& app)
         return QStringLiteral("Flatpak did not finish in time.");
     if (run.exitCode != 0)
         return QStringLiteral("Flatpak could not uninstall it.");
-    // An exit status of 0 is not proof: the app is gone when its current
-    // deployment is.
-    if (FileFacts::stat(app.appURL + QStringLiteral("/current")))
+    // An exit status of 0 is not proof: the app is gone when no deployment is.
+    if (AppSources::isDeployed(source(app)))
         return QStringLiteral("Flatpak left the app installed.");
     return std::nullopt;
 }
 
-std::optional<QString> UninstallerEngine::removeApp(const AppInfo& app, ScannerEngine& remover)
+UninstallerEngine::AppRemoval UninstallerEngine::removeApp(const AppInfo& app, ScannerEngine& remover, QString& reason)
 {
+    // Removed meanwhile (another program uninstalled it): nothing left to remove.
+    const auto facts = FileFacts::stat(app.appURL);
+    if (!facts || (app.kind == AppKind::flatpak && facts->id == app.entry && !AppSources::isDeployed(source(app))))
+        return AppRemoval::wasGone;
     const bool isFolder = app.kind != AppKind::appImage;
+    const auto stays = [&reason](const QString& why) {
+        reason = why;
+        return AppRemoval::stayed;
+    };
     if (!stillListed(app.appURL, app.entry, isFolder))
-        return kChanged;
-    if (app.kind == AppKind::flatpak)
-        return removeFlatpak(app);
+        return stays(kChanged);
+    if (app.kind == AppKind::flatpak) {
+        if (const auto failed = removeFlatpak(app))
+            return stays(*failed);
+        return AppRemoval::removed;
+    }
     if (app.kind == AppKind::appImage) {
         if (!app.fileFacts)
-            return kChanged;
+            return stays(kChanged);
         if (isRunning(app.appURL))
-            return QStringLiteral("It is running.");
+            return stays(QStringLiteral("It is running."));
     }
     ScannerEngine::PickedFile file{app.appURL, app.name, app.appSize, app.fileFacts, std::nullopt};
     const ScannerEngine::PickedResult result = remover.trashURL(file);
     if (!result.moved)
-        return result.reason;
-    return std::nullopt;
+        return stays(result.reason);
+    return AppRemoval::removed;
 }
 
 UninstallerEngine::UninstallResult UninstallerEngine::uninstall(const AppInfo& app, const QList<ResidualFile>& residuals)
 {
     UninstallResult result;
-    // Which entries start the app is read while the app is still there (an
-    // entry may reach it through a link on PATH).
-    const DeletionGuard::Scope scope = DeletionGuard::Scope::makeResiduals(matchTerms(app), ownEntries(app, residuals));
+    // What is the app's own by what it runs or leads to is read while the
+    // app is still there (an entry may reach it through a link on PATH).
+    const DeletionGuard::Scope scope =
+        DeletionGuard::Scope::makeResiduals(matchTerms(app), ownEntries(app, residuals), ownPaths(app, residuals));
     ScannerEngine remover;
-    if (const auto reason = removeApp(app, remover)) {
-        result.reason = *reason;
+    const AppRemoval removal = removeApp(app, remover, result.reason);
+    if (removal == AppRemoval::stayed)
         return result;
-    }
     result.appRemoved = true;
-    result.bytesFreed = app.appSize;
+    result.appWasGone = removal == AppRemoval::wasGone;
+    result.bytesFreed = result.appWasGone ? 0 : app.appSize;
 
     for (const ResidualFile& leftover : residuals) {
-        bool moved = false;
-        if (stillListed(leftover.url, leftover.entry, leftover.isFolder)) {
+        ScannerEngine::PickedResult moved{leftover.url, leftover.size, false, kChanged};
+        if (stillListed(leftover.url, leftover.entry, leftover.isFolder, leftover.isLink)) {
             const ScannerEngine::PickedFile file{leftover.url, leftover.url.section(QLatin1Char('/'), -1),
                                                  leftover.size, leftover.fileFacts, std::nullopt};
-            moved = remover.trashURL(file, scope).moved;
+            moved = remover.trashURL(file, scope);
         }
-        if (moved) {
+        if (moved.moved) {
             ++result.leftoversMoved;
             result.bytesFreed += leftover.size;
         } else {
             ++result.leftoversLeft;
+            result.leftoversStayed << leftover.id;
+            if (result.leftoverReason.isEmpty())
+                result.leftoverReason = moved.reason;
         }
     }
     return result;
