@@ -1,7 +1,7 @@
 // The collect stage: a walk of the scan folders on a few threads. Each thread
 // takes a folder from the shared queue, reads all its entries (lstat through
-// the folder's descriptor; links, hidden entries, packages and skipped names
-// are passed over), sorts them by name and queues its subfolders. The folders
+// the folder's descriptor; links, hidden entries, packages, skipped names and
+// the mount points the mount table names are passed over), sorts them by name and queues its subfolders. The folders
 // form a tree that is flattened at the end, depth first, so the collected
 // order is the same whatever thread read which folder.
 #include "tools/duplicates/DuplicateStages.h"
@@ -103,6 +103,7 @@ public:
         if (fd < 0)
             return false;
         m_roots.push_back(fd);
+        m_mountPoints.add(fd);
         m_nodes.push_back(Node{path == "/" ? QByteArray() : path, {}, int(m_roots.size()) - 1, {}});
         m_queue.push_back(int(m_nodes.size()) - 1);
         m_top.push_back(int(m_nodes.size()) - 1);
@@ -190,6 +191,10 @@ private:
         }
         if (fd < 0)
             return;
+        // The folder's identity, to know the mount points among its entries
+        // without a look at them.
+        struct stat self {};
+        const bool mountsBelow = !m_mountPoints.isEmpty() && ::fstat(fd, &self) == 0;
         DIR* dir = ::fdopendir(fd);
         if (!dir) {
             ::close(fd);
@@ -199,6 +204,8 @@ private:
             const char* name = d->d_name;
             if (name[0] == '.' || isSkippedName(name))
                 continue; // hidden (".", ".." too) or a skipped name
+            if (mountsBelow && m_mountPoints.contains(self.st_dev, self.st_ino, name))
+                continue; // another volume mounted here, passed over unseen
             if (d->d_type == DT_LNK || d->d_type == DT_FIFO || d->d_type == DT_SOCK || d->d_type == DT_CHR
                 || d->d_type == DT_BLK)
                 continue;
@@ -237,6 +244,7 @@ private:
     const Settings& m_settings;
     const CancelToken m_cancel;
     std::vector<int> m_roots;  // descriptors of the scan folders
+    Mounts::PointsBelow m_mountPoints; // below them, by the mount table
     std::vector<int> m_top;    // their nodes, in folder order
     std::deque<Node> m_nodes;  // references stay valid as it grows
     std::deque<int> m_queue;   // nodes waiting to be read

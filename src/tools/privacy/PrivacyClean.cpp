@@ -212,9 +212,17 @@ PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const 
             runFolderListedHook(trail.path);
             const QString opened = QStringLiteral("/proc/self/fd/%1/").arg(folder.get());
             const auto seen = std::make_shared<FolderWalk::HardLinkSet>();
+            // An entry the mount table names a mount point stays, unseen.
+            Mounts::PointsBelow mounted;
+            mounted.add(folder.get());
             qint64 freed = 0;
             int firstError = 0;
             for (const QByteArray& name : *names) {
+                if (mounted.contains(folder.get(), name.constData())) {
+                    if (firstError == 0)
+                        firstError = EXDEV;
+                    continue;
+                }
                 const QString entry = opened + FileFacts::decode(name);
                 const qint64 size = entrySize(entry, seen);
                 int error = 0;
