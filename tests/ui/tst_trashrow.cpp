@@ -194,7 +194,7 @@ private slots:
         ShellRig rig;
         rig.home.writeFile(inTrash("report.pdf"), 2'000'000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
         QCOMPARE(qml.find("trashDetail")->property("text").toString(), "2 MB · 1 item");
@@ -251,7 +251,7 @@ private slots:
         ShellRig rig;
         rig.home.writeFile(inTrash("report.pdf"), 2'000'000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
         QQuickItem* empty = qml.find("emptyButton");
@@ -281,7 +281,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             rig.home.writeFile(inTrash(QStringLiteral("f%1.bin").arg(i)), 1000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
         QSemaphore reported, finish;
         rig.trash->setEmptyJob([&](const ScannerEngine::ProgressSink& progress, const CancelToken&) {
             progress({3, 12, "f2.bin", 3000});
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(QDir().rename(files, files + ".away"));
         rig.home.writeText(QStringLiteral(".local/share/Trash/files"), "not a folder"); // the listing fails
         rig.trash->refresh(true);
-        QVERIFY(!rig.trash->isReadable());
+        QTRY_VERIFY(!rig.trash->isReadable());
 
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));
