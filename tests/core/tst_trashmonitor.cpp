@@ -269,6 +269,37 @@ private slots:
         QCOMPARE(monitor.itemCount(), 2);
     }
 
+    // A refresh while a reading runs on its worker makes one more reading
+    // after it (however many came), whose figures are published, not those
+    // of the reading it followed.
+    void refreshDuringAReadingReadsAgain()
+    {
+        FixtureHome fx;
+        TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
+        QSemaphore gate;
+        auto release = qScopeGuard([&] { gate.release(10); });
+        std::atomic_int readings{0};
+        monitor.setReader([&] {
+            const int n = ++readings;
+            if (n == 1)
+                gate.acquire();
+            TrashMonitor::Reading reading{QByteArray::number(n), QStringList(), n == 1 ? 5 : 1};
+            return reading;
+        });
+        QSignalSpy silent(&monitor, &TrashMonitor::silentVolumesChanged);
+        monitor.refresh(true);
+        QVERIFY(monitor.isReading());
+        for (int i = 0; i < 3; ++i)
+            monitor.refresh(false);
+        QTRY_COMPARE(readings.load(), 1); // held
+        gate.release();
+        QVERIFY(settled(monitor));
+        QCOMPARE(readings.load(), 2);
+        QCOMPARE(monitor.silentVolumes(), 1);
+        QCOMPARE(silent.count(), 1); // the first reading's 5 was never published
+    }
+
     void unreadableOrMissingTrash_data()
     {
         QTest::addColumn<bool>("missing");
