@@ -37,18 +37,20 @@ const QByteArray kLocal = "fuse.stub";
 const QByteArray kNetwork = "fuse.sshfs";
 
 // Runs `work` on a thread of its own and waits for its end (a generous
-// bound). A work that still waits then is freed by taking the dead mount
-// away (the look at it fails) and counts as having waited on it: false.
-bool endsBeside(DeadMount& dead, const std::function<void()>& work)
+// bound). A work that still waits then is freed by taking the dead mounts
+// away (the looks at them fail) and counts as having waited on them: false.
+bool endsBeside(std::initializer_list<DeadMount*> dead, const std::function<void()>& work)
 {
     QFuture<void> done = QtConcurrent::run(work);
     const bool ended = QTest::qWaitFor([&] { return done.isFinished(); }, 30'000);
     if (!ended) {
-        dead.release();
+        for (DeadMount* mount : dead)
+            mount->release();
         done.waitForFinished();
     }
     return ended;
 }
+bool endsBeside(DeadMount& dead, const std::function<void()>& work) { return endsBeside({&dead}, work); }
 
 bool settled(const TrashMonitor& monitor)
 {
@@ -91,7 +93,7 @@ class DeadVolumeTest : public QObject {
             mount(folder, point);
             mount(file, filePoint);
             qint64 measured = -1;
-            QVERIFY(endsBeside(folder, [&] { measured = FolderWalk::measure(place).bytes; }));
+            QVERIFY(endsBeside({&folder, &file}, [&] { measured = FolderWalk::measure(place).bytes; }));
             QCOMPARE(measured, own);
             return;
         }
@@ -100,7 +102,7 @@ class DeadVolumeTest : public QObject {
             mount(folder, fx.makeDir(".cache/dead"));
             mount(file, fx.writeFile(".cache/dead.bin", 0));
             std::optional<CleanCategory> found;
-            QVERIFY(endsBeside(folder, [&] { found = ScannerEngine().scanAppCaches(); }));
+            QVERIFY(endsBeside({&folder, &file}, [&] { found = ScannerEngine().scanAppCaches(); }));
             QVERIFY(found);
             QCOMPARE(found->items.size(), 1);
             QCOMPARE(found->items[0].path, fx.path(".cache/app"));
@@ -115,7 +117,7 @@ class DeadVolumeTest : public QObject {
             mount(folder, folderPoint);
             mount(file, filePoint);
             QList<SystemDataItem> items;
-            QVERIFY(endsBeside(folder, [&] {
+            QVERIFY(endsBeside({&folder, &file}, [&] {
                 SystemDataEngine engine;
                 items = hidden ? engine.scanOtherLibrary() : engine.scanAppCaches();
             }));
@@ -132,11 +134,11 @@ class DeadVolumeTest : public QObject {
             mount(folder, fx.makeDir(".cache/chromium/Default/Cache/dead"));
             mount(file, fx.writeFile(".cache/chromium/Default/dead.bin", 0));
             std::optional<PrivacyItem> item;
-            QVERIFY(endsBeside(folder, [&] { item = PrivacyScanner().scanBrowserCache(); }));
+            QVERIFY(endsBeside({&folder, &file}, [&] { item = PrivacyScanner().scanBrowserCache(); }));
             QVERIFY(item);
             QCOMPARE(item->size, qint64(1000));
             PrivacyCleanResult result;
-            QVERIFY(endsBeside(folder, [&] { result = PrivacyScanner().clean({*item}); }));
+            QVERIFY(endsBeside({&folder, &file}, [&] { result = PrivacyScanner().clean({*item}); }));
             QCOMPARE(result.freed, qint64(700));
             QVERIFY(!FileFacts::exists(own));
             QVERIFY(FileFacts::exists(kept)); // its folder holds the dead mount: it stays whole
@@ -149,7 +151,7 @@ class DeadVolumeTest : public QObject {
             mount(folder, fx.makeDir(".cache/chromium/Default"));
             mount(file, fx.writeFile(".config/chromium/Default/Cookies", 0));
             std::optional<PrivacyItem> cache, cookies;
-            QVERIFY(endsBeside(folder, [&] {
+            QVERIFY(endsBeside({&folder, &file}, [&] {
                 PrivacyScanner scanner;
                 cache = scanner.scanBrowserCache();
                 cookies = scanner.scanBrowserCookies();
@@ -169,7 +171,7 @@ class DeadVolumeTest : public QObject {
             settings.roots = {fx.path("Downloads")};
             settings.threshold = 50'000;
             QStringList found;
-            QVERIFY(endsBeside(folder, [&] {
+            QVERIFY(endsBeside({&folder, &file}, [&] {
                 LargeFileWalk(settings).run({}, [&found](LargeFileWalk::Publication&& p) {
                     for (const LargeFile& f : p.found)
                         found << f.url;
@@ -185,7 +187,7 @@ class DeadVolumeTest : public QObject {
             mount(folder, fx.makeDir("Documents/dead"));
             mount(file, fx.writeFile("Documents/sub/dead.bin", 0));
             QList<DuplicateGroup> groups;
-            QVERIFY(endsBeside(folder, [&] { groups = DuplicateScanner().findDuplicates({fx.path("Documents")}, 1, {}); }));
+            QVERIFY(endsBeside({&folder, &file}, [&] { groups = DuplicateScanner().findDuplicates({fx.path("Documents")}, 1, {}); }));
             QCOMPARE(groups.size(), 1);
             QStringList copies;
             for (const DuplicateFile& f : groups[0].files)
