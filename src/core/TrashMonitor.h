@@ -136,8 +136,9 @@ public:
     // its own size; a folder counts everything below it (hidden entries and
     // package contents included, links neither followed nor descended into),
     // not its own entry. A file with several hard links counts once; an entry
-    // that cannot be read counts 0. Stops at the next entry once `cancel` is
-    // set and returns the sum so far. Any thread.
+    // that cannot be read counts 0; a mount point counts nothing, and one the
+    // mount table names is not looked at (FolderWalk). Stops soon once
+    // `cancel` is set and returns the sum so far. Any thread but the window's.
     static qint64 totalAllocatedSize(const QStringList& entries, const CancelToken& cancel = {});
 
     // Hooks and durations that tests replace.

@@ -240,6 +240,10 @@ private slots:
         fx.writeFile(".local/share/Trash/files/a.bin", 4000);
         DeadMount dead;
         QVERIFY2(dead.mount(fx.makeDir("/media/backup"), kLocal), strerror(errno));
+        // One inside a trashed folder too: measuring the Trash passes over it.
+        const qint64 own = FileFacts::allocatedSize(fx.writeFile(".local/share/Trash/files/b/own.bin", 8000));
+        DeadMount inside;
+        QVERIFY2(inside.mount(fx.makeDir(".local/share/Trash/files/b/mnt"), kLocal), strerror(errno));
 
         TrashMonitor monitor(nullptr);
         QVERIFY(monitor.isReading());
@@ -252,23 +256,26 @@ private slots:
         QTRY_VERIFY(answered);
         QVERIFY(stillReading); // the window's thread went on while the volume did not answer
         QVERIFY(settled(monitor));
-        QCOMPARE(monitor.itemCount(), 1);
-        QCOMPARE(monitor.silentVolumes(), 1);
-        QCOMPARE(VolumeLooks::hanging(), 1);
+        QCOMPARE(monitor.itemCount(), 2);
+        QCOMPARE(monitor.bytes(), FileFacts::allocatedSize(fx.path(".local/share/Trash/files/a.bin")) + own);
+        // Both are volumes of their own: neither answers.
+        QCOMPARE(monitor.silentVolumes(), 2);
+        QCOMPARE(VolumeLooks::hanging(), 2);
 
         for (int i = 0; i < 3; ++i) {
             monitor.refresh(true);
             QVERIFY(settled(monitor));
         }
-        QCOMPARE(VolumeLooks::hanging(), 1); // no second look piled up on it
-        QCOMPARE(monitor.silentVolumes(), 1);
+        QCOMPARE(VolumeLooks::hanging(), 2); // no second look piled up on either
+        QCOMPARE(monitor.silentVolumes(), 2);
 
-        dead.release(); // it answers at last (with an error), and goes
+        dead.release(); // they answer at last (with an error), and go
+        inside.release();
         QTRY_COMPARE(VolumeLooks::hanging(), 0);
         monitor.refresh(true);
         QVERIFY(settled(monitor));
         QCOMPARE(monitor.silentVolumes(), 0);
-        QCOMPARE(monitor.itemCount(), 1);
+        QCOMPARE(monitor.itemCount(), 2);
     }
 
     // A network volume is never searched for a trash: not even its bound is
