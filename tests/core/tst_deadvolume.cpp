@@ -8,6 +8,7 @@
 #include "core/ScannerEngine.h"
 #include "core/TrashMonitor.h"
 #include "platform/FileFacts.h"
+#include "platform/FileOps.h"
 #include "platform/Trash.h"
 #include "platform/VolumeLooks.h"
 #include "tools/duplicates/DuplicateScanner.h"
@@ -308,10 +309,16 @@ private slots:
         QVERIFY(Trash::moveToTrash(fx.writeFile("Documents/b.bin", 4000)));
         DeadMount dead;
         QVERIFY2(dead.mount(fx.makeDir("/media/backup"), type), strerror(errno));
+        // A trashed folder with one inside stays whole, unseen.
+        const QString kept = fx.makeDir(".local/share/Trash/files/kept");
+        DeadMount inside;
+        QVERIFY2(inside.mount(fx.makeDir(".local/share/Trash/files/kept/mnt"), kLocal), strerror(errno));
         qint64 freed = 0;
-        QVERIFY(endsBeside(dead, [&] { freed = ScannerEngine().emptyTrash(); }));
+        QVERIFY(endsBeside({&dead, &inside}, [&] { freed = ScannerEngine().emptyTrash(); }));
         QVERIFY(freed >= 8000);
-        QCOMPARE(Trash::entries(), std::optional<QStringList>(QStringList()));
+        QCOMPARE(Trash::entries(), std::optional<QStringList>(QStringList{kept}));
+        inside.release();
+        QVERIFY(FileOps::removeForGood(kept));
 
         // And through the monitor, as the Trash row empties.
         QVERIFY(Trash::moveToTrash(fx.writeFile("Documents/c.bin", 4000)));
