@@ -31,57 +31,54 @@ QHash<QByteArray, int>& hangingLooks()
     return *looks;
 }
 
-enum class Stage { pending, running, done, abandoned };
-
 // One call's looks, shared with its threads: a thread whose look outran the
-// bound holds it after the call has returned.
+// bound holds it after the call has returned. Under `mutex`.
 struct Run {
     QList<QByteArray> keys;
     std::function<QStringList(qsizetype)> look;
     std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Stage> stages;
-    std::vector<Clock::time_point> started;
+    std::condition_variable finished; // the last look ended, or a thread left
+    std::vector<bool> skipped;         // an earlier look at the volume still hangs
     std::vector<std::optional<QStringList>> found;
-    qsizetype next = 0; // no pending look before it
-    qsizetype live = 0; // threads taking looks, those held by a hung one not counted
+    qsizetype next = 0;                // the next look to start
+    QHash<qsizetype, Clock::time_point> running; // looks under way, with their start
+    qsizetype live = 0;                // threads taking looks, those held by a hung one not counted
+
+    bool waiting() { return nextLook() < qsizetype(skipped.size()); }
+    qsizetype nextLook()
+    {
+        while (next < qsizetype(skipped.size()) && skipped[size_t(next)])
+            ++next;
+        return next;
+    }
 };
 
-// Takes the pending looks in order until none is left, or until its own look
-// outran the bound (another thread took its place then).
+// Takes the looks in order until none is left, or until its own look outran
+// the bound (another thread takes its place then).
 void work(const std::shared_ptr<Run>& run)
 {
     std::unique_lock lock(run->mutex);
-    for (;;) {
-        while (run->next < qsizetype(run->stages.size()) && run->stages[size_t(run->next)] != Stage::pending)
-            ++run->next;
-        if (run->next >= qsizetype(run->stages.size())) {
-            --run->live;
-            run->changed.notify_all();
-            return;
-        }
+    while (run->waiting()) {
         const qsizetype i = run->next++;
-        run->stages[size_t(i)] = Stage::running;
-        run->started[size_t(i)] = Clock::now();
-        run->changed.notify_all(); // its bound starts now
+        run->running.insert(i, Clock::now());
         lock.unlock();
         QStringList answer = run->look(i);
         lock.lock();
-        if (run->stages[size_t(i)] == Stage::abandoned) {
-            // Answered at last: the volume may be looked at again.
+        if (!run->running.remove(i)) {
+            // Left behind as hanging; answered at last: the volume may be
+            // looked at again.
             std::lock_guard hung(hangingMutex());
             if (--hangingLooks()[run->keys[i]] <= 0)
                 hangingLooks().remove(run->keys[i]);
             return;
         }
         run->found[size_t(i)] = std::move(answer);
-        run->stages[size_t(i)] = Stage::done;
-        run->changed.notify_all();
     }
+    --run->live;
+    run->finished.notify_all();
 }
 
-// A thread for the pending looks; false when none can be made. Under the
-// run's lock.
+// A thread for the looks; false when none can be made. Under the run's lock.
 bool startThread(const std::shared_ptr<Run>& run)
 {
     try {
@@ -114,61 +111,54 @@ Answers run(const QList<QByteArray>& keys, const std::function<QStringList(qsize
     run->keys = keys;
     run->look = look;
     const size_t n = size_t(keys.size());
-    run->stages.assign(n, Stage::pending);
-    run->started.resize(n);
+    run->skipped.assign(n, false);
     run->found.resize(n);
+    Answers answers;
     {
         std::lock_guard hung(hangingMutex());
         for (size_t i = 0; i < n; ++i) {
-            if (hangingLooks().contains(keys[qsizetype(i)]))
-                run->stages[i] = Stage::abandoned;
+            if (hangingLooks().contains(keys[qsizetype(i)])) {
+                run->skipped[i] = true;
+                ++answers.silent;
+            }
         }
     }
+    // Looked at often enough to find a hung look within a quarter of the
+    // bound past it; woken early when the looks are over.
     const std::chrono::milliseconds limit = bound();
+    const auto tick = std::max(std::chrono::milliseconds(10), limit / 4);
     std::unique_lock lock(run->mutex);
     for (;;) {
-        bool open = false; // a look pending or running
-        std::optional<Clock::time_point> deadline;
         const Clock::time_point now = Clock::now();
-        for (size_t i = 0; i < n; ++i) {
-            open = open || run->stages[i] == Stage::pending;
-            if (run->stages[i] != Stage::running)
-                continue;
-            const Clock::time_point due = run->started[i] + limit;
-            if (due > now) {
-                open = true;
-                deadline = deadline ? std::min(*deadline, due) : due;
+        for (auto it = run->running.begin(); it != run->running.end();) {
+            if (now - it.value() < limit) {
+                ++it;
                 continue;
             }
             // Outran the bound: left to end on its own, its thread lost to
             // this call.
-            run->stages[i] = Stage::abandoned;
+            {
+                std::lock_guard hung(hangingMutex());
+                ++hangingLooks()[keys[it.key()]];
+            }
+            ++answers.silent;
             --run->live;
-            std::lock_guard hung(hangingMutex());
-            ++hangingLooks()[run->keys[qsizetype(i)]];
+            it = run->running.erase(it);
         }
-        if (!open)
+        if (!run->waiting() && run->running.isEmpty())
             break;
-        while (run->next < qsizetype(n) && run->stages[size_t(run->next)] != Stage::pending)
-            ++run->next;
-        const qsizetype waiting = qsizetype(n) - run->next; // at most
-        while (run->live < std::min(waiting, kThreads) && startThread(run)) {
+        const qsizetype wanted = std::min(kThreads, qsizetype(n) - run->next);
+        while (run->live < wanted && startThread(run)) {
         }
         if (run->live == 0) {
             // No thread to be had: what is left counts as not answering.
-            for (Stage& stage : run->stages)
-                stage = stage == Stage::pending ? Stage::abandoned : stage;
+            for (; run->waiting(); ++run->next)
+                ++answers.silent;
             continue;
         }
-        if (deadline)
-            run->changed.wait_until(lock, *deadline);
-        else
-            run->changed.wait(lock);
+        run->finished.wait_for(lock, tick);
     }
-    Answers answers;
     answers.found = run->found;
-    for (const Stage stage : run->stages)
-        answers.silent += stage == Stage::abandoned ? 1 : 0;
     return answers;
 }
 
