@@ -84,8 +84,6 @@ TrashMonitor* TrashMonitor::create(QQmlEngine*, QJSEngine*)
     return instance;
 }
 
-QByteArray TrashMonitor::trashStamp() { return Trash::stamp(); }
-
 TrashMonitor::Reading TrashMonitor::read()
 {
     const Trash::Roots found = Trash::findRoots();

@@ -129,9 +129,6 @@ public:
     // Shows the Trash folder in the file manager.
     Q_INVOKABLE void openTrash();
 
-    // Changes when the files folder of any trash of the user changes,
-    // appears or goes (Trash::stamp()).
-    static QByteArray trashStamp();
     // The allocated bytes of `entries`: a file, link or other entry counts
     // its own size; a folder counts everything below it (hidden entries and
     // package contents included, links neither followed nor descended into),

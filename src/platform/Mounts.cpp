@@ -6,8 +6,6 @@
 #include <QList>
 
 #include <algorithm>
-#include <tuple>
-
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -16,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <tuple>
 #include <unistd.h>
 
 #ifdef __linux__
