@@ -180,6 +180,10 @@ Result measure(const QString& path, const Settings& settings)
         return counted(ownSize(st, plan.logical));
     struct stat opened {};
     plan.device = ::fstat(fd, &opened) == 0 ? opened.st_dev : st.st_dev;
+    auto points = std::make_shared<Mounts::PointsBelow>();
+    points->add(fd);
+    if (!points->isEmpty())
+        plan.mountPoints = std::move(points);
     const FolderWalkDetail::Outcome outcome = FolderWalkDetail::sumBelow(fd, plan);
     AllocatedSizeWalk::g_lastThreads.store(outcome.threads);
     AllocatedSizeWalk::g_lastShares.store(outcome.shares);

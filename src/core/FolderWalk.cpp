@@ -19,7 +19,8 @@
 // Each thread walks depth first with a stack of the folders it is in (one
 // Level each). A level reads its folder's directory records with getdents64
 // into the thread's buffer and looks at them one by one: one fstatat per
-// entry (no link followed, no automount; a mount point is left out), its size added to the thread's sum,
+// entry (no link followed, no automount; a mount point is left out, one the
+// mount table names without being looked at), its size added to the thread's sum,
 // and a subfolder opened and pushed. Records still to look at when the walk
 // goes down are kept with their level ("pending"), up to a budget per thread;
 // past it the level only keeps its position and reads them again later.
@@ -281,14 +282,19 @@ private:
         m_sinceFlush = 0;
     }
 
-    // Counts one entry of the open folder `dirFd`. Returns the entry opened
-    // when it is a folder to walk (its lstat in `st`), else -1.
-    int visit(int dirFd, const char* name, unsigned char type, struct stat& st)
+    // Counts one entry of the open folder of `level`. Returns the entry
+    // opened when it is a folder to walk (its lstat in `st`), else -1.
+    int visit(const Level& level, const char* name, unsigned char type, struct stat& st)
     {
         if (name[0] == '.' && (!m_plan.countHidden || isDotOrDotDot(name)))
             return -1;
         if (type == DT_LNK)
             return -1;
+        // A mount point the table names is passed over unseen: one that does
+        // not answer would hold the walk.
+        if (m_plan.mountPoints && m_plan.mountPoints->contains(level.device, level.inode, name))
+            return -1;
+        const int dirFd = level.fd;
         bool mountPoint = false;
         if (!Mounts::statAt(dirFd, name, st, &mountPoint) || S_ISLNK(st.st_mode) || mountPoint)
             return -1;
@@ -450,7 +456,7 @@ private:
             p += record->d_reclen;
             top->resume = record->d_off;
             struct stat st {};
-            const int child = visit(top->fd, record->d_name, record->d_type, st);
+            const int child = visit(*top, record->d_name, record->d_type, st);
             if (m_caller && (m_entries & 255) == 0)
                 maybeStartPool();
             if (child < 0)

@@ -28,6 +28,8 @@
 // - A mount point below the location (another file system, or a bind mount
 //   of the same one: told by the mount, not the device) counts nothing, not
 //   even its own entry, and is not entered. The location itself may be one.
+//   One that the mount table names is not even looked at, so a mount that
+//   does not answer (a network share whose server is gone) costs nothing.
 // - Names are passed as bytes: names that are not UTF-8 count like any other.
 // - Trees of any depth are walked within the open-file limit; memory stays
 //   flat (a few hundred kilobytes per thread).

@@ -2,6 +2,7 @@
 
 #include "core/AllocatedSizeWalk.h"
 #include "core/FolderWalk.h"
+#include "platform/Mounts.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -56,6 +57,8 @@ struct Plan {
     CancelToken cancel;
     std::vector<FileFacts::FileId> skipFolders; // sorted
     std::shared_ptr<FolderWalk::HardLinkSet> hardLinks; // never null
+    // Mount points below the location, by the mount table: never looked at.
+    std::shared_ptr<const Mounts::PointsBelow> mountPoints; // null: none
     std::atomic<qint64>* runningBytes = nullptr;
 
     bool skips(dev_t device, ino_t inode) const;

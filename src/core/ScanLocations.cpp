@@ -28,7 +28,9 @@ QString itemName(const QString& path)
 
 std::optional<QStringList> list(const QString& folder, AtLink atLink)
 {
-    return FolderListing::names(folder, atLink == AtLink::listThrough);
+    // A mount point is never offered: it is left out unseen, so one that
+    // does not answer holds nothing up.
+    return FolderListing::names(folder, atLink == AtLink::listThrough, FolderListing::MountPoints::leftOut);
 }
 
 QStringList entries(const QString& folder, AtLink atLink)

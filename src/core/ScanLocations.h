@@ -26,6 +26,7 @@ enum class AtLink { stop, listThrough };
 // The names in a folder, one level, hidden ones included, in listing order;
 // nullopt when it cannot be listed. A link at `folder` itself is listed
 // through only with AtLink::listThrough; nothing below it is ever followed.
+// Mount points the mount table names are left out, never looked at.
 std::optional<QStringList> list(const QString& folder, AtLink atLink = AtLink::stop);
 // The paths of the entries list() gives; none when it gives nothing.
 QStringList entries(const QString& folder, AtLink atLink = AtLink::stop);

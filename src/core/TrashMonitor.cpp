@@ -37,6 +37,7 @@ TrashMonitor::TrashMonitor(QObject* parent) : QObject(parent)
     m_measurer = [](const QStringList& entries, const CancelToken& cancel) {
         return totalAllocatedSize(entries, cancel);
     };
+    m_reader = [] { return read(); };
     connect(&DiskEvents::shared(), &DiskEvents::diskChanged, this, [this] { refresh(false); });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -61,10 +62,7 @@ void TrashMonitor::startReading()
     if (!m_held)
         return;
     m_held = false;
-    m_isMeasuring = false;
     refresh(true);
-    if (!m_isMeasuring)
-        emit isMeasuringChanged();
 }
 
 TrashMonitor::~TrashMonitor()
@@ -86,32 +84,72 @@ TrashMonitor* TrashMonitor::create(QQmlEngine*, QJSEngine*)
     return instance;
 }
 
-QByteArray TrashMonitor::trashStamp() { return Trash::stamp(); }
+TrashMonitor::Reading TrashMonitor::read()
+{
+    const Trash::Roots found = Trash::findRoots();
+    Reading reading;
+    reading.stamp = Trash::stamp(found.roots);
+    reading.entries = Trash::allEntries(found.roots);
+    if (!reading.entries && trashFolderMissing())
+        reading.entries = QStringList();
+    reading.silentVolumes = found.silentVolumes;
+    return reading;
+}
 
 void TrashMonitor::refresh(bool force)
 {
-    if (m_isMeasuring || m_held)
+    if (m_sizing || m_held)
         return;
-    const QByteArray stamp = trashStamp();
-    if (!force && stamp == m_lastStamp)
-        return;
-    std::optional<QStringList> listed = Trash::allEntries();
-    if (!listed && trashFolderMissing())
-        listed = QStringList();
-    setReadable(listed.has_value());
-    if (!listed) {
-        setItemCount(0);
-        m_lastStamp = stamp;
+    if (m_reading) {
+        m_again = force || m_again.value_or(false);
         return;
     }
-    setItemCount(int(listed->size()));
-    if (listed->isEmpty()) {
+    // Until the first reading is published the Trash shows as measured.
+    if (!m_read)
+        setMeasuring(true);
+    readOnWorker(force);
+}
+
+QCoro::Task<> TrashMonitor::readOnWorker(bool force)
+{
+    QPointer<TrashMonitor> self(this);
+    m_reading = true;
+    const Reader reader = m_reader;
+    QFuture<Reading> future = QtConcurrent::run([reader] { return reader(); });
+    const Reading reading = co_await future;
+    if (!self)
+        co_return;
+    self->m_reading = false;
+    if (const std::optional<bool> again = std::exchange(self->m_again, std::nullopt)) {
+        // Asked again meanwhile: what this reading saw may be gone already.
+        self->refresh(force || *again);
+        co_return;
+    }
+    self->apply(reading, force);
+}
+
+void TrashMonitor::apply(const Reading& reading, bool force)
+{
+    setSilentVolumes(reading.silentVolumes);
+    if (!force && m_read && reading.stamp == m_lastStamp)
+        return;
+    m_read = true;
+    setReadable(reading.entries.has_value());
+    if (!reading.entries) {
+        setItemCount(0);
+        m_lastStamp = reading.stamp;
+        setMeasuring(false);
+        return;
+    }
+    setItemCount(int(reading.entries->size()));
+    if (reading.entries->isEmpty()) {
         setBytes(0);
-        m_lastStamp = stamp;
+        m_lastStamp = reading.stamp;
+        setMeasuring(false);
         return;
     }
     setMeasuring(true);
-    measure(*listed, stamp);
+    measure(*reading.entries, reading.stamp);
 }
 
 QCoro::Task<> TrashMonitor::measure(QStringList entries, QByteArray stamp)
@@ -121,6 +159,7 @@ QCoro::Task<> TrashMonitor::measure(QStringList entries, QByteArray stamp)
     QPointer<TrashMonitor> self(this);
     const CancelToken cancel;
     m_measureCancel = cancel;
+    m_sizing = true;
     const Measurer measurer = m_measurer;
     // The future is a named local: g++ 12 destroys temporaries of a co_await
     // expression twice.
@@ -128,6 +167,7 @@ QCoro::Task<> TrashMonitor::measure(QStringList entries, QByteArray stamp)
     const qint64 sum = co_await future;
     if (!self)
         co_return;
+    self->m_sizing = false;
     self->setBytes(sum);
     self->m_lastStamp = stamp;
     self->setMeasuring(false);
@@ -214,6 +254,14 @@ void TrashMonitor::setMeasuring(bool value)
         return;
     m_isMeasuring = value;
     emit isMeasuringChanged();
+}
+
+void TrashMonitor::setSilentVolumes(int value)
+{
+    if (m_silentVolumes == value)
+        return;
+    m_silentVolumes = value;
+    emit silentVolumesChanged();
 }
 
 void TrashMonitor::setRestoring(bool value)

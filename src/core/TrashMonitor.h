@@ -19,12 +19,17 @@ class QJSEngine;
 class QQmlEngine;
 
 // Keeps the figures of the user's Trash current (the home trash and the user's
-// trashes on mounted volumes, Trash::trashRoots): its item count, the allocated
-// size of everything in it, whether it can be read, and the progress of
-// emptying it. Re-reads every refresh interval (10 s), when the application
-// becomes active and after DiskEvents::diskChanged, each time only when the
-// Trash folder's modification date changed since the last measurement. The
-// size sum runs on a worker thread; while it runs every refresh is dropped.
+// trashes on the mounted volumes that answer, Trash::findRoots): its item
+// count, the allocated size of everything in it, whether it can be read, how
+// many volumes did not answer, and the progress of emptying it. Re-reads every
+// refresh interval (10 s), when the application becomes active and after
+// DiskEvents::diskChanged, each time only when the Trash folder's
+// modification date changed since the last measurement.
+//
+// Nothing waits on the file system on the main thread: the reading (the
+// volumes, the trashes' stamps and listings) and the size sum run on worker
+// threads. A refresh while a reading runs makes one more reading after it
+// (whose result replaces it); a refresh while the size sum runs is dropped.
 //
 // Main thread only.
 class TrashMonitor : public QObject {
@@ -36,6 +41,9 @@ class TrashMonitor : public QObject {
     Q_PROPERTY(bool isEmptying READ isEmptying NOTIFY isEmptyingChanged)
     Q_PROPERTY(bool isReadable READ isReadable NOTIFY isReadableChanged)
     Q_PROPERTY(bool isMeasuring READ isMeasuring NOTIFY isMeasuringChanged)
+    // Volumes left out of the last reading because they did not answer in
+    // time (VolumeLooks); their trashes are neither counted nor emptied.
+    Q_PROPERTY(int silentVolumes READ silentVolumes NOTIFY silentVolumesChanged)
     // Items of a clean are being put back from the Trash: emptying waits.
     Q_PROPERTY(bool isRestoring READ isRestoring NOTIFY isRestoringChanged)
     // The progress of the running emptying, as its four fields; hasEmptyProgress
@@ -53,6 +61,18 @@ public:
     using EmptyJob = std::function<qint64(const ScannerEngine::ProgressSink& progress, const CancelToken& cancel)>;
     // Sums the allocated sizes of the listed entries on a worker thread.
     using Measurer = std::function<qint64(const QStringList& entries, const CancelToken& cancel)>;
+    // One reading of the trashes, made on a worker thread.
+    struct Reading {
+        QByteArray stamp;                    // Trash::stamp() of the trashes found
+        std::optional<QStringList> entries;  // nullopt: no trash could be listed
+        int silentVolumes = 0;
+    };
+    using Reader = std::function<Reading()>;
+    // The reading of the trashes: every trash of the user found
+    // (Trash::findRoots), its stamp and its entries; a home Trash folder that
+    // was never made is empty, not unreadable. Blocking; any thread but the
+    // window's.
+    static Reading read();
 
     // Starts the refresh timer and measures the Trash (refresh(true)), unless
     // the first reading is held.
@@ -78,6 +98,9 @@ public:
     bool isEmptying() const { return m_isEmptying; }
     bool isReadable() const { return m_isReadable; }
     bool isMeasuring() const { return m_isMeasuring; }
+    int silentVolumes() const { return m_silentVolumes; }
+    // A reading runs (its figures are not published yet).
+    bool isReading() const { return m_reading; }
     bool isRestoring() const { return m_isRestoring; }
     // Set by the smart scan's undo while it puts items back.
     void setRestoring(bool value);
@@ -88,10 +111,12 @@ public:
     QString emptyCurrentName() const { return m_emptyProgress ? m_emptyProgress->currentName : QString(); }
     qint64 emptyFreed() const { return m_emptyProgress ? m_emptyProgress->freed : 0; }
 
-    // Lists the Trash and starts measuring it, unless a measurement runs, or
-    // (unforced) the Trash folder's modification date is the one of the last
-    // measurement. An unreadable Trash sets isReadable false and itemCount 0
-    // and keeps bytes; a Trash folder that does not exist yet is empty.
+    // Reads the trashes on a worker and then, unless (unforced) their stamp
+    // is the one of the last measurement, publishes the count and starts
+    // measuring them. Dropped while a measurement runs; while a reading
+    // runs, another follows it. An unreadable Trash sets isReadable false and
+    // itemCount 0 and keeps bytes; a Trash folder that does not exist yet is
+    // empty. Returns at once.
     Q_INVOKABLE void refresh(bool force = false);
 
     // Empties the Trash for good, publishing the progress; then posts
@@ -104,20 +129,19 @@ public:
     // Shows the Trash folder in the file manager.
     Q_INVOKABLE void openTrash();
 
-    // Changes when the files folder of any trash of the user changes,
-    // appears or goes (Trash::stamp()).
-    static QByteArray trashStamp();
     // The allocated bytes of `entries`: a file, link or other entry counts
     // its own size; a folder counts everything below it (hidden entries and
     // package contents included, links neither followed nor descended into),
     // not its own entry. A file with several hard links counts once; an entry
-    // that cannot be read counts 0. Stops at the next entry once `cancel` is
-    // set and returns the sum so far. Any thread.
+    // that cannot be read counts 0; a mount point counts nothing, and one the
+    // mount table names is not looked at (FolderWalk). Stops soon once
+    // `cancel` is set and returns the sum so far. Any thread but the window's.
     static qint64 totalAllocatedSize(const QStringList& entries, const CancelToken& cancel = {});
 
     // Hooks and durations that tests replace.
     void setEmptyJob(EmptyJob job) { m_emptyJob = std::move(job); }
     void setMeasurer(Measurer measurer) { m_measurer = std::move(measurer); }
+    void setReader(Reader reader) { m_reader = std::move(reader); }
     void setRefreshInterval(std::chrono::milliseconds interval) { m_timer.setInterval(interval); }
 
 signals:
@@ -126,10 +150,13 @@ signals:
     void isEmptyingChanged();
     void isReadableChanged();
     void isMeasuringChanged();
+    void silentVolumesChanged();
     void isRestoringChanged();
     void emptyProgressChanged();
 
 private:
+    QCoro::Task<> readOnWorker(bool force);
+    void apply(const Reading& reading, bool force);
     QCoro::Task<> measure(QStringList entries, QByteArray stamp);
     void reportEmptyProgress(const Progress& progress);
     void setBytes(qint64 value);
@@ -137,6 +164,7 @@ private:
     void setEmptying(bool value);
     void setReadable(bool value);
     void setMeasuring(bool value);
+    void setSilentVolumes(int value);
     void setEmptyProgress(std::optional<Progress> value);
 
     qint64 m_bytes = 0;
@@ -146,7 +174,12 @@ private:
     bool m_isReadable = true;
     bool m_isMeasuring = false;
     bool m_isRestoring = false;
+    int m_silentVolumes = 0;
     bool m_held = false;
+    bool m_reading = false;
+    bool m_sizing = false;         // the size sum runs
+    std::optional<bool> m_again;   // a refresh came during the reading: forced or not
+    bool m_read = false;           // a reading was published
     QTimer m_timer;
     // The trashes' stamp at the last listing.
     std::optional<QByteArray> m_lastStamp;
@@ -154,4 +187,5 @@ private:
     CancelToken m_emptyCancel;
     EmptyJob m_emptyJob;
     Measurer m_measurer;
+    Reader m_reader;
 };

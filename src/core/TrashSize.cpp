@@ -1,81 +1,57 @@
 #include "core/TrashMonitor.h"
 
+#include "core/FolderWalk.h"
+#include "platform/Beneath.h"
 #include "platform/FileFacts.h"
+#include "platform/Mounts.h"
 
-#include <QSet>
-
-#include <utility>
-
-#include <fts.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 
-// Sums allocated sizes, counting a file with several hard links once.
-class SizeSum {
-public:
-    explicit SizeSum(const CancelToken& cancel) : m_cancel(cancel) {}
-
-    void addEntry(const QString& path)
-    {
-        struct stat st {};
-        if (::lstat(FileFacts::encode(path).constData(), &st) != 0)
-            return;
-        if (S_ISDIR(st.st_mode))
-            addBelow(path);
-        else
-            add(st);
-    }
-
-    qint64 total() const { return m_total; }
-
-private:
-    // Everything below the folder, not the folder itself. FTS_PHYSICAL reads
-    // entries with lstat and never follows a link; FTS_NOCHDIR keeps the
-    // working folder.
-    void addBelow(const QString& folder)
-    {
-        QByteArray encoded = FileFacts::encode(folder);
-        char* roots[] = {encoded.data(), nullptr};
-        FTS* fts = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
-        if (!fts)
-            return;
-        while (FTSENT* e = ::fts_read(fts)) {
-            if (m_cancel.isCancelled())
-                break;
-            if (e->fts_level == FTS_ROOTLEVEL || e->fts_info == FTS_DP || e->fts_info == FTS_NS
-                || e->fts_info == FTS_ERR)
-                continue;
-            add(*e->fts_statp);
-        }
-        ::fts_close(fts);
-    }
-
-    void add(const struct stat& st)
-    {
-        if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) {
-            const std::pair<quint64, quint64> id{quint64(st.st_dev), quint64(st.st_ino)};
-            if (m_seen.contains(id))
-                return;
-            m_seen.insert(id);
-        }
-        m_total += qint64(st.st_blocks) * 512;
-    }
-
-    CancelToken m_cancel;
-    QSet<std::pair<quint64, quint64>> m_seen; // (device, inode)
-    qint64 m_total = 0;
-};
+// The entry at `path` as lstat sees it (links on the way to it followed, as
+// a Trash folder may be one), unless the mount table names it a mount point:
+// then it is not looked at, as it may not answer.
+std::optional<struct stat> entryFacts(const QString& path)
+{
+    const QByteArray encoded = FileFacts::encode(path);
+    const qsizetype slash = encoded.lastIndexOf('/');
+    if (slash < 0 || slash + 1 >= encoded.size())
+        return std::nullopt;
+    const QByteArray name = encoded.mid(slash + 1);
+    const Beneath::Fd parent(::open(slash == 0 ? "/" : encoded.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!parent || Mounts::namedInTable(parent.get(), name.constData())
+        || ::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return st;
+}
 
 } // namespace
 
 qint64 TrashMonitor::totalAllocatedSize(const QStringList& entries, const CancelToken& cancel)
 {
-    SizeSum sum(cancel);
+    // Everything below a folder, not the folder itself: the one walk, with
+    // hidden entries and package contents, links neither followed nor
+    // counted beyond their own entry, mount points passed over, and a file
+    // with several hard links counted once over all the entries.
+    FolderWalk::Settings below;
+    below.countHidden = true;
+    below.enterPackages = true;
+    below.cancel = cancel;
+    below.hardLinks = std::make_shared<FolderWalk::HardLinkSet>();
+    qint64 total = 0;
     for (const QString& entry : entries) {
         if (cancel.isCancelled())
             break;
-        sum.addEntry(entry);
+        const std::optional<struct stat> st = entryFacts(entry);
+        if (!st)
+            continue;
+        if (S_ISDIR(st->st_mode))
+            total += FolderWalk::measure(entry, below).bytes;
+        else if (st->st_nlink <= 1 || below.hardLinks->firstSight({st->st_dev, st->st_ino}))
+            total += qint64(st->st_blocks) * 512;
     }
-    return sum.total();
+    return total;
 }

@@ -190,6 +190,27 @@ bool MountTable::isMountRoot(const Identity& identity) const
     return m_roots.contains(identity);
 }
 
+std::vector<QByteArray> MountTable::pointsBelow(const QByteArray& folder) const
+{
+    std::vector<QByteArray> out;
+    if (!folder.startsWith('/'))
+        return out;
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    QSet<QByteArray> kept;
+    for (auto it = std::upper_bound(m_points.begin(), m_points.end(), prefix);
+         it != m_points.end() && it->startsWith(prefix); ++it) {
+        // Sorted, so a point's folders above it came first.
+        bool inKept = kept.contains(*it);
+        for (qsizetype slash = it->indexOf('/', prefix.size()); !inKept && slash > 0; slash = it->indexOf('/', slash + 1))
+            inKept = kept.contains(it->left(slash));
+        if (inKept)
+            continue;
+        kept.insert(*it);
+        out.push_back(*it);
+    }
+    return out;
+}
+
 std::shared_ptr<const MountTable> MountTable::current(bool fresh)
 {
     const quint64 space = namespaceOfThread();

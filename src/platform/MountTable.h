@@ -36,6 +36,11 @@ public:
     };
     bool isMountRoot(const Identity& identity) const;
 
+    // The mount points strictly below the folder `folder` (as the kernel
+    // names it), sorted, each once, without those that lie below another of
+    // them: what a walk of the folder meets first. Looks at no file.
+    std::vector<QByteArray> pointsBelow(const QByteArray& folder) const;
+
     // The reading of the calling thread's mount table: the kept one of its
     // mount namespace while the kernel reports no change (and `fresh` is
     // false and no SharedReading began since), else the table read anew.

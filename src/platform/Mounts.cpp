@@ -5,13 +5,16 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <tuple>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -67,7 +70,8 @@ bool inMountTable(const struct stat& st)
     return table && table->isMountRoot({st.st_dev, st.st_ino});
 }
 
-// What the kernel calls the open folder `fd`; empty when it cannot tell.
+} // namespace
+
 QByteArray kernelPath(int fd)
 {
     char buffer[PATH_MAX];
@@ -78,7 +82,67 @@ QByteArray kernelPath(int fd)
     return QByteArray(buffer, n);
 }
 
-} // namespace
+void PointsBelow::add(int fd)
+{
+    const QByteArray folder = kernelPath(fd);
+    const std::shared_ptr<const MountTable> table = folder.isEmpty() ? nullptr : MountTable::current(false);
+    if (!table)
+        return;
+    const qsizetype skip = folder == "/" ? 1 : folder.size() + 1;
+    for (const QByteArray& point : table->pointsBelow(folder)) {
+        // The folder holding the point lies on `fd`'s own mount: nothing
+        // below `fd` is mounted on the way to it.
+        const QByteArray below = point.mid(skip);
+        const qsizetype slash = below.lastIndexOf('/');
+        struct stat st {};
+        if (slash < 0) {
+            if (::fstat(fd, &st) != 0)
+                continue;
+        } else {
+            const int parent = openFolder(fd, below.left(slash).constData());
+            const bool read = parent >= 0 && ::fstat(parent, &st) == 0;
+            if (parent >= 0)
+                ::close(parent);
+            if (!read)
+                continue;
+        }
+        m_points.push_back({st.st_dev, st.st_ino, below.mid(slash + 1)});
+    }
+    std::sort(m_points.begin(), m_points.end(), [](const Point& a, const Point& b) {
+        return std::tie(a.device, a.inode, a.name) < std::tie(b.device, b.inode, b.name);
+    });
+}
+
+bool PointsBelow::contains(dev_t device, ino_t inode, const char* name) const
+{
+    const QByteArrayView wanted(name);
+    const auto at = std::lower_bound(m_points.begin(), m_points.end(), std::tie(device, inode),
+                                     [](const Point& p, const std::tuple<dev_t&, ino_t&>& key) {
+                                         return std::tie(p.device, p.inode) < key;
+                                     });
+    for (auto it = at; it != m_points.end() && it->device == device && it->inode == inode; ++it) {
+        if (it->name == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool PointsBelow::contains(int dir, const char* name) const
+{
+    struct stat st {};
+    return !m_points.empty() && ::fstat(dir, &st) == 0 && contains(st.st_dev, st.st_ino, name);
+}
+
+bool namedInTable(int dir, const char* name)
+{
+    const QByteArray folder = kernelPath(dir);
+    const std::shared_ptr<const MountTable> table = folder.isEmpty() ? nullptr : MountTable::current(false);
+    if (!table || !*name || std::strchr(name, '/'))
+        return false;
+    const QByteArray entry = (folder == "/" ? folder : folder + '/') + name;
+    const std::vector<QByteArray> below = table->pointsBelow(folder);
+    return std::binary_search(below.begin(), below.end(), entry);
+}
 
 QByteArray readTable(const QByteArray& path)
 {

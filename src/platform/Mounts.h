@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 // Where one mount ends and another begins, told by the mount itself
 // (statx: the entry is the root of a mount, or its mount id differs from its
@@ -68,6 +69,41 @@ void setTableReading(bool enabled);
 // false makes statAt() pass over statx's STATX_ATTR_MOUNT_ROOT, as on
 // kernels before 5.8: the mount table's identities answer instead.
 void setMountRootAttribute(bool used);
+
+// The mount points below folders that a walk is about to enter, known from
+// the thread's mount table by their paths before any entry is looked at: a
+// walk passes over them without a look, so a mount that does not answer (a
+// network share whose server is gone) costs it nothing. Each is held as its
+// folder's identity and its name, so that a walk that reaches folders by
+// their descriptors recognises them. Add the walk's folders first; then any
+// thread may ask.
+class PointsBelow {
+public:
+    // Adds the mount points below the open folder `fd` (those below another
+    // of them left out, as a walk never reaches them). Their folders are
+    // looked at without crossing a mount. Nothing when the table cannot tell.
+    void add(int fd);
+    bool isEmpty() const { return m_points.empty(); }
+    // Whether the entry `name` of the folder with this identity is one of them.
+    bool contains(dev_t device, ino_t inode, const char* name) const;
+    // The same for the open folder `dir` (one fstat, none while empty).
+    bool contains(int dir, const char* name) const;
+
+private:
+    struct Point {
+        dev_t device;
+        ino_t inode;
+        QByteArray name;
+    };
+    std::vector<Point> m_points;
+};
+
+// Whether the thread's mount table names the entry `name` of the open folder
+// `dir` a mount point (no file looked at); false when it cannot tell.
+bool namedInTable(int dir, const char* name);
+
+// What the kernel calls the open entry `fd`; empty when it cannot tell.
+QByteArray kernelPath(int fd);
 
 // True when the two open entries lie on one mount (same device and, where
 // the kernel tells it, the same mount).

@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QReadWriteLock>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <atomic>
 #include <cerrno>
@@ -637,9 +636,9 @@ bool removeForGood(const QString& trashedPath, int* error, qint64* removed)
     return FileOps::removeForGood(trashedPath, error, removed);
 }
 
-QStringList trashRoots()
+Roots findRoots()
 {
-    QStringList roots;
+    Roots found;
     QSet<std::pair<quint64, quint64>> seen;
     const auto add = [&](const QString& root) {
         struct stat st {};
@@ -648,32 +647,17 @@ QStringList trashRoots()
         if (seen.contains({quint64(st.st_dev), quint64(st.st_ino)}))
             return;
         seen.insert({quint64(st.st_dev), quint64(st.st_ino)});
-        roots << root;
+        found.roots << root;
     };
     add(homeTrashPath());
-    // Each volume is looked at (two lstat calls, most find nothing); a
-    // machine with thousands of mounts has them looked at on a few threads.
-    const QStringList tops = TrashPlaces::mountPoints();
-    std::vector<QStringList> found(size_t(tops.size()));
-    const auto look = [&tops, &found](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i)
-            found[size_t(i)] = TrashPlaces::volumeTrashes(tops[i]);
-    };
-    constexpr qsizetype kPerThread = 256;
-    if (tops.size() <= kPerThread) {
-        look(0, tops.size());
-    } else {
-        QList<qsizetype> starts;
-        for (qsizetype from = 0; from < tops.size(); from += kPerThread)
-            starts << from;
-        QtConcurrent::blockingMap(starts, [&](qsizetype from) { look(from, std::min(from + kPerThread, tops.size())); });
-    }
-    for (const QStringList& volume : found) {
-        for (const QString& root : volume)
-            add(root);
-    }
-    return roots;
+    const TrashPlaces::Found volumes = TrashPlaces::lookForTrashes(TrashPlaces::volumes());
+    for (const QString& root : volumes.trashes)
+        add(root);
+    found.silentVolumes = volumes.silent;
+    return found;
 }
+
+QStringList trashRoots() { return findRoots().roots; }
 
 std::optional<QStringList> entries() { return listTrash(homeTrashPath(), true); }
 
@@ -695,10 +679,12 @@ std::optional<QStringList> allEntries(const QStringList& roots)
 
 std::optional<QDateTime> modificationDate() { return FileFacts::modificationDate(filesPath()); }
 
-QByteArray stamp()
+QByteArray stamp() { return stamp(trashRoots()); }
+
+QByteArray stamp(const QStringList& roots)
 {
     QByteArray out;
-    for (const QString& root : trashRoots()) {
+    for (const QString& root : roots) {
         struct stat st {};
         if (::stat(FileFacts::encode(root + QStringLiteral("/files")).constData(), &st) != 0)
             continue;

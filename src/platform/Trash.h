@@ -84,7 +84,14 @@ QString infoPath();
 // $top/.Trash-$uid; each a real folder of this user with real files/ and
 // info/ folders), each once. Volumes are read from /proc/self/mountinfo;
 // while the system root (FileFacts) is a test folder, only mounts at or below
-// it count.
+// it count. Network volumes are not searched, and a volume that does not
+// answer within VolumeLooks' bound is left out (TrashPlaces::lookForTrashes).
+// Never call it on the window's thread.
+struct Roots {
+    QStringList roots;
+    int silentVolumes = 0; // volumes left out for not answering
+};
+Roots findRoots();
 QStringList trashRoots();
 
 // Absolute paths of the entries of the home trash's files folder, hidden ones
@@ -98,8 +105,10 @@ std::optional<QStringList> allEntries(const QStringList& roots);
 
 // Content modification date of the home trash's files folder; nullopt when unreadable.
 std::optional<QDateTime> modificationDate();
-// A value that changes when any trash's files folder changes, appears or goes.
+// A value that changes when any trash's files folder changes, appears or goes
+// (of trashRoots(), or of the `roots` found by one call of it).
 QByteArray stamp();
+QByteArray stamp(const QStringList& roots);
 
 // True when `path` really lies inside the files folder of one of this
 // user's trashes (the home trash, or a volume's trash at its top folder), as

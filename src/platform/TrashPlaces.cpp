@@ -3,6 +3,8 @@
 #include "platform/FileFacts.h"
 #include "platform/MountTable.h"
 #include "platform/Mounts.h"
+#include "platform/Places.h"
+#include "platform/VolumeLooks.h"
 
 #include <QMutex>
 #include <QSet>
@@ -75,7 +77,20 @@ QStringList volumeTrashes(const QString& top)
     return out;
 }
 
-QStringList mountPoints()
+bool isNetwork(const QByteArray& type)
+{
+    static const QSet<QByteArray> types = {
+        "nfs",          "nfs4",           "cifs",          "smb3",          "smbfs",        "ncpfs",
+        "9p",           "afs",            "coda",          "ceph",          "glusterfs",    "lustre",
+        "gpfs",         "beegfs",         "orangefs",      "pvfs2",         "davfs",        "fuse.davfs2",
+        "fuse.sshfs",   "fuse.rclone",    "fuse.glusterfs", "fuse.s3fs",    "fuse.gcsfuse", "fuse.ceph",
+        "fuse.curlftpfs", "fuse.smbnetfs", "fuse.juicefs", "fuse.goofys",   "fuse.s3ql",    "fuse.httpfs",
+        "fuse.onedriver", "fuse.google-drive-ocamlfuse", "fuse.gvfsd-fuse", "fuse.gvfs-fuse-daemon",
+    };
+    return types.contains(type);
+}
+
+QList<Volume> volumes()
 {
     QString table;
     {
@@ -91,20 +106,44 @@ QStringList mountPoints()
     QString root = FileFacts::systemRoot();
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
-    QStringList out;
+    const QString home = Places::home();
+    const auto atOrBelow = [](const QString& path, const QString& folder) {
+        return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
+    };
+    QList<Volume> out;
     if (!read)
         return out;
     QSet<QByteArray> seen;
     for (const MountTable::Mount& mount : read->mounts()) {
-        if (isPseudo(mount.type) || seen.contains(mount.point))
+        if (isPseudo(mount.type) || isNetwork(mount.type) || seen.contains(mount.point))
             continue;
         seen.insert(mount.point);
         const QString mountPoint = FileFacts::decode(mount.point);
-        if (own && root != QLatin1String("/") && mountPoint != root && !mountPoint.startsWith(root + QLatin1Char('/')))
+        if (own && root != QLatin1String("/") && !atOrBelow(mountPoint, root) && !atOrBelow(mountPoint, home))
             continue;
-        out << mountPoint;
+        out << Volume{mountPoint, QByteArray::number(mount.id) + ' ' + mount.point};
     }
     return out;
+}
+
+Found lookForTrashes(const QList<Volume>& volumes)
+{
+    QList<QByteArray> keys;
+    QStringList tops;
+    for (const Volume& volume : volumes) {
+        keys << volume.key;
+        tops << volume.top;
+    }
+    // Most volumes have no trash of this user: two lstat calls each tell.
+    const VolumeLooks::Answers answers =
+        VolumeLooks::run(keys, [tops](qsizetype i) { return volumeTrashes(tops[i]); });
+    Found found;
+    found.silent = answers.silent;
+    for (const std::optional<QStringList>& trashes : answers.found) {
+        if (trashes)
+            found.trashes += *trashes;
+    }
+    return found;
 }
 
 void setMountTable(const QString& path)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -9,7 +10,8 @@
 
 // Where the current user's trashes on mounted volumes lie, for the Trash
 // layer: the mount table, the freedesktop Trash checks of a volume's trash folders,
-// and recognising a path inside one. Any thread.
+// and recognising a path inside one. Any thread; only lookForTrashes() looks
+// at other volumes, and it waits on none past its bound.
 namespace TrashPlaces {
 
 // A real folder (not a link) owned by the current user.
@@ -25,11 +27,33 @@ QString userTrash(const QString& top);
 // a real folder of this user holding a real files/ folder.
 QStringList volumeTrashes(const QString& top);
 
-// The top folders of the mounted volumes, from /proc/self/mountinfo (or the
-// table set below), each once, in table order. Pseudo file systems (proc,
-// sysfs, cgroup, autofs, ...) are left out. While the system root (FileFacts)
-// is a test folder, only mounts at or below it count, unless a table is set.
-QStringList mountPoints();
+// A mounted volume whose top folder may hold trashes of this user.
+struct Volume {
+    QString top;         // its mount point
+    QByteArray key;      // tells it from another volume: mount id and mount point
+};
+// The mounted volumes, from /proc/self/mountinfo (or the table set below),
+// each top folder once, in table order. Pseudo file systems (proc, sysfs,
+// cgroup, autofs, ...) are left out, and so are network ones (isNetwork()),
+// whose trashes are never looked for. While the system root (FileFacts) is a
+// test folder, only mounts at or below it or the home folder count, unless a
+// table is set.
+// Reads the table only: no volume is looked at.
+QList<Volume> volumes();
+// Whether the file system type names a network file system, or a FUSE one
+// over the network (nfs, cifs, fuse.sshfs, fuse.rclone, ...): a volume that
+// may wait on a server.
+bool isNetwork(const QByteArray& type);
+
+// The trashes of this user on the volumes (volumeTrashes() of each), looked
+// for under VolumeLooks' bound: in the volumes' order, with the number of
+// volumes that did not answer (left out).
+struct Found {
+    QStringList trashes;
+    int silent = 0;
+};
+Found lookForTrashes(const QList<Volume>& volumes);
+
 // A mount table in the form of /proc/self/mountinfo read instead of the
 // system's; empty restores the system's.
 void setMountTable(const QString& path);

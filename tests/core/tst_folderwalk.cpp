@@ -101,6 +101,9 @@ private slots:
             else
                 m_fx->writeFile(name, i % 7 == 0 ? 0 : 100 + i);
         }
+        // The walk reads the mount table, which stays open for the process
+        // once read: open it before any test counts descriptors.
+        FolderWalk::measure(m_tree);
     }
 
     void cleanupTestCase()

@@ -2,6 +2,7 @@
 
 #include "FixtureHome.h"
 #include "MountNamespace.h"
+#include "RemovalTestTools.h"
 
 #include "core/AppStateNotes.h"
 #include "core/DeletionGuard.h"
@@ -451,8 +452,8 @@ private slots:
             QSKIP("mounting needs root and a mount namespace of its own");
         FixtureHome fx(Places::Table::Linux);
         OtherVolume volume(fx);
-        if (!volume.make())
-            QSKIP(qPrintable(QStringLiteral("a tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(strerror(errno))));
+        // Mounts can be made here: a fixture that cannot be is a failure.
+        QVERIFY2(volume.make(), strerror(errno));
         const QMap<QString, QByteArray> before = volume.checksums();
         QCOMPARE(before.size(), 6);
 
@@ -505,6 +506,46 @@ private slots:
         QCOMPARE(picked.reason, "Could not be moved: " + reason);
         QVERIFY(FileFacts::exists(item));
         QCOMPARE(QDir(fx.trashInfo()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // An item on another volume goes to that volume's own trash (no copy),
+    // its record holds the path relative to the volume's top folder, and it
+    // comes back from there.
+    void otherVolumeRoundTrip()
+    {
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Places::Table::Linux);
+        OtherVolume volume(fx);
+        QVERIFY2(volume.make(), strerror(errno));
+        const QString top = fx.path("/volume");
+        const auto write = [](const QString& path) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(path.toUtf8()) > 0;
+        };
+        const QString first = top + "/a/report.txt";
+        const QString second = top + "/b/report.txt";
+        QVERIFY(write(first) && write(second));
+
+        const auto t1 = Trash::moveToTrash(first);
+        const auto t2 = Trash::moveToTrash(second);
+        QVERIFY(t1 && t2);
+        const QString files = top + "/.Trash-" + QString::number(::getuid()) + "/files";
+        QCOMPARE(*t1, files + "/report.txt");
+        QCOMPARE(*t2, files + "/report 2.txt");
+        QCOMPARE(FileFacts::stat(*t1)->id.device, FileFacts::stat(top)->id.device);
+        // Relative to the top folder, also for the second item of that volume.
+        QCOMPARE(RemovalTest::recordedPath(*t1), QStringLiteral("a/report.txt"));
+        QCOMPARE(RemovalTest::recordedPath(*t2), QStringLiteral("b/report.txt"));
+        QCOMPARE(RemovalTest::namesIn(fx.trashFiles()), QStringList());
+
+        QVERIFY(ScannerEngine().restore(*t1, first));
+        QCOMPARE(RemovalTest::contentOf(first), first.toUtf8());
+        QVERIFY(!RemovalTest::present(RemovalTest::recordPath(*t1)));
+        QVERIFY(Trash::removeForGood(*t2));
+        QVERIFY(!RemovalTest::present(*t2));
+        QVERIFY(!RemovalTest::present(RemovalTest::recordPath(*t2)));
     }
 };
 

@@ -13,72 +13,13 @@
 
 using namespace RemovalTest;
 
-// What removal needs of the Trash layer beyond its basics: another file
-// system's trash, clashing names, records only for real Trash entries, a trash
-// folder that disappears between moves, and the orphan sweep.
+// What removal needs of the Trash layer beyond its basics: clashing names,
+// records only for real Trash entries, a trash folder that disappears between
+// moves, and the orphan sweep. (Another file system's trash: core/mountedvolumes.)
 class RemovalTrashTest : public QObject {
     Q_OBJECT
 
-    static dev_t deviceOf(const QString& path)
-    {
-        struct stat st {};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(0);
-    }
-
 private slots:
-    // An item on another file system goes to that file system's own trash
-    // (no copy), its record holds the path relative to the top folder, and it
-    // comes back from there. Needs /dev/shm on another device than the fixture.
-    void otherFileSystemRoundTrip()
-    {
-        FixtureHome fx;
-        if (!QFileInfo(QStringLiteral("/dev/shm")).isDir() || deviceOf("/dev/shm") == deviceOf(fx.home()))
-            QSKIP("no second file system at /dev/shm");
-        QTemporaryDir dir(QStringLiteral("/dev/shm/morvane-removal-XXXXXX"));
-        if (!dir.isValid())
-            QSKIP("/dev/shm is not writable");
-        // Unique names: other runs may share the trash of /dev/shm.
-        const QString unique = QFileInfo(dir.path()).fileName();
-        const QString first = dir.filePath("a/" + unique + ".txt");
-        const QString second = dir.filePath("b/" + unique + ".txt");
-        QDir().mkpath(dir.filePath("a"));
-        QDir().mkpath(dir.filePath("b"));
-        for (const QString& p : {first, second}) {
-            QFile f(p);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(p.toUtf8());
-        }
-
-        const auto t1 = Trash::moveToTrash(first);
-        const auto t2 = Trash::moveToTrash(second);
-        QVERIFY(t1 && t2);
-        const auto cleanup = qScopeGuard([&] {
-            for (const auto& t : {t1, t2}) {
-                Trash::removeForGood(*t);
-                ::unlink(QFile::encodeName(recordPath(*t)).constData());
-            }
-        });
-        const QString files = QFileInfo(*t1).absolutePath();
-        QVERIFY2(files == "/dev/shm/.Trash-" + QString::number(::getuid()) + "/files"
-                     || files == "/dev/shm/.Trash/" + QString::number(::getuid()) + "/files",
-                 qPrintable(files));
-        QCOMPARE(QFileInfo(*t1).fileName(), unique + ".txt");
-        QCOMPARE(*t2, files + "/" + unique + " 2.txt");
-        QCOMPARE(deviceOf(*t1), deviceOf("/dev/shm"));
-        // Relative to the top folder, also for the second item of that device.
-        QCOMPARE(recordedPath(*t1), unique + "/a/" + unique + ".txt");
-        QCOMPARE(recordedPath(*t2), unique + "/b/" + unique + ".txt");
-        QCOMPARE(namesIn(fx.trashFiles()), QStringList());
-
-        ScannerEngine engine;
-        QVERIFY(engine.restore(*t1, first));
-        QCOMPARE(contentOf(first), first.toUtf8());
-        QVERIFY(!present(recordPath(*t1)));
-        QVERIFY(Trash::removeForGood(*t2));
-        QVERIFY(!present(*t2));
-        QVERIFY(!present(recordPath(*t2)));
-    }
-
     // Items of one name get numbered names; each record names its own origin,
     // and each comes back to its own place. An item without a record that
     // holds a name is left alone.

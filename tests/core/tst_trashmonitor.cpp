@@ -30,6 +30,19 @@ QString inTrash(const QString& name) { return QStringLiteral(".local/share/Trash
 
 qint64 allocated(const QString& path) { return FileFacts::allocatedSize(path); }
 
+// Waits until the monitor has read the trashes (on its worker) and measured
+// what it found.
+bool settled(const TrashMonitor& monitor)
+{
+    return QTest::qWaitFor([&] { return !monitor.isReading() && !monitor.isMeasuring(); }, 30'000);
+}
+
+// Waits for the reading only: a measurement may run after it.
+bool read(const TrashMonitor& monitor)
+{
+    return QTest::qWaitFor([&] { return !monitor.isReading(); }, 30'000);
+}
+
 // A measurer that blocks until the test releases it.
 struct GatedMeasurer {
     QSemaphore gate;
@@ -86,13 +99,10 @@ private slots:
         FixtureHome fx;
         const QString hidden = fx.writeFile(inTrash(".hidden"), 40'000);
         TrashMonitor monitor(nullptr);
+        QVERIFY(monitor.isMeasuring()); // until the first reading
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 1); // the hidden entry counts
         QVERIFY(monitor.isReadable());
-        if (monitor.isMeasuring()) {
-            QSignalSpy measured(&monitor, &TrashMonitor::isMeasuringChanged);
-            QVERIFY(measured.wait());
-        }
-        QVERIFY(!monitor.isMeasuring());
         QCOMPARE(monitor.bytes(), allocated(hidden));
     }
 
@@ -110,8 +120,9 @@ private slots:
         QCOMPARE(monitor.itemCount(), 0);
         QVERIFY(monitor.isMeasuring());
         monitor.startReading();
+        QVERIFY(monitor.isMeasuring());
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 2);
-        QTRY_VERIFY(!monitor.isMeasuring());
         QVERIFY(monitor.bytes() > 0);
     }
 
@@ -120,7 +131,7 @@ private slots:
         FixtureHome fx;
         const QString file = fx.writeFile(inTrash("a.bin"), 10'000);
         TrashMonitor monitor(nullptr);
-        QTRY_VERIFY(!monitor.isMeasuring());
+        QVERIFY(settled(monitor));
         QVERIFY(monitor.bytes() > 0);
 
         GatedMeasurer measurer;
@@ -128,6 +139,7 @@ private slots:
         QVERIFY(FileOps::removeForGood(file));
         QSignalSpy measuring(&monitor, &TrashMonitor::isMeasuringChanged);
         monitor.refresh(true);
+        QVERIFY(read(monitor));
         QCOMPARE(monitor.itemCount(), 0);
         QCOMPARE(monitor.bytes(), 0);
         QCOMPARE(measuring.count(), 0);
@@ -140,24 +152,24 @@ private slots:
         fx.writeFile(inTrash("a.bin"), 1000);
         stampTrash(fx, 0);
         TrashMonitor monitor(nullptr);
-        QTRY_VERIFY(!monitor.isMeasuring());
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 1);
 
         fx.writeFile(inTrash("b.bin"), 1000);
         stampTrash(fx, 0);
         monitor.refresh(false);
-        QCOMPARE(monitor.itemCount(), 1); // not listed
-        QVERIFY(!monitor.isMeasuring());
+        QVERIFY(settled(monitor));
+        QCOMPARE(monitor.itemCount(), 1); // not published
 
         monitor.refresh(true);
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 2);
-        QTRY_VERIFY(!monitor.isMeasuring());
 
         fx.writeFile(inTrash("c.bin"), 1000);
         stampTrash(fx, 1);
         monitor.refresh(false);
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 3);
-        QTRY_VERIFY(!monitor.isMeasuring());
     }
 
     // Every trash of the user counts: the home trash and those on mounted
@@ -178,20 +190,20 @@ private slots:
         const auto restore = qScopeGuard([] { Trash::setMountTable({}); });
 
         TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 2);
-        QTRY_VERIFY(!monitor.isMeasuring());
         QCOMPARE(monitor.bytes(), allocated(onVolume) + allocated(atHome));
 
         fx.writeFile(files.mid(fx.root().size()) + "/w.bin", 1000);
         FixtureHome::setModified(files, QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
         monitor.refresh(false);
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 3);
-        QTRY_VERIFY(!monitor.isMeasuring());
 
         fx.writeText("/mountinfo", ""); // the volume was unmounted
         monitor.refresh(false);
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 1);
-        QTRY_VERIFY(!monitor.isMeasuring());
         QCOMPARE(monitor.bytes(), allocated(atHome));
     }
 
@@ -232,12 +244,14 @@ private slots:
         fx.writeFile(inTrash("a.bin"), 1000);
         stampTrash(fx, 1);
         monitor.refresh(true);
+        QVERIFY(read(monitor));
         QVERIFY(monitor.isMeasuring());
         QCOMPARE(monitor.itemCount(), 1);
 
         fx.writeFile(inTrash("b.bin"), 1000);
         stampTrash(fx, 2);
         monitor.refresh(true);
+        QVERIFY(!monitor.isReading()); // dropped
         QCOMPARE(monitor.itemCount(), 1);
 
         QSignalSpy bytes(&monitor, &TrashMonitor::bytesChanged);
@@ -251,8 +265,39 @@ private slots:
         // it is still seen by the next unforced refresh.
         measurer.gate.release();
         monitor.refresh(false);
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 2);
-        QTRY_VERIFY(!monitor.isMeasuring());
+    }
+
+    // A refresh while a reading runs on its worker makes one more reading
+    // after it (however many came), whose figures are published, not those
+    // of the reading it followed.
+    void refreshDuringAReadingReadsAgain()
+    {
+        FixtureHome fx;
+        TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
+        QSemaphore gate;
+        auto release = qScopeGuard([&] { gate.release(10); });
+        std::atomic_int readings{0};
+        monitor.setReader([&] {
+            const int n = ++readings;
+            if (n == 1)
+                gate.acquire();
+            TrashMonitor::Reading reading{QByteArray::number(n), QStringList(), n == 1 ? 5 : 1};
+            return reading;
+        });
+        QSignalSpy silent(&monitor, &TrashMonitor::silentVolumesChanged);
+        monitor.refresh(true);
+        QVERIFY(monitor.isReading());
+        for (int i = 0; i < 3; ++i)
+            monitor.refresh(false);
+        QTRY_COMPARE(readings.load(), 1); // held
+        gate.release();
+        QVERIFY(settled(monitor));
+        QCOMPARE(readings.load(), 2);
+        QCOMPARE(monitor.silentVolumes(), 1);
+        QCOMPARE(silent.count(), 1); // the first reading's 5 was never published
     }
 
     void unreadableOrMissingTrash_data()
@@ -270,7 +315,7 @@ private slots:
         FixtureHome fx;
         fx.writeFile(inTrash("a.bin"), 10'000);
         TrashMonitor monitor(nullptr);
-        QTRY_VERIFY(!monitor.isMeasuring());
+        QVERIFY(settled(monitor));
         const qint64 before = monitor.bytes();
         QVERIFY(before > 0);
 
@@ -279,6 +324,7 @@ private slots:
         if (!missing)
             fx.writeText(".local/share/Trash/files", "not a folder"); // the listing fails
         monitor.refresh(true);
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.isReadable(), readable);
         QCOMPARE(monitor.itemCount(), 0);
         QCOMPARE(monitor.bytes(), readable ? 0 : before);
@@ -290,7 +336,7 @@ private slots:
         for (const char* name : {"a.bin", "b.bin", ".c"})
             fx.writeFile(inTrash(name), 5000);
         TrashMonitor monitor(nullptr);
-        QTRY_VERIFY(!monitor.isMeasuring());
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 3);
 
         // The job ends only when the test has seen its reports.
@@ -329,6 +375,7 @@ private slots:
         QCOMPARE(emptyingWhenSeen, QList<bool>({true, true, true, true}));
         QVERIFY(!monitor.isEmptying());
         QCOMPARE(diskChanged.count(), 1);
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 0);
         QCOMPARE(monitor.bytes(), 0);
     }
@@ -368,7 +415,7 @@ private slots:
         QVERIFY(Trash::moveToTrash(fx.path("Documents/Folder")));
         fx.writeFile(inTrash(".left-behind"), 5'000); // an entry without a record
         TrashMonitor monitor(nullptr);
-        QTRY_VERIFY(!monitor.isMeasuring());
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 3);
         QVERIFY(monitor.bytes() >= 113'000);
 
@@ -388,6 +435,7 @@ private slots:
         QVERIFY(std::all_of(totals.cbegin(), totals.cend(), [](qint64 t) { return t == 3; }));
         QCOMPARE(diskChanged.count(), 1);
         QVERIFY(!monitor.isEmptying());
+        QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 0);
         QCOMPARE(monitor.bytes(), 0);
         QVERIFY(QDir(fx.trashFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));

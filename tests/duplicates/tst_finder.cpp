@@ -640,8 +640,10 @@ private slots:
         const QString dbus = QStandardPaths::findExecutable("dbus-daemon");
         if (dbus.isEmpty())
             QSKIP("dbus-daemon is not installed");
+        QTemporaryDir busDir; // the bus's socket, not left in /tmp
         QProcess daemon;
-        daemon.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        daemon.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1",
+                            "--address=unix:dir=" + busDir.path()});
         QVERIFY(daemon.waitForStarted());
         const auto stop = qScopeGuard([&] {
             QDBusConnection::disconnectFromBus("picker-client");

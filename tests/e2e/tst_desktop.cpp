@@ -22,6 +22,7 @@ class DesktopTest : public QObject {
 
     static constexpr QSize kScreen{1024, 700};
     XDisplay m_x;
+    QTemporaryDir m_busDir; // the private session buses' sockets
 
     // The application's environment on the virtual display over `fx`.
     QProcessEnvironment appEnvironment(const FixtureHome& fx, const QString& bus) const
@@ -139,7 +140,7 @@ class DesktopTest : public QObject {
     // A session bus of its own (started in `daemon`) for `bus`, else an
     // address where none listens; empty (the test skipped) without
     // dbus-daemon.
-    static QString busAddress(bool bus, RunningProcess& daemon)
+    QString busAddress(bool bus, RunningProcess& daemon)
     {
         if (!bus)
             return QStringLiteral("unix:path=/nonexistent/bus");
@@ -148,7 +149,8 @@ class DesktopTest : public QObject {
             QTest::qSkip("dbus-daemon is not installed", __FILE__, __LINE__);
             return {};
         }
-        daemon.process.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        daemon.process.start(dbus, {"--session", "--nofork", "--nopidfile", "--print-address=1",
+                                    "--address=unix:dir=" + m_busDir.path()});
         if (!daemon.process.waitForStarted() || !QTest::qWaitFor([&] { return daemon.process.canReadLine(); }, 10000)) {
             QTest::qFail("dbus-daemon did not start", __FILE__, __LINE__);
             return {};

@@ -741,14 +741,12 @@ private slots:
     // footer says how many stayed.
     void failedMoveKeepsItsReason()
     {
-        // A folder on another file system, outside every place the guard admits.
-        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/morvane-XXXXXX"));
-        if (!elsewhere.isValid())
-            QSKIP("no writable /dev/shm here");
+        // A file directly in the home folder, where the guard admits nothing
+        // picked (reached by walking the home itself).
         Rig rig;
-        rig.extraRoots << elsewhere.path();
+        rig.extraRoots << rig.home.home();
         rig.big("Documents/mine.iso", 200);
-        const QString outside = elsewhere.path() + "/shared.iso";
+        const QString outside = rig.home.path("shared.iso");
         {
             QFile f(outside);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -318,7 +318,7 @@ private slots:
 
         rig.state.fx.writeFile(QStringLiteral(".local/share/Trash/files/old.bin"), 200'000);
         rig.trash.refresh(true);
-        QTRY_VERIFY(!rig.trash.isMeasuring());
+        QTRY_VERIFY(!rig.trash.isReading() && !rig.trash.isMeasuring());
         QCOMPARE(row->property("label").toString(), QStringLiteral("Empty Trash · ") + Texts::byteCount(rig.trash.bytes()));
         QVERIFY(rig.trash.bytes() >= 200'000);
         QCOMPARE(row->property("enabled").toBool(), true);

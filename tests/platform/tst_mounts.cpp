@@ -8,11 +8,11 @@
 #include "platform/Beneath.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/MountTable.h"
 #include "platform/Mounts.h"
 #include "platform/Trash.h"
 
 #include <QScopeGuard>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +46,42 @@ int holds(const QString& folder, const char* name)
 class MountsTest : public QObject {
     Q_OBJECT
 private slots:
+    // The mount points a walk of a folder meets first, read from the table
+    // by their paths: those below another one are never reached.
+    void pointsBelowAFolder_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QList<QByteArray>>("points");
+        QTest::addRow("nested mounts: the outer one") << QByteArray("/home/u")
+                                                      << QList<QByteArray>{"/home/u/a", "/home/u/a-b", "/home/u/c"};
+        QTest::addRow("a name sorted between a mount and its inner one")
+            << QByteArray("/home/u/a") << QList<QByteArray>{"/home/u/a/z"};
+        QTest::addRow("the folder itself a mount point: only those below") << QByteArray("/home/u/c")
+                                                                           << QList<QByteArray>{"/home/u/c/d"};
+        QTest::addRow("a closing slash") << QByteArray("/home/u/c/") << QList<QByteArray>{"/home/u/c/d"};
+        QTest::addRow("below the root folder") << QByteArray("/") << QList<QByteArray>{"/home/u/a", "/home/u/a-b",
+                                                                                      "/home/u/c", "/mnt"};
+        QTest::addRow("a name that only begins the same") << QByteArray("/home/u/a-") << QList<QByteArray>{};
+        QTest::addRow("nothing below") << QByteArray("/srv") << QList<QByteArray>{};
+        QTest::addRow("not a path") << QByteArray("home/u") << QList<QByteArray>{};
+    }
+    void pointsBelowAFolder()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QList<QByteArray>, points);
+        const MountTable table("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                               "2 1 0:40 / /home/u/a rw - tmpfs tmpfs rw\n"
+                               "3 2 0:41 / /home/u/a/z rw - tmpfs tmpfs rw\n"
+                               "4 1 0:42 / /home/u/a-b rw - tmpfs tmpfs rw\n"
+                               "5 1 0:43 / /home/u/c rw - fuse.sshfs u@host: rw\n"
+                               "6 5 0:44 / /home/u/c/d rw - tmpfs tmpfs rw\n"
+                               "7 5 0:45 / /home/u/c/d/e rw - tmpfs tmpfs rw\n"
+                               "8 1 0:46 / /mnt rw - tmpfs tmpfs rw\n"
+                               "9 8 0:47 / /mnt/x rw - tmpfs tmpfs rw\n");
+        const std::vector<QByteArray> found = table.pointsBelow(folder);
+        QCOMPARE(QList<QByteArray>(found.begin(), found.end()), points);
+    }
+
     // An entry that is a mount point or holds one at any depth (a bind mount
     // of the same file system, a folder of another file system, a single file
     // mounted there) is neither removed nor moved, not even in part: the
@@ -62,8 +98,9 @@ private slots:
         QTest::addRow("bind mount deep below, same file system") << "below" << false << true << true << true;
         QTest::addRow("bind mount deep below, O_NOFOLLOW walk") << "below" << false << false << true << true;
         QTest::addRow("bind mount deep below, no mount table") << "below" << false << true << false << true;
-        QTest::addRow("folder of /dev/shm deep below") << "below" << true << true << true << true;
-        QTest::addRow("folder of /dev/shm deep below, no mount table") << "below" << true << true << false << true;
+        QTest::addRow("folder of another file system deep below") << "below" << true << true << true << true;
+        QTest::addRow("folder of another file system deep below, no mount table") << "below" << true << true << false
+                                                                                  << true;
         QTest::addRow("the item itself a mount point") << "item" << false << true << true << true;
         QTest::addRow("the item itself a mount point, O_NOFOLLOW walk") << "item" << false << false << true << true;
         QTest::addRow("the item itself a mount point, no mount table") << "item" << false << true << false << true;
@@ -80,8 +117,8 @@ private slots:
             << "file" << false << false << true << false;
         QTest::addRow("the item a single file mounted there, by identities, no mount table")
             << "file" << false << true << false << false;
-        QTest::addRow("a file of /dev/shm mounted there, by the table's identities") << "file" << true << true
-                                                                                      << true << false;
+        QTest::addRow("a file of another file system mounted there, by the table's identities")
+            << "file" << true << true << true << false;
     }
     void otherMountIsNeverTaken()
     {
@@ -100,10 +137,14 @@ private slots:
         if (!MountNamespace::enter())
             QSKIP("mounting needs root and a mount namespace of its own");
         FixtureHome fx;
-        QTemporaryDir shm(QStringLiteral("/dev/shm/morvane-mount-XXXXXX"));
-        if (otherFileSystem && !shm.isValid())
-            QSKIP("/dev/shm is not writable");
-        const QString source = otherFileSystem ? shm.path() : fx.makeDir("/outside/mounted");
+        // Another file system: a tmpfs of the test's own.
+        const QString source = fx.makeDir("/outside/mounted");
+        if (otherFileSystem)
+            QVERIFY2(MountNamespace::mountTmpfs(source), strerror(errno));
+        const auto unmountSource = qScopeGuard([&] {
+            if (otherFileSystem)
+                MountNamespace::unmount(source);
+        });
         QDir().mkpath(source + "/sub");
         for (const char* name : {"/keep.txt", "/sub/deep.txt"}) {
             QFile f(source + name);

@@ -104,6 +104,8 @@ private slots:
     void volumeTrashes_data();
     void volumeTrashes();
     void manyVolumesKeepTheirOrder();
+    void networkVolumesAreNotSearched_data();
+    void networkVolumesAreNotSearched();
     void liesInTrash_data();
     void liesInTrash();
     void orphanedRecordsAreRemoved();
@@ -576,18 +578,22 @@ void TrashTest::volumeTrashes()
 }
 
 // A machine with many mounts (container hosts, snaps): every volume is looked
-// at, the trashes come in table order, each volume once.
+// at, the trashes come in table order, each volume once; the first and the
+// last volume and those where one thread's share of the looks would end or
+// begin too.
 void TrashTest::manyVolumesKeepTheirOrder()
 {
     FixtureHome fx;
     const QString uid = QString::number(::getuid());
     QByteArray table = "22 1 0:21 / /proc rw - proc proc rw\n";
     QStringList expected{Trash::homeTrashPath()};
-    for (int i = 0; i < 700; ++i) {
+    constexpr int kVolumes = 700;
+    const QList<int> edges{0, 3, 4, 255, 256, 511, 512, kVolumes - 1};
+    for (int i = 0; i < kVolumes; ++i) {
         const QString top = fx.makeDir(QStringLiteral("/vol/v%1").arg(i));
         table += QByteArray::number(100 + i) + " 1 0:" + QByteArray::number(100 + i) + " / "
                  + QFile::encodeName(top) + " rw - tmpfs tmpfs rw\n";
-        if (i % 97 == 5) {
+        if (i % 97 == 5 || edges.contains(i)) {
             fx.makeDir(QStringLiteral("/vol/v%1/.Trash-%2/files").arg(i).arg(uid));
             fx.makeDir(QStringLiteral("/vol/v%1/.Trash-%2/info").arg(i).arg(uid));
             expected << top + "/.Trash-" + uid;
@@ -598,6 +604,38 @@ void TrashTest::manyVolumesKeepTheirOrder()
     }
     Trash::setMountTable(fx.writeText("/mountinfo", table));
     const auto restore = qScopeGuard([] { Trash::setMountTable({}); });
+    QCOMPARE(Trash::trashRoots(), expected);
+}
+
+void TrashTest::networkVolumesAreNotSearched_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("searched");
+    for (const char* type : {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "fuse.rclone", "davfs",
+                             "fuse.davfs2", "9p", "afs", "ceph", "glusterfs", "fuse.glusterfs", "lustre", "fuse.s3fs",
+                             "fuse.gcsfuse"})
+        QTest::addRow("%s", type) << QByteArray(type) << false;
+    for (const char* type : {"ext4", "btrfs", "xfs", "vfat", "exfat", "tmpfs", "fuseblk", "fuse.stub"})
+        QTest::addRow("%s", type) << QByteArray(type) << true;
+}
+
+// A network volume (or a FUSE one over the network) may wait on a server
+// that is gone: its trash is never looked for. Local volumes are searched.
+void TrashTest::networkVolumesAreNotSearched()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(bool, searched);
+    FixtureHome fx;
+    const QString uid = QString::number(::getuid());
+    const QString top = fx.makeDir("/media/volume");
+    fx.makeDir("/media/volume/.Trash-" + uid + "/files");
+    fx.makeDir("/media/volume/.Trash-" + uid + "/info");
+    Trash::setMountTable(fx.writeText("/mountinfo", "40 1 0:50 / " + QFile::encodeName(top) + " rw - " + type
+                                                         + " server:/export rw\n"));
+    const auto restore = qScopeGuard([] { Trash::setMountTable({}); });
+    QStringList expected{Trash::homeTrashPath()};
+    if (searched)
+        expected << top + "/.Trash-" + uid;
     QCOMPARE(Trash::trashRoots(), expected);
 }
 

@@ -164,6 +164,16 @@ private slots:
             << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
                "permanently; system folders are refused outright."
             << "Your selection includes Review items. Items are deleted permanently.";
+        QTest::addRow("Linux, Trash on")
+            << linux_ << true << false
+            << "Nothing is deleted by a scan. A clean moves items to the Trash, except the Trash's own items, which it "
+               "deletes for good; system folders are refused outright."
+            << "Your selection includes Review items. Items move to the Trash.";
+        QTest::addRow("Linux, Trash off")
+            << linux_ << false << false
+            << "Nothing is deleted by a scan. Moving to the Trash is off in Settings, so cleaning deletes items "
+               "permanently; system folders are refused outright."
+            << "Your selection includes Review items. Items are deleted permanently.";
         QTest::addRow("Linux, Trash on, Trash items selected")
             << linux_ << true << true
             << "Nothing is deleted by a scan. A clean moves items to the Trash, except the Trash's own items, which it "

@@ -10,6 +10,7 @@
 #include "ui/shell/Navigator.h"
 
 #include <QFile>
+#include <QTest>
 
 #include <memory>
 
@@ -50,6 +51,8 @@ struct ShellRig {
         navigator = std::make_unique<Navigator>(nullptr);
         disk = std::make_unique<DiskMonitor>(nullptr);
         trash = std::make_unique<TrashMonitor>(nullptr);
+        // Its first reading runs on a worker: the rig starts with it done.
+        QTest::qWaitFor([this] { return !trash->isReading(); }, 30'000);
         permissions = std::make_unique<PermissionsManager>(nullptr);
         model = std::make_unique<AppShellModel>(
             AppShellModel::Services{*navigator, *disk, *trash, *permissions, state.activity, state.coordinator,

@@ -2,6 +2,7 @@
 
 #include "QmlHarness.h"
 #include "ShellRig.h"
+#include "TrashRowRig.h"
 #include "ViewTestTools.h"
 
 #include "platform/Texts.h"
@@ -14,6 +15,7 @@
 #include <QCoroTask>
 #include <QSemaphore>
 
+using namespace TrashRowRig;
 using TrashRowRules::Control;
 using TrashRowRules::Facts;
 using Progress = ScannerEngine::DeletionProgress;
@@ -35,47 +37,6 @@ Facts emptying(std::optional<Progress> progress)
     f.emptyProgress = progress;
     return f;
 }
-
-QString inTrash(const QString& name) { return QStringLiteral(".local/share/Trash/files/") + name; }
-
-// The Trash row in the sidebar's width, with the confirmation over the window.
-const char* const kRowQml = R"(
-import Morvane
-import QtQuick
-Rectangle {
-    id: holder
-    required property AppShellModel shell
-    color: Theme.sidebar
-    TrashRow { objectName: "row"; y: 10; width: 232; shell: holder.shell }
-    EmptyTrashDialog {
-        asking: holder.shell.confirmEmptyTrash
-        title: holder.shell.emptyTrashTitle
-        message: holder.shell.emptyTrashMessage
-        confirmTitle: holder.shell.emptyTrashConfirmTitle
-        cancelTitle: holder.shell.emptyTrashCancelTitle
-        onConfirmed: holder.shell.emptyTrash()
-        onCancelled: holder.shell.cancelEmptyTrash()
-    }
-}
-)";
-
-QPoint centreOf(QQuickItem* item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-// Records what the row asks the desktop to open.
-struct OpenedLog {
-    QList<QPair<Workspace::Action, QString>> calls;
-    OpenedLog()
-    {
-        Workspace::setHandler([this](Workspace::Action action, const QString& target) {
-            calls.append({action, target});
-            return true;
-        });
-    }
-    ~OpenedLog() { Workspace::setHandler({}); }
-};
 
 } // namespace
 
@@ -116,6 +77,35 @@ private slots:
         QFETCH(Control, control);
         QCOMPARE(TrashRowRules::detail(input), detail);
         QCOMPARE(TrashRowRules::control(input), control);
+    }
+
+    // Trashes of volumes that did not answer are left out of the figures
+    // (and of the emptying): a line under the detail says so, whatever the
+    // detail says.
+    void volumesNote_data()
+    {
+        QTest::addColumn<Facts>("input");
+        QTest::addColumn<QString>("note");
+        Facts all = facts(3, 2'000'000);
+        Facts silent = facts(3, 2'000'000);
+        silent.silentVolumes = 1;
+        Facts emptySilent = facts(0, 0);
+        emptySilent.silentVolumes = 2;
+        Facts emptyingSilent = emptying(Progress{3, 12, "c", 300});
+        emptyingSilent.silentVolumes = 1;
+        QTest::addRow("every volume answered") << all << QString();
+        QTest::addRow("one did not") << silent << "Some volumes did not answer";
+        QTest::addRow("an empty Trash, two did not") << emptySilent << "Some volumes did not answer";
+        QTest::addRow("while emptying") << emptyingSilent << "Some volumes did not answer";
+    }
+    void volumesNote()
+    {
+        QFETCH(Facts, input);
+        QFETCH(QString, note);
+        QCOMPARE(TrashRowRules::volumesNote(input), note);
+        Facts answered = input;
+        answered.silentVolumes = 0;
+        QCOMPARE(TrashRowRules::detail(input), TrashRowRules::detail(answered)); // the detail says the same
     }
 
     void textsAndIcon()
@@ -194,7 +184,7 @@ private slots:
         ShellRig rig;
         rig.home.writeFile(inTrash("report.pdf"), 2'000'000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
         QCOMPARE(qml.find("trashDetail")->property("text").toString(), "2 MB · 1 item");
@@ -251,7 +241,7 @@ private slots:
         ShellRig rig;
         rig.home.writeFile(inTrash("report.pdf"), 2'000'000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
         QQuickItem* empty = qml.find("emptyButton");
@@ -281,7 +271,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             rig.home.writeFile(inTrash(QStringLiteral("f%1.bin").arg(i)), 1000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
         QSemaphore reported, finish;
         rig.trash->setEmptyJob([&](const ScannerEngine::ProgressSink& progress, const CancelToken&) {
             progress({3, 12, "f2.bin", 3000});
@@ -308,7 +298,7 @@ private slots:
         QVERIFY(QDir().rename(files, files + ".away"));
         rig.home.writeText(QStringLiteral(".local/share/Trash/files"), "not a folder"); // the listing fails
         rig.trash->refresh(true);
-        QVERIFY(!rig.trash->isReadable());
+        QTRY_VERIFY(!rig.trash->isReadable());
 
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));

@@ -1,8 +1,9 @@
 // The collect stage: a walk of the scan folders on a few threads. Each thread
 // takes a folder from the shared queue, reads all its entries (lstat through
 // the folder's descriptor; links, hidden entries, packages, skipped names and
-// trashes are passed over), sorts them by name and queues its subfolders. A
-// scan folder that is or lies in a trash is not walked. The folders
+// trashes are passed over, and so are the mount points the mount table names),
+// sorts them by name and queues its subfolders. A scan folder that is or lies
+// in a trash is not walked. The folders
 // form a tree that is flattened at the end, depth first, so the collected
 // order is the same whatever thread read which folder.
 #include "tools/duplicates/DuplicateStages.h"
@@ -105,6 +106,7 @@ public:
         if (fd < 0)
             return false;
         m_roots.push_back(fd);
+        m_mountPoints.add(fd);
         m_nodes.push_back(Node{path == "/" ? QByteArray() : path, {}, int(m_roots.size()) - 1, {}});
         m_queue.push_back(int(m_nodes.size()) - 1);
         m_top.push_back(int(m_nodes.size()) - 1);
@@ -192,6 +194,10 @@ private:
         }
         if (fd < 0)
             return;
+        // The folder's identity, to know the mount points among its entries
+        // without a look at them.
+        struct stat self {};
+        const bool mountsBelow = !m_mountPoints.isEmpty() && ::fstat(fd, &self) == 0;
         DIR* dir = ::fdopendir(fd);
         if (!dir) {
             ::close(fd);
@@ -201,6 +207,8 @@ private:
             const char* name = d->d_name;
             if (name[0] == '.' || isSkippedName(name) || m_trashes.leavesOut(::dirfd(dir), name))
                 continue; // hidden (".", ".." too), a skipped name or a trash
+            if (mountsBelow && m_mountPoints.contains(self.st_dev, self.st_ino, name))
+                continue; // another volume mounted here, passed over unseen
             if (d->d_type == DT_LNK || d->d_type == DT_FIFO || d->d_type == DT_SOCK || d->d_type == DT_CHR
                 || d->d_type == DT_BLK)
                 continue;
@@ -240,6 +248,7 @@ private:
     const CancelToken m_cancel;
     const TrashLocation::WalkFilter m_trashes;
     std::vector<int> m_roots;  // descriptors of the scan folders
+    Mounts::PointsBelow m_mountPoints; // below them, by the mount table
     std::vector<int> m_top;    // their nodes, in folder order
     std::deque<Node> m_nodes;  // references stay valid as it grows
     std::deque<int> m_queue;   // nodes waiting to be read

@@ -256,6 +256,12 @@ void Lister::list(Folder* folder, char* buffer)
     }
     std::sort(raws.begin(), raws.end(),
               [&names](const Raw& a, const Raw& b) { return std::strcmp(&names[a.name], &names[b.name]) < 0; });
+    // The folder's identity, to know the mount points among its entries
+    // without a look at them.
+    struct stat self {};
+    const Mounts::PointsBelow* mounted = m_settings.mountPoints.get();
+    if (mounted && ::fstat(fd, &self) != 0)
+        mounted = nullptr;
 
     folder->entries.reserve(raws.size());
     size_t done = 0;
@@ -265,6 +271,10 @@ void Lister::list(Folder* folder, char* buffer)
         const char* name = &names[raw.name];
         Entry entry{raw.name, 0, Kind::Plain};
         unsigned char type = raw.type;
+        if (mounted && mounted->contains(self.st_dev, self.st_ino, name)) {
+            folder->entries.push_back(entry); // another volume: examined, nothing more
+            continue;
+        }
         if (type == DT_REG || type == DT_UNKNOWN) {
             struct stat st {};
             bool mountPoint = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Async.h"
+#include "platform/Mounts.h"
 #include "platform/TrashLocation.h"
 
 #include <QtGlobal>
@@ -61,6 +62,8 @@ public:
     Folder& operator=(const Folder&) = delete;
 
     bool isRoot() const { return m_parent == nullptr; }
+    // A root's open descriptor (the root owns it).
+    int descriptor() const { return m_fd; }
     const std::string& name() const { return m_name; }
     const char* nameOf(const Entry& entry) const { return names.data() + entry.name; }
 
@@ -93,6 +96,9 @@ public:
         qint64 pendingBudget = 200'000;
         int descriptorBudget = 64;     // subfolders held open for their subfolders, over all threads
         OpenHook openHook;
+        // The mount points below the roots, by the mount table: passed over
+        // unseen. Null: none.
+        std::shared_ptr<const Mounts::PointsBelow> mountPoints;
     };
 
     Lister(Settings settings, CancelToken cancel);

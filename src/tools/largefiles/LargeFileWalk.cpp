@@ -3,6 +3,7 @@
 
 #include "core/AppInfo.h"
 #include "platform/FileFacts.h"
+#include "platform/Mounts.h"
 #include "platform/TrashLocation.h"
 
 #include <QSet>
@@ -199,6 +200,11 @@ void LargeFileWalk::run(const CancelToken& cancel, const Sink& sink)
     }
 
     Lister::Settings settings;
+    auto mountPoints = std::make_shared<Mounts::PointsBelow>();
+    for (const auto& root : roots)
+        mountPoints->add(root->descriptor());
+    if (!mountPoints->isEmpty())
+        settings.mountPoints = std::move(mountPoints);
     settings.threshold = m_settings.threshold;
     settings.threads = m_settings.threads > 0 ? std::min(m_settings.threads, 64) : defaultThreads();
     settings.pendingBudget = std::max<qint64>(1, m_settings.pendingBudget);

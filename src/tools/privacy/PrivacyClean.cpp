@@ -215,11 +215,19 @@ PrivacyCleanResult PrivacyScanner::clean(const QList<PrivacyItem>& items, const 
             const QString opened = QStringLiteral("/proc/self/fd/%1/").arg(folder.get());
             const auto seen = std::make_shared<FolderWalk::HardLinkSet>();
             const TrashLocation::WalkFilter trashes; // what was thrown away stays the Trash's
+            // An entry the mount table names a mount point stays, unseen.
+            Mounts::PointsBelow mounted;
+            mounted.add(folder.get());
             qint64 freed = 0;
             int firstError = 0;
             for (const QByteArray& name : *names) {
                 if (trashes.leavesOut(folder.get(), name.constData()))
                     continue;
+                if (mounted.contains(folder.get(), name.constData())) {
+                    if (firstError == 0)
+                        firstError = EXDEV;
+                    continue;
+                }
                 const QString entry = opened + FileFacts::decode(name);
                 const qint64 size = entrySize(entry, seen);
                 int error = 0;

@@ -34,17 +34,22 @@ std::optional<Found> find(const PrivacyTrail& trail, QString* leftOut)
     }
     Found found{std::move(*at), {}};
     const int parent = found.at.parent.get();
-    bool mountPoint = false;
-    if (!Mounts::statAt(parent, found.at.name.constData(), found.st, &mountPoint))
-        return std::nullopt;
     const auto refuse = [leftOut](const QString& words) -> std::optional<Found> {
         if (leftOut)
             *leftOut = words;
         errno = EXDEV;
         return std::nullopt;
     };
+    const QString mounted = QStringLiteral("Left out: it is where another volume is mounted.");
+    // Known from the mount table first: a volume that does not answer is
+    // never looked at.
+    if (Mounts::namedInTable(parent, found.at.name.constData()))
+        return refuse(mounted);
+    bool mountPoint = false;
+    if (!Mounts::statAt(parent, found.at.name.constData(), found.st, &mountPoint))
+        return std::nullopt;
     if (mountPoint)
-        return refuse(QStringLiteral("Left out: it is where another volume is mounted."));
+        return refuse(mounted);
     if (!trail.profile.isEmpty() && trail.path.startsWith(trail.profile + u'/') && !onMountOf(parent, trail.profile))
         return refuse(QStringLiteral("Left out: it lies on another volume than its browser profile."));
     // What was thrown away is the Trash's, wherever it really lies.
@@ -62,7 +67,8 @@ std::optional<struct stat> companionOf(const Found& database, const QString& suf
     struct stat st {};
     bool mountPoint = false;
     const QByteArray name = database.at.name + FileFacts::encode(suffix);
-    if (!Mounts::statAt(database.at.parent.get(), name.constData(), st, &mountPoint) || mountPoint
+    if (Mounts::namedInTable(database.at.parent.get(), name.constData())
+        || !Mounts::statAt(database.at.parent.get(), name.constData(), st, &mountPoint) || mountPoint
         || !S_ISREG(st.st_mode))
         return std::nullopt;
     return st;

@@ -181,7 +181,9 @@ QList<SystemDataItem> SystemDataEngine::listedChildren(const QString& folder, co
 QList<SystemDataItem> SystemDataEngine::childItems(const QString& folder, SystemDataSubCategory category,
                                                    qint64 minimumSize, const QStringList& leftOut)
 {
-    const std::optional<QStringList> names = FolderListing::names(folder);
+    // Mount points are left out unseen: another volume below the folder is
+    // not measured, and one that does not answer holds nothing up.
+    const std::optional<QStringList> names = FolderListing::names(folder, false, FolderListing::MountPoints::leftOut);
     if (!names)
         return {};
     QStringList kept;

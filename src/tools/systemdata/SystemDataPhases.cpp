@@ -174,7 +174,7 @@ QList<SystemDataItem> SystemDataEngine::scanOtherLibrary()
         "Saved Application State", "Mobile Documents"};
     QList<SystemDataItem> items;
     for (const QString& folder : Places::paths(Key::systemDataOtherLibrary)) {
-        QStringList names = FolderListing::names(folder).value_or(QStringList());
+        QStringList names = FolderListing::names(folder, false, FolderListing::MountPoints::leftOut).value_or(QStringList());
         names.removeIf([](const QString& name) { return kCovered.contains(name); });
         items += listedChildren(folder, names, Cat::otherLibrary, 10 * kMB);
     }
@@ -187,7 +187,7 @@ QList<SystemDataItem> SystemDataEngine::scanOtherLibrary()
             places += Places::paths(key);
     }
     for (const QString& folder : Places::paths(Key::systemDataOtherHidden)) {
-        QStringList names = FolderListing::names(folder).value_or(QStringList());
+        QStringList names = FolderListing::names(folder, false, FolderListing::MountPoints::leftOut).value_or(QStringList());
         names.removeIf([&](const QString& name) {
             if (!name.startsWith(QLatin1Char('.')))
                 return true;
@@ -385,7 +385,7 @@ QList<SystemDataItem> SystemDataEngine::scanVMSwap()
     constexpr qint64 kMore = 100 * kMB;
     QStringList files;
     for (const QString& folder : Places::paths(Key::systemDataVMFolder)) {
-        for (const QString& name : FolderListing::names(folder).value_or(QStringList()))
+        for (const QString& name : FolderListing::names(folder, false, FolderListing::MountPoints::leftOut).value_or(QStringList()))
             files << folder + QLatin1Char('/') + name;
     }
     for (const QString& table : Places::paths(Key::systemDataSwapTable)) {
@@ -410,7 +410,7 @@ QList<SystemDataItem> SystemDataEngine::scanFirmware()
 {
     QList<Location> packages;
     for (const QString& folder : Places::paths(Key::systemDataFirmwareFolders)) {
-        for (const QString& name : FolderListing::names(folder).value_or(QStringList())) {
+        for (const QString& name : FolderListing::names(folder, false, FolderListing::MountPoints::leftOut).value_or(QStringList())) {
             const QString extension = name.section(QLatin1Char('.'), -1);
             if (!name.contains(QLatin1Char('.')) || (extension != QLatin1String("ipsw") && extension != QLatin1String("ipa")))
                 continue;

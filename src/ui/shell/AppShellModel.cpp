@@ -62,7 +62,7 @@ AppShellModel::AppShellModel(Services services, QObject* parent) : QObject(paren
     for (auto signal : {&TrashMonitor::bytesChanged, &TrashMonitor::itemCountChanged,
                         &TrashMonitor::isEmptyingChanged, &TrashMonitor::isReadableChanged,
                         &TrashMonitor::isMeasuringChanged, &TrashMonitor::emptyProgressChanged,
-                        &TrashMonitor::isRestoringChanged})
+                        &TrashMonitor::isRestoringChanged, &TrashMonitor::silentVolumesChanged})
         connect(trash, signal, this, &AppShellModel::trashChanged);
 
     connect(&m_services.permissions, &PermissionsManager::isRequestingAccessChanged, this,
@@ -129,7 +129,8 @@ TrashRowRules::Facts AppShellModel::trashFacts() const
 {
     const TrashMonitor& trash = m_services.trash;
     return {trash.itemCount(),     trash.bytes(),      trash.isEmptying(),
-            trash.emptyProgress(), trash.isReadable(), trash.isMeasuring(), trash.isRestoring()};
+            trash.emptyProgress(), trash.isReadable(), trash.isMeasuring(), trash.isRestoring(),
+            trash.silentVolumes()};
 }
 
 QString AppShellModel::trashSymbol() const { return TrashRowRules::symbol(m_services.trash.itemCount()); }

@@ -49,6 +49,7 @@ class AppShellModel : public QObject {
     Q_PROPERTY(QString trashSymbol READ trashSymbol NOTIFY trashChanged)
     Q_PROPERTY(QColor trashIconColor READ trashIconColor NOTIFY trashChanged)
     Q_PROPERTY(QString trashDetail READ trashDetail NOTIFY trashChanged)
+    Q_PROPERTY(QString trashVolumesNote READ trashVolumesNote NOTIFY trashChanged)
     Q_PROPERTY(TrashControl trashControl READ trashControl NOTIFY trashChanged)
     Q_PROPERTY(bool trashEmptyEnabled READ trashEmptyEnabled NOTIFY trashChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
@@ -122,6 +123,7 @@ public:
     QString trashSymbol() const;
     QColor trashIconColor() const;
     QString trashDetail() const;
+    QString trashVolumesNote() const { return TrashRowRules::volumesNote(trashFacts()); }
     TrashControl trashControl() const;
     bool trashEmptyEnabled() const { return TrashRowRules::emptyEnabled(trashFacts()); }
     QString emptyHelp() const;

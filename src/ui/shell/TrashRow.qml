@@ -7,7 +7,8 @@ import QtQuick.Templates as T
 // anywhere on the row shows the Trash folder; at its right a spinner while it
 // is emptied, Empty (asks for confirmation; disabled while items are being
 // put back from the Trash) or Grant (opens the access settings when the
-// Trash cannot be read).
+// Trash cannot be read). A line below says when volumes that did not answer
+// are left out.
 //
 //   shell  the window's AppShellModel
 T.AbstractButton {
@@ -38,69 +39,88 @@ T.AbstractButton {
         radius: 6
     }
 
-    contentItem: RowLayout {
-        spacing: 9
+    contentItem: ColumnLayout {
+        spacing: 1
 
-        Item {
-            Layout.preferredWidth: 18
-            Layout.preferredHeight: 18
-
-            SymbolIcon {
-                objectName: "trashIcon"
-                anchors.centerIn: parent
-                name: control.shell.trashSymbol
-                size: 13
-                color: control.shell.trashIconColor
-            }
-        }
-
-        ColumnLayout {
-            spacing: 1
+        RowLayout {
+            spacing: 9
             Layout.fillWidth: true
 
-            Text {
-                text: control.shell.trashTitle
-                textFormat: Text.PlainText
-                font: Fonts.text(13)
-                color: Theme.textPrimary
+            Item {
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+
+                SymbolIcon {
+                    objectName: "trashIcon"
+                    anchors.centerIn: parent
+                    name: control.shell.trashSymbol
+                    size: 13
+                    color: control.shell.trashIconColor
+                }
             }
-            Text {
-                objectName: "trashDetail"
-                text: control.shell.trashDetail
-                textFormat: Text.PlainText
-                font: Fonts.text(10.5)
-                color: Theme.textSubtitle
-                elide: Text.ElideRight
-                maximumLineCount: 1
+
+            ColumnLayout {
+                spacing: 1
                 Layout.fillWidth: true
+
+                Text {
+                    text: control.shell.trashTitle
+                    textFormat: Text.PlainText
+                    font: Fonts.text(13)
+                    color: Theme.textPrimary
+                }
+                Text {
+                    objectName: "trashDetail"
+                    text: control.shell.trashDetail
+                    textFormat: Text.PlainText
+                    font: Fonts.text(10.5)
+                    color: Theme.textSubtitle
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Layout.fillWidth: true
+                }
+            }
+
+            InlineLoader {
+                objectName: "trashSpinner"
+                visible: control.shell.trashControl === AppShellModel.TrashSpinner
+                size: 14
+                Layout.leftMargin: 6
+            }
+            PlainButton {
+                objectName: "emptyButton"
+                visible: control.shell.trashControl === AppShellModel.TrashEmptyButton
+                enabled: control.shell.trashEmptyEnabled
+                opacity: ButtonStyle.secondaryOpacity(enabled, pressed)
+                title: control.shell.emptyTitle
+                help: control.shell.emptyHelp
+                Layout.leftMargin: 6
+                onClicked: control.shell.requestEmptyTrash()
+                onHoveredChanged: control.controlHovered = hovered
+            }
+            PlainButton {
+                objectName: "grantButton"
+                visible: control.shell.trashControl === AppShellModel.TrashGrantButton
+                title: control.shell.grantTitle
+                help: control.shell.grantHelp
+                Layout.leftMargin: 6
+                onClicked: control.shell.grantTrashAccess()
+                onHoveredChanged: control.controlHovered = hovered
             }
         }
 
-        InlineLoader {
-            objectName: "trashSpinner"
-            visible: control.shell.trashControl === AppShellModel.TrashSpinner
-            size: 14
-            Layout.leftMargin: 6
-        }
-        PlainButton {
-            objectName: "emptyButton"
-            visible: control.shell.trashControl === AppShellModel.TrashEmptyButton
-            enabled: control.shell.trashEmptyEnabled
-            opacity: ButtonStyle.secondaryOpacity(enabled, pressed)
-            title: control.shell.emptyTitle
-            help: control.shell.emptyHelp
-            Layout.leftMargin: 6
-            onClicked: control.shell.requestEmptyTrash()
-            onHoveredChanged: control.controlHovered = hovered
-        }
-        PlainButton {
-            objectName: "grantButton"
-            visible: control.shell.trashControl === AppShellModel.TrashGrantButton
-            title: control.shell.grantTitle
-            help: control.shell.grantHelp
-            Layout.leftMargin: 6
-            onClicked: control.shell.grantTrashAccess()
-            onHoveredChanged: control.controlHovered = hovered
+        // Under the texts, as wide as the row: the trashes left out.
+        Text {
+            objectName: "trashVolumesNote"
+            visible: text.length > 0
+            text: control.shell.trashVolumesNote
+            textFormat: Text.PlainText
+            font: Fonts.text(10.5)
+            color: Theme.textSubtitle
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Layout.fillWidth: true
+            Layout.leftMargin: 18 + 9
         }
     }
 

@@ -67,6 +67,11 @@ QString detail(const Facts& facts)
     return QStringLiteral("%1 · %2").arg(Texts::byteCount(facts.bytes), countText(facts.itemCount));
 }
 
+QString volumesNote(const Facts& facts)
+{
+    return facts.silentVolumes > 0 ? QStringLiteral("Some volumes did not answer") : QString();
+}
+
 QString confirmationTitle() { return TrashQuestion::title(); }
 
 QString confirmTitle() { return TrashQuestion::confirmTitle(); }

@@ -20,6 +20,7 @@ struct Facts {
     bool isReadable = true;
     bool isMeasuring = false;
     bool isRestoring = false; // items of a clean are being put back
+    int silentVolumes = 0;    // volumes whose trashes were left out: they did not answer
 };
 
 // The monitor has not read the Trash yet: it measures without having
@@ -56,6 +57,11 @@ QString countText(int itemCount);
 // total), "Needs Full Disk Access", "Measuring…" before the first reading,
 // "Empty", "<count> · measuring…", or "<size> · <count>".
 QString detail(const Facts& facts);
+
+// The line under the detail: "Some volumes did not answer" while the
+// trashes of some volumes are left out of the figures (and of the emptying)
+// for not answering in time; empty otherwise.
+QString volumesNote(const Facts& facts);
 
 // The confirmation before emptying: the one question of TrashQuestion.
 QString confirmationTitle();   // "Empty the Trash?"

@@ -1,0 +1,165 @@
+#include "platform/VolumeLooks.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace VolumeLooks {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr qsizetype kThreads = 4;
+
+std::atomic<qint64> g_boundMs{2000};
+
+// The volumes whose looks hang, with how many; never destroyed, as a hung
+// look may end while the process exits.
+std::mutex& hangingMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+QHash<QByteArray, int>& hangingLooks()
+{
+    static auto* looks = new QHash<QByteArray, int>;
+    return *looks;
+}
+
+// One call's looks, shared with its threads: a thread whose look outran the
+// bound holds it after the call has returned. Under `mutex`.
+struct Run {
+    QList<QByteArray> keys;
+    std::function<QStringList(qsizetype)> look;
+    std::mutex mutex;
+    std::condition_variable finished; // the last look ended, or a thread left
+    std::vector<bool> skipped;         // an earlier look at the volume still hangs
+    std::vector<std::optional<QStringList>> found;
+    qsizetype next = 0;                // the next look to start
+    QHash<qsizetype, Clock::time_point> running; // looks under way, with their start
+    qsizetype live = 0;                // threads taking looks, those held by a hung one not counted
+
+    bool waiting() { return nextLook() < qsizetype(skipped.size()); }
+    qsizetype nextLook()
+    {
+        while (next < qsizetype(skipped.size()) && skipped[size_t(next)])
+            ++next;
+        return next;
+    }
+};
+
+// Takes the looks in order until none is left, or until its own look outran
+// the bound (another thread takes its place then).
+void work(const std::shared_ptr<Run>& run)
+{
+    std::unique_lock lock(run->mutex);
+    while (run->waiting()) {
+        const qsizetype i = run->next++;
+        run->running.insert(i, Clock::now());
+        lock.unlock();
+        QStringList answer = run->look(i);
+        lock.lock();
+        if (!run->running.remove(i)) {
+            // Left behind as hanging; answered at last: the volume may be
+            // looked at again.
+            std::lock_guard hung(hangingMutex());
+            if (--hangingLooks()[run->keys[i]] <= 0)
+                hangingLooks().remove(run->keys[i]);
+            return;
+        }
+        run->found[size_t(i)] = std::move(answer);
+    }
+    --run->live;
+    run->finished.notify_all();
+}
+
+// A thread for the looks; false when none can be made. Under the run's lock.
+bool startThread(const std::shared_ptr<Run>& run)
+{
+    try {
+        std::thread([run] { work(run); }).detach();
+    } catch (...) {
+        return false;
+    }
+    ++run->live;
+    return true;
+}
+
+} // namespace
+
+std::chrono::milliseconds bound() { return std::chrono::milliseconds(g_boundMs.load()); }
+
+void setBound(std::chrono::milliseconds value) { g_boundMs.store(value.count()); }
+
+int hanging()
+{
+    std::lock_guard lock(hangingMutex());
+    int n = 0;
+    for (const int count : std::as_const(hangingLooks()))
+        n += count;
+    return n;
+}
+
+Answers run(const QList<QByteArray>& keys, const std::function<QStringList(qsizetype)>& look)
+{
+    const auto run = std::make_shared<Run>();
+    run->keys = keys;
+    run->look = look;
+    const size_t n = size_t(keys.size());
+    run->skipped.assign(n, false);
+    run->found.resize(n);
+    Answers answers;
+    {
+        std::lock_guard hung(hangingMutex());
+        for (size_t i = 0; i < n; ++i) {
+            if (hangingLooks().contains(keys[qsizetype(i)])) {
+                run->skipped[i] = true;
+                ++answers.silent;
+            }
+        }
+    }
+    // Looked at often enough to find a hung look within a quarter of the
+    // bound past it; woken early when the looks are over.
+    const std::chrono::milliseconds limit = bound();
+    const auto tick = std::max(std::chrono::milliseconds(10), limit / 4);
+    std::unique_lock lock(run->mutex);
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        for (auto it = run->running.begin(); it != run->running.end();) {
+            if (now - it.value() < limit) {
+                ++it;
+                continue;
+            }
+            // Outran the bound: left to end on its own, its thread lost to
+            // this call.
+            {
+                std::lock_guard hung(hangingMutex());
+                ++hangingLooks()[keys[it.key()]];
+            }
+            ++answers.silent;
+            --run->live;
+            it = run->running.erase(it);
+        }
+        if (!run->waiting() && run->running.isEmpty())
+            break;
+        const qsizetype wanted = std::min(kThreads, qsizetype(n) - run->next);
+        while (run->live < wanted && startThread(run)) {
+        }
+        if (run->live == 0) {
+            // No thread to be had: what is left counts as not answering.
+            for (; run->waiting(); ++run->next)
+                ++answers.silent;
+            continue;
+        }
+        run->finished.wait_for(lock, tick);
+    }
+    answers.found = run->found;
+    return answers;
+}
+
+} // namespace VolumeLooks
