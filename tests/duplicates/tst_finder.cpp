@@ -29,7 +29,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QSignalSpy>
@@ -215,6 +217,9 @@ class DuplicateFinderTest : public QObject {
 
     std::unique_ptr<FinderRig> m_rig;
     std::unique_ptr<QmlHarness> m_qml;
+    // Qt's file dialog keeps its own state in the user's settings folder as
+    // Qt first found it (a fixture home since removed): here instead.
+    QTemporaryDir m_qtSettings;
 
     // A rig that outlives the pane loaded over it (cleanup() ends both, the pane first).
     FinderRig& makeRig(bool backgroundScan = false)
@@ -285,6 +290,11 @@ class DuplicateFinderTest : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qtSettings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_qtSettings.path());
+    }
     void cleanup()
     {
         m_qml.reset();
