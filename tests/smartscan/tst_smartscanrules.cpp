@@ -8,6 +8,8 @@
 #include "tools/smartscan/SmartScanRules.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using Kind = AppState::ScanStateKind;
 
@@ -312,6 +314,14 @@ private slots:
         const QString guarded = table == int(Places::Table::Linux) ? "/root" : "/System";
         QCOMPARE(SmartScanRules::nothingFoundLine(guarded),
                  "Morvane removes nothing in " + guarded + ", a system folder. Run it as the user whose files you clean.");
+        if (table == int(Places::Table::Linux)) {
+            // A home that is a link to /root is named where it leads.
+            QTemporaryDir dir;
+            const QString link = dir.filePath("home");
+            QVERIFY(QFile::link("/root", link));
+            QCOMPARE(SmartScanRules::nothingFoundLine(link),
+                     "Morvane removes nothing in /root, a system folder. Run it as the user whose files you clean.");
+        }
     }
 
     void footer_data()

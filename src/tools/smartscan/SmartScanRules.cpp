@@ -3,6 +3,7 @@
 #include "core/DeletionGuard.h"
 #include "core/ScannerEngine.h"
 #include "platform/PlatformWords.h"
+#include "platform/RemovalRights.h"
 #include "platform/Texts.h"
 
 #include <QStringList>
@@ -162,7 +163,8 @@ QString nothingFoundTitle() { return QStringLiteral("Nothing worth removing"); }
 QString nothingFoundLine(const QString& home)
 {
     if (DeletionGuard::homeAdmitsNothing(home))
-        return QStringLiteral("Morvane removes nothing in ") + home
+        // Named where it leads: a link to /root is /root.
+        return QStringLiteral("Morvane removes nothing in ") + RemovalRights::realFolder(home).value_or(home)
                + QStringLiteral(", a system folder. Run it as the user whose files you clean.");
     return QStringLiteral("Morvane found no junk in the places it looks.");
 }
