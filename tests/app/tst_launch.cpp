@@ -266,8 +266,20 @@ private slots:
         QTemporaryDir dir;
         const QByteArray given = prepareHomes(dir, home);
         const QString settingsFolder = QFileInfo(QFile::decodeName(given)).canonicalFilePath() + "/.config/Morvane";
-        if (QFileInfo::exists(settingsFolder))
-            QSKIP("this machine has a settings folder there already");
+        // A settings folder the machine has there already (root's own, say)
+        // must come out of the run untouched.
+        const auto stateOf = [&settingsFolder] {
+            QStringList state;
+            const QDir folder(settingsFolder);
+            if (!folder.exists())
+                return state;
+            state << QString::number(QFileInfo(settingsFolder).lastModified().toMSecsSinceEpoch());
+            for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                state << entry.fileName() + " " + QString::number(entry.size()) + " "
+                             + QString::number(entry.lastModified().toMSecsSinceEpoch());
+            return state;
+        };
+        const QStringList before = stateOf();
         QProcess app;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QFile::decodeName(given));
@@ -280,7 +292,7 @@ private slots:
         QCOMPARE(app.exitCode(), 2);
         const QByteArray said = app.readAllStandardError();
         QVERIFY2(said.startsWith("Morvane cannot start: the home folder " + given + " is "), said.constData());
-        QVERIFY(!QFileInfo::exists(settingsFolder));
+        QCOMPARE(stateOf(), before);
     }
 
     void freshInstallationShowsOnboardingOnly()
