@@ -1136,8 +1136,10 @@ Item {
         QTRY_VERIFY(main.window->isActive());
         QQuickWindow* window = main.window.get();
         QString tool;
-        // What is left in the Trash is what the row shows.
+        // What is left in the Trash is what the row shows (read on a worker;
+        // the smart scan's Trash category follows it).
         TrashMonitor::shared().refresh(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!TrashMonitor::shared().isReading(), 30000);
         const auto list = [&]() -> QQuickItem* {
             QQuickItem* pane = main.pane(tool);
             return pane ? findItem(pane, QStringLiteral("rows")) : nullptr;
@@ -1227,7 +1229,9 @@ Item {
                 const QString target = verb == QLatin1String("go") ? QStringLiteral("row.") + what : what;
                 for (int i = 0; i < 120 && !focusIs(target); ++i) {
                     QTest::keyClick(window, Qt::Key_Tab);
-                    QVERIFY2(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()));
+                    // A row that goes while it has the focus (the Trash read
+                    // again) hands it on at the next turn of the event loop.
+                    QTRY_VERIFY2_WITH_TIMEOUT(undrawn().isEmpty(), qPrintable(where + ' ' + undrawn()), 10000);
                 }
                 QVERIFY2(focusIs(target), where.constData());
                 if (verb == QLatin1String("go")) {
