@@ -105,9 +105,10 @@ struct Grant {
 // grant to write. Whole folders (home, host, xdg-config alone) and places
 // deeper than one entry are none either.
 QList<Grant> parseGrants(const QByteArray& metadata);
-// The grants of the Flatpak app `app` deployed now (current/active/metadata,
-// read with links followed only inside its installation); none when it
-// cannot be read.
+// The grants of the Flatpak app `app`: those of each deployed branch
+// (<arch>/<branch>/active/metadata, else current/active/metadata, read with
+// links followed only inside its installation), each once; none when none
+// can be read.
 QList<Grant> flatpakGrants(const Source& app);
 // The full refs ("app/<id>/<arch>/<branch>") of the app's deployed branches
 // (each <arch>/<branch> folder holding "active"), sorted.

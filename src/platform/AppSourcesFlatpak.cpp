@@ -227,9 +227,25 @@ QList<Grant> parseGrants(const QByteArray& metadata)
 
 QList<Grant> flatpakGrants(const Source& app)
 {
-    const auto data = LinksWithin::read(app.installation, inFolder(app.path, QStringLiteral("current/active/metadata")),
-                                        SmallFile::kListLimit);
-    return data ? parseGrants(*data) : QList<Grant>();
+    // Every deployed branch may have written what it was granted, and an
+    // uninstall takes them all; "current" stands in where none is found.
+    QStringList deployed;
+    for (const QString& ref : flatpakRefs(app))
+        deployed << ref.section(QLatin1Char('/'), 2, 3);
+    if (deployed.isEmpty())
+        deployed << QStringLiteral("current");
+    QList<Grant> grants;
+    for (const QString& branch : std::as_const(deployed)) {
+        const auto data = LinksWithin::read(app.installation, inFolder(app.path, branch + QStringLiteral("/active/metadata")),
+                                            SmallFile::kListLimit);
+        if (!data)
+            continue;
+        for (const Grant& grant : parseGrants(*data)) {
+            if (!grants.contains(grant))
+                grants << grant;
+        }
+    }
+    return grants;
 }
 
 QStringList flatpakRefs(const Source& app)

@@ -950,6 +950,26 @@ private slots:
         QCOMPARE(stays, !offered);
     }
 
+    // An app deployed in two branches is offered what each branch's metadata
+    // grants (Uninstall takes both), not only what the current one grants.
+    void everyBranchsGrantsAreOffered()
+    {
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        tools.printing("flatpak", "org.example.Sketch\tuser\n");
+        makeFlatpak(fx, "org.example.Sketch", 1000, false, {}, ".local/share/flatpak", {"xdg-config/sketch"}, "stable");
+        makeFlatpak(fx, "org.example.Sketch", 1000, true, "Sketch", ".local/share/flatpak", {"xdg-cache/sketch"}, "beta");
+        for (const char* data : {".config/sketch", ".cache/sketch", ".var/app/org.example.Sketch", ".config/sketcher"})
+            fx.writeFile(QString(data) + "/data", 10);
+        Engine engine;
+        bool stays = false;
+        QStringList found;
+        for (const Engine::ResidualFile& residual : engine.findResiduals(listedApp("org.example.Sketch"), &stays))
+            found << residual.url.mid(fx.home().size() + 1);
+        found.sort();
+        QCOMPARE(found, (QStringList{".cache/sketch", ".config/sketch", ".var/app/org.example.Sketch"}));
+    }
+
     // Another program holds a name when the name, as it is or less one
     // suffix, equals one of its names or a run of their pieces, ignoring case.
     void holdsByNamePieces_data()
