@@ -4,6 +4,7 @@
 #include "core/DeletionGuard.h"
 #include "core/ScanOffer.h"
 #include "platform/Defaults.h"
+#include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/TrashLocation.h"
 
@@ -86,6 +87,8 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
     m_totalCount = table.size();
     m_kept.clear();
     QList<CleanCategory> found;
+    // The findings' looks at the mount table share one reading.
+    const Mounts::SharedReading mounts;
 
     for (const TableEntry& entry : std::as_const(table)) {
         if (cancel.isCancelled())
@@ -108,8 +111,10 @@ QList<CleanCategory> ScannerEngine::scanAll(const CancelToken& cancel, UpdateSin
             // first one kept stands.
             QList<JunkItem> kept;
             for (const JunkItem& item : scanned->items) {
+                // One that holds another mount is never removed whole: not offered.
                 const bool offered =
-                    entry.type == CategoryType::trashBin ? offersFromTrash(item.path) : offers(item.path);
+                    (entry.type == CategoryType::trashBin ? offersFromTrash(item.path) : offers(item.path))
+                    && !ScanOffer::holdsMount(item.path);
                 if (item.size >= 1 && offered) {
                     kept << item;
                     m_kept << DeletionGuard::standardize(item.path);

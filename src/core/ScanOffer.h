@@ -25,6 +25,12 @@ bool onlyRemovable();
 // !onlyRemovable().
 bool offers(const QString& path);
 
+// Whether the finding at `path` holds another mount below it (a network
+// share or a tmpfs mounted inside a cache folder), as the mount table tells,
+// without looking into that mount: no removal takes it whole, so it is not
+// offered. False when the table cannot tell.
+bool holdsMount(const QString& path);
+
 // Whether the real location of a finding reached through a linked folder may
 // be offered: the guard admits it as junk of the (real) home folder, or it
 // lies outside that home under no place the guard names (another disk). Pure.

@@ -15,6 +15,7 @@
 #include "tools/largefiles/LargeFileWalk.h"
 #include "tools/privacy/BrowserProfiles.h"
 #include "tools/privacy/PrivacyScanner.h"
+#include "tools/systemdata/SystemDataEngine.h"
 #include "tools/uninstaller/UninstallerEngine.h"
 
 #include <QCryptographicHash>
@@ -175,6 +176,7 @@ class MountedVolumesTest : public QObject {
         duplicates,           // the same, with a copy of its content in the home
         emptyTrash,           // a trashed folder with a mount inside
         putBack,              // the same, put back
+        smartScanMountInside, // a cache folder with a mount inside
     };
 
     // Clears `item` (listed before the mount was made), which clears nothing
@@ -413,6 +415,31 @@ class MountedVolumesTest : public QObject {
             reason = AppStateNotes::couldNotPutBack(AppState::PutBackProblem::onAnotherVolume);
             return;
         }
+        case Path::smartScanMountInside: {
+            // Not offered (no removal takes it whole) and never ticked by
+            // default, while the cache folder beside it is; System Data
+            // shows it, never offers it.
+            const QString own = fx.path(".cache/org.example.tool");
+            fx.writeFile(".cache/org.example.tool/data.bin", 2'000'000);
+            const QString held = fx.path(".cache/org.example.held");
+            fx.writeFile(".cache/org.example.held/own.bin", 2'000'000);
+            QVERIFY(!volume.show("data", ".cache/org.example.held/mnt").isEmpty());
+            QStringList offered;
+            for (const CleanCategory& category : ScannerEngine().scanAll(CancelToken(), {}, {})) {
+                for (const JunkItem& item : category.items)
+                    offered << item.path;
+            }
+            QVERIFY2(offered.contains(own), qPrintable(offered.join(' ')));
+            QVERIFY(!offered.contains(held));
+            QList<SystemDataItem> shown(2);
+            shown[0].path = own;
+            shown[1].path = held;
+            SystemDataEngine::labelByGuard(shown);
+            QVERIFY(shown[0].isRemovable());
+            QVERIFY(!shown[1].isRemovable());
+            reason = ScannerEngine().deleteItem(JunkItem::make("org.example.held", held, 4000), true).reason;
+            return;
+        }
         }
     }
 
@@ -441,6 +468,7 @@ private slots:
         QTest::addRow("Large Files: a file mounted in Downloads") << int(Path::largeFiles) << moved;
         QTest::addRow("Duplicates: a mounted file with a home copy") << int(Path::duplicates) << moved;
         QTest::addRow("Empty Trash: a mount in the Trash") << int(Path::emptyTrash) << removed;
+        QTest::addRow("Smart Scan: a cache folder with a mount inside") << int(Path::smartScanMountInside) << moved;
         QTest::addRow("Put Back: a mount in the Trash") << int(Path::putBack)
                                                         << QStringLiteral("Could not be put back: ") + kAcross + '.';
     }

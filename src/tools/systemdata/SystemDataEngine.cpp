@@ -5,6 +5,7 @@
 #include "core/ScanOffer.h"
 #include "core/ScannerEngine.h"
 #include "platform/FolderListing.h"
+#include "platform/Mounts.h"
 #include "platform/TrashLocation.h"
 
 #include <QRegularExpression>
@@ -234,11 +235,12 @@ QList<SystemDataItem> SystemDataEngine::mergeDuplicates(const QList<SystemDataIt
 void SystemDataEngine::labelByGuard(QList<SystemDataItem>& items)
 {
     const QString home = DeletionGuard::standardize(Places::home());
+    const Mounts::SharedReading mounts; // one reading of the mount table for every item
     for (SystemDataItem& item : items) {
         const bool refused =
             !item.isFile
             || DeletionGuard::judge(asTheSystemSeesIt(item.path, home), DeletionGuard::Scope::makeJunk(), home)
-            || !ScanOffer::offers(item.path);
+            || !ScanOffer::offers(item.path) || ScanOffer::holdsMount(item.path);
         if (refused)
             item.safetyOverride = ItemSafety::protected_;
     }
