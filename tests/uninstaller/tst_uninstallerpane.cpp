@@ -462,7 +462,7 @@ private slots:
     }
 
     // A review opened by a click holds the focus in its pane, as one opened
-    // by keys does: Escape goes back to the list.
+    // by keys does: Escape goes back to the list, on the app reviewed.
     void reviewOpenedByMouseTakesTheFocus()
     {
         Rig rig;
@@ -478,6 +478,10 @@ private slots:
         QTRY_VERIFY(qml->find("rows")->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Escape);
         QVERIFY(!rig.pane->isReviewing());
+        // Back in the list, the app just reviewed is its current row.
+        QVERIFY(rig.rowOf("Notes") > 0);
+        QTRY_COMPARE(qml->find("rows")->property("currentIndex").toInt(), rig.rowOf("Notes"));
+        QVERIFY(qml->find("rows")->hasActiveFocus());
     }
 
     // An app uninstalled elsewhere while its review is open: Uninstall moves

@@ -30,6 +30,11 @@ Item {
     }
 
     Keys.onEscapePressed: pane.vm.backToAllApps()
+    // Back from a review, the app reviewed is the list's current row.
+    Connections {
+        target: pane.vm
+        function onReturnedToList(row) { toolPane.listView.currentIndex = row }
+    }
     // Space and Enter reach here from the list when its row did not take them.
     Keys.onSpacePressed: event => pane.activateCurrent(event)
     Keys.onReturnPressed: event => pane.activateCurrent(event)

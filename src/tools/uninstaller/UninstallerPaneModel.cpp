@@ -432,8 +432,16 @@ void UninstallerPaneModel::backToAllApps()
 {
     if (!m_selectedApp)
         return;
+    const QUuid reviewed = m_selectedApp->id;
     clearReview();
     emit changed();
+    const QList<AppInfo>& rows = m_appsModel.rows();
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows[row].id == reviewed) {
+            emit returnedToList(int(row));
+            break;
+        }
+    }
 }
 
 void UninstallerPaneModel::toggleLeftover(int row)

@@ -135,6 +135,8 @@ public:
     Q_INVOKABLE void load();
     // Reviews the application of list row `row`.
     Q_INVOKABLE void selectApp(int row);
+    // Back to the list of apps; the app just reviewed is its current row
+    // again (returnedToList), when the list still shows it.
     Q_INVOKABLE void backToAllApps();
     // Toggles the leftover of review row `row`.
     Q_INVOKABLE void toggleLeftover(int row);
@@ -148,6 +150,8 @@ signals:
     // A reading, search or removal job has ended and its result was applied
     // or dropped, or a look at the list's folders found nothing to read again.
     void settled();
+    // The review was left for the list, whose row `row` is the app it showed.
+    void returnedToList(int row);
 
 private:
     QCoro::Task<> waitForTurnAndLoad();
