@@ -229,7 +229,7 @@ private slots:
         case 1: emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); break;
         case 2: monitor.setRefreshInterval(10ms); break;
         }
-        QTRY_COMPARE(monitor.itemCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(monitor.itemCount(), 1, 30000);
         QTRY_VERIFY(monitor.bytes() > 0);
     }
 

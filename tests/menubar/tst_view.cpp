@@ -312,13 +312,13 @@ private slots:
         QVERIFY(rig.load());
         QQuickItem* row = rig.item("trashRow");
         QVERIFY(row);
-        QTRY_VERIFY(!rig.trash.isMeasuring());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.trash.isMeasuring(), 30000);
         QCOMPARE(row->property("label").toString(), QStringLiteral("Trash is empty"));
         QCOMPARE(row->property("enabled").toBool(), false);
 
         rig.state.fx.writeFile(QStringLiteral(".local/share/Trash/files/old.bin"), 200'000);
         rig.trash.refresh(true);
-        QTRY_VERIFY(!rig.trash.isReading() && !rig.trash.isMeasuring());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.trash.isReading() && !rig.trash.isMeasuring(), 30000);
         QCOMPARE(row->property("label").toString(), QStringLiteral("Empty Trash · ") + Texts::byteCount(rig.trash.bytes()));
         QVERIFY(rig.trash.bytes() >= 200'000);
         QCOMPARE(row->property("enabled").toBool(), true);

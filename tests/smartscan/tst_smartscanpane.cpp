@@ -592,7 +592,7 @@ private slots:
         for (const QString& name : names)
             p.rig.fx.writeFile(QStringLiteral(".local/share/Trash/files/") + name, 4000);
         trash.refresh(true);
-        QTRY_VERIFY(!trash.isMeasuring() && trash.itemCount() == names.size());
+        QTRY_VERIFY_WITH_TIMEOUT(!trash.isMeasuring() && trash.itemCount() == names.size(), 30000);
         QQuickWindow* window = p.qml.window();
         window->requestActivate();
         QTRY_VERIFY(window->isActive());

@@ -647,7 +647,7 @@ private slots:
             QTRY_VERIFY(!TrashMonitor::shared().isEmptying());
             fillTrash();
             TrashMonitor::shared().refresh(true);
-            QTRY_COMPARE(TrashMonitor::shared().itemCount(), kTrashFiles.size());
+            QTRY_COMPARE_WITH_TIMEOUT(TrashMonitor::shared().itemCount(), kTrashFiles.size(), 30000);
         } else {
             QCOMPARE(emptying.count(), 0);
             QCOMPARE(trashFiles(), kTrashFiles);

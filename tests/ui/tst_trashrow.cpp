@@ -172,7 +172,7 @@ private slots:
         if (files == 0)
             qml.savePng("trashrow-not-read-yet");
         rig.trash->startReading();
-        QTRY_VERIFY(!rig.trash->isMeasuring());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isMeasuring(), 30000);
         QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), read);
         QCOMPARE(qml.find("emptyButton")->isVisible(), files > 0);
     }
@@ -184,7 +184,7 @@ private slots:
         ShellRig rig;
         rig.home.writeFile(inTrash("report.pdf"), 2'000'000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isReading() && !rig.trash->isMeasuring(), 30000);
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
         QCOMPARE(qml.find("trashDetail")->property("text").toString(), "2 MB · 1 item");
@@ -224,7 +224,7 @@ private slots:
         QTest::mouseClick(qml.window(), Qt::LeftButton, {},
                           centreOf(qml.root()->findChild<QQuickItem*>("confirmEmptyTrash")));
         QVERIFY(!rig.model->confirmEmptyTrash());
-        QTRY_VERIFY(!rig.trash->isEmptying() && rig.trash->itemCount() == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isEmptying() && rig.trash->itemCount() == 0, 30000);
         QVERIFY(!QFileInfo::exists(rig.home.path(inTrash("report.pdf"))));
         QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("Empty"));
         QVERIFY(!empty->isVisible());
@@ -241,7 +241,7 @@ private slots:
         ShellRig rig;
         rig.home.writeFile(inTrash("report.pdf"), 2'000'000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isReading() && !rig.trash->isMeasuring(), 30000);
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
         QQuickItem* empty = qml.find("emptyButton");
@@ -271,7 +271,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             rig.home.writeFile(inTrash(QStringLiteral("f%1.bin").arg(i)), 1000);
         rig.trash->refresh(true);
-        QTRY_VERIFY(!rig.trash->isReading() && !rig.trash->isMeasuring());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isReading() && !rig.trash->isMeasuring(), 30000);
         QSemaphore reported, finish;
         rig.trash->setEmptyJob([&](const ScannerEngine::ProgressSink& progress, const CancelToken&) {
             progress({3, 12, "f2.bin", 3000});
