@@ -68,6 +68,21 @@ QString systemName()
 
 Refusal refuse(Rule rule, QString reason) { return Refusal{rule, std::move(reason)}; }
 
+// How the guard's sentences name a path relative to the home folder.
+QString inHome(const QString& rel) { return QStringLiteral("~/") + rel; }
+QString tooBroadReason(const QString& rel) { return inHome(rel) + QStringLiteral(" is too broad to delete safely."); }
+
+// The part of the path (its pieces below the home) that lies in one of the
+// `personal` folders; empty when none.
+QString personalPart(const QStringList& relPieces, const QStringList& personal)
+{
+    for (const QString& folder : personal) {
+        if (const qsizetype n = matchedPieces(relPieces, folder, false))
+            return relPieces.mid(0, n).join(QLatin1Char('/'));
+    }
+    return {};
+}
+
 // The personal entries of a home named `given` that leads to `home`: the user
 // folders may be written with either.
 QStringList personalOf(const QString& given, const QString& home)
@@ -85,19 +100,15 @@ QStringList personalOf(const QString& given, const QString& home)
 std::optional<Refusal> judgeJunkInHome(const QString& rel, const QStringList& personal)
 {
     const QStringList relPieces = pieces(rel);
-    for (const QString& folder : personal) {
-        if (const qsizetype n = matchedPieces(relPieces, folder, false)) {
-            // The refusal names the part of the path the entry matched.
-            const QString matched = relPieces.mid(0, n).join(QLatin1Char('/'));
-            return refuse(Rule::personal, QStringLiteral("~/") + matched + QStringLiteral(" holds your own files, not junk."));
-        }
-    }
+    // The refusal names the part of the path the entry matched.
+    if (const QString matched = personalPart(relPieces, personal); !matched.isEmpty())
+        return refuse(Rule::personal, inHome(matched) + QStringLiteral(" holds your own files, not junk."));
     const QStringList broad = rowTexts(Key::guardTooBroad);
     const bool isWholePlace = std::any_of(broad.begin(), broad.end(), [&](const QString& entry) {
         return matchedPieces(relPieces, entry, true) > 0;
     });
     if (isWholePlace || relPieces.size() <= 1)
-        return refuse(Rule::tooBroad, QStringLiteral("~/") + rel + QStringLiteral(" is too broad to delete safely."));
+        return refuse(Rule::tooBroad, tooBroadReason(rel));
     return std::nullopt;
 }
 
@@ -295,7 +306,7 @@ std::optional<QString> ownPathRefusal(const QString& rel, const QString& home)
 {
     const QStringList relPieces = pieces(rel);
     if (relPieces.isEmpty())
-        return QStringLiteral("~/ is too broad to delete safely.");
+        return tooBroadReason(QString());
     const QString name = relPieces.last();
     const QString parent = relPieces.mid(0, relPieces.size() - 1).join(QLatin1Char('/'));
     const bool placed = parent.isEmpty() ? name.startsWith(QLatin1Char('.'))
@@ -309,15 +320,12 @@ std::optional<QString> ownPathRefusal(const QString& rel, const QString& home)
     }
     if (isDesktopComponent(name))
         return name + QStringLiteral(" belongs to the desktop, not to the app.");
-    for (const QString& folder : personalFor(home)) {
-        if (const qsizetype n = matchedPieces(relPieces, folder, false))
-            return QStringLiteral("~/") + relPieces.mid(0, n).join(QLatin1Char('/'))
-                   + QStringLiteral(" holds your own files, not the app's.");
-    }
+    if (const QString matched = personalPart(relPieces, personalFor(home)); !matched.isEmpty())
+        return inHome(matched) + QStringLiteral(" holds your own files, not the app's.");
     for (const QStringList& places : {residualParents(), tooBroad(), residualEntryParents(), residualProgramParents()}) {
         for (const QString& place : places) {
             if (place == rel || place.startsWith(rel + QLatin1Char('/')))
-                return QStringLiteral("~/") + rel + QStringLiteral(" is too broad to delete safely.");
+                return tooBroadReason(rel);
         }
     }
     return std::nullopt;

@@ -1,13 +1,13 @@
 #include "core/ScanOffer.h"
 
 #include "core/DeletionGuard.h"
-#include "platform/FileFacts.h"
+#include "platform/Beneath.h"
+#include "platform/FileOps.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/RemovalRights.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cerrno>
 
 namespace ScanOffer {
 
@@ -49,19 +49,11 @@ bool offers(const QString& rawPath)
            && realLocationAdmitted(path, home) && RemovalRights::mayUnlink(path);
 }
 
-bool holdsMount(const QString& rawPath)
+bool holdsMount(const QString& path)
 {
-    const QString path = DeletionGuard::standardize(rawPath);
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0 || slash == path.size() - 1)
-        return false;
-    const QByteArray folder = FileFacts::encode(slash == 0 ? QStringLiteral("/") : path.left(slash));
-    const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return false;
-    const std::optional<bool> holds = Mounts::holdsMount(dir, FileFacts::encode(path.mid(slash + 1)).constData());
-    ::close(dir);
-    return holds.value_or(false);
+    const auto where = Beneath::locate(path);
+    int error = 0;
+    return where && !FileOps::takesNoMount(where->parent.get(), where->name, &error) && error == EXDEV;
 }
 
 } // namespace ScanOffer

@@ -26,9 +26,9 @@ bool onlyRemovable();
 bool offers(const QString& path);
 
 // Whether the finding at `path` holds another mount below it (a network
-// share or a tmpfs mounted inside a cache folder), as the mount table tells,
-// without looking into that mount: no removal takes it whole, so it is not
-// offered. False when the table cannot tell.
+// share or a tmpfs mounted inside a cache folder), as the mount table tells
+// (FileOps::takesNoMount), never looking into that mount: no removal takes
+// it whole, so it is not offered. False when it cannot be reached or read.
 bool holdsMount(const QString& path);
 
 // Whether the real location of a finding reached through a linked folder may

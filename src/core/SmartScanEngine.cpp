@@ -1,14 +1,12 @@
 #include "core/SmartScanEngine.h"
 
 #include "core/DeletionGuard.h"
-#include "platform/Beneath.h"
+#include "core/ScanOffer.h"
 #include "platform/FileFacts.h"
-#include "platform/FileOps.h"
 #include "platform/Places.h"
 
 #include <QDir>
 
-#include <cerrno>
 
 namespace {
 
@@ -46,12 +44,7 @@ std::optional<QString> SmartScanEngine::refusalReason(const JunkItem& item) cons
 
 bool SmartScanEngine::exists(const QString& path) const { return FileFacts::exists(path); }
 
-bool SmartScanEngine::holdsMount(const QString& path) const
-{
-    const auto where = Beneath::locate(path);
-    int error = 0;
-    return where && !FileOps::takesNoMount(where->parent.get(), where->name, &error) && error == EXDEV;
-}
+bool SmartScanEngine::holdsMount(const QString& path) const { return ScanOffer::holdsMount(path); }
 
 std::optional<CleanCategory> SmartScanEngine::readTrash() const { return ScannerEngine().scanTrash(); }
 

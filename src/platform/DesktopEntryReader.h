@@ -18,8 +18,8 @@ struct Entry {
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-// The arguments of an Exec value as the desktop runs them (the Desktop
-// Entry Specification): split at spaces outside quotes; inside double quotes
+// The arguments of an Exec value as the desktop runs them (freedesktop's
+// desktop entry format): split at spaces outside quotes; inside double quotes
 // a backslash escapes ", `, $ and itself; single quotes and a backslash
 // outside quotes are read as a shell reads them. Field codes (%f, %U, %i, …)
 // are dropped, an argument that was one alone with them, and %% is read as

@@ -33,7 +33,7 @@ std::optional<QStringList> names(const QString& folder, bool throughLink, MountP
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        if (!mounted.isEmpty() && mounted.contains(self.st_dev, self.st_ino, n))
+        if (!mounted.isEmpty() && mounted.contains(self, n))
             continue;
         out << FileFacts::decode(n);
     }

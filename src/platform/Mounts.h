@@ -86,6 +86,8 @@ public:
     bool isEmpty() const { return m_points.empty(); }
     // Whether the entry `name` of the folder with this identity is one of them.
     bool contains(dev_t device, ino_t inode, const char* name) const;
+    // The same for the folder whose lstat the walk holds.
+    bool contains(const struct stat& folder, const char* name) const { return contains(folder.st_dev, folder.st_ino, name); }
     // The same for the open folder `dir` (one fstat, none while empty).
     bool contains(int dir, const char* name) const;
 

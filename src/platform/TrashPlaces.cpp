@@ -152,28 +152,4 @@ void setMountTable(const QString& path)
     g_table = path;
 }
 
-std::optional<std::pair<QByteArray, QByteArray>> volumeTrashOf(const QByteArray& path)
-{
-    const QByteArray uid = uidText();
-    const QByteArray markers[] = {"/.Trash-" + uid + "/files/", "/.Trash/" + uid + "/files/"};
-    std::optional<std::pair<QByteArray, QByteArray>> best;
-    qsizetype bestAt = -1;
-    for (const QByteArray& marker : markers) {
-        const qsizetype at = path.indexOf(marker);
-        if (at < 0 || (bestAt >= 0 && at >= bestAt))
-            continue;
-        QByteArray rest = path.mid(at + marker.size());
-        while (rest.startsWith('/'))
-            rest.remove(0, 1);
-        if (rest.isEmpty())
-            continue;
-        QByteArray root = path.left(at + marker.size() - qsizetype(qstrlen("/files/")));
-        if (root.isEmpty())
-            root = "/";
-        best = std::make_pair(root, rest);
-        bestAt = at;
-    }
-    return best;
-}
-
 } // namespace TrashPlaces

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 // Where the current user's trashes on mounted volumes lie, for the Trash
 // layer: the mount table, the freedesktop Trash checks of a volume's trash folders,
@@ -57,10 +56,5 @@ Found lookForTrashes(const QList<Volume>& volumes);
 // A mount table in the form of /proc/self/mountinfo read instead of the
 // system's; empty restores the system's.
 void setMountTable(const QString& path);
-
-// For the bytes of a path inside the files folder of one of this user's
-// volume trashes ("/.Trash-$uid/files/" or "/.Trash/$uid/files/" in it): the
-// trash's own folder and the part below files/ (never empty).
-std::optional<std::pair<QByteArray, QByteArray>> volumeTrashOf(const QByteArray& path);
 
 } // namespace TrashPlaces

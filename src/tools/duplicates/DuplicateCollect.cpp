@@ -207,7 +207,7 @@ private:
             const char* name = d->d_name;
             if (name[0] == '.' || isSkippedName(name) || m_trashes.leavesOut(::dirfd(dir), name))
                 continue; // hidden (".", ".." too), a skipped name or a trash
-            if (mountsBelow && m_mountPoints.contains(self.st_dev, self.st_ino, name))
+            if (mountsBelow && m_mountPoints.contains(self, name))
                 continue; // another volume mounted here, passed over unseen
             if (d->d_type == DT_LNK || d->d_type == DT_FIFO || d->d_type == DT_SOCK || d->d_type == DT_CHR
                 || d->d_type == DT_BLK)

@@ -271,7 +271,7 @@ void Lister::list(Folder* folder, char* buffer)
         const char* name = &names[raw.name];
         Entry entry{raw.name, 0, Kind::Plain};
         unsigned char type = raw.type;
-        if (mounted && mounted->contains(self.st_dev, self.st_ino, name)) {
+        if (mounted && mounted->contains(self, name)) {
             folder->entries.push_back(entry); // another volume: examined, nothing more
             continue;
         }
