@@ -275,6 +275,9 @@ bool isKnownMessage(const QString& m)
         {"", " does not belong to the app being removed."},
         {"", " is shared data, not the app's own."},
         {"", " belongs to the desktop, not to the app."},
+        {"~/", " holds keys or credentials that other programs use."},
+        {"~/", " holds mail."},
+        {"~/", " holds files of yours that Morvane never removes."},
     };
     for (const auto& [head, tail] : forms)
         if (m.startsWith(head) && m.endsWith(tail) && m.size() > tail.size())
@@ -809,7 +812,7 @@ void DeletionGuardTest::linuxTablesAreExact()
     QCOMPARE(DeletionGuard::personalFolders(), kUserFolders + QStringList{"Dokumente"} + linuxPersonal().mid(8));
     QCOMPARE(DeletionGuard::tooBroad(), kLinuxTooBroad);
     QCOMPARE(DeletionGuard::residualParents(), kLinuxResidualParents);
-    QCOMPARE(DeletionGuard::residualEntryParents(), QStringList{".local/share/applications"});
+    QCOMPARE(DeletionGuard::residualEntryParents(), (QStringList{".local/share/applications", ".config/autostart"}));
     QCOMPARE(DeletionGuard::computerResidualRoots(), QStringList());
     QCOMPARE(DeletionGuard::cleanableRoots(), kLinuxCleanable);
 }

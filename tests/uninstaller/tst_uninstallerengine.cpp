@@ -637,9 +637,10 @@ private slots:
         QTest::addRow("Krita: its sandbox and the places its metadata grants")
             << "org.kde.krita"
             << QStringList{".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita"} << false;
-        QTest::addRow("GitHub Desktop: its hidden folder; never the whole home, a file of it, nor what it may only read")
-            << "io.github.shiftey.Desktop"
-            << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop", ".ghdesktop"} << false;
+        QTest::addRow("GitHub Desktop: the settings named for it; a hidden folder named otherwise stays, and never the "
+                      "whole home, a file of it, nor what it may only read")
+            << "io.github.shiftey.Desktop" << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop"}
+            << true;
         QTest::addRow("Calculator: state it was not granted") << "org.gnome.Calculator"
                                                               << QStringList{".var/app/org.gnome.Calculator"} << false;
         QTest::addRow("Other Notes: its sandbox, not one of an id in other case nor the notes of Notes")
@@ -672,11 +673,8 @@ private slots:
         const EnvironmentValue dataDirs("XDG_DATA_DIRS", "usr/local/share:/usr/share:/var/lib/flatpak/exports/share");
         const EnvironmentValue path("PATH", "usr/local/bin:" + qgetenv("PATH"));
         makeMixedHome(fx, tools);
-        Engine::AppInfo app;
-        for (const Engine::AppInfo& listed : Engine().installedApps()) {
-            if (listed.bundleID == id)
-                app = listed;
-        }
+        // The user's install, where the computer has the id too.
+        const Engine::AppInfo app = listedApp(id);
         QVERIFY2(!app.appURL.isEmpty(), qPrintable(id));
         uninstallsExactlyItsOwn(fx, app, offered, sharedStays);
     }
@@ -740,7 +738,7 @@ private slots:
             << "proton-mail" << "Proton Mail" << none << QStringList{entry("proton-mail")} << true;
         QTest::addRow("AppImage run from ~/Downloads through env by its entry")
             << "sketchbook" << "Sketchbook" << none << QStringList{".config/sketchbook", entry("sketchbook")} << false;
-        QTest::addRow("AppImage reached at a second path by its entry")
+        QTest::addRow("AppImage reached at a second path (a hard link) by its entry: it goes with both names")
             << "quill" << "Quill" << none << QStringList{".config/quill", entry("quill")} << false;
     }
     void realLayouts()
@@ -767,41 +765,50 @@ private slots:
     }
 
     // The user's desktop entries read as the desktop reads them, one per row:
-    // whether it runs the listed install (a Flatpak app of the user's that
-    // the computer has too, or an AppImage with a link on PATH) and is
-    // offered with it. An entry that is a link is read through it, and
-    // removing it removes the link alone. `dataHome`: XDG_DATA_HOME below the
-    // home, empty for the default.
+    // whether it runs the listed install (a Flatpak app of the user's, which
+    // the computer has too in some rows, or an AppImage with a link on PATH)
+    // and is offered with it. An entry that names no installation starts
+    // whichever install flatpak finds first: while the computer keeps the id
+    // it is held. An entry that is a link is read through it, and removing it
+    // removes the link alone. `dataHome`: XDG_DATA_HOME below the home, empty
+    // for the default.
     void entriesAsTheDesktopReadsThem_data()
     {
         QTest::addColumn<bool>("flatpak");
         QTest::addColumn<QByteArray>("exec"); // $APP: the AppImage's path; $USER, $SYSTEM: the installations
         QTest::addColumn<bool>("link");
         QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<bool>("onComputer"); // the computer's installation has the id too
         QTest::addColumn<bool>("offered");
-        const auto flatpak = [](const char* row, const QByteArray& exec, bool offered, bool link = false,
-                                const QString& dataHome = {}) {
-            QTest::addRow("Flatpak: %s", row) << true << exec << link << dataHome << offered;
+        const auto flatpak = [](const char* row, const QByteArray& exec, bool offered, bool onComputer = false,
+                                bool link = false, const QString& dataHome = {}) {
+            QTest::addRow("Flatpak: %s", row) << true << exec << link << dataHome << onComputer << offered;
         };
         flatpak("flatpak run", "flatpak run org.example.App", true);
+        flatpak("flatpak run while the computer keeps the id", "flatpak run org.example.App", false, true);
         flatpak("as flatpak exports it", "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=app "
                                          "--file-forwarding org.example.App @@u %U @@", true);
+        flatpak("as flatpak exports it, while the computer keeps the id",
+                "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=app --file-forwarding org.example.App @@u %U @@",
+                false, true);
         flatpak("a branch named with the id", "flatpak run org.example.App//beta", true);
         flatpak("flatpak's own option first", "flatpak --verbose run org.example.App", true);
         flatpak("the user's install named", "flatpak run --user org.example.App", true);
-        flatpak("the computer's install named", "flatpak run --system org.example.App", false);
+        flatpak("the user's install named, while the computer keeps the id", "flatpak run --user org.example.App", true,
+                true);
+        flatpak("the computer's install named", "flatpak run --system org.example.App", false, true);
         flatpak("an installation not known here", "flatpak run --installation=extra org.example.App", false);
         flatpak("the id as another app's argument", "flatpak run org.example.AppBeta --manage org.example.App", false);
         flatpak("the id as an option's value", "flatpak run --command org.example.App org.example.AppBeta", false);
         flatpak("through env", "env GDK_BACKEND=x11 flatpak run org.example.App %U", true);
         flatpak("a shell's command line", "sh -c 'flatpak run org.example.App'", false);
-        flatpak("the user's installation's launcher", "$USER/exports/bin/org.example.App", true);
-        flatpak("the computer's installation's launcher", "$SYSTEM/exports/bin/org.example.App", false);
+        flatpak("the user's installation's launcher", "$USER/exports/bin/org.example.App", true, true);
+        flatpak("the computer's installation's launcher", "$SYSTEM/exports/bin/org.example.App", false, true);
         flatpak("a system program of its id", "/usr/bin/org.example.App", false);
-        flatpak("a link to an entry elsewhere", "flatpak run org.example.App", true, true);
-        flatpak("in XDG_DATA_HOME's entries", "flatpak run org.example.App", true, false, "data");
+        flatpak("a link to an entry elsewhere", "flatpak run org.example.App", true, false, true);
+        flatpak("in XDG_DATA_HOME's entries", "flatpak run org.example.App", true, false, false, "data");
         const auto appImage = [](const char* row, const QByteArray& exec, bool offered, bool link = false) {
-            QTest::addRow("AppImage: %s", row) << false << exec << link << QString() << offered;
+            QTest::addRow("AppImage: %s", row) << false << exec << link << QString() << false << offered;
         };
         appImage("its path through env", "env APPIMAGE_SILENT=1 $APP", true);
         appImage("its path quoted, a field code after", "\"$APP\" %U", true);
@@ -815,6 +822,7 @@ private slots:
         QFETCH(QByteArray, exec);
         QFETCH(bool, link);
         QFETCH(QString, dataHome);
+        QFETCH(bool, onComputer);
         QFETCH(bool, offered);
         FixtureHome fx(Table::Linux);
         const QString data = dataHome.isEmpty() ? ".local/share" : dataHome;
@@ -823,7 +831,8 @@ private slots:
         const EnvironmentValue path("PATH", qgetenv("PATH") + ":" + FileFacts::encode(fx.path(".local/bin")));
         addFakeFlatpak(fx, tools, data + "/flatpak");
         makeFlatpak(fx, "org.example.App", 1000, true, "App", data + "/flatpak");
-        makeFlatpak(fx, "org.example.App", 1000, true, "App", "/var/lib/flatpak");
+        if (onComputer)
+            makeFlatpak(fx, "org.example.App", 1000, true, "App", "/var/lib/flatpak");
         makeFlatpak(fx, "org.example.AppBeta", 1000, true, "App Beta", data + "/flatpak");
         const QString file = makeElf(fx, "Applications/Tally-3.0.AppImage", 300);
         fx.makeLink(".local/bin/tally", file);
@@ -840,7 +849,7 @@ private slots:
         }
         Engine::AppInfo app;
         for (const Engine::AppInfo& listed : Engine().installedApps()) {
-            if (flatpak ? listed.bundleID == "org.example.App" : listed.appURL == file)
+            if (flatpak ? listed.bundleID == "org.example.App" && listed.installationName.isEmpty() : listed.appURL == file)
                 app = listed;
         }
         QVERIFY(!app.appURL.isEmpty());
@@ -1002,7 +1011,7 @@ private slots:
                           program("protonmail-bridge", "Proton Mail Bridge", {"protonmail-bridge"}),
                           program("org.gnome.Evince", "Document Viewer", {"evince"})};
         const AppSources::Source self{AppSources::Kind::appImage, fx.path("Applications/Quill.AppImage"), "quill", "Quill",
-                                      {}, {}, {}};
+                                      {}, {}, {}, {}, {}};
         QCOMPARE(InstalledElsewhere(self, lists).answers(name), held);
     }
 
@@ -1155,6 +1164,8 @@ private slots:
         FixtureHome fx(Table::Linux);
         FakeTools tools;
         tools.add("flatpak", flatpakHangs ? "exec sleep 30" : "exit 0");
+        // The user's Flatpak installation, which flatpak is asked about.
+        fx.writeText(".local/share/flatpak/repo/config", "[core]\nrepo_version=1\n");
         if (flatpak) {
             makeFlatpak(fx, "org.example.Notes", 1000, true, "Notes", ".local/share/flatpak", {"xdg-config/notes"});
         } else {

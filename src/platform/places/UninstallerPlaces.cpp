@@ -76,6 +76,9 @@ QList<Row> uninstallerRows()
         {Key::uninstallerPrograms, {}, {"$PATH"}},
         {Key::uninstallerFlatpakInstallations, {}, {"$XDG_DATA_HOME/flatpak", "$FLATPAK_SYSTEM_DIR"}},
         {Key::uninstallerFlatpakConfigs, {}, {"$FLATPAK_CONFIG_DIR/installations.d"}},
+        // Also searched for leftovers: only entries that run the app.
+        {Key::uninstallerAutostartEntries, {}, {"$XDG_CONFIG_HOME/autostart"}},
+        {Key::uninstallerFlatpakOverrides, {}, {"$XDG_DATA_HOME/flatpak/overrides"}},
     };
 }
 

@@ -213,7 +213,7 @@ Item {
             required property var model
             width: ListView.view ? ListView.view.width : 0
             appName: model.name ?? ""
-            appBundleID: model.bundleID ?? ""
+            appBundleID: model.idText ?? ""
             bytes: model.appSize ?? 0
             iconImage: model.icon
             iconName: model.iconName ?? ""

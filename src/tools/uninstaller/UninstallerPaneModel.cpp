@@ -75,7 +75,7 @@ QString UninstallerPaneModel::statusLine() const
         if (!m_reviewNote.isEmpty())
             return m_reviewNote;
         return Texts::counted(m_residuals.size(), QStringLiteral("leftover"), QStringLiteral("leftovers"))
-               + QStringLiteral(" found · ") + m_selectedApp->bundleID;
+               + QStringLiteral(" found · ") + UninstallerAppsModel::idText(*m_selectedApp);
     }
     if (m_isLoading)
         return PlatformWords::uninstallerReadingStatus();
@@ -196,6 +196,12 @@ QString UninstallerPaneModel::sharedNote() const
 {
     if (!m_selectedApp || m_isFindingResiduals || !m_sharedStays)
         return {};
+    // A Flatpak app may also have been granted places that are not provably
+    // its own (another program's, the desktop's, or not named for it).
+    if (m_selectedApp->kind == AppSources::Kind::flatpak)
+        return QStringLiteral("Other data ") + m_selectedApp->name
+               + QStringLiteral(" may use is shared with another installation, an installed program or the desktop, "
+                                "or is not provably its own, and stays.");
     return QStringLiteral("Other data named after ") + m_selectedApp->name
            + QStringLiteral(" is shared with an installed program and stays.");
 }

@@ -109,7 +109,8 @@ public:
     QString buttonTitle() const;
     // One line in the review when the search held back entries named after
     // the app because an installed program shares them, and offered none
-    // named by a name only; empty otherwise.
+    // named by a name only, or held back places a Flatpak app is granted;
+    // empty otherwise.
     QString sharedNote() const;
     bool isShown() const { return m_shown; }
     // The pane became the shown tool (sectionChanged) or stopped being it.
