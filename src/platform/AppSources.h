@@ -96,7 +96,7 @@ struct InstalledFlatpak {
     friend bool operator==(const InstalledFlatpak&, const InstalledFlatpak&) = default;
 };
 // Every Flatpak app of every installation: the app folders of
-// flatpakInstallations() (valid ids only) and the lines of `flatpak list
+// flatpakInstallations() (valid ids, deployed: isDeployed()) and the lines of `flatpak list
 // --app --columns=application,installation` with the option of each
 // installation that holds a repository (installationOption(); run with an
 // argument list, within what is left of `deadline`; not run once it has

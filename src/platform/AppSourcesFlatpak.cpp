@@ -172,8 +172,16 @@ QList<InstalledFlatpak> installedFlatpaks(const QDeadlineTimer& deadline, qsizet
     // home), and one without a repository has nothing installed.
     QStringList options;
     for (const Installation& installation : installations) {
-        for (const QString& id : FolderListing::names(inFolder(installation.path, QStringLiteral("app"))).value_or(QStringList()))
-            add(InstalledFlatpak{id, installation.path});
+        const QString apps = inFolder(installation.path, QStringLiteral("app"));
+        for (const QString& id : FolderListing::names(apps).value_or(QStringList())) {
+            // What an uninstall left of an app (its folder) is none.
+            Source app;
+            app.kind = Kind::flatpak;
+            app.path = inFolder(apps, id);
+            app.id = id;
+            if (isDeployed(app))
+                add(InstalledFlatpak{id, installation.path});
+        }
         const auto repo = FileFacts::stat(inFolder(installation.path, QStringLiteral("repo")));
         if (repo && repo->isDir && !repo->isLink)
             options << installationOption(installation);
