@@ -2,6 +2,7 @@
 
 #include "FakeTools.h"
 #include "FixtureHome.h"
+#include "MountNamespace.h"
 #include "UninstallerFixtures.h"
 
 #include "core/DeletionGuard.h"
@@ -1425,6 +1426,45 @@ private slots:
         uninstallsExactlyItsOwn(fx, apps.first(), {".config/Hard"}, false);
         QVERIFY(!FileFacts::exists(fx.path(".local/bin/hard")));
         QVERIFY(!FileFacts::exists(file));
+    }
+
+    // A place the app may have written that holds another mount (a tmpfs
+    // inside its granted folder, or its sandbox) is not offered: no removal
+    // takes such a folder whole. Its own other places still are.
+    void placeHoldingAMountIsNotOffered_data()
+    {
+        QTest::addColumn<QString>("mountedIn"); // home-relative
+        QTest::addRow("in a granted folder") << ".config/atlas/cloud";
+        QTest::addRow("in its sandbox") << ".var/app/org.example.Atlas/cache";
+        QTest::addRow("a granted folder itself") << ".atlas";
+    }
+    void placeHoldingAMountIsNotOffered()
+    {
+        QFETCH(QString, mountedIn);
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas", ".local/share/flatpak", {"xdg-config/atlas", "~/.atlas"});
+        QStringList places = {".config/atlas", ".atlas", ".var/app/org.example.Atlas"};
+        for (const QString& place : std::as_const(places))
+            fx.writeFile(place + "/data", 10);
+        const QString point = fx.makeDir(mountedIn);
+        // Mounts can be made here: a fixture that cannot be is a failure.
+        QVERIFY2(MountNamespace::mountTmpfs(point), strerror(errno));
+        fx.writeFile(mountedIn + "/inside", 10);
+        Engine engine;
+        bool stays = false;
+        QStringList got;
+        for (const auto& leftover : engine.findResiduals(listedApp("org.example.Atlas"), &stays))
+            got << leftover.url.mid(fx.home().size() + 1);
+        MountNamespace::unmount(point);
+        places.removeIf([&mountedIn](const QString& place) { return mountedIn == place || mountedIn.startsWith(place + "/"); });
+        got.sort();
+        places.sort();
+        QCOMPARE(got, places);
+        QCOMPARE(stays, !mountedIn.startsWith(".var/"));
     }
 
     // Listing and reviewing read and write nothing in the home when the user
