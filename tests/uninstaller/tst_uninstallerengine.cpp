@@ -697,7 +697,8 @@ private slots:
             << true;
         QTest::addRow("Calculator: state it was not granted") << "org.gnome.Calculator"
                                                               << QStringList{".var/app/org.gnome.Calculator"} << false;
-        QTest::addRow("Other Notes: its sandbox, not one of an id in other case nor the notes of Notes")
+        QTest::addRow("Other Notes: its sandbox, not one of an id in other case; folders named notes are no Flatpak's, "
+                      "so nothing is noted")
             << "com.other.Notes" << QStringList{".var/app/com.other.Notes"} << false;
         QTest::addRow("Notes AppImage: notes answer to other Flatpak apps too") << "Notes" << nothing << true;
         QTest::addRow("Obsidian 1.5.3: its menu entry; its settings serve 1.6.0 and the Flatpak")
@@ -705,11 +706,15 @@ private slots:
         QTest::addRow("Obsidian 1.6.0") << "Obsidian" << nothing << true;
         QTest::addRow("Obsidian Flatpak: its sandbox; the granted settings serve the AppImages")
             << "md.obsidian.Obsidian" << QStringList{".var/app/md.obsidian.Obsidian"} << true;
-        QTest::addRow("Reader of one vendor") << "org.a.Reader" << QStringList{".var/app/org.a.Reader"} << false;
-        QTest::addRow("Reader of another vendor") << "org.b.Reader" << QStringList{".var/app/org.b.Reader"} << false;
+        QTest::addRow("Reader of one vendor: its sandbox; the folder of the name two apps bear is no Flatpak's, so "
+                      "nothing is noted")
+            << "org.a.Reader" << QStringList{".var/app/org.a.Reader"} << false;
+        QTest::addRow("Reader of another vendor: likewise, its own sandbox by its own id")
+            << "org.b.Reader" << QStringList{".var/app/org.b.Reader"} << false;
         for (const char* name : kComponentApps)
             QTest::addRow("AppImage named %s", name) << name << nothing << true;
-        QTest::addRow("Evolution Flatpak beside the system's Evolution")
+        QTest::addRow("Evolution Flatpak beside the system's Evolution: its sandbox; the desktop's mail store is no "
+                      "Flatpak's, so nothing is noted")
             << "org.gnome.Evolution" << QStringList{".var/app/org.gnome.Evolution"} << false;
         QTest::addRow("GIMP AppImage beside the system's GIMP entry") << "GIMP" << nothing << true;
         QTest::addRow("Inkscape AppImage beside the system's inkscape program") << "Inkscape" << nothing << true;
