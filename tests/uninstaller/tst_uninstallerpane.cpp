@@ -504,8 +504,8 @@ private slots:
         QTRY_VERIFY(!rig.pane->isFindingResiduals());
         QCOMPARE(rig.pane->statusLine(), QString("0 leftovers found · org.example.Globe · system (extra)"));
         // The user's data serves the other installs: it stays, and the review says so.
-        QCOMPARE(rig.pane->sharedNote(), QString("Other data Globe may use is shared with another installation, an "
-                                                 "installed program or the desktop, or is not provably its own, and stays."));
+        QCOMPARE(rig.pane->sharedNote(), QString("Other data Globe may use stays: it is shared with other programs or "
+                                                 "installations, or not provably its own."));
     }
 
     // A Flatpak app uninstalled elsewhere while its review is open: what the

@@ -200,8 +200,8 @@ QString UninstallerPaneModel::sharedNote() const
     // its own (another program's, the desktop's, or not named for it).
     if (m_selectedApp->kind == AppSources::Kind::flatpak)
         return QStringLiteral("Other data ") + m_selectedApp->name
-               + QStringLiteral(" may use is shared with another installation, an installed program or the desktop, "
-                                "or is not provably its own, and stays.");
+               + QStringLiteral(" may use stays: it is shared with other programs or installations, or not provably "
+                                "its own.");
     return QStringLiteral("Other data named after ") + m_selectedApp->name
            + QStringLiteral(" is shared with an installed program and stays.");
 }
