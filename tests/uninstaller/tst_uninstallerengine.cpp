@@ -2075,7 +2075,8 @@ private slots:
         QTest::addColumn<QString>("reason");       // empty: removed
         QTest::addColumn<int>("pkexecRuns");
         const QByteArray gives = "ALLOWED=1 exec \"$@\"";
-        const QString refused = "Flatpak could not uninstall it.";
+        // In flatpak's own words, as it said them.
+        const QString refused = "Flatpak could not uninstall it: Flatpak system operation Uninstall not allowed for user.";
         QTest::addRow("the computer's, allowed") << "system" << false << false << gives << "" << 0;
         QTest::addRow("the computer's, authorized") << "system" << false << true << gives << "" << 1;
         QTest::addRow("the third installation's, authorized") << "extra" << false << true << gives << "" << 1;
@@ -2083,8 +2084,9 @@ private slots:
             << "system" << false << true << QByteArray("exit 126") << "The request for the password was cancelled." << 1;
         QTest::addRow("the computer's, not authorized") << "system" << false << true << QByteArray("exit 127")
                                                         << "The system did not allow it." << 1;
-        QTest::addRow("the computer's, authorized but flatpak fails") << "system" << false << true << QByteArray("exit 1")
-                                                                      << refused << 1;
+        QTest::addRow("the computer's, authorized but flatpak fails")
+            << "system" << false << true << QByteArray("echo 'error: The app is running' >&2; exit 1")
+            << "Flatpak could not uninstall it: The app is running." << 1;
         QTest::addRow("the computer's, no pkexec") << "system" << false << true << QByteArray()
                                                    << "The system cannot ask for the password it needs here (pkexec is "
                                                       "missing)."

@@ -435,9 +435,10 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addRow("AppImage replaced after it was listed")
             << "Notes" << QByteArray() << "Could not remove Notes. Nothing was moved to the Trash. Changed since it was found.";
-        QTest::addRow("Flatpak refuses") << "Paint" << QByteArray()
-                                         << "Could not remove Paint. Nothing was moved to the Trash. Flatpak could not "
-                                            "uninstall it.";
+        QTest::addRow("Flatpak refuses, in its own words") << "Paint" << QByteArray()
+                                                           << "Could not remove Paint. Nothing was moved to the Trash. "
+                                                              "Flatpak could not uninstall it: Flatpak system operation "
+                                                              "Uninstall not allowed for user.";
         QTest::addRow("the computer's Flatpak: the password dialog cancelled")
             << "Globe" << QByteArray("exit 126")
             << "Could not remove Globe. Nothing was moved to the Trash. The request for the password was cancelled.";
@@ -506,6 +507,20 @@ private slots:
         // The user's data serves the other installs: it stays, and the review says so.
         QCOMPARE(rig.pane->sharedNote(), QString("Other data Globe may use stays: it is shared with other programs or "
                                                  "installations, or not provably its own."));
+    }
+
+    // An AppImage known by two names (a hard link) shows both in its review,
+    // since both go with it.
+    void reviewNamesEveryNameOfTheFile()
+    {
+        Rig rig;
+        QVERIFY(::link(FileFacts::encode(rig.fx.path("Applications/Notes-1.5.3-x86_64.AppImage")).constData(),
+                       FileFacts::encode(rig.fx.path(".local/bin/notes")).constData()) == 0);
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Notes", "Sketch"}));
+        rig.review("Notes");
+        QCOMPARE(rig.pane->reviewPath(), QString("~/Applications/Notes-1.5.3-x86_64.AppImage and ~/.local/bin/notes"));
     }
 
     // A Flatpak app uninstalled elsewhere while its review is open: what the

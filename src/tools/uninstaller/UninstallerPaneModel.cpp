@@ -147,7 +147,13 @@ QString UninstallerPaneModel::placeholderDetail() const
 
 QString UninstallerPaneModel::reviewPath() const
 {
-    return m_selectedApp ? Texts::tildePath(m_selectedApp->appURL) : QString();
+    if (!m_selectedApp)
+        return {};
+    // An AppImage's other names go with it: each is shown.
+    QStringList paths{Texts::tildePath(m_selectedApp->appURL)};
+    for (const QString& alias : m_selectedApp->aliases)
+        paths << Texts::tildePath(alias);
+    return paths.join(QStringLiteral(" and "));
 }
 
 QVariantList UninstallerPaneModel::columns() const

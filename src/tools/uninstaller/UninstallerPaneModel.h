@@ -99,6 +99,7 @@ public:
     QString placeholderDetail() const;
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
+    // Where the reviewed app lies ("~" for the home), each of its names.
     QString reviewPath() const;
     // The reviewed app's icon image and Icon name (empty without a review).
     QImage reviewIcon() const { return m_selectedApp ? m_selectedApp->icon : QImage(); }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -50,6 +52,27 @@ bool isRunning(const QString& path)
 
 const QString kChanged = QStringLiteral("Changed since it was found.");
 
+// Why flatpak failed, in its own words: the last line it wrote, less an
+// "error:" in front; empty when that is no readable text.
+QString flatpakSays(const QByteArray& output)
+{
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    QString last = QString::fromUtf8(lines.last()).simplified();
+    if (last.startsWith(QLatin1String("error:"), Qt::CaseInsensitive))
+        last = last.mid(6).trimmed();
+    const bool readable = std::all_of(last.cbegin(), last.cend(), [](QChar c) { return c.isPrint(); });
+    return readable && last.size() <= 300 ? last : QString();
+}
+
+// "Flatpak could not uninstall it.", with flatpak's reason when it gave one.
+QString couldNotUninstall(const QByteArray& output)
+{
+    const QString why = flatpakSays(output);
+    if (why.isEmpty())
+        return QStringLiteral("Flatpak could not uninstall it.");
+    return QStringLiteral("Flatpak could not uninstall it: ") + why + (why.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+}
+
 } // namespace
 
 std::optional<QString> UninstallerEngine::removeFlatpak(const AppInfo& app)
@@ -79,9 +102,10 @@ std::optional<QString> UninstallerEngine::removeFlatpak(const AppInfo& app)
         // unasked, the desktop asks for the administrator's password
         // (flatpak asks nobody when it cannot prompt on a terminal).
         if (installation->id == QLatin1String("user") || runsAsRoot() || !authorizationRefused(run.output))
-            return QStringLiteral("Flatpak could not uninstall it.");
+            return couldNotUninstall(run.output);
         const QString flatpak = QStandardPaths::findExecutable(QStringLiteral("flatpak"));
-        run = ChildProcess::run(QStringLiteral("pkexec"), QStringList{flatpak} + arguments, authorizationTimeout());
+        run = ChildProcess::run(QStringLiteral("pkexec"), QStringList{flatpak} + arguments, authorizationTimeout(),
+                                ChildProcess::Errors::withOutput);
         if (!run.started)
             return QStringLiteral("The system cannot ask for the password it needs here (pkexec is missing).");
         if (run.timedOut)
@@ -91,7 +115,7 @@ std::optional<QString> UninstallerEngine::removeFlatpak(const AppInfo& app)
         if (run.exitCode == 127)
             return QStringLiteral("The system did not allow it.");
         if (run.exitCode != 0)
-            return QStringLiteral("Flatpak could not uninstall it.");
+            return couldNotUninstall(run.output);
     }
     // An exit status of 0 is not proof: the app is gone when no deployment is.
     if (AppSources::isDeployed(source(app)))
