@@ -149,6 +149,9 @@ QStringList residualEntryParents()
 QStringList residualProgramParents() { return belowHome(Key::uninstallerPrograms); }
 // The user's Flatpak override folder, where the file named by an app's id is its own.
 QStringList residualOverrideParents() { return belowHome(Key::uninstallerFlatpakOverrides); }
+// The browsers' native messaging folders, where the manifest named by an
+// app's id is its own.
+QStringList residualManifestParents() { return belowHome(Key::uninstallerNativeMessagingHosts); }
 QStringList keyStores() { return rowTexts(Key::guardKeyStores); }
 QStringList mailStores() { return rowTexts(Key::guardMailStores); }
 QStringList desktopPlaces() { return rowTexts(Key::guardDesktopPlaces); }
@@ -320,7 +323,9 @@ std::optional<QString> ownPathRefusal(const QString& rel, const QString& home)
     const bool placed = parent.isEmpty() ? name.startsWith(QLatin1Char('.'))
                                          : (residualParents().contains(parent) && !residualIdOnlyParents().contains(parent))
                                                || residualProgramParents().contains(parent)
-                                               || (residualOverrideParents().contains(parent) && isAppId(name));
+                                               || (residualOverrideParents().contains(parent) && isAppId(name))
+                                               || (residualManifestParents().contains(parent) && name.endsWith(QLatin1String(".json"))
+                                                   && isAppId(name.chopped(5)));
     if (!placed)
         return rel + QStringLiteral(" is not a place apps leave residual files.");
     // A hidden folder of the home is judged by its name less the dot (~/.themes, ~/.fonts).

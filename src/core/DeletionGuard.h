@@ -89,8 +89,9 @@ std::optional<QString> residualRefusalReason(const QString& relativePath, const 
 // A path below `home` (`relativePath`) that the system names as an app's
 // own (Scope::appPaths): nothing when it is one entry directly in a residual
 // place (~/.config, ~/.cache, ~/.local/share…, not ~/.var/app), in a folder
-// of residualProgramParents(), a hidden one directly in the home, or a file
-// named by an id in a folder of residualOverrideParents(), and is none of
+// of residualProgramParents(), a hidden one directly in the home, a file
+// named by an id in a folder of residualOverrideParents(), or one named by an
+// id and ".json" in a folder of residualManifestParents(), and is none of
 // the shared data, the desktop's own data (a hidden name judged without its
 // dot: ~/.themes), the user's own files (personalFolders()) nor a folder that
 // holds one of the guard's places (~/.local, ~/.config itself); otherwise the
@@ -141,7 +142,8 @@ QString standardize(const QString& path);
 // desktop entries) and residualProgramParents() (the folders of PATH) are
 // those of their places that lie below the current home folder, relative
 // to it; residualEntryParents() holds the user's autostart folder too, and
-// residualOverrideParents() the user's Flatpak override folder.
+// residualOverrideParents() the user's Flatpak override folder and
+// residualManifestParents() the browsers' native messaging folders.
 QStringList systemRoots();
 QStringList protectedPrefixes();
 QStringList managedPaths();
@@ -153,6 +155,7 @@ QStringList residualIdOnlyParents();
 QStringList residualEntryParents();
 QStringList residualProgramParents();
 QStringList residualOverrideParents();
+QStringList residualManifestParents();
 QStringList keyStores();
 QStringList mailStores();
 QStringList desktopPlaces();

@@ -262,6 +262,8 @@ enum class Key {
     guardMailStores,            // home-relative mail stores: likewise
     guardDesktopPlaces,         // home-relative places the desktop shares
                                 // (themes, fonts, menus, its settings): likewise
+    uninstallerNativeMessagingHosts, // browsers' folders of native messaging
+                                // manifests (an app's own is named by its id)
 
     // --- Privacy ---
     privacyChromiumRoots,  // browser data folders holding Default, Profile <n>

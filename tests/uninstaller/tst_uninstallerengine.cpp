@@ -1415,6 +1415,37 @@ private slots:
         QCOMPARE(FileFacts::exists(fx.path(entry)), !offered);
     }
 
+    // A browser's native messaging manifest named by the app's id is the
+    // app's (the browser starts the app through it); one of another id is
+    // not, and neither is one while another install bears the id.
+    void nativeMessagingManifestsNamedByItsId_data()
+    {
+        QTest::addColumn<bool>("onComputer"); // the computer has the id too
+        QTest::addColumn<QStringList>("offered");
+        QTest::addRow("the app alone") << false
+                                       << QStringList{".mozilla/native-messaging-hosts/org.example.Atlas.json",
+                                                      ".config/chromium/NativeMessagingHosts/org.example.Atlas.json"};
+        QTest::addRow("the computer keeps the id") << true << QStringList();
+    }
+    void nativeMessagingManifestsNamedByItsId()
+    {
+        QFETCH(bool, onComputer);
+        QFETCH(QStringList, offered);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas");
+        if (onComputer)
+            makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas", "/var/lib/flatpak");
+        for (const char* manifest : {".mozilla/native-messaging-hosts/org.example.Atlas.json",
+                                     ".config/chromium/NativeMessagingHosts/org.example.Atlas.json",
+                                     ".mozilla/native-messaging-hosts/org.example.Other.json",
+                                     ".config/chromium/NativeMessagingHosts/atlas.json"})
+            fx.writeText(manifest, "{\"name\": \"x\", \"type\": \"stdio\"}\n");
+        fx.writeText(".config/chromium/Default/Login Data", "secret");
+        uninstallsExactlyItsOwn(fx, listedApp("org.example.Atlas"), offered, onComputer);
+    }
+
     // An AppImage reached at two names (hard links in ~/Applications and
     // ~/.local/bin) is one app: one row, its settings offered once, and it
     // goes with both names.
@@ -1662,6 +1693,10 @@ private slots:
         QTest::addRow("the app's override file") << ".local/share/flatpak/overrides/org.example.App" << true << true;
         QTest::addRow("the override file of every app") << ".local/share/flatpak/overrides/global" << true << false;
         QTest::addRow("another file of Flatpak's") << ".local/share/flatpak/org.example.App" << true << false;
+        QTest::addRow("a browser's native messaging manifest named by an id")
+            << ".mozilla/native-messaging-hosts/org.example.App.json" << true << true;
+        QTest::addRow("a manifest named by no id") << ".mozilla/native-messaging-hosts/app.json" << true << false;
+        QTest::addRow("the manifests' folder") << ".mozilla/native-messaging-hosts" << true << false;
         QTest::addRow("a link on PATH in a personal folder") << "Documents/bin/foo" << true << false;
     }
     void guardAdmitsOwnPaths()

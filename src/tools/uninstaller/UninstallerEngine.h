@@ -47,8 +47,8 @@ public:
         bool isLink = false; // a link itself (an entry or a launcher), never what it leads to
         std::optional<ScannerEngine::ExpectedFacts> fileFacts; // a file's facts when found
         // The app's own by what the review read of its metadata (a place it
-        // was granted, its override file): Uninstall removes it as such also
-        // once that metadata is gone (the app was removed meanwhile).
+        // was granted): Uninstall removes it as such also once that metadata
+        // is gone (the app was removed meanwhile).
         bool ownByMetadata = false;
         friend bool operator==(const ResidualFile&, const ResidualFile&) = default;
     };
@@ -100,6 +100,9 @@ public:
     // An entry of the user's desktop entries (a link read through it) is the
     // app's, whatever its name, when it runs the app (AppSources::runs).
     // So is the app's own autostart entry (Places::Key::uninstallerAutostartEntries).
+    // Linux, an app with a dotted id: the browsers' native messaging
+    // manifests named by it (<id>.json in the folders of
+    // Places::Key::uninstallerNativeMessagingHosts).
     // Linux, a Flatpak app: only what Flatpak gives it besides those
     // entries: its sandbox (~/.var/app/<id>), the user's override file of
     // its id (AppSources::userOverrideFile), and of the places its metadata
@@ -111,9 +114,10 @@ public:
     // it, and the links to its file in the folders of PATH in the home
     // (AppSources::homeLinksTo). Linux, none that another installed program
     // answers to (installedElsewhere(), read once per call, under one bound):
-    // the sandbox, the override file and the grants stay while another
-    // Flatpak install bears the app's id (another installation, as its
-    // folders or `flatpak list` say); a grant also while another installed
+    // the sandbox, the override file, the manifests and the grants stay
+    // while another Flatpak install bears the app's id (another
+    // installation, as its folders or `flatpak list` say; for an app that is
+    // no Flatpak, any other install of the id); a grant also while another installed
     // Flatpak's metadata or overrides name that place or one inside it;
     // another entry named by the id while any other install bears it; one
     // named by a name (a grant too) while another app or program answers to
@@ -192,8 +196,9 @@ private:
     // user's entries folder and start the app now (read again).
     static QStringList ownEntries(const AppInfo& app, const QList<ResidualFile>& leftovers);
     // The paths of the given leftovers that are the app's by what the system
-    // says: what the review read of its Flatpak metadata (ownByMetadata), and
-    // links on PATH that lead to its file (read again now).
+    // says: what the review read of its Flatpak metadata (ownByMetadata),
+    // files named by its id (its override file, its manifests) and links on
+    // PATH that lead to its file (read again now).
     static QStringList ownPaths(const AppInfo& app, const QList<ResidualFile>& leftovers);
     // What removeApp() did.
     enum class AppRemoval { removed, wasGone, stayed };

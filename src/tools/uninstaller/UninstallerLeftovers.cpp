@@ -45,6 +45,22 @@ bool isEntriesFolder(const QString& folder)
            || Places::paths(Key::uninstallerAutostartEntries).contains(folder);
 }
 
+// The files named by the app's id that are its own wherever they lie: the
+// user's override file of a Flatpak app, the browsers' native messaging
+// manifests (<id>.json).
+QStringList idNamedFiles(const AppSources::Source& app)
+{
+    QStringList out;
+    if (!DeletionGuard::isAppId(app.id))
+        return out;
+    if (app.kind == AppSources::Kind::flatpak)
+        out << AppSources::userOverrideFile(app);
+    for (const QString& folder : Places::paths(Key::uninstallerNativeMessagingHosts))
+        out << folder + QLatin1Char('/') + app.id + QStringLiteral(".json");
+    out.removeAll(QString());
+    return out;
+}
+
 // A host place a Flatpak app's metadata or overrides grant it, with the kind
 // of leftover it is: an entry of ~/.config, ~/.cache or ~/.local/share as
 // those places are searched, a hidden one of the home as app data.
@@ -121,8 +137,9 @@ QStringList UninstallerEngine::ownPaths(const AppInfo& app, const QList<Residual
     if (Places::selected() != Places::Table::Linux)
         return {};
     QStringList own;
+    const QStringList byId = idNamedFiles(source(app));
     for (const ResidualFile& leftover : leftovers) {
-        if (leftover.ownByMetadata)
+        if (leftover.ownByMetadata || byId.contains(leftover.url))
             own << leftover.url;
     }
     if (app.kind == AppKind::appImage) {
@@ -235,22 +252,31 @@ QList<UninstallerEngine::ResidualFile> UninstallerEngine::findResiduals(const Ap
                 grantStays = true;
             offeredByName = offeredByName || offered == Offer::offered;
         }
-        // The user's overrides of the id (`flatpak override --user`).
-        const QString overrides = AppSources::userOverrideFile(source(app));
-        const auto facts = overrides.isEmpty() ? std::nullopt : FileFacts::stat(overrides);
-        if (facts && !facts->isLink && !facts->isDir) {
-            if (others->holdsSandbox())
-                ++heldBack;
-            else
-                offer(overrides, *facts, UninstallerEngine::ResidualCategory::preferences,
-                      DeletionGuard::Scope::makeResiduals(terms, {}, {overrides}), false, true);
-        }
     } else if (isLinux && app.kind == AppKind::appImage) {
         // Links to the AppImage on PATH (~/.local/bin/<name>): the links alone.
         for (const QString& path : AppSources::homeLinksTo(app.entry)) {
             if (const auto facts = FileFacts::stat(path))
                 offer(path, *facts, UninstallerEngine::ResidualCategory::other,
                       DeletionGuard::Scope::makeResiduals(terms, {}, {path}), true);
+        }
+    }
+    if (isLinux) {
+        // Files named by its id wherever they lie (a Flatpak's override file,
+        // the browsers' native messaging manifests), while no other install
+        // bears the id.
+        const QString overrides = app.kind == AppKind::flatpak ? AppSources::userOverrideFile(source(app)) : QString();
+        for (const QString& path : idNamedFiles(source(app))) {
+            const auto facts = FileFacts::stat(path);
+            if (!facts || facts->isLink || facts->isDir)
+                continue;
+            if (app.kind == AppKind::flatpak ? others->holdsSandbox() : others->holdsId()) {
+                ++heldBack;
+                continue;
+            }
+            offer(path, *facts,
+                  path == overrides ? UninstallerEngine::ResidualCategory::preferences
+                                    : UninstallerEngine::ResidualCategory::other,
+                  DeletionGuard::Scope::makeResiduals(terms, {}, {path}));
         }
     }
     if (sharedStays)
