@@ -139,11 +139,22 @@ QStringList belowHome(Key key)
 
 } // namespace
 
-// The user's desktop entries, where an entry that starts the app is its own
-// whatever its name: the folder the uninstaller searches for them.
-QStringList residualEntryParents() { return belowHome(Key::uninstallerDesktopEntries); }
+// The user's desktop and autostart entries, where an entry that starts the
+// app is its own whatever its name: the folders the uninstaller searches for them.
+QStringList residualEntryParents()
+{
+    return belowHome(Key::uninstallerDesktopEntries) + belowHome(Key::uninstallerAutostartEntries);
+}
 // The folders of PATH in the home, where a link to the app's file is its own.
 QStringList residualProgramParents() { return belowHome(Key::uninstallerPrograms); }
+// The user's Flatpak override folder, where the file named by an app's id is its own.
+QStringList residualOverrideParents() { return belowHome(Key::uninstallerFlatpakOverrides); }
+// The browsers' native messaging folders, where the manifest named by an
+// app's id is its own.
+QStringList residualManifestParents() { return belowHome(Key::uninstallerNativeMessagingHosts); }
+QStringList keyStores() { return rowTexts(Key::guardKeyStores); }
+QStringList mailStores() { return rowTexts(Key::guardMailStores); }
+QStringList desktopPlaces() { return rowTexts(Key::guardDesktopPlaces); }
 QStringList computerResidualRoots() { return rowTexts(Key::guardComputerResiduals); }
 QStringList cleanableRoots() { return rowTexts(Key::guardCleanableRoots); }
 
@@ -311,14 +322,19 @@ std::optional<QString> ownPathRefusal(const QString& rel, const QString& home)
     const QString parent = relPieces.mid(0, relPieces.size() - 1).join(QLatin1Char('/'));
     const bool placed = parent.isEmpty() ? name.startsWith(QLatin1Char('.'))
                                          : (residualParents().contains(parent) && !residualIdOnlyParents().contains(parent))
-                                               || residualProgramParents().contains(parent);
+                                               || residualProgramParents().contains(parent)
+                                               || (residualOverrideParents().contains(parent) && isAppId(name))
+                                               || (residualManifestParents().contains(parent) && name.endsWith(QLatin1String(".json"))
+                                                   && isAppId(name.chopped(5)));
     if (!placed)
         return rel + QStringLiteral(" is not a place apps leave residual files.");
+    // A hidden folder of the home is judged by its name less the dot (~/.themes, ~/.fonts).
+    const QString bare = name.startsWith(QLatin1Char('.')) && name.size() > 1 ? name.mid(1) : name;
     for (const QString& shared : Places::texts(Key::guardProtectedAppData)) {
-        if (name.startsWith(shared, Qt::CaseInsensitive))
+        if (name.startsWith(shared, Qt::CaseInsensitive) || bare.startsWith(shared, Qt::CaseInsensitive))
             return name + QStringLiteral(" is shared data, not the app's own.");
     }
-    if (isDesktopComponent(name))
+    if (isDesktopComponent(name) || isDesktopComponent(bare))
         return name + QStringLiteral(" belongs to the desktop, not to the app.");
     if (const QString matched = personalPart(relPieces, personalFor(home)); !matched.isEmpty())
         return inHome(matched) + QStringLiteral(" holds your own files, not the app's.");
@@ -326,6 +342,48 @@ std::optional<QString> ownPathRefusal(const QString& rel, const QString& home)
         for (const QString& place : places) {
             if (place == rel || place.startsWith(rel + QLatin1Char('/')))
                 return tooBroadReason(rel);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> sharedPlaceRefusal(const QString& rel, const QString& home)
+{
+    const QStringList relPieces = pieces(rel);
+    if (relPieces.isEmpty())
+        return std::nullopt;
+    // The place, a path below it, or a folder that holds it.
+    const auto meets = [&relPieces](const QString& place) {
+        const QStringList placePieces = pieces(place);
+        const qsizetype n = std::min(placePieces.size(), relPieces.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!Places::matchesPiece(placePieces[i], relPieces[i]))
+                return false;
+        }
+        return n > 0;
+    };
+    struct Table {
+        QStringList places;
+        const char* tail;
+    };
+    const Table tables[] = {{keyStores(), " holds keys or credentials that other programs use."},
+                            {mailStores(), " holds mail."},
+                            {desktopPlaces(), " belongs to the desktop, not to the app."}};
+    for (const Table& table : tables) {
+        for (const QString& place : table.places) {
+            if (meets(place))
+                return inHome(place) + QLatin1String(table.tail);
+        }
+    }
+    // A sandbox holds its app's own profile; anywhere else a folder that
+    // holds a file of the user's is never removed whole.
+    const QStringList sandboxes = residualIdOnlyParents();
+    const bool inSandbox = std::any_of(sandboxes.begin(), sandboxes.end(),
+                                       [&rel](const QString& parent) { return rel.startsWith(parent + QLatin1Char('/')); });
+    if (!inSandbox) {
+        for (const QString& personal : personalFor(home)) {
+            if (pieces(personal).size() > relPieces.size() && meets(personal))
+                return inHome(rel) + QStringLiteral(" holds files of yours that Morvane never removes.");
         }
     }
     return std::nullopt;
@@ -394,16 +452,18 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
                                          ? QStringLiteral(" is a whole folder, not a file you picked.")
                                          : QStringLiteral(" lies directly in your home folder, where nothing is removed.")));
             return std::nullopt;
-        case Scope::residuals:
-            if (std::any_of(scope.appPaths.begin(), scope.appPaths.end(),
-                            [&](const QString& own) { return standardize(own) == path; })) {
-                if (auto reason = ownPathRefusal(rel, home))
-                    return refuse(Rule::residual, *reason);
-                return std::nullopt;
-            }
-            if (auto reason = residualRefusalReason(rel, scope.appTerms, scope.appEntries))
+        case Scope::residuals: {
+            const bool own = std::any_of(scope.appPaths.begin(), scope.appPaths.end(),
+                                         [&](const QString& p) { return standardize(p) == path; });
+            auto reason = own ? ownPathRefusal(rel, home) : residualRefusalReason(rel, scope.appTerms, scope.appEntries);
+            // What either rule admits is still none of an app's when other
+            // programs or the desktop keep it.
+            if (!reason)
+                reason = sharedPlaceRefusal(rel, home);
+            if (reason)
                 return refuse(Rule::residual, *reason);
             return std::nullopt;
+        }
         case Scope::junk:
             return judgeJunkInHome(rel, personalOf(given, home));
         }

@@ -89,11 +89,23 @@ std::optional<QString> residualRefusalReason(const QString& relativePath, const 
 // A path below `home` (`relativePath`) that the system names as an app's
 // own (Scope::appPaths): nothing when it is one entry directly in a residual
 // place (~/.config, ~/.cache, ~/.local/share…, not ~/.var/app), in a folder
-// of residualProgramParents(), or a hidden one directly in the home, and is
-// none of the shared data, the desktop's own data, the user's own files
-// (personalFolders()) nor a folder that holds one of the guard's places
-// (~/.local, ~/.config itself); otherwise the reason.
+// of residualProgramParents(), a hidden one directly in the home, a file
+// named by an id in a folder of residualOverrideParents(), or one named by an
+// id and ".json" in a folder of residualManifestParents(), and is none of
+// the shared data, the desktop's own data (a hidden name judged without its
+// dot: ~/.themes), the user's own files (personalFolders()) nor a folder that
+// holds one of the guard's places (~/.local, ~/.config itself); otherwise the
+// reason.
 std::optional<QString> ownPathRefusal(const QString& relativePath, const QString& home);
+
+// A residual below `home` (`relativePath`) that is never an app's, whatever
+// the app and whoever names it: a key, credential or wallet store, a mail
+// store or a place the desktop shares (keyStores(), mailStores(),
+// desktopPlaces()), or a path below or holding one of them; and, outside the
+// sandboxes (residualIdOnlyParents()), a folder that holds one of the user's
+// own files the guard keeps (personalFolders(): ~/.mozilla, which holds a
+// browser profile's key4.db). The reason, or nothing. Text only.
+std::optional<QString> sharedPlaceRefusal(const QString& relativePath, const QString& home);
 
 // Linux: a term holding "." is an app's id (a Flatpak id, a desktop entry's
 // id) and is compared with case, as Flatpak compares ids.
@@ -129,7 +141,9 @@ QString standardize(const QString& path);
 // one equal to or outside it is left out. residualEntryParents() (the user's
 // desktop entries) and residualProgramParents() (the folders of PATH) are
 // those of their places that lie below the current home folder, relative
-// to it.
+// to it; residualEntryParents() holds the user's autostart folder too, and
+// residualOverrideParents() the user's Flatpak override folder and
+// residualManifestParents() the browsers' native messaging folders.
 QStringList systemRoots();
 QStringList protectedPrefixes();
 QStringList managedPaths();
@@ -140,6 +154,11 @@ QStringList residualParents();
 QStringList residualIdOnlyParents();
 QStringList residualEntryParents();
 QStringList residualProgramParents();
+QStringList residualOverrideParents();
+QStringList residualManifestParents();
+QStringList keyStores();
+QStringList mailStores();
+QStringList desktopPlaces();
 QStringList computerResidualRoots();
 QStringList cleanableRoots();
 

@@ -240,7 +240,7 @@ QList<Source> bundles()
             if (!keys.identifier || keys.identifier->isEmpty())
                 continue;
             const QString display = keys.displayName ? *keys.displayName : keys.name ? *keys.name : name.chopped(4);
-            out << Source{Kind::bundle, path, *keys.identifier, display, folder->id, {}, {}};
+            out << Source{Kind::bundle, path, *keys.identifier, display, folder->id, {}, {}, {}, {}};
         }
     }
     return out;
@@ -249,9 +249,10 @@ QList<Source> bundles()
 QList<Source> flatpakApps()
 {
     QList<Source> out;
-    const QStringList exports = Places::paths(Places::Key::uninstallerFlatpakEntries);
-    for (const QString& root : Places::paths(Places::Key::uninstallerFlatpakApps)) {
-        const QString installation = installationOf(root).value_or(InInstallation{}).installation;
+    for (const Installation& installation : flatpakInstallations()) {
+        const QString root = below(installation.path, QStringLiteral("app"));
+        const QString exports = installation.path + QStringLiteral("/exports/share/applications");
+        const QString installationShown = installationName(installation);
         for (const QString& id : FolderListing::names(root).value_or(QStringList())) {
             if (!isFlatpakId(id))
                 continue;
@@ -261,21 +262,20 @@ QList<Source> flatpakApps()
                 continue;
             // As the desktop reads it: the exported entry, a link into the
             // deployment; else the deployed entry itself.
-            QStringList entries;
-            for (const QString& folderOfEntries : exports)
-                entries << below(folderOfEntries, id + kDesktopSuffix);
-            entries << path + QStringLiteral("/current/active/export/share/applications/") + id + kDesktopSuffix;
+            const QStringList entries = {
+                below(exports, id + kDesktopSuffix),
+                path + QStringLiteral("/current/active/export/share/applications/") + id + kDesktopSuffix};
             QString name = id;
             QString icon;
-            for (const QString& entryPath : std::as_const(entries)) {
-                const auto entry = DesktopEntryReader::readWithin(installation, entryPath);
+            for (const QString& entryPath : entries) {
+                const auto entry = DesktopEntryReader::readWithin(installation.path, entryPath);
                 if (entry && !entry->name.isEmpty()) {
                     name = entry->name;
                     icon = entry->icon;
                     break;
                 }
             }
-            out << Source{Kind::flatpak, path, id, name, folder->id, icon, installation};
+            out << Source{Kind::flatpak, path, id, name, folder->id, icon, installation.path, installationShown, {}};
         }
     }
     return out;
@@ -306,6 +306,14 @@ QList<Source> appImagesNamedBy(const ReadEntries& readEntries)
                              path.isEmpty() ? std::nullopt : followedId(path)};
     }
     const auto add = [&](const QString& path, const FileFacts::Entry& facts, const QString& fileName) {
+        // A file listed already under another name (a hard link): one row.
+        for (Source& listed : out) {
+            if (listed.entry == facts.id) {
+                if (listed.path != path && !listed.aliases.contains(path))
+                    listed.aliases << path;
+                return;
+            }
+        }
         QString id = appImageName(fileName);
         QString display = id;
         QString icon;
@@ -322,7 +330,7 @@ QList<Source> appImagesNamedBy(const ReadEntries& readEntries)
             display = own->name.isEmpty() ? own->id : own->name;
             icon = own->icon;
         }
-        out << Source{Kind::appImage, path, id, display, facts.id, icon, {}};
+        out << Source{Kind::appImage, path, id, display, facts.id, icon, {}, {}, {}};
     };
     for (const QString& root : Places::paths(Places::Key::uninstallerAppImageFolders)) {
         for (const QString& name : FolderListing::names(root).value_or(QStringList())) {
@@ -343,9 +351,8 @@ QList<Source> appImagesNamedBy(const ReadEntries& readEntries)
     for (const UserEntry& entry : std::as_const(entries)) {
         if (!entry.file || entry.program.isEmpty() || realHome.isEmpty())
             continue;
-        const bool listed = std::any_of(out.cbegin(), out.cend(), [&](const Source& s) { return s.entry == *entry.file; });
         const QString real = QFileInfo(entry.program).canonicalFilePath();
-        if (listed || !real.startsWith(realHome + QLatin1Char('/')))
+        if (!real.startsWith(realHome + QLatin1Char('/')))
             continue;
         // Named below the home as the rest of the program names it; never
         // one thrown away already.
@@ -381,23 +388,25 @@ QList<Source> all() { return bundles() + flatpakApps() + appImages(); }
 QByteArray stamp()
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const Places::Key key : {Places::Key::uninstallerAppFolders, Places::Key::uninstallerFlatpakApps,
-                                  Places::Key::uninstallerFlatpakEntries, Places::Key::uninstallerAppImageFolders,
-                                  Places::Key::uninstallerDesktopEntries}) {
-        for (const QString& folder : Places::paths(key)) {
-            struct stat st {};
-            const bool there = ::lstat(FileFacts::encode(folder).constData(), &st) == 0;
-            hash.addData(FileFacts::encode(folder) + '\0');
-            if (!there)
-                continue;
-            const qint64 facts[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_mtim.tv_sec),
-                                    qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(facts), sizeof facts));
-            // Names too: a change within the file system's clock tick keeps the times.
-            QStringList names = FolderListing::names(folder).value_or(QStringList());
-            names.sort();
-            hash.addData(names.join(QLatin1Char('/')).toUtf8());
-        }
+    QStringList folders;
+    for (const Places::Key key : {Places::Key::uninstallerAppFolders, Places::Key::uninstallerAppImageFolders,
+                                  Places::Key::uninstallerDesktopEntries, Places::Key::uninstallerFlatpakConfigs})
+        folders << Places::paths(key);
+    for (const Installation& installation : flatpakInstallations())
+        folders << below(installation.path, QStringLiteral("app")) << installation.path + QStringLiteral("/exports/share/applications");
+    for (const QString& folder : std::as_const(folders)) {
+        struct stat st {};
+        const bool there = ::lstat(FileFacts::encode(folder).constData(), &st) == 0;
+        hash.addData(FileFacts::encode(folder) + '\0');
+        if (!there)
+            continue;
+        const qint64 facts[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_mtim.tv_sec),
+                                qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(facts), sizeof facts));
+        // Names too: a change within the file system's clock tick keeps the times.
+        QStringList names = FolderListing::names(folder).value_or(QStringList());
+        names.sort();
+        hash.addData(names.join(QLatin1Char('/')).toUtf8());
     }
     return hash.result();
 }

@@ -13,8 +13,8 @@
 
 // Where installed applications come from, read without running anything:
 // application bundles in the folders of Places::Key::uninstallerAppFolders
-// (the macOS table), the user's Flatpak apps and the AppImage files of the
-// user's own folders (the Linux table). Blocking; any thread.
+// (the macOS table), the Flatpak apps of every installation and the AppImage
+// files of the user's own folders (the Linux table). Blocking; any thread.
 namespace AppSources {
 
 enum class Kind { bundle, flatpak, appImage };
@@ -27,6 +27,12 @@ struct Source {
     FileFacts::FileId entry; // the listed entry's (device, inode)
     QString icon;      // the Icon of the app's desktop entry; empty without one
     QString installation; // a Flatpak app: the installation it is deployed in
+    // A Flatpak app of another installation than the user's: that
+    // installation's name (installationName()); empty for the user's.
+    QString installationName;
+    // An AppImage: the other names of the same file in the home (hard links),
+    // in listing order; the app goes with all of them.
+    QStringList aliases;
     friend bool operator==(const Source&, const Source&) = default;
 };
 
@@ -34,16 +40,18 @@ struct Source {
 // are real folders (not links) and whose information list has an identifier.
 // Name: CFBundleDisplayName, else CFBundleName, else the file name less ".app".
 QList<Source> bundles();
-// Flatpak apps: folders (not links) in the Flatpak app folder whose name is a
-// valid id and which hold "current". Name and icon: the Name and Icon of the
-// app's desktop entry as the installation exports it (links followed only
-// inside the installation, LinksWithin), else of its deployed entry; the id
-// when neither has a Name.
+// Flatpak apps: folders (not links) in the app folder of each installation
+// (flatpakInstallations(), in their order) whose name is a valid id and which
+// hold "current". Name and icon: the Name and Icon of the app's desktop entry
+// as its installation exports it (links followed only inside the
+// installation, LinksWithin), else of its deployed entry; the id when neither
+// has a Name.
 QList<Source> flatpakApps();
 // AppImages: regular files (not links) directly in the AppImage folders that
 // carry the AppImage magic, then those the user's desktop entries run from
 // anywhere else in the home folder (their Exec program, through links or
-// PATH; a file once); never run. Id and name: the entry name and Name of the
+// PATH); never run. One per file (device, inode): a hard link of a file
+// listed already is one of its aliases. Id and name: the entry name and Name of the
 // user's desktop entry whose Exec program is the file (also through a link
 // or PATH, leadsTo()), else appImageName() of the file name for both.
 // Icon: that entry's Icon.
@@ -63,6 +71,7 @@ QByteArray stamp();
 struct Installation {
     QString path; // its folder
     QString id;   // "user", "default" (the computer's) or its .conf file's id
+    QString displayName; // its .conf file's DisplayName; empty without one
     friend bool operator==(const Installation&, const Installation&) = default;
 };
 // Every installation Flatpak itself knows, in the order it looks in them:
@@ -71,6 +80,14 @@ struct Installation {
 // Places::Key::uninstallerFlatpakConfigs name (`[Installation "id"]` groups
 // with an absolute Path=, files in name order). A folder once.
 QList<Installation> flatpakInstallations();
+// How a row names the installation: empty for the user's, "system" for the
+// computer's, else its DisplayName, or "system (<id>)" without one.
+QString installationName(const Installation& installation);
+// The option of a flatpak command that picks the installation: "--user",
+// "--system" or "--installation=<id>".
+QString installationOption(const Installation& installation);
+// The installation whose folder is `path`; nullopt when none is.
+std::optional<Installation> installationAt(const QString& path);
 
 // One app installed in one installation.
 struct InstalledFlatpak {
@@ -79,11 +96,14 @@ struct InstalledFlatpak {
     friend bool operator==(const InstalledFlatpak&, const InstalledFlatpak&) = default;
 };
 // Every Flatpak app of every installation: the app folders of
-// flatpakInstallations() (valid ids only) and the lines of `flatpak list
-// --app --columns=application,installation` (run with an argument list,
-// within what is left of `deadline`; not run once it has passed). Each pair
-// once, at most `limit`. `whole` (when given) is cleared when the command was
-// not run to its end in time.
+// flatpakInstallations() (valid ids, deployed: isDeployed()) and the lines of `flatpak list
+// --app --columns=application,installation` with the option of each
+// installation that holds a repository (installationOption(); run with an
+// argument list, within what is left of `deadline`; not run once it has
+// passed, nor when no installation holds one: flatpak would make the
+// repository of one it is asked to list). Each pair once, at most `limit`.
+// `whole` (when given) is cleared when the command was not run to its end in
+// time.
 QList<InstalledFlatpak> installedFlatpaks(const QDeadlineTimer& deadline, qsizetype limit, bool* whole = nullptr);
 // One line of that list ("org.x.App\tsystem (extra)") read against the
 // known installations; nullopt when it is no such line.
@@ -103,13 +123,29 @@ struct Grant {
 // order: entries read in turn, a later one of the same place replacing an
 // earlier one and "!place" taking it back; read-only ones (":ro") are no
 // grant to write. Whole folders (home, host, xdg-config alone) and places
-// deeper than one entry are none either.
+// deeper than one entry are none either. "." pieces are dropped, as Flatpak
+// writes some places (xdg-config/X/., ~/.config/./X); an entry with ".." is
+// none. applyGrants() reads one more file (an override) over `grants`.
 QList<Grant> parseGrants(const QByteArray& metadata);
+void applyGrants(QList<Grant>& grants, const QByteArray& keyFile);
 // The grants of the Flatpak app `app`: those of each deployed branch
 // (<arch>/<branch>/active/metadata, else current/active/metadata, read with
-// links followed only inside its installation), each once; none when none
-// can be read.
+// links followed only inside its installation), each once, then what
+// `flatpak override` made of them, as Flatpak applies it: the computer's
+// overrides (global, then the app's own) and the user's, each read over the
+// last; none when nothing can be read.
 QList<Grant> flatpakGrants(const Source& app);
+// The folders of the home a grant's base names: ~/.config, ~/.local/share,
+// ~/.cache (Places' leftover places), or the home folder itself.
+QStringList grantFolders(Grant::Base base);
+// Every host place the app's metadata and overrides name below the home, of
+// any depth, read-only ones too (another app that reads a place uses it), as
+// absolute paths; no whole base folder (xdg-config, home) and nothing that
+// holds one (~/.local).
+QStringList grantedPlaces(const Source& app);
+// The user's override file of the app (<user installation>/overrides/<id>),
+// which `flatpak override --user` writes; whether anything lies there or not.
+QString userOverrideFile(const Source& app);
 // The full refs ("app/<id>/<arch>/<branch>") of the app's deployed branches
 // (each <arch>/<branch> folder holding "active"), sorted.
 QStringList flatpakRefs(const Source& app);
@@ -178,12 +214,12 @@ QString appImageName(const QString& fileName);
 // hard link). Reads the file system.
 bool leadsTo(const QString& program, const FileFacts::FileId& file);
 // Whether `entry` runs the app at `source`: its Exec program is the
-// AppImage's or bundle's file (its path, or leadsTo()); for a Flatpak app,
-// it is `flatpak run` of the app's id (flatpakRun()) in the app's
-// installation (the one named, else the first of flatpakInstallations() in
-// which the id is deployed, or the app's own when none has it any more), or
-// the launcher the app's installation exports for it (exports/bin/<id>, also
-// reached on PATH).
+// AppImage's or bundle's file (its path, or leadsTo()), or one of its
+// aliases; for a Flatpak app, it is `flatpak run` of the app's id
+// (flatpakRun()) in the app's installation (the one named; none named: no
+// other installation has the id deployed, since the entry would start that
+// copy once this one went), or the launcher the app's installation exports
+// for it (exports/bin/<id>, also reached on PATH).
 bool runs(const DesktopEntryReader::Entry& entry, const Source& source);
 // The links directly in the folders of PATH that lie in the home folder
 // which lead to the file `file` (links followed), in PATH order.

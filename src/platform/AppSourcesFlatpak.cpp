@@ -46,8 +46,11 @@ QList<Installation> readConf(const QString& path)
             gchar* raw = g_key_file_get_string(file, groups[i], "Path", nullptr);
             const QString folder = raw ? tidyPath(QString::fromUtf8(raw)) : QString();
             g_free(raw);
+            gchar* shown = g_key_file_get_string(file, groups[i], "DisplayName", nullptr);
+            const QString displayName = shown ? QString::fromUtf8(shown).simplified() : QString();
+            g_free(shown);
             if (folder.startsWith(QLatin1Char('/')) && !folder.split(QLatin1Char('/')).contains(QLatin1String("..")))
-                out << Installation{folder, group.mid(prefix.size(), group.size() - prefix.size() - 1)};
+                out << Installation{folder, group.mid(prefix.size(), group.size() - prefix.size() - 1), displayName};
         }
         g_strfreev(groups);
     }
@@ -93,7 +96,7 @@ QList<Installation> flatpakInstallations()
     };
     const QStringList known = Places::paths(Places::Key::uninstallerFlatpakInstallations);
     for (qsizetype i = 0; i < known.size(); ++i)
-        add(Installation{known[i], i == 0 ? QStringLiteral("user") : QStringLiteral("default")});
+        add(Installation{known[i], i == 0 ? QStringLiteral("user") : QStringLiteral("default"), {}});
     for (const QString& folder : Places::paths(Places::Key::uninstallerFlatpakConfigs)) {
         QStringList names = FolderListing::names(folder).value_or(QStringList());
         names.sort();
@@ -105,6 +108,35 @@ QList<Installation> flatpakInstallations()
         }
     }
     return out;
+}
+
+QString installationName(const Installation& installation)
+{
+    if (installation.id == QLatin1String("user"))
+        return {};
+    if (installation.id == QLatin1String("default"))
+        return QStringLiteral("system");
+    if (!installation.displayName.isEmpty())
+        return installation.displayName;
+    return QStringLiteral("system (") + installation.id + QLatin1Char(')');
+}
+
+QString installationOption(const Installation& installation)
+{
+    if (installation.id == QLatin1String("user"))
+        return QStringLiteral("--user");
+    if (installation.id == QLatin1String("default"))
+        return QStringLiteral("--system");
+    return QStringLiteral("--installation=") + installation.id;
+}
+
+std::optional<Installation> installationAt(const QString& path)
+{
+    for (const Installation& installation : flatpakInstallations()) {
+        if (installation.path == path)
+            return installation;
+    }
+    return std::nullopt;
 }
 
 std::optional<InstalledFlatpak> parseListedFlatpak(const QByteArray& line, const QList<Installation>& installations)
@@ -135,10 +167,27 @@ QList<InstalledFlatpak> installedFlatpaks(const QDeadlineTimer& deadline, qsizet
             out << app;
     };
     const QList<Installation> installations = flatpakInstallations();
+    // Each installation that holds a repository, named: flatpak makes the
+    // repository of an installation it lists without one (in the user's
+    // home), and one without a repository has nothing installed.
+    QStringList options;
     for (const Installation& installation : installations) {
-        for (const QString& id : FolderListing::names(inFolder(installation.path, QStringLiteral("app"))).value_or(QStringList()))
-            add(InstalledFlatpak{id, installation.path});
+        const QString apps = inFolder(installation.path, QStringLiteral("app"));
+        for (const QString& id : FolderListing::names(apps).value_or(QStringList())) {
+            // What an uninstall left of an app (its folder) is none.
+            Source app;
+            app.kind = Kind::flatpak;
+            app.path = inFolder(apps, id);
+            app.id = id;
+            if (isDeployed(app))
+                add(InstalledFlatpak{id, installation.path});
+        }
+        const auto repo = FileFacts::stat(inFolder(installation.path, QStringLiteral("repo")));
+        if (repo && repo->isDir && !repo->isLink)
+            options << installationOption(installation);
     }
+    if (options.isEmpty())
+        return out;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
     if (deadline.hasExpired() || left.count() <= 0) {
         if (whole)
@@ -147,7 +196,9 @@ QList<InstalledFlatpak> installedFlatpaks(const QDeadlineTimer& deadline, qsizet
     }
     const ChildProcess::Result listed = ChildProcess::run(
         QStringLiteral("flatpak"),
-        {QStringLiteral("list"), QStringLiteral("--app"), QStringLiteral("--columns=application,installation")}, left);
+        QStringList{QStringLiteral("list")} + options
+            + QStringList{QStringLiteral("--app"), QStringLiteral("--columns=application,installation")},
+        left);
     if (listed.timedOut && whole)
         *whole = false;
     if (listed.exitCode == 0) {
@@ -159,14 +210,16 @@ QList<InstalledFlatpak> installedFlatpaks(const QDeadlineTimer& deadline, qsizet
     return out;
 }
 
-QList<Grant> parseGrants(const QByteArray& metadata)
+namespace {
+
+// The entries of a key file's [Context] filesystems=, in their order.
+QStringList filesystemEntries(const QByteArray& keyFile)
 {
-    QList<Grant> out;
-    if (metadata.isEmpty() || metadata.size() > SmallFile::kListLimit)
-        return out;
-    GKeyFile* file = g_key_file_new();
     QStringList entries;
-    if (g_key_file_load_from_data(file, metadata.constData(), gsize(metadata.size()), G_KEY_FILE_NONE, nullptr)) {
+    if (keyFile.isEmpty() || keyFile.size() > SmallFile::kListLimit)
+        return entries;
+    GKeyFile* file = g_key_file_new();
+    if (g_key_file_load_from_data(file, keyFile.constData(), gsize(keyFile.size()), G_KEY_FILE_NONE, nullptr)) {
         gsize count = 0;
         gchar** list = g_key_file_get_string_list(file, "Context", "filesystems", &count, nullptr);
         for (gsize i = 0; list && i < count; ++i)
@@ -174,78 +227,215 @@ QList<Grant> parseGrants(const QByteArray& metadata)
         g_strfreev(list);
     }
     g_key_file_free(file);
+    return entries;
+}
 
-    // The base folders a grant may name below the home folder.
-    struct HomeBase {
-        const char* folder;
-        Grant::Base base;
-    };
-    constexpr HomeBase kHomeBases[] = {
-        {".config", Grant::Base::config}, {".local/share", Grant::Base::data}, {".cache", Grant::Base::cache}};
-    for (QString entry : std::as_const(entries)) {
-        const bool taken = entry.startsWith(QLatin1Char('!'));
-        if (taken)
-            entry.remove(0, 1);
-        bool writable = true;
-        const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            const QString mode = entry.mid(colon + 1);
-            if (mode == QLatin1String("ro"))
-                writable = false;
-            else if (mode != QLatin1String("rw") && mode != QLatin1String("create"))
-                continue;
-            entry.truncate(colon);
-        }
-        std::optional<Grant> grant;
-        const QStringList pieces = entry.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        const auto one = [](const QStringList& rest) { return rest.size() == 1 ? rest.first() : QString(); };
-        if (pieces.size() >= 2 && pieces.first() == QLatin1String("xdg-config"))
-            grant = Grant{Grant::Base::config, one(pieces.mid(1))};
-        else if (pieces.size() >= 2 && pieces.first() == QLatin1String("xdg-data"))
-            grant = Grant{Grant::Base::data, one(pieces.mid(1))};
-        else if (pieces.size() >= 2 && pieces.first() == QLatin1String("xdg-cache"))
-            grant = Grant{Grant::Base::cache, one(pieces.mid(1))};
-        else if (pieces.size() >= 2 && (pieces.first() == QLatin1String("~") || pieces.first() == QLatin1String("home"))) {
-            const QString rest = pieces.mid(1).join(QLatin1Char('/'));
-            grant = Grant{Grant::Base::home, rest.contains(QLatin1Char('/')) ? QString() : rest};
-            for (const HomeBase& base : kHomeBases) {
-                const QString folder = QLatin1String(base.folder) + QLatin1Char('/');
-                if (rest.startsWith(folder))
-                    grant = Grant{base.base, one(rest.mid(folder.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts))};
-            }
-            if (grant->base == Grant::Base::home && !grant->name.startsWith(QLatin1Char('.')))
-                grant->name.clear();
-        }
-        if (!grant || grant->name.isEmpty() || grant->name == QLatin1String(".") || grant->name == QLatin1String(".."))
-            continue;
-        out.removeAll(*grant);
-        if (!taken && writable)
-            out << *grant;
+// One entry of filesystems= that names a place below the home: its base and
+// the pieces below it (none: the whole base), whether it lets the app write
+// there and whether it takes the place back ("!").
+struct FilesystemEntry {
+    Grant::Base base = Grant::Base::home;
+    QStringList pieces;
+    bool writable = true;
+    bool taken = false;
+};
+
+std::optional<FilesystemEntry> readEntry(QString entry)
+{
+    FilesystemEntry out;
+    out.taken = entry.startsWith(QLatin1Char('!'));
+    if (out.taken)
+        entry.remove(0, 1);
+    const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        const QString mode = entry.mid(colon + 1);
+        if (mode == QLatin1String("ro"))
+            out.writable = false;
+        else if (mode != QLatin1String("rw") && mode != QLatin1String("create"))
+            return std::nullopt;
+        entry.truncate(colon);
     }
+    // Flatpak writes some places with "." pieces (xdg-config/X/., ~/.config/./X).
+    QStringList pieces = entry.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    pieces.removeAll(QStringLiteral("."));
+    if (pieces.isEmpty() || pieces.contains(QStringLiteral("..")))
+        return std::nullopt;
+    const QString first = pieces.takeFirst();
+    if (first == QLatin1String("xdg-config"))
+        out.base = Grant::Base::config;
+    else if (first == QLatin1String("xdg-data"))
+        out.base = Grant::Base::data;
+    else if (first == QLatin1String("xdg-cache"))
+        out.base = Grant::Base::cache;
+    else if (first != QLatin1String("~") && first != QLatin1String("home"))
+        return std::nullopt;
+    if (out.base == Grant::Base::home) {
+        // The base folders named from the home.
+        struct HomeBase {
+            QStringList folder;
+            Grant::Base base;
+        };
+        const HomeBase bases[] = {{{QStringLiteral(".config")}, Grant::Base::config},
+                                  {{QStringLiteral(".local"), QStringLiteral("share")}, Grant::Base::data},
+                                  {{QStringLiteral(".cache")}, Grant::Base::cache}};
+        for (const HomeBase& base : bases) {
+            if (pieces.mid(0, base.folder.size()) == base.folder) {
+                out.base = base.base;
+                pieces = pieces.mid(base.folder.size());
+                break;
+            }
+        }
+    }
+    out.pieces = pieces;
     return out;
 }
 
-QList<Grant> flatpakGrants(const Source& app)
+// The grant an entry makes: one entry directly in its base (a hidden one of
+// the home).
+std::optional<Grant> grantOf(const FilesystemEntry& entry)
 {
-    // Every deployed branch may have written what it was granted, and an
-    // uninstall takes them all; "current" stands in where none is found.
+    if (entry.pieces.size() != 1)
+        return std::nullopt;
+    const QString& name = entry.pieces.first();
+    if (entry.base == Grant::Base::home && !name.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    return Grant{entry.base, name};
+}
+
+} // namespace
+
+void applyGrants(QList<Grant>& grants, const QByteArray& keyFile)
+{
+    for (const QString& text : filesystemEntries(keyFile)) {
+        const auto entry = readEntry(text);
+        const auto grant = entry ? grantOf(*entry) : std::nullopt;
+        if (!grant)
+            continue;
+        grants.removeAll(*grant);
+        if (!entry->taken && entry->writable)
+            grants << *grant;
+    }
+}
+
+QList<Grant> parseGrants(const QByteArray& metadata)
+{
+    QList<Grant> out;
+    applyGrants(out, metadata);
+    return out;
+}
+
+namespace {
+
+// The metadata of each deployed branch of the app (current/active/metadata
+// where none is found), read with links followed only inside its installation.
+QList<QByteArray> branchMetadata(const Source& app)
+{
     QStringList deployed;
     for (const QString& ref : flatpakRefs(app))
         deployed << ref.section(QLatin1Char('/'), 2, 3);
     if (deployed.isEmpty())
         deployed << QStringLiteral("current");
-    QList<Grant> grants;
+    QList<QByteArray> out;
     for (const QString& branch : std::as_const(deployed)) {
-        const auto data = LinksWithin::read(app.installation, inFolder(app.path, branch + QStringLiteral("/active/metadata")),
-                                            SmallFile::kListLimit);
-        if (!data)
+        if (const auto data = LinksWithin::read(app.installation, inFolder(app.path, branch + QStringLiteral("/active/metadata")),
+                                                SmallFile::kListLimit))
+            out << *data;
+    }
+    return out;
+}
+
+// What `flatpak override` wrote for the app, in the order Flatpak reads it
+// over the metadata: the computer's global and own overrides, then the user's.
+QList<QByteArray> overrideFiles(const QString& id)
+{
+    QList<QByteArray> out;
+    const QList<Installation> installations = flatpakInstallations();
+    for (const char* which : {"default", "user"}) {
+        const QString folder = installationPath(installations, QLatin1String(which));
+        if (folder.isEmpty())
             continue;
-        for (const Grant& grant : parseGrants(*data)) {
+        for (const QString& name : {QStringLiteral("global"), id}) {
+            if (const auto data = LinksWithin::read(folder, folder + QStringLiteral("/overrides/") + name, SmallFile::kListLimit))
+                out << *data;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QList<Grant> flatpakGrants(const Source& app)
+{
+    // Every deployed branch may have written what it was granted, and an
+    // uninstall takes them all.
+    QList<Grant> grants;
+    for (const QByteArray& metadata : branchMetadata(app)) {
+        for (const Grant& grant : parseGrants(metadata)) {
             if (!grants.contains(grant))
                 grants << grant;
         }
     }
+    for (const QByteArray& file : overrideFiles(app.id))
+        applyGrants(grants, file);
     return grants;
+}
+
+QStringList grantFolders(Grant::Base base)
+{
+    switch (base) {
+    case Grant::Base::config:
+        return Places::paths(Places::Key::leftoverPreferences);
+    case Grant::Base::data:
+        return Places::paths(Places::Key::leftoverAppSupport);
+    case Grant::Base::cache:
+        return Places::paths(Places::Key::leftoverCaches);
+    case Grant::Base::home:
+        return {Places::home()};
+    }
+    return {};
+}
+
+QStringList grantedPlaces(const Source& app)
+{
+    struct Place {
+        Grant::Base base;
+        QStringList pieces;
+        bool operator==(const Place&) const = default;
+    };
+    QList<Place> places;
+    const auto apply = [&places](const QByteArray& file, bool takesBack) {
+        for (const QString& text : filesystemEntries(file)) {
+            const auto entry = readEntry(text);
+            // A whole base, or ~/.local that holds one, is no place of its own.
+            if (!entry || entry->pieces.isEmpty()
+                || (entry->base == Grant::Base::home && entry->pieces == QStringList{QStringLiteral(".local")}))
+                continue;
+            const Place place{entry->base, entry->pieces};
+            if (entry->taken) {
+                if (takesBack)
+                    places.removeAll(place);
+            } else if (!places.contains(place)) {
+                places << place;
+            }
+        }
+    };
+    for (const QByteArray& metadata : branchMetadata(app))
+        apply(metadata, false);
+    for (const QByteArray& file : overrideFiles(app.id))
+        apply(file, true);
+    QStringList out;
+    for (const Place& place : std::as_const(places)) {
+        for (const QString& folder : grantFolders(place.base))
+            out << folder + QLatin1Char('/') + place.pieces.join(QLatin1Char('/'));
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+QString userOverrideFile(const Source& app)
+{
+    const QString user = installationPath(flatpakInstallations(), QStringLiteral("user"));
+    return user.isEmpty() ? QString() : user + QStringLiteral("/overrides/") + app.id;
 }
 
 QStringList flatpakRefs(const Source& app)
@@ -320,13 +510,13 @@ bool runsFlatpak(const QStringList& exec, const Source& app)
         const QList<Installation> installations = flatpakInstallations();
         if (run->installation)
             return installationPath(installations, *run->installation) == app.installation;
-        // None named: flatpak runs the first install it finds; once the id is
-        // deployed nowhere, the entry is the last install's, this one.
-        for (const Installation& installation : installations) {
-            if (FileFacts::stat(inFolder(installation.path, QStringLiteral("app/") + app.id + QStringLiteral("/current"))))
-                return installation.path == app.installation;
-        }
-        return true;
+        // None named: flatpak runs the first install of the id it finds, so
+        // while another installation keeps the id the entry starts that copy
+        // once this one went. Deployed nowhere else, it is this install's.
+        return std::none_of(installations.begin(), installations.end(), [&app](const Installation& installation) {
+            return installation.path != app.installation
+                   && FileFacts::stat(inFolder(installation.path, QStringLiteral("app/") + app.id + QStringLiteral("/current")));
+        });
     }
     // The launcher the installation exports: exports/bin/<id>, named or on PATH.
     const QString program = exec.first();

@@ -52,7 +52,7 @@ bool reap(pid_t pid, const QElapsedTimer& clock, qint64 deadline, std::optional<
 
 } // namespace
 
-Result run(const QString& program, const QStringList& arguments, std::chrono::milliseconds bound)
+Result run(const QString& program, const QStringList& arguments, std::chrono::milliseconds bound, Errors errors)
 {
     Result result;
     QList<QByteArray> args;
@@ -72,7 +72,10 @@ Result run(const QString& program, const QStringList& arguments, std::chrono::mi
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors == Errors::withOutput)
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     sigset_t none;

@@ -9,9 +9,11 @@
 
 // Runs one program with an argument list (never a shell), bounded in time.
 // The child leads its own session (so its whole process group can be
-// stopped), its standard input is empty and its standard error discarded.
-// Blocking; any thread.
+// stopped), its standard input is empty and its standard error discarded
+// (or read with its output, Errors::withOutput). Blocking; any thread.
 namespace ChildProcess {
+
+enum class Errors { discarded, withOutput };
 
 struct Result {
     bool started = false;        // the program could be started
@@ -22,6 +24,7 @@ struct Result {
 
 // `program` is looked up on PATH. Reads standard output until every process
 // holding it closed it, then waits for the child, all within `bound`.
-Result run(const QString& program, const QStringList& arguments, std::chrono::milliseconds bound);
+Result run(const QString& program, const QStringList& arguments, std::chrono::milliseconds bound,
+           Errors errors = Errors::discarded);
 
 } // namespace ChildProcess

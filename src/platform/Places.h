@@ -252,6 +252,18 @@ enum class Key {
                                 // followed only while they stay inside it
     uninstallerFlatpakConfigs,  // folders of *.conf files naming more
                                 // Flatpak installations ([Installation "id"] Path=)
+    uninstallerAutostartEntries, // the user's autostart entries (the guard
+                                // admits an app's own entry there)
+    uninstallerFlatpakOverrides, // the user's Flatpak override files, one per
+                                // app id (the guard admits an app's own)
+    guardKeyStores,             // home-relative places of keys, credentials
+                                // and wallets other programs use: never an
+                                // app's leftover, nor below or holding one
+    guardMailStores,            // home-relative mail stores: likewise
+    guardDesktopPlaces,         // home-relative places the desktop shares
+                                // (themes, fonts, menus, its settings): likewise
+    uninstallerNativeMessagingHosts, // browsers' folders of native messaging
+                                // manifests (an app's own is named by its id)
 
     // --- Privacy ---
     privacyChromiumRoots,  // browser data folders holding Default, Profile <n>

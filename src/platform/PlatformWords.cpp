@@ -107,7 +107,7 @@ QString uninstallerReadingStatus(Table table)
 QString uninstallerReadingDetail(Table table)
 {
     return pick(table, "Measuring every app in /Applications and ~/Applications.",
-                "Measuring every Flatpak app and AppImage in your home folder.");
+                "Measuring every Flatpak app, and the AppImages in your home folder.");
 }
 
 QString uninstallerSearchingDetail(Table table)

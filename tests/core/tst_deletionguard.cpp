@@ -275,6 +275,9 @@ bool isKnownMessage(const QString& m)
         {"", " does not belong to the app being removed."},
         {"", " is shared data, not the app's own."},
         {"", " belongs to the desktop, not to the app."},
+        {"~/", " holds keys or credentials that other programs use."},
+        {"~/", " holds mail."},
+        {"~/", " holds files of yours that Morvane never removes."},
     };
     for (const auto& [head, tail] : forms)
         if (m.startsWith(head) && m.endsWith(tail) && m.size() > tail.size())
@@ -740,6 +743,36 @@ void DeletionGuardTest::linuxRules_data()
             << QString(owner) + " belongs to the desktop, not to the app.";
     }
 
+    // Whatever names them, never an app's: keys, credentials and wallets
+    // of other programs, mail stores, the places the desktop shares, what
+    // lies below or holds one, and (outside a sandbox) a folder that holds
+    // the user's protected files. (row, path, the app's name, the refusal)
+    const auto keys = [](const QString& place) { return "~/" + place + " holds keys or credentials that other programs use."; };
+    const auto desktop = [](const QString& place) { return "~/" + place + " belongs to the desktop, not to the app."; };
+    for (const auto& [row, rel, name, refusal] :
+         {std::tuple{"paired devices' keys", ".config/kdeconnect", "kdeconnect", keys(".config/kdeconnect")},
+          std::tuple{"online accounts", ".config/goa-1.0", "goa-1.0", keys(".config/goa-1.0")},
+          std::tuple{"a cloud tool's credentials below its folder", ".config/gcloud/credentials.db", "gcloud",
+                     keys(".config/gcloud")},
+          std::tuple{"a mail store", ".local/share/geary", "geary", QString("~/.local/share/geary holds mail.")},
+          std::tuple{"another mail store", ".local/share/local-mail", "local-mail",
+                     QString("~/.local/share/local-mail holds mail.")},
+          std::tuple{"toolkit themes", ".config/Kvantum", "Kvantum", desktop(".config/Kvantum")},
+          std::tuple{"a toolkit's settings", ".config/qt5ct", "qt5ct", desktop(".config/qt5ct")},
+          std::tuple{"a desktop settings file", ".config/kioslaverc", "kioslave", desktop(".config/kioslaverc")},
+          std::tuple{"colour schemes", ".local/share/color-schemes", "color-schemes", desktop(".local/share/color-schemes")},
+          std::tuple{"a folder holding browser profiles' keys", ".config/mozilla", "mozilla",
+                     QString("~/.config/mozilla holds files of yours that Morvane never removes.")},
+          std::tuple{"a folder holding a browser's passwords", ".config/chromium", "chromium",
+                     QString("~/.config/chromium holds files of yours that Morvane never removes.")}}) {
+        QTest::addRow("never an app's: %s", row) << "~/" + QString(rel) << int(Residuals)
+                                                 << QStringList{"org.example." + QString(name), QString(name)} << refusal;
+    }
+    QTest::addRow("a browser's own sandbox holds its keys") << "~/.var/app/org.mozilla.firefox" << int(Residuals)
+                                                           << QStringList{"org.mozilla.firefox"} << allowed;
+    QTest::addRow("a folder of the same browser's name, no profiles in it")
+        << "~/.config/mozilla-vpn" << int(Residuals) << QStringList{"org.example.mozilla-vpn", "mozilla-vpn"} << allowed;
+
     // Outside the home: only /tmp/ and /var/crash/.
     QTest::addRow("temporary file") << "/tmp/x" << int(Junk) << none << allowed;
     QTest::addRow("crash report") << "/var/crash/_usr_bin_tool.1000.crash" << int(Junk) << none << allowed;
@@ -809,7 +842,7 @@ void DeletionGuardTest::linuxTablesAreExact()
     QCOMPARE(DeletionGuard::personalFolders(), kUserFolders + QStringList{"Dokumente"} + linuxPersonal().mid(8));
     QCOMPARE(DeletionGuard::tooBroad(), kLinuxTooBroad);
     QCOMPARE(DeletionGuard::residualParents(), kLinuxResidualParents);
-    QCOMPARE(DeletionGuard::residualEntryParents(), QStringList{".local/share/applications"});
+    QCOMPARE(DeletionGuard::residualEntryParents(), (QStringList{".local/share/applications", ".config/autostart"}));
     QCOMPARE(DeletionGuard::computerResidualRoots(), QStringList());
     QCOMPARE(DeletionGuard::cleanableRoots(), kLinuxCleanable);
 }
@@ -836,6 +869,9 @@ void DeletionGuardTest::linuxAppEntries_data()
     QTest::addRow("other names judged by the terms") << "~/.local/share/applications/other.desktop"
                                                      << QStringList{"org.example.Tool", "tool"} << fooEntry
                                                      << notOwned("other.desktop");
+    QTest::addRow("own autostart entry of a three-letter app") << "~/.config/autostart/foo.desktop" << foo << fooEntry
+                                                               << "";
+    QTest::addRow("another autostart entry") << "~/.config/autostart/bar.desktop" << foo << fooEntry << kTooShort;
 }
 
 void DeletionGuardTest::linuxAppEntries()

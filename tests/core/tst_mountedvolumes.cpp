@@ -317,11 +317,13 @@ class MountedVolumesTest : public QObject {
         case Path::uninstallerFolder: {
             const QString app = makeAppImage(fx, "Applications/Quillmark-1.0.AppImage", 300);
             const QString settings = fx.writeFile(".config/quillmark/settings", 20);
-            QVERIFY(!volume.show("data", ".config/quillmark/mnt").isEmpty());
             const Uninstaller::AppInfo info = listedApp("Quillmark");
             Uninstaller engine;
             const auto leftovers = engine.findResiduals(info);
             QCOMPARE(urls(leftovers), QStringList{fx.path(".config/quillmark")});
+            // Mounted after the review (one holding a mount is not offered).
+            QVERIFY(!volume.show("data", ".config/quillmark/mnt").isEmpty());
+            QVERIFY(engine.findResiduals(info).isEmpty());
             const auto result = engine.uninstall(info, leftovers);
             QVERIFY(result.appRemoved);
             QVERIFY(!FileFacts::exists(app));

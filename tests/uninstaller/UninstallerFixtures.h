@@ -85,7 +85,8 @@ inline QByteArray flatpakMetadata(const QString& id, const QStringList& filesyst
 
 // A Flatpak app laid out as Flatpak deploys it in the installation
 // `installation` (the user's by default; "/var/lib/flatpak" for the
-// computer's): app/<id>/current -> x86_64/<branch>, <branch>/active -> the
+// computer's), which holds its repository (repo/config, repo/objects):
+// app/<id>/current -> x86_64/<branch>, <branch>/active -> the
 // commit, the commit's metadata (granting `filesystems`) and files (`bytes`
 // in all, one hidden file of 10 bytes among them) and, when `name` is set,
 // its deployed desktop entry exported as Flatpak exports it, a relative link
@@ -98,6 +99,10 @@ inline QString makeFlatpak(const FixtureHome& fx, const QString& id, qint64 byte
 {
     const QString app = installation + "/app/" + id;
     const QString deployed = app + "/x86_64/" + branch + "/" + flatpakCommit();
+    if (!FileFacts::exists(fx.path(installation + "/repo/config"))) {
+        fx.writeText(installation + "/repo/config", "[core]\nrepo_version=1\nmode=bare-user-only\n");
+        fx.makeDir(installation + "/repo/objects");
+    }
     const QByteArray metadata = flatpakMetadata(id, filesystems);
     fx.writeText(deployed + "/metadata", metadata);
     qint64 rest = bytes - 10 - metadata.size();
@@ -152,12 +157,13 @@ inline void replaceFile(const FixtureHome& fx, const QString& relative, qint64 b
     ::rename(FileFacts::encode(fresh).constData(), FileFacts::encode(fx.path(relative)).constData());
 }
 
-// The listed app of identifier `id` (a fresh listing); an empty one when none.
-inline UninstallerEngine::AppInfo listedApp(const QString& id)
+// The listed app of identifier `id` (a fresh listing) in the installation
+// named `installation` (empty: the user's, or no Flatpak); an empty one when none.
+inline UninstallerEngine::AppInfo listedApp(const QString& id, const QString& installation = {})
 {
     UninstallerEngine engine;
     for (const auto& app : engine.installedApps()) {
-        if (app.bundleID == id)
+        if (app.bundleID == id && app.installationName == installation)
             return app;
     }
     return {};
@@ -247,7 +253,8 @@ inline std::optional<QString> buildFlatpak(const FixtureHome& fx, const QString&
 // exactly `offered` (home-relative) were offered, whether the review says
 // that shared data stays, and that every other file of the home and the
 // system folders is where it was, unchanged (a Flatpak app's installation is
-// flatpak's to change). Fails the running test otherwise.
+// flatpak's to change; an AppImage goes with every name of its file). Fails
+// the running test otherwise.
 inline void uninstallsExactlyItsOwn(const FixtureHome& fx, const UninstallerEngine::AppInfo& app, QStringList offered,
                                     bool sharedStays)
 {
@@ -275,7 +282,7 @@ inline void uninstallsExactlyItsOwn(const FixtureHome& fx, const UninstallerEngi
     for (const QString& entry : std::as_const(offered))
         gone << fx.path(entry);
     if (app.kind == AppSources::Kind::appImage)
-        gone << app.appURL;
+        gone << app.appURL << app.aliases;
     const QMap<QString, QByteArray> after = files();
     for (auto it = before.begin(); it != before.end(); ++it) {
         const bool removed = std::any_of(gone.begin(), gone.end(), [&](const QString& g) {

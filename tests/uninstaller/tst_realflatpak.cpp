@@ -5,7 +5,9 @@
 
 #include "platform/AppSources.h"
 #include "tools/uninstaller/UninstallerEngine.h"
+#include "tools/uninstaller/UninstallerListModels.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -28,7 +30,8 @@ QString linkTarget(const FixtureHome& fx, const QString& relative)
 }
 
 // Why the real flatpak cannot serve here; nothing when it can. Names a
-// third installation ("extra") in the installations.d of the fixture's system.
+// third installation ("extra", shown as "Extra") in the installations.d of
+// the fixture's system.
 std::optional<QString> prepare(const FixtureHome& fx)
 {
     if (QStandardPaths::findExecutable("flatpak").isEmpty())
@@ -40,8 +43,8 @@ std::optional<QString> prepare(const FixtureHome& fx)
 }
 
 // Skips the running test, and makes the program end as skipped, when
-// `failure` (a step of flatpak's) says why flatpak cannot serve here.
-#define SKIP_WHEN_FLATPAK_FAILS(failure)                                                                 \
+// flatpak is not installed (`failure` says so).
+#define SKIP_WITHOUT_FLATPAK(failure)                                                                    \
     do {                                                                                                  \
         if (const std::optional<QString> why = (failure)) {                                               \
             MorvaneTest::noteSkipped(qPrintable("flatpak cannot serve here: " + *why));                   \
@@ -49,12 +52,40 @@ std::optional<QString> prepare(const FixtureHome& fx)
         }                                                                                                 \
     } while (false)
 
+// A step of flatpak's that failed (`failure` says how). Run as root, as the
+// test command runs where flatpak is installed, that is a failure of the
+// test; an ordinary user cannot change the fixture's system installations
+// (flatpak asks the system's helper), so there the program reports itself
+// skipped, not passed.
+#define FLATPAK_STEP(failure)                                                                            \
+    do {                                                                                                  \
+        if (const std::optional<QString> why = (failure)) {                                               \
+            if (::geteuid() == 0)                                                                         \
+                QFAIL(qPrintable("flatpak failed: " + *why));                                             \
+            MorvaneTest::noteSkipped(qPrintable("flatpak cannot serve an ordinary user here: " + *why));  \
+            QSKIP(qPrintable(*why));                                                                      \
+        }                                                                                                 \
+    } while (false)
+
+// The home's files and folders, by path, below `folder`.
+QStringList tree(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 // The real flatpak program, in a fixture home with a local repository: the
 // layouts it makes, what the uninstaller offers for its apps and what its
-// removal does. Where flatpak cannot build or install, the program reports
-// itself skipped, not passed.
+// removal does. Where flatpak is not installed, or an ordinary user runs it,
+// the program reports itself skipped, not passed; run as root where flatpak
+// is installed, a step of flatpak's that fails fails the test.
 class RealFlatpakTest : public QObject {
     Q_OBJECT
 
@@ -88,14 +119,13 @@ private slots:
         FixtureHome fx(Places::Table::Linux);
         const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/var/lib/flatpak/exports/share");
         const QString repo = fx.path("/build/repo");
-        SKIP_WHEN_FLATPAK_FAILS(prepare(fx));
-        SKIP_WHEN_FLATPAK_FAILS(buildFlatpak(fx, repo, "org.test.Hello", "Hello World", Qt::red, "stable",
+        SKIP_WITHOUT_FLATPAK(prepare(fx));
+        FLATPAK_STEP(buildFlatpak(fx, repo, "org.test.Hello", "Hello World", Qt::red, "stable",
                                              {"--filesystem=xdg-config/hello world", "--filesystem=xdg-config/git:ro"}));
         QVERIFY(!buildFlatpak(fx, repo, "org.test.Viewer", "Picture Lens", Qt::blue));
-        const auto remotes = addRemotes(repo);
-        QVERIFY2(!remotes, qPrintable(remotes.value_or(QString())));
-        SKIP_WHEN_FLATPAK_FAILS(install("--user", "org.test.Hello"));
-        QVERIFY(!install("--system", "org.test.Viewer"));
+        FLATPAK_STEP(addRemotes(repo));
+        FLATPAK_STEP(install("--user", "org.test.Hello"));
+        FLATPAK_STEP(install("--system", "org.test.Viewer"));
 
         // The links flatpak made, as the fixture makes them.
         const QString app = ".local/share/flatpak/app/org.test.Hello";
@@ -137,19 +167,18 @@ private slots:
         FixtureHome fx(Places::Table::Linux);
         const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/var/lib/flatpak/exports/share");
         const QString repo = fx.path("/build/repo");
-        SKIP_WHEN_FLATPAK_FAILS(prepare(fx));
+        SKIP_WITHOUT_FLATPAK(prepare(fx));
         for (const QString& branch : {QString("stable"), QString("beta")})
-            SKIP_WHEN_FLATPAK_FAILS(buildFlatpak(fx, repo, "org.test.Dup", "Dup", Qt::green, branch,
+            FLATPAK_STEP(buildFlatpak(fx, repo, "org.test.Dup", "Dup", Qt::green, branch,
                                                  {"--filesystem=xdg-config/dupconf:create"}));
         QVERIFY(!buildFlatpak(fx, repo, "org.test.Third", "Third", Qt::yellow));
-        const auto remotes = addRemotes(repo);
-        QVERIFY2(!remotes, qPrintable(remotes.value_or(QString())));
+        FLATPAK_STEP(addRemotes(repo));
         for (const auto& [where, ref] :
              {std::pair{"--user", "app/org.test.Dup/x86_64/stable"}, std::pair{"--user", "app/org.test.Dup/x86_64/beta"},
               std::pair{"--system", "app/org.test.Dup/x86_64/stable"},
               std::pair{"--installation=extra", "app/org.test.Dup/x86_64/stable"}, std::pair{"--user", "org.test.Third"},
               std::pair{"--installation=extra", "org.test.Third"}}) {
-            SKIP_WHEN_FLATPAK_FAILS(install(where, ref));
+            FLATPAK_STEP(install(where, ref));
         }
         QCOMPARE(AppSources::flatpakRefs(Engine::source(listedApp("org.test.Dup"))),
                  (QStringList{"app/org.test.Dup/x86_64/beta", "app/org.test.Dup/x86_64/stable"}));
@@ -172,6 +201,102 @@ private slots:
         QVERIFY(FileFacts::exists(fx.path(kExtra + "/app/org.test.Dup/current")));
         QVERIFY(FileFacts::exists(fx.path(".var/app/org.test.Dup/data")));
         QVERIFY(FileFacts::exists(fx.path(".config/dupconf/data")));
+    }
+
+    // One app for the user, for the computer and in a third installation,
+    // and another for the computer alone, as flatpak installs them: each
+    // install is listed, its row naming its installation, and uninstalled by
+    // flatpak with that installation's option (root needs no authorization
+    // for the computer's). The user's own data (its sandbox, the place its
+    // metadata grants, an entry naming no installation) goes with the last
+    // install of the app alone.
+    void everyInstallationListedAndUninstalled()
+    {
+        FixtureHome fx(Places::Table::Linux);
+        const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/var/lib/flatpak/exports/share");
+        const QString repo = fx.path("/build/repo");
+        SKIP_WITHOUT_FLATPAK(prepare(fx));
+        FLATPAK_STEP(buildFlatpak(fx, repo, "org.test.Atlas", "Atlas", Qt::cyan, "stable",
+                                  {"--filesystem=xdg-config/atlas:create"}));
+        FLATPAK_STEP(buildFlatpak(fx, repo, "org.test.Globe", "Globe", Qt::gray));
+        FLATPAK_STEP(addRemotes(repo));
+        for (const QString& where : {QString("--user"), QString("--system"), QString("--installation=extra")})
+            FLATPAK_STEP(install(where, "org.test.Atlas"));
+        FLATPAK_STEP(install("--system", "org.test.Globe"));
+        for (const char* data : {".var/app/org.test.Atlas/data", ".config/atlas/data"})
+            fx.writeFile(data, 10);
+        const QString entry = ".local/share/applications/atlas.desktop";
+        fx.writeText(entry, "[Desktop Entry]\nType=Application\nName=Atlas\nExec=flatpak run org.test.Atlas\n");
+
+        QStringList rows;
+        for (const Engine::AppInfo& app : Engine().installedApps())
+            rows << app.name + " " + UninstallerAppsModel::idText(app);
+        QCOMPARE(rows, (QStringList{"Atlas org.test.Atlas", "Atlas org.test.Atlas · system", "Atlas org.test.Atlas · Extra",
+                                    "Globe org.test.Globe · system"}));
+
+        const QString system = "/var/lib/flatpak/app/org.test.Atlas/current";
+        const QString user = ".local/share/flatpak/app/org.test.Atlas/current";
+        const QString extra = kExtra + "/app/org.test.Atlas/current";
+        uninstallsExactlyItsOwn(fx, listedApp("org.test.Atlas", "system"), {}, true);
+        QVERIFY(!FileFacts::exists(fx.path(system)));
+        QVERIFY(FileFacts::exists(fx.path(user)) && FileFacts::exists(fx.path(extra)));
+        QVERIFY(FileFacts::exists(fx.path("/var/lib/flatpak/app/org.test.Globe/current")));
+        uninstallsExactlyItsOwn(fx, listedApp("org.test.Atlas", "Extra"), {}, true);
+        QVERIFY(!FileFacts::exists(fx.path(extra)));
+        QVERIFY(FileFacts::exists(fx.path(user)));
+        uninstallsExactlyItsOwn(fx, listedApp("org.test.Atlas"), {".var/app/org.test.Atlas", ".config/atlas", entry}, false);
+        QVERIFY(!FileFacts::exists(fx.path(user)));
+    }
+
+    // The places an app's real metadata grants it (as `flatpak build-finish`
+    // writes them) and what `flatpak override --user` added: offered only
+    // those named for the app that nothing else answers to, with the
+    // override file flatpak wrote; another app's place, one another
+    // installed Flatpak reads, a cluster's config and the desktop's toolkit
+    // settings stay.
+    void grantsOfRealMetadataAndOverrides()
+    {
+        FixtureHome fx(Places::Table::Linux);
+        const QString repo = fx.path("/build/repo");
+        SKIP_WITHOUT_FLATPAK(prepare(fx));
+        FLATPAK_STEP(buildFlatpak(fx, repo, "org.test.Grants", "Grants", Qt::magenta, "stable",
+                                  {"--filesystem=xdg-config/grants:create", "--filesystem=home/.grants",
+                                   "--filesystem=~/.kube", "--filesystem=xdg-config/gtk-3.0", "--filesystem=xdg-data/vendorsuite",
+                                   "--filesystem=xdg-data/grants"}));
+        FLATPAK_STEP(buildFlatpak(fx, repo, "org.test.Reader", "Reader", Qt::darkGreen, "stable",
+                                  {"--filesystem=xdg-data/grants:ro"}));
+        FLATPAK_STEP(addRemotes(repo));
+        FLATPAK_STEP(install("--user", "org.test.Grants"));
+        FLATPAK_STEP(install("--system", "org.test.Reader"));
+        FLATPAK_STEP(runTool("flatpak", {"override", "--user", "--filesystem=xdg-cache/grants", "org.test.Grants"}));
+        for (const char* data : {".config/grants/a", ".grants/b", ".kube/config", ".config/gtk-3.0/settings.ini",
+                                 ".local/share/vendorsuite/c", ".local/share/grants/d", ".cache/grants/e"})
+            fx.writeFile(data, 10);
+        uninstallsExactlyItsOwn(fx, listedApp("org.test.Grants"),
+                                {".config/grants", ".grants", ".cache/grants", ".local/share/flatpak/overrides/org.test.Grants"},
+                                true);
+    }
+
+    // Listing the apps and reviewing each reads the home and writes nothing
+    // in it when the user has no Flatpak installation of their own (flatpak
+    // would make one for an installation it is asked about).
+    void aLookWritesNothingInTheHome()
+    {
+        FixtureHome fx(Places::Table::Linux);
+        const QString repo = fx.path("/build/repo");
+        SKIP_WITHOUT_FLATPAK(prepare(fx));
+        FLATPAK_STEP(buildFlatpak(fx, repo, "org.test.Globe", "Globe", Qt::gray));
+        FLATPAK_STEP(runTool("flatpak", {"--system", "remote-add", "--no-gpg-verify", "test", "file://" + repo}));
+        FLATPAK_STEP(install("--system", "org.test.Globe"));
+        fx.writeFile(".var/app/org.test.Globe/data", 10);
+        QVERIFY(!FileFacts::exists(fx.path(".local/share/flatpak")));
+        const QStringList before = tree(fx.home());
+        Engine engine;
+        const QList<Engine::AppInfo> apps = engine.installedApps();
+        QCOMPARE(apps.size(), 1);
+        bool stays = false;
+        QCOMPARE(engine.findResiduals(apps.first(), &stays).size(), 1);
+        QCOMPARE(tree(fx.home()), before);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "FakeTools.h"
 #include "FixtureHome.h"
+#include "MountNamespace.h"
 #include "UninstallerFixtures.h"
 
 #include "core/DeletionGuard.h"
@@ -10,6 +11,7 @@
 #include "platform/DesktopEntryReader.h"
 #include "platform/LinksWithin.h"
 #include "tools/uninstaller/InstalledElsewhere.h"
+#include "tools/uninstaller/UninstallerListModels.h"
 #include "tools/uninstaller/UninstallerEngine.h"
 
 #include <QCryptographicHash>
@@ -31,6 +33,9 @@ Q_DECLARE_METATYPE(Places::Table)
 Q_DECLARE_METATYPE(QList<AppSources::Grant>)
 
 namespace {
+
+// What becomes of a granted place (grantsAsPublishedAppsWriteThem).
+enum Offer { Offered, Held, Never };
 
 Engine::AppInfo appOf(const QString& id, const QString& name, const QString& url = {},
                       AppSources::Kind kind = AppSources::Kind::bundle)
@@ -79,6 +84,55 @@ protected:
 private:
     QStringList m_ids;
 };
+
+// An engine run by root, or by an ordinary user whom the system asks for
+// authorization to change its installations.
+class RunBy final : public Engine {
+public:
+    explicit RunBy(bool root) : m_root(root) {}
+
+protected:
+    bool runsAsRoot() const override { return m_root; }
+
+private:
+    bool m_root;
+};
+
+// The installation a .conf file of the fixture's system names ("extra").
+const QString kExtraInstallation = QStringLiteral("/opt/flatpak-extra");
+
+// Names the third installation ("extra", shown as `name`) in the fixture's
+// installations.d.
+void addExtraInstallation(const FixtureHome& fx, const QByteArray& name = {})
+{
+    fx.writeText("/etc/flatpak/installations.d/extra.conf",
+                 "[Installation \"extra\"]\nPath=" + FileFacts::encode(fx.path(kExtraInstallation)) + "\n"
+                     + (name.isEmpty() ? QByteArray() : "DisplayName=" + name + "\n"));
+}
+
+// A stand-in `flatpak` over the user's, the computer's and the third
+// installation, as the real one answers: `list` prints the deployed apps of
+// the installations its options name ("user", "system", "system (extra)"),
+// `uninstall` undeploys the refs in the one its option names. Every command
+// line goes to the file `log`, one a line.
+void addFlatpakOfThreeInstallations(const FixtureHome& fx, FakeTools& tools, const QString& log)
+{
+    tools.add("flatpak", "LOG='" + FileFacts::encode(log) + "'\n"
+                         "USERDIR='" + FileFacts::encode(fx.path(".local/share/flatpak")) + "'\n"
+                         "SYSTEMDIR='" + FileFacts::encode(fx.path("/var/lib/flatpak")) + "'\n"
+                         "EXTRADIR='" + FileFacts::encode(fx.path(kExtraInstallation)) + "'\n"
+                         "echo \"$*\" >> \"$LOG\"\n"
+                         "where() { case \"$1\" in --user) dir=$USERDIR; name=user ;; --system) dir=$SYSTEMDIR; name=system ;;\n"
+                         "  --installation=extra) dir=$EXTRADIR; name='system (extra)' ;; *) return 1 ;; esac; }\n"
+                         "case \"$1\" in\n"
+                         "list) for o; do where \"$o\" || continue\n"
+                         "    for d in \"$dir\"/app/*; do [ -e \"$d/current\" ] && printf '%s\\t%s\\n' \"${d##*/}\" \"$name\"; done\n"
+                         "  done ;;\n"
+                         "uninstall) where \"$2\" || exit 1\n"
+                         "  for ref; do case \"$ref\" in app/*) id=${ref#app/}; branch=${id#*/}; id=${id%%/*}\n"
+                         "    rm -f \"$dir/app/$id/$branch/active\" \"$dir/app/$id/current\" ;; esac; done ;;\n"
+                         "esac\n");
+}
 
 // The apps of the own-leftovers table: a Flatpak app (its id, its exported
 // name) or an AppImage (its file name's app name; with a desktop entry named
@@ -637,12 +691,14 @@ private slots:
         QTest::addRow("Krita: its sandbox and the places its metadata grants")
             << "org.kde.krita"
             << QStringList{".config/kritarc", ".local/share/krita", ".cache/krita", ".var/app/org.kde.krita"} << false;
-        QTest::addRow("GitHub Desktop: its hidden folder; never the whole home, a file of it, nor what it may only read")
-            << "io.github.shiftey.Desktop"
-            << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop", ".ghdesktop"} << false;
+        QTest::addRow("GitHub Desktop: the settings named for it; a hidden folder named otherwise stays, and never the "
+                      "whole home, a file of it, nor what it may only read")
+            << "io.github.shiftey.Desktop" << QStringList{".config/GitHub Desktop", ".var/app/io.github.shiftey.Desktop"}
+            << true;
         QTest::addRow("Calculator: state it was not granted") << "org.gnome.Calculator"
                                                               << QStringList{".var/app/org.gnome.Calculator"} << false;
-        QTest::addRow("Other Notes: its sandbox, not one of an id in other case nor the notes of Notes")
+        QTest::addRow("Other Notes: its sandbox, not one of an id in other case; folders named notes are no Flatpak's, "
+                      "so nothing is noted")
             << "com.other.Notes" << QStringList{".var/app/com.other.Notes"} << false;
         QTest::addRow("Notes AppImage: notes answer to other Flatpak apps too") << "Notes" << nothing << true;
         QTest::addRow("Obsidian 1.5.3: its menu entry; its settings serve 1.6.0 and the Flatpak")
@@ -650,11 +706,15 @@ private slots:
         QTest::addRow("Obsidian 1.6.0") << "Obsidian" << nothing << true;
         QTest::addRow("Obsidian Flatpak: its sandbox; the granted settings serve the AppImages")
             << "md.obsidian.Obsidian" << QStringList{".var/app/md.obsidian.Obsidian"} << true;
-        QTest::addRow("Reader of one vendor") << "org.a.Reader" << QStringList{".var/app/org.a.Reader"} << false;
-        QTest::addRow("Reader of another vendor") << "org.b.Reader" << QStringList{".var/app/org.b.Reader"} << false;
+        QTest::addRow("Reader of one vendor: its sandbox; the folder of the name two apps bear is no Flatpak's, so "
+                      "nothing is noted")
+            << "org.a.Reader" << QStringList{".var/app/org.a.Reader"} << false;
+        QTest::addRow("Reader of another vendor: likewise, its own sandbox by its own id")
+            << "org.b.Reader" << QStringList{".var/app/org.b.Reader"} << false;
         for (const char* name : kComponentApps)
             QTest::addRow("AppImage named %s", name) << name << nothing << true;
-        QTest::addRow("Evolution Flatpak beside the system's Evolution")
+        QTest::addRow("Evolution Flatpak beside the system's Evolution: its sandbox; the desktop's mail store is no "
+                      "Flatpak's, so nothing is noted")
             << "org.gnome.Evolution" << QStringList{".var/app/org.gnome.Evolution"} << false;
         QTest::addRow("GIMP AppImage beside the system's GIMP entry") << "GIMP" << nothing << true;
         QTest::addRow("Inkscape AppImage beside the system's inkscape program") << "Inkscape" << nothing << true;
@@ -672,11 +732,8 @@ private slots:
         const EnvironmentValue dataDirs("XDG_DATA_DIRS", "usr/local/share:/usr/share:/var/lib/flatpak/exports/share");
         const EnvironmentValue path("PATH", "usr/local/bin:" + qgetenv("PATH"));
         makeMixedHome(fx, tools);
-        Engine::AppInfo app;
-        for (const Engine::AppInfo& listed : Engine().installedApps()) {
-            if (listed.bundleID == id)
-                app = listed;
-        }
+        // The user's install, where the computer has the id too.
+        const Engine::AppInfo app = listedApp(id);
         QVERIFY2(!app.appURL.isEmpty(), qPrintable(id));
         uninstallsExactlyItsOwn(fx, app, offered, sharedStays);
     }
@@ -740,7 +797,7 @@ private slots:
             << "proton-mail" << "Proton Mail" << none << QStringList{entry("proton-mail")} << true;
         QTest::addRow("AppImage run from ~/Downloads through env by its entry")
             << "sketchbook" << "Sketchbook" << none << QStringList{".config/sketchbook", entry("sketchbook")} << false;
-        QTest::addRow("AppImage reached at a second path by its entry")
+        QTest::addRow("AppImage reached at a second path (a hard link) by its entry: it goes with both names")
             << "quill" << "Quill" << none << QStringList{".config/quill", entry("quill")} << false;
     }
     void realLayouts()
@@ -767,41 +824,50 @@ private slots:
     }
 
     // The user's desktop entries read as the desktop reads them, one per row:
-    // whether it runs the listed install (a Flatpak app of the user's that
-    // the computer has too, or an AppImage with a link on PATH) and is
-    // offered with it. An entry that is a link is read through it, and
-    // removing it removes the link alone. `dataHome`: XDG_DATA_HOME below the
-    // home, empty for the default.
+    // whether it runs the listed install (a Flatpak app of the user's, which
+    // the computer has too in some rows, or an AppImage with a link on PATH)
+    // and is offered with it. An entry that names no installation starts
+    // whichever install flatpak finds first: while the computer keeps the id
+    // it is held. An entry that is a link is read through it, and removing it
+    // removes the link alone. `dataHome`: XDG_DATA_HOME below the home, empty
+    // for the default.
     void entriesAsTheDesktopReadsThem_data()
     {
         QTest::addColumn<bool>("flatpak");
         QTest::addColumn<QByteArray>("exec"); // $APP: the AppImage's path; $USER, $SYSTEM: the installations
         QTest::addColumn<bool>("link");
         QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<bool>("onComputer"); // the computer's installation has the id too
         QTest::addColumn<bool>("offered");
-        const auto flatpak = [](const char* row, const QByteArray& exec, bool offered, bool link = false,
-                                const QString& dataHome = {}) {
-            QTest::addRow("Flatpak: %s", row) << true << exec << link << dataHome << offered;
+        const auto flatpak = [](const char* row, const QByteArray& exec, bool offered, bool onComputer = false,
+                                bool link = false, const QString& dataHome = {}) {
+            QTest::addRow("Flatpak: %s", row) << true << exec << link << dataHome << onComputer << offered;
         };
         flatpak("flatpak run", "flatpak run org.example.App", true);
+        flatpak("flatpak run while the computer keeps the id", "flatpak run org.example.App", false, true);
         flatpak("as flatpak exports it", "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=app "
                                          "--file-forwarding org.example.App @@u %U @@", true);
+        flatpak("as flatpak exports it, while the computer keeps the id",
+                "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=app --file-forwarding org.example.App @@u %U @@",
+                false, true);
         flatpak("a branch named with the id", "flatpak run org.example.App//beta", true);
         flatpak("flatpak's own option first", "flatpak --verbose run org.example.App", true);
         flatpak("the user's install named", "flatpak run --user org.example.App", true);
-        flatpak("the computer's install named", "flatpak run --system org.example.App", false);
+        flatpak("the user's install named, while the computer keeps the id", "flatpak run --user org.example.App", true,
+                true);
+        flatpak("the computer's install named", "flatpak run --system org.example.App", false, true);
         flatpak("an installation not known here", "flatpak run --installation=extra org.example.App", false);
         flatpak("the id as another app's argument", "flatpak run org.example.AppBeta --manage org.example.App", false);
         flatpak("the id as an option's value", "flatpak run --command org.example.App org.example.AppBeta", false);
         flatpak("through env", "env GDK_BACKEND=x11 flatpak run org.example.App %U", true);
         flatpak("a shell's command line", "sh -c 'flatpak run org.example.App'", false);
-        flatpak("the user's installation's launcher", "$USER/exports/bin/org.example.App", true);
-        flatpak("the computer's installation's launcher", "$SYSTEM/exports/bin/org.example.App", false);
+        flatpak("the user's installation's launcher", "$USER/exports/bin/org.example.App", true, true);
+        flatpak("the computer's installation's launcher", "$SYSTEM/exports/bin/org.example.App", false, true);
         flatpak("a system program of its id", "/usr/bin/org.example.App", false);
-        flatpak("a link to an entry elsewhere", "flatpak run org.example.App", true, true);
-        flatpak("in XDG_DATA_HOME's entries", "flatpak run org.example.App", true, false, "data");
+        flatpak("a link to an entry elsewhere", "flatpak run org.example.App", true, false, true);
+        flatpak("in XDG_DATA_HOME's entries", "flatpak run org.example.App", true, false, false, "data");
         const auto appImage = [](const char* row, const QByteArray& exec, bool offered, bool link = false) {
-            QTest::addRow("AppImage: %s", row) << false << exec << link << QString() << offered;
+            QTest::addRow("AppImage: %s", row) << false << exec << link << QString() << false << offered;
         };
         appImage("its path through env", "env APPIMAGE_SILENT=1 $APP", true);
         appImage("its path quoted, a field code after", "\"$APP\" %U", true);
@@ -815,6 +881,7 @@ private slots:
         QFETCH(QByteArray, exec);
         QFETCH(bool, link);
         QFETCH(QString, dataHome);
+        QFETCH(bool, onComputer);
         QFETCH(bool, offered);
         FixtureHome fx(Table::Linux);
         const QString data = dataHome.isEmpty() ? ".local/share" : dataHome;
@@ -823,7 +890,8 @@ private slots:
         const EnvironmentValue path("PATH", qgetenv("PATH") + ":" + FileFacts::encode(fx.path(".local/bin")));
         addFakeFlatpak(fx, tools, data + "/flatpak");
         makeFlatpak(fx, "org.example.App", 1000, true, "App", data + "/flatpak");
-        makeFlatpak(fx, "org.example.App", 1000, true, "App", "/var/lib/flatpak");
+        if (onComputer)
+            makeFlatpak(fx, "org.example.App", 1000, true, "App", "/var/lib/flatpak");
         makeFlatpak(fx, "org.example.AppBeta", 1000, true, "App Beta", data + "/flatpak");
         const QString file = makeElf(fx, "Applications/Tally-3.0.AppImage", 300);
         fx.makeLink(".local/bin/tally", file);
@@ -840,7 +908,7 @@ private slots:
         }
         Engine::AppInfo app;
         for (const Engine::AppInfo& listed : Engine().installedApps()) {
-            if (flatpak ? listed.bundleID == "org.example.App" : listed.appURL == file)
+            if (flatpak ? listed.bundleID == "org.example.App" && listed.installationName.isEmpty() : listed.appURL == file)
                 app = listed;
         }
         QVERIFY(!app.appURL.isEmpty());
@@ -884,6 +952,13 @@ private slots:
         QTest::addRow("base folders named from the home") << QStringList{"~/.config/foo", "home/.local/share/bar/", "~/.cache/baz"}
                                                           << QList{config("foo"), AppSources::Grant{Base::data, "bar"},
                                                                    AppSources::Grant{Base::cache, "baz"}};
+        QTest::addRow("as flatpak writes places: a closing \".\", a \".\" piece")
+            << QStringList{"xdg-config/foo/.", "~/.config/./bar:create", "home/./.baz"}
+            << QList{config("foo"), config("bar"), AppSources::Grant{Base::home, ".baz"}};
+        QTest::addRow("a base folder named from the home, whole") << QStringList{"~/.config", "~/.local/share/", "~/.local"}
+                                                                  << QList{AppSources::Grant{Base::home, ".local"}};
+        QTest::addRow("a parent piece") << QStringList{"xdg-config/../.ssh", "~/.config/foo/..", "~/../x"}
+                                        << QList<AppSources::Grant>{};
         QTest::addRow("deeper than one entry, the user's folders, absolute places, unknown modes")
             << QStringList{"xdg-config/foo/bar", "~/Games", "~/.foo/bar", "xdg-documents/x", "xdg-download", "/opt/foo",
                            "xdg-config/foo:bogus", "xdg-config/.", "xdg-config/.."}
@@ -896,6 +971,582 @@ private slots:
         const QList<AppSources::Grant> got = AppSources::parseGrants(flatpakMetadata("org.example.App", filesystems));
         QCOMPARE(got.size(), grants.size());
         QVERIFY(got == grants);
+    }
+
+    // Grants as published apps write them ([Context] filesystems= of the
+    // app's metadata, as `flatpak build-finish` writes it), one per row, with
+    // what lies at the place and what else is installed. A grant is a
+    // permission, not ownership. Offered: the place goes with the app.
+    // Held: it stays and the review says so, though the guard alone would
+    // admit it as the app's (it is not named for the app, or something else
+    // answers to it). Never: the guard keeps it whatever the app (a key,
+    // credential, wallet or mail store, a place the desktop shares, a folder
+    // holding the user's protected files).
+    void grantsAsPublishedAppsWriteThem_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("grant");       // one filesystems= entry
+        QTest::addColumn<QString>("place");       // home-relative; "file:" a file
+        QTest::addColumn<QStringList>("contents"); // files inside a folder place
+        // What else is installed: "entry:<id>=<Name>=<Exec>" a system entry,
+        // "program:<name>" on PATH, "appimage:<file>", "computer:<id>" the
+        // app on the computer too, "flatpak:<id>=<grant>" or
+        // "systemflatpak:<id>=<grant>" another Flatpak granted that.
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<int>("offer");
+        const QStringList data = {"data"};
+        const QStringList none;
+        const auto row = [](const char* what, const char* id, const char* name, const char* grant, const QString& place,
+                            const QStringList& contents, const QStringList& installed, Offer offer) {
+            QTest::addRow("%s", what) << QString(id) << QString(name) << QString(grant) << place << contents << installed
+                                      << int(offer);
+        };
+        // Named for the app, and nothing else answers to it.
+        row("settings by the id's last piece", "org.kde.krita", "Krita", "xdg-config/kritarc", "file:.config/kritarc", none,
+            none, Offered);
+        row("data by the name, made when missing", "org.example.Sketch", "Sketch", "xdg-data/sketch:create",
+            ".local/share/sketch", data, none, Offered);
+        row("cache by the id", "org.example.Tool", "Tool", "xdg-cache/org.example.Tool", ".cache/org.example.Tool", data,
+            none, Offered);
+        row("as flatpak writes it: xdg-config/X/.", "com.example.HelloWorld", "Hello World", "xdg-config/hello world/.",
+            ".config/hello world", data, none, Offered);
+        row("as flatpak writes it: ~/.config/./X", "org.example.Peek", "Peek", "~/.config/./peek:create", ".config/peek",
+            data, none, Offered);
+        row("a hidden folder of the home by the name", "org.example.Sketch", "Sketch", "home/.sketch:rw", ".sketch", data,
+            none, Offered);
+        row("a place one other app only reads elsewhere", "org.vendor.Suite", "Suite", "xdg-config/suite", ".config/suite",
+            data, QStringList{"flatpak:org.vendor.Other=xdg-config/other:ro"}, Offered);
+        // Not provably the app's.
+        row("a hidden folder named otherwise", "io.github.shiftey.Desktop", "GitHub Desktop", "~/.ghdesktop:create",
+            ".ghdesktop", data, none, Held);
+        row("the home's own settings file", "io.github.shiftey.Desktop", "GitHub Desktop", "~/.gitconfig",
+            "file:.gitconfig", none, none, Held);
+        row("a place another Flatpak is granted too", "org.vendor.Suite", "Suite", "xdg-config/suite", ".config/suite",
+            data, QStringList{"flatpak:org.vendor.SuiteHelper=xdg-config/suite"}, Held);
+        row("a place the computer's Flatpak may read", "org.vendor.Suite", "Suite", "xdg-config/suite", ".config/suite",
+            data, QStringList{"systemflatpak:org.vendor.Viewer=xdg-config/suite:ro"}, Held);
+        row("a place holding one another Flatpak is granted", "org.vendor.Suite", "Suite", "xdg-config/suite",
+            ".config/suite", data, QStringList{"flatpak:org.vendor.Plugin=xdg-config/suite/plugins:create"}, Held);
+        row("a vendor's place granted to two of its apps", "org.vendor.Alpha", "Alpha", "xdg-config/VendorSuite",
+            ".config/VendorSuite", data, QStringList{"flatpak:org.vendor.Beta=xdg-config/VendorSuite"}, Held);
+        row("named for it, while a system program answers to it", "com.visualstudio.code", "Code", "xdg-config/Code",
+            ".config/Code", data, QStringList{"entry:code=Visual Studio Code=/usr/share/code/code"}, Held);
+        row("named for it, while an AppImage answers to it", "md.obsidian.Obsidian", "Obsidian", "xdg-config/obsidian",
+            ".config/obsidian", data, QStringList{"appimage:Obsidian-1.5.3.AppImage"}, Held);
+        row("named for it, while the computer keeps the app", "org.example.Sketch", "Sketch", "xdg-config/sketch",
+            ".config/sketch", data, QStringList{"computer:org.example.Sketch"}, Held);
+        // Keys, credentials and wallets of other programs.
+        row("a cluster's config, kubectl installed", "io.example.Kube", "Kube", "~/.kube", ".kube", QStringList{"config"},
+            QStringList{"program:kubectl"}, Never);
+        row("a coin wallet", "org.example.Bitcoin", "Bitcoin", "~/.bitcoin:create", ".bitcoin", QStringList{"wallet.dat"},
+            none, Never);
+        row("another coin wallet", "org.electrum.electrum", "Electrum", "~/.electrum", ".electrum",
+            QStringList{"wallets/default_wallet"}, none, Never);
+        row("a cloud account", "io.example.Azure", "Azure", "~/.azure", ".azure", QStringList{"msal_token_cache.json"},
+            none, Never);
+        row("infrastructure credentials", "io.example.Terraform", "Terraform", "~/.terraform.d", ".terraform.d",
+            QStringList{"credentials.tfrc.json"}, none, Never);
+        row("virtual machine keys", "io.example.Vagrant", "Vagrant", "~/.vagrant.d", ".vagrant.d",
+            QStringList{"insecure_private_key"}, none, Never);
+        row("a device key, adb installed", "io.example.Android", "Android", "~/.android", ".android",
+            QStringList{"adbkey"}, QStringList{"program:adb"}, Never);
+        row("a local cluster", "io.example.Minikube", "Minikube", "~/.minikube", ".minikube", QStringList{"ca.key"}, none,
+            Never);
+        row("build credentials, mvn installed", "io.example.Maven", "m2", "~/.m2", ".m2",
+            QStringList{"settings-security.xml"}, QStringList{"program:mvn"}, Never);
+        row("old keyrings", "io.example.Gnome2", "Gnome2", "~/.gnome2", ".gnome2", QStringList{"keyrings/login.keyring"},
+            none, Never);
+        row("chat accounts, Pidgin installed", "im.pidgin.Purple", "Purple", "~/.purple", ".purple",
+            QStringList{"accounts.xml"}, QStringList{"entry:pidgin=Pidgin Internet Messenger=pidgin"}, Never);
+        row("paired devices' keys", "org.kde.kdeconnect", "KDE Connect", "xdg-config/kdeconnect", ".config/kdeconnect",
+            QStringList{"privateKey.pem"}, none, Never);
+        row("online accounts", "org.gnome.goa", "goa-1.0", "xdg-config/goa-1.0", ".config/goa-1.0",
+            QStringList{"accounts.conf"}, none, Never);
+        row("browser profiles holding passwords, Firefox installed", "org.example.Mozilla", "Mozilla", "~/.mozilla",
+            ".mozilla", QStringList{"firefox/abc.default-release/key4.db", "firefox/abc.default-release/logins.json"},
+            QStringList{"entry:firefox=Firefox Web Browser=firefox"}, Never);
+        // Mail stores.
+        row("KMail's store, KMail installed", "org.example.LocalMail", "local-mail", "xdg-data/local-mail",
+            ".local/share/local-mail", QStringList{"cur/1"}, QStringList{"entry:org.kde.kmail2=KMail=kmail"}, Never);
+        row("Thunderbird's store of old", "org.example.Thunderbird", "mozilla-thunderbird", "~/.mozilla-thunderbird",
+            ".mozilla-thunderbird", QStringList{"profiles.ini"}, QStringList{"entry:thunderbird=Thunderbird=thunderbird"},
+            Never);
+        row("Icedove's store", "org.example.Icedove", "Icedove", "~/.icedove", ".icedove", QStringList{"profiles.ini"},
+            none, Never);
+        row("Claws Mail's store", "org.claws_mail.Claws-Mail", "claws-mail", "~/.claws-mail", ".claws-mail",
+            QStringList{"accountrc"}, none, Never);
+        row("Geary's store", "org.gnome.Geary", "Geary", "xdg-data/geary", ".local/share/geary",
+            QStringList{"account_01/geary.db"}, none, Never);
+        // What the desktop shares.
+        for (const auto& [grant, place] :
+             {std::pair{"~/.themes", ".themes"}, std::pair{"~/.icons", ".icons"}, std::pair{"~/.fonts", ".fonts"},
+              std::pair{"xdg-config/menus", ".config/menus"},
+              std::pair{"xdg-data/desktop-directories", ".local/share/desktop-directories"},
+              std::pair{"xdg-config/environment.d", ".config/environment.d"},
+              std::pair{"xdg-data/color-schemes", ".local/share/color-schemes"},
+              std::pair{"xdg-config/gtk-2.0", ".config/gtk-2.0"}, std::pair{"xdg-config/Kvantum", ".config/Kvantum"},
+              std::pair{"xdg-config/qt5ct", ".config/qt5ct"},
+              std::pair{"xdg-config/xdg-desktop-portal", ".config/xdg-desktop-portal"},
+              std::pair{"xdg-data/plasma", ".local/share/plasma"}, std::pair{"xdg-data/RecentDocuments", ".local/share/RecentDocuments"},
+              std::pair{"xdg-data/telepathy", ".local/share/telepathy"}}) {
+            // An app named as the place, the worst case.
+            QString bare = QString(place).section('/', -1);
+            if (bare.startsWith('.'))
+                bare.remove(0, 1);
+            QTest::addRow("the desktop's %s", grant) << "org.example.Tool" << bare << QString(grant) << QString(place)
+                                                    << data << none << int(Never);
+        }
+        for (const auto& [grant, place] :
+             {std::pair{"xdg-data/user-places.xbel", ".local/share/user-places.xbel"},
+              std::pair{"xdg-config/kioslaverc", ".config/kioslaverc"}, std::pair{"xdg-config/kcminputrc", ".config/kcminputrc"},
+              std::pair{"xdg-config/breezerc", ".config/breezerc"}, std::pair{"xdg-config/plasmarc", ".config/plasmarc"},
+              std::pair{"xdg-config/khotkeysrc", ".config/khotkeysrc"}, std::pair{"xdg-config/klipperrc", ".config/klipperrc"},
+              std::pair{"xdg-config/systemsettingsrc", ".config/systemsettingsrc"}, std::pair{"~/.gtkrc-2.0", ".gtkrc-2.0"}}) {
+            QTest::addRow("the desktop's file %s", grant) << "org.example.Tool" << QString(place).section('/', -1)
+                                                         << QString(grant) << "file:" + QString(place) << none << none
+                                                         << int(Never);
+        }
+    }
+    void grantsAsPublishedAppsWriteThem()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QString, grant);
+        QFETCH(QString, place);
+        QFETCH(QStringList, contents);
+        QFETCH(QStringList, installed);
+        QFETCH(int, offer);
+        FixtureHome fx(Table::Linux);
+        const EnvironmentValue dataDirs("XDG_DATA_DIRS", "/usr/share");
+        const EnvironmentValue path("PATH", "/usr/bin");
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        makeFlatpak(fx, id, 1000, true, name, ".local/share/flatpak", {grant});
+        const bool isFile = place.startsWith("file:");
+        place.remove(0, isFile ? 5 : 0);
+        if (isFile)
+            fx.writeFile(place, 10);
+        for (const QString& file : std::as_const(contents))
+            fx.writeFile(place + "/" + file, 10);
+        for (const QString& other : std::as_const(installed)) {
+            const QString kind = other.section(':', 0, 0);
+            const QStringList parts = other.section(':', 1).split('=');
+            if (kind == "entry")
+                fx.writeText("/usr/share/applications/" + parts[0] + ".desktop",
+                             "[Desktop Entry]\nName=" + parts[1].toUtf8() + "\nExec=" + parts[2].toUtf8() + "\n");
+            else if (kind == "program")
+                fx.writeText("/usr/bin/" + parts[0], "#!/bin/sh\n");
+            else if (kind == "appimage")
+                makeElf(fx, "Applications/" + parts[0], 100);
+            else if (kind == "computer")
+                makeFlatpak(fx, parts[0], 1000, true, name, "/var/lib/flatpak", {grant});
+            else
+                makeFlatpak(fx, parts[0], 1000, true, parts[0].section('.', -1),
+                            kind == "flatpak" ? ".local/share/flatpak" : "/var/lib/flatpak", {parts[1]});
+        }
+        const Engine::AppInfo app = listedApp(id);
+        QCOMPARE(app.name, name);
+        Engine engine;
+        bool stays = false;
+        const auto found = engine.findResiduals(app, &stays);
+        const bool offered = std::any_of(found.begin(), found.end(), [&](const auto& r) { return r.url == fx.path(place); });
+        QVERIFY2(offered == (offer == Offered), qPrintable(describe(found, fx).join("; ")));
+        QCOMPARE(stays, offer != Offered);
+        // Never: the guard keeps it even as what the system names the app's own.
+        const auto refused = DeletionGuard::refusalReason(
+            fx.path(place), DeletionGuard::Scope::makeResiduals(Engine::matchTerms(app), {}, {fx.path(place)}), fx.home());
+        QVERIFY2(refused.has_value() == (offer == Never), qPrintable(refused.value_or("admitted")));
+        if (offered) {
+            const auto result = engine.uninstall(app, found);
+            QVERIFY2(result.appRemoved, qPrintable(result.reason));
+            QCOMPARE(result.leftoversLeft, 0);
+            QVERIFY(!FileFacts::exists(fx.path(place)));
+        }
+    }
+
+    // What `flatpak override` writes is read like the metadata, over it: the
+    // computer's overrides, then the user's, each global one before the
+    // app's own. The user's override file of the app goes with it, while no
+    // other installation keeps the app.
+    void overridesReadLikeMetadata_data()
+    {
+        QTest::addColumn<QStringList>("metadata");  // the app's filesystems=
+        QTest::addColumn<QStringList>("overrides"); // "<user|system>/<file>=<filesystems>"
+        QTest::addColumn<QStringList>("installed"); // "computer": the computer has the app too; "other": another Flatpak
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<bool>("sharedStays");
+        const QStringList none;
+        const QString own = ".local/share/flatpak/overrides/org.example.Sketch";
+        QTest::addRow("the user's override grants a place named for it")
+            << none << QStringList{"user/org.example.Sketch=xdg-config/sketch"} << none
+            << QStringList{".config/sketch", own} << false;
+        QTest::addRow("the computer's override grants it") << none
+                                                           << QStringList{"system/org.example.Sketch=xdg-config/sketch"}
+                                                           << none << QStringList{".config/sketch"} << false;
+        QTest::addRow("as flatpak override writes a place") << none
+                                                            << QStringList{"user/org.example.Sketch=xdg-config/sketch/."}
+                                                            << none << QStringList{".config/sketch", own} << false;
+        QTest::addRow("a global override, no other Flatpak") << none << QStringList{"user/global=xdg-config/sketch"} << none
+                                                             << QStringList{".config/sketch"} << false;
+        QTest::addRow("a global override grants every Flatpak") << none << QStringList{"user/global=xdg-config/sketch"}
+                                                                << QStringList{"other"} << QStringList() << true;
+        QTest::addRow("the user's override takes the metadata's grant back")
+            << QStringList{"xdg-config/sketch"} << QStringList{"user/org.example.Sketch=!xdg-config/sketch"} << none
+            << QStringList{own} << false;
+        QTest::addRow("the computer's global override takes it back, the user's grants it again")
+            << QStringList{"xdg-config/sketch"}
+            << QStringList{"system/global=!xdg-config/sketch", "user/org.example.Sketch=xdg-config/sketch"} << none
+            << QStringList{".config/sketch", own} << false;
+        QTest::addRow("the user's override leaves it readable only")
+            << QStringList{"xdg-config/sketch"} << QStringList{"user/org.example.Sketch=xdg-config/sketch:ro"} << none
+            << QStringList{own} << false;
+        QTest::addRow("the computer keeps the app: its overrides serve it too")
+            << none << QStringList{"user/org.example.Sketch=xdg-config/sketch"} << QStringList{"computer"} << QStringList()
+            << true;
+    }
+    void overridesReadLikeMetadata()
+    {
+        QFETCH(QStringList, metadata);
+        QFETCH(QStringList, overrides);
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, offered);
+        QFETCH(bool, sharedStays);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        makeFlatpak(fx, "org.example.Sketch", 1000, true, "Sketch", ".local/share/flatpak", metadata);
+        if (installed.contains("computer"))
+            makeFlatpak(fx, "org.example.Sketch", 1000, true, "Sketch", "/var/lib/flatpak");
+        if (installed.contains("other"))
+            makeFlatpak(fx, "org.example.Other", 1000, true, "Other");
+        for (const QString& override : std::as_const(overrides)) {
+            const QString where = override.section('=', 0, 0);
+            const QString folder = where.startsWith("user/") ? ".local/share/flatpak/overrides/" : "/var/lib/flatpak/overrides/";
+            fx.writeText(folder + where.section('/', 1), "[Context]\nfilesystems=" + override.section('=', 1).toUtf8() + ";\n");
+        }
+        fx.writeFile(".config/sketch/data", 10);
+        QStringList got;
+        bool stays = false;
+        Engine engine;
+        const Engine::AppInfo app = listedApp("org.example.Sketch");
+        const auto found = engine.findResiduals(app, &stays);
+        for (const auto& leftover : found)
+            got << leftover.url.mid(fx.home().size() + 1);
+        got.sort();
+        offered.sort();
+        QCOMPARE(got, offered);
+        QCOMPARE(stays, sharedStays);
+        const auto result = engine.uninstall(app, found);
+        QVERIFY2(result.appRemoved, qPrintable(result.reason));
+        QCOMPARE(result.leftoversMoved, int(found.size()));
+    }
+
+    // One app installed for the user, for the computer and in a third
+    // installation (installations.d): listed three times, each row naming
+    // its installation, and uninstalled one at a time with its own
+    // installation's option. The user's own data (its sandbox, the place its
+    // metadata grants, the entry that names no installation) goes with the
+    // last install alone; an entry that names the computer's install goes
+    // with that one. The third installation's app, which `flatpak list` names
+    // "system (extra)", keeps its own sandbox as its own.
+    void sameAppInEveryInstallation()
+    {
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        const QString log = fx.path("flatpak.log");
+        addFlatpakOfThreeInstallations(fx, tools, log);
+        addExtraInstallation(fx, "Extra Apps");
+        for (const QString& installation : {QString(".local/share/flatpak"), QString("/var/lib/flatpak"), kExtraInstallation})
+            makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas", installation, {"xdg-config/atlas"});
+        fx.writeFile(".var/app/org.example.Atlas/data", 10);
+        fx.writeFile(".config/atlas/data", 10);
+        const auto entry = [&fx](const QString& name, const QByteArray& exec) {
+            fx.writeText(".local/share/applications/" + name + ".desktop",
+                         "[Desktop Entry]\nType=Application\nName=Atlas\nExec=" + exec + "\n");
+            return ".local/share/applications/" + name + ".desktop";
+        };
+        const QString plain = entry("atlas", "flatpak run org.example.Atlas");
+        const QString onComputer = entry("atlas-system", "flatpak run --system org.example.Atlas");
+
+        QStringList rows;
+        for (const Engine::AppInfo& app : Engine().installedApps())
+            rows << UninstallerAppsModel::idText(app);
+        QCOMPARE(rows, (QStringList{"org.example.Atlas", "org.example.Atlas · system", "org.example.Atlas · Extra Apps"}));
+
+        // Each install: what its review offers, whether shared data stays,
+        // and the command line that uninstalls it.
+        const auto uninstalls = [&](const QString& installation, QStringList offered, bool sharedStays,
+                                    const QByteArray& option) {
+            QFile::remove(log);
+            const Engine::AppInfo app = listedApp("org.example.Atlas", installation);
+            QVERIFY(!app.appURL.isEmpty());
+            uninstallsExactlyItsOwn(fx, app, offered, sharedStays);
+            QFile file(log);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+            QCOMPARE(lines.last(), "uninstall " + option + " --app --noninteractive --assumeyes app/org.example.Atlas/x86_64/stable");
+            QVERIFY(!FileFacts::exists(app.appURL + "/current"));
+        };
+        uninstalls("system", {onComputer}, true, "--system");
+        if (QTest::currentTestFailed())
+            return;
+        // Asked about every installation that holds a repository, by name.
+        QFile file(fx.path("flatpak.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly) && file.readAll().startsWith(
+                    "list --user --system --installation=extra --app --columns=application,installation\n"));
+        file.close();
+        uninstalls({}, {}, true, "--user");
+        if (QTest::currentTestFailed())
+            return;
+        uninstalls("Extra Apps", {".var/app/org.example.Atlas", ".config/atlas", plain}, false, "--installation=extra");
+    }
+
+    // An entry that runs the id with no installation named belongs to the
+    // app once nothing else has the id deployed, also once the app's own
+    // deployment went (removed outside Morvane while its review was open).
+    void entryOfAnUndeployedApp()
+    {
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas");
+        const QString entry = ".local/share/applications/atlas.desktop";
+        fx.writeText(entry, "[Desktop Entry]\nType=Application\nName=Atlas\nExec=flatpak run org.example.Atlas\n");
+        const Engine::AppInfo app = listedApp("org.example.Atlas");
+        QVERIFY(QFile::remove(fx.path(".local/share/flatpak/app/org.example.Atlas/current")));
+        QVERIFY(QFile::remove(fx.path(".local/share/flatpak/app/org.example.Atlas/x86_64/stable/active")));
+        Engine engine;
+        const auto found = engine.findResiduals(app);
+        QCOMPARE(describe(found, fx).join(';').section(' ', 0, 0), entry);
+        const auto result = engine.uninstall(app, found);
+        QVERIFY(result.appWasGone);
+        QCOMPARE(result.leftoversMoved, 1);
+        QVERIFY(!FileFacts::exists(fx.path(entry)));
+    }
+
+    // What the review read of the app's metadata holds at Uninstall: the
+    // places it was granted go as shown, also when the app was removed
+    // outside Morvane meanwhile (its metadata with it). A folder put in the
+    // app's place meanwhile is a change, not the app gone: nothing goes.
+    void reviewsReadingHolds_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("appRemoved");
+        QTest::addColumn<bool>("appWasGone");
+        QTest::addColumn<int>("moved");
+        QTest::addRow("nothing") << "" << true << false << 3;
+        QTest::addRow("the app was uninstalled elsewhere") << "uninstalled" << true << true << 3;
+        QTest::addRow("its metadata changed") << "metadata" << true << false << 3;
+        QTest::addRow("another folder put in its place") << "replaced" << false << false << 0;
+    }
+    void reviewsReadingHolds()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, appRemoved);
+        QFETCH(bool, appWasGone);
+        QFETCH(int, moved);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        const QString folder = makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas", ".local/share/flatpak",
+                                           {"xdg-config/atlas", "~/.atlas"});
+        for (const char* data : {".config/atlas/data", ".atlas/data", ".var/app/org.example.Atlas/data"})
+            fx.writeFile(data, 10);
+        const Engine::AppInfo app = listedApp("org.example.Atlas");
+        Engine engine;
+        const auto found = engine.findResiduals(app);
+        QCOMPARE(found.size(), 3);
+        if (meanwhile == "uninstalled") {
+            QDir(folder).removeRecursively();
+        } else if (meanwhile == "metadata") {
+            fx.writeText(".local/share/flatpak/app/org.example.Atlas/x86_64/stable/" + flatpakCommit() + "/metadata",
+                         flatpakMetadata("org.example.Atlas", {}));
+        } else if (meanwhile == "replaced") {
+            QVERIFY(QDir().rename(folder, folder + ".old"));
+            fx.makeDir(".local/share/flatpak/app/org.example.Atlas");
+        }
+        const auto result = engine.uninstall(app, found);
+        QCOMPARE(result.appRemoved, appRemoved);
+        QCOMPARE(result.appWasGone, appWasGone);
+        QCOMPARE(result.leftoversMoved, moved);
+        if (!appRemoved)
+            QCOMPARE(result.reason, QString("Changed since it was found."));
+        for (const char* data : {".config/atlas", ".atlas", ".var/app/org.example.Atlas"})
+            QCOMPARE(FileFacts::exists(fx.path(data)), moved == 0);
+    }
+
+    // The app's own autostart entry (one that runs this install) goes with
+    // its menu entries; another program's, or one for another install, stays.
+    void ownAutostartEntry_data()
+    {
+        QTest::addColumn<bool>("flatpak");
+        QTest::addColumn<QByteArray>("exec"); // $APP: the AppImage's path
+        QTest::addColumn<bool>("offered");
+        QTest::addRow("Flatpak: runs this install") << true << QByteArray("flatpak run --user org.example.Atlas --minimized")
+                                                    << true;
+        QTest::addRow("Flatpak: runs the computer's") << true << QByteArray("flatpak run --system org.example.Atlas") << false;
+        QTest::addRow("Flatpak: another program") << true << QByteArray("/usr/bin/atlas-helper") << false;
+        QTest::addRow("AppImage: runs its file") << false << QByteArray("$APP --tray") << true;
+        QTest::addRow("AppImage: another file") << false << QByteArray("$APP.old") << false;
+    }
+    void ownAutostartEntry()
+    {
+        QFETCH(bool, flatpak);
+        QFETCH(QByteArray, exec);
+        QFETCH(bool, offered);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas");
+        const QString file = makeElf(fx, "Applications/Atlas-2.0.AppImage", 300);
+        exec.replace("$APP", FileFacts::encode(file));
+        const QString entry = ".config/autostart/atlas-tray.desktop";
+        fx.writeText(entry, "[Desktop Entry]\nType=Application\nName=Atlas\nExec=" + exec + "\n");
+        const Engine::AppInfo app = listedApp(flatpak ? "org.example.Atlas" : "Atlas");
+        QVERIFY(!app.appURL.isEmpty());
+        Engine engine;
+        const auto found = engine.findResiduals(app);
+        const bool isOffered = std::any_of(found.begin(), found.end(), [&](const auto& r) { return r.url == fx.path(entry); });
+        QCOMPARE(isOffered, offered);
+        const auto result = engine.uninstall(app, found);
+        QVERIFY2(result.appRemoved, qPrintable(result.reason));
+        QCOMPARE(result.leftoversLeft, 0);
+        QCOMPARE(FileFacts::exists(fx.path(entry)), !offered);
+    }
+
+    // A browser's native messaging manifest named by the app's id is the
+    // app's (the browser starts the app through it); one of another id is
+    // not, and neither is one while another install bears the id.
+    void nativeMessagingManifestsNamedByItsId_data()
+    {
+        QTest::addColumn<bool>("onComputer"); // the computer has the id too
+        QTest::addColumn<QStringList>("offered");
+        QTest::addRow("the app alone") << false
+                                       << QStringList{".mozilla/native-messaging-hosts/org.example.Atlas.json",
+                                                      ".config/chromium/NativeMessagingHosts/org.example.Atlas.json"};
+        QTest::addRow("the computer keeps the id") << true << QStringList();
+    }
+    void nativeMessagingManifestsNamedByItsId()
+    {
+        QFETCH(bool, onComputer);
+        QFETCH(QStringList, offered);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas");
+        if (onComputer)
+            makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas", "/var/lib/flatpak");
+        for (const char* manifest : {".mozilla/native-messaging-hosts/org.example.Atlas.json",
+                                     ".config/chromium/NativeMessagingHosts/org.example.Atlas.json",
+                                     ".mozilla/native-messaging-hosts/org.example.Other.json",
+                                     ".config/chromium/NativeMessagingHosts/atlas.json"})
+            fx.writeText(manifest, "{\"name\": \"x\", \"type\": \"stdio\"}\n");
+        fx.writeText(".config/chromium/Default/Login Data", "secret");
+        uninstallsExactlyItsOwn(fx, listedApp("org.example.Atlas"), offered, onComputer);
+    }
+
+    // An AppImage reached at two names (hard links in ~/Applications and
+    // ~/.local/bin) is one app: one row, its settings offered once, and it
+    // goes with both names.
+    void hardLinkedAppImageIsOneApp()
+    {
+        FixtureHome fx(Table::Linux);
+        const QString file = makeElf(fx, "Applications/Hard-1.0.AppImage", 300);
+        fx.makeDir(".local/bin");
+        QVERIFY(::link(FileFacts::encode(file).constData(), FileFacts::encode(fx.path(".local/bin/hard")).constData()) == 0);
+        fx.writeFile(".config/Hard/settings", 10);
+        const QList<Engine::AppInfo> apps = Engine().installedApps();
+        QCOMPARE(describe(apps), QStringList{"Hard|Hard|300"});
+        QCOMPARE(apps.first().aliases, QStringList{fx.path(".local/bin/hard")});
+        uninstallsExactlyItsOwn(fx, apps.first(), {".config/Hard"}, false);
+        QVERIFY(!FileFacts::exists(fx.path(".local/bin/hard")));
+        QVERIFY(!FileFacts::exists(file));
+    }
+
+    // A place the app may have written that holds another mount (a tmpfs
+    // inside its granted folder, or its sandbox) is not offered: no removal
+    // takes such a folder whole. Its own other places still are.
+    void placeHoldingAMountIsNotOffered_data()
+    {
+        QTest::addColumn<QString>("mountedIn"); // home-relative
+        QTest::addRow("in a granted folder") << ".config/atlas/cloud";
+        QTest::addRow("in its sandbox") << ".var/app/org.example.Atlas/cache";
+        QTest::addRow("a granted folder itself") << ".atlas";
+    }
+    void placeHoldingAMountIsNotOffered()
+    {
+        QFETCH(QString, mountedIn);
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addFakeFlatpak(fx, tools);
+        makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas", ".local/share/flatpak", {"xdg-config/atlas", "~/.atlas"});
+        QStringList places = {".config/atlas", ".atlas", ".var/app/org.example.Atlas"};
+        for (const QString& place : std::as_const(places))
+            fx.writeFile(place + "/data", 10);
+        const QString point = fx.makeDir(mountedIn);
+        // Mounts can be made here: a fixture that cannot be is a failure.
+        QVERIFY2(MountNamespace::mountTmpfs(point), strerror(errno));
+        fx.writeFile(mountedIn + "/inside", 10);
+        Engine engine;
+        bool stays = false;
+        QStringList got;
+        for (const auto& leftover : engine.findResiduals(listedApp("org.example.Atlas"), &stays))
+            got << leftover.url.mid(fx.home().size() + 1);
+        MountNamespace::unmount(point);
+        places.removeIf([&mountedIn](const QString& place) { return mountedIn == place || mountedIn.startsWith(place + "/"); });
+        got.sort();
+        places.sort();
+        QCOMPARE(got, places);
+        QCOMPARE(stays, !mountedIn.startsWith(".var/"));
+    }
+
+    // Listing and reviewing read and write nothing in the home when the user
+    // has no Flatpak installation: flatpak is asked about the installations
+    // that hold a repository alone (it makes one for an installation it is
+    // asked about), and not run when none does.
+    void aLookWritesNothing_data()
+    {
+        QTest::addColumn<bool>("onComputer");
+        QTest::addColumn<int>("flatpakRuns"); // in each review
+        QTest::addRow("no installation") << false << 0;
+        QTest::addRow("the computer's alone") << true << 1;
+    }
+    void aLookWritesNothing()
+    {
+        QFETCH(bool, onComputer);
+        QFETCH(int, flatpakRuns);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        const QString log = fx.path("/flatpak.log");
+        tools.add("flatpak", "echo \"$*\" >> '" + FileFacts::encode(log) + "'");
+        if (onComputer)
+            makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas", "/var/lib/flatpak");
+        makeElf(fx, "Applications/Notes-1.0.AppImage", 300);
+        const auto tree = [&fx] {
+            QStringList out;
+            QDirIterator it(fx.home(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                out << it.next();
+            out.sort();
+            return out;
+        };
+        const QStringList before = tree();
+        Engine engine;
+        const QList<Engine::AppInfo> apps = engine.installedApps();
+        QCOMPARE(apps.size(), onComputer ? 2 : 1);
+        for (const Engine::AppInfo& app : apps)
+            engine.findResiduals(app);
+        QCOMPARE(tree(), before);
+        QCOMPARE(tools.runs("flatpak"), flatpakRuns * int(apps.size()));
+        if (flatpakRuns > 0) {
+            QFile file(log);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("list --system --app --columns=application,installation\n").repeated(2));
+        }
     }
 
     // The user's Flatpak app's sandbox stays while any other installation
@@ -1002,7 +1653,7 @@ private slots:
                           program("protonmail-bridge", "Proton Mail Bridge", {"protonmail-bridge"}),
                           program("org.gnome.Evince", "Document Viewer", {"evince"})};
         const AppSources::Source self{AppSources::Kind::appImage, fx.path("Applications/Quill.AppImage"), "quill", "Quill",
-                                      {}, {}, {}};
+                                      {}, {}, {}, {}, {}};
         QCOMPARE(InstalledElsewhere(self, lists).answers(name), held);
     }
 
@@ -1034,6 +1685,18 @@ private slots:
         QTest::addRow("a keyring") << ".local/share/keyrings" << true << false;
         QTest::addRow("a mail store") << ".config/evolution" << true << false;
         QTest::addRow("Thunderbird's profiles") << ".thunderbird" << true << false;
+        QTest::addRow("a cluster's config") << ".kube" << true << false;
+        QTest::addRow("a coin wallet") << ".bitcoin" << true << false;
+        QTest::addRow("the desktop's themes, a hidden folder") << ".themes" << true << false;
+        QTest::addRow("the desktop's fonts, a hidden folder") << ".fonts" << true << false;
+        QTest::addRow("a folder holding browser profiles") << ".mozilla" << true << false;
+        QTest::addRow("the app's override file") << ".local/share/flatpak/overrides/org.example.App" << true << true;
+        QTest::addRow("the override file of every app") << ".local/share/flatpak/overrides/global" << true << false;
+        QTest::addRow("another file of Flatpak's") << ".local/share/flatpak/org.example.App" << true << false;
+        QTest::addRow("a browser's native messaging manifest named by an id")
+            << ".mozilla/native-messaging-hosts/org.example.App.json" << true << true;
+        QTest::addRow("a manifest named by no id") << ".mozilla/native-messaging-hosts/app.json" << true << false;
+        QTest::addRow("the manifests' folder") << ".mozilla/native-messaging-hosts" << true << false;
         QTest::addRow("a link on PATH in a personal folder") << "Documents/bin/foo" << true << false;
     }
     void guardAdmitsOwnPaths()
@@ -1155,6 +1818,8 @@ private slots:
         FixtureHome fx(Table::Linux);
         FakeTools tools;
         tools.add("flatpak", flatpakHangs ? "exec sleep 30" : "exit 0");
+        // The user's Flatpak installation, which flatpak is asked about.
+        fx.writeText(".local/share/flatpak/repo/config", "[core]\nrepo_version=1\n");
         if (flatpak) {
             makeFlatpak(fx, "org.example.Notes", 1000, true, "Notes", ".local/share/flatpak", {"xdg-config/notes"});
         } else {
@@ -1427,6 +2092,92 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll().trimmed(),
                      QByteArray("uninstall --user --app --noninteractive --assumeyes app/org.example.Notes/x86_64/stable"));
+        }
+    }
+
+    // Uninstalling from the computer's installations as an ordinary user:
+    // flatpak alone where the system allows it; where it refuses this user,
+    // the same command through pkexec, so that the desktop asks for the
+    // administrator's password. A refused or unavailable authorization
+    // removes nothing and says why; the user's own installation, and root,
+    // are never asked for one.
+    void authorizationForTheComputersInstallations_data()
+    {
+        QTest::addColumn<QString>("installation"); // "user", "system" or "extra"
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<bool>("flatpakRefuses");
+        QTest::addColumn<QByteArray>("pkexec");    // its script; empty: none installed
+        QTest::addColumn<QString>("reason");       // empty: removed
+        QTest::addColumn<int>("pkexecRuns");
+        const QByteArray gives = "ALLOWED=1 exec \"$@\"";
+        // In flatpak's own words, as it said them.
+        const QString refused = "Flatpak could not uninstall it: Flatpak system operation Uninstall not allowed for user.";
+        QTest::addRow("the computer's, allowed") << "system" << false << false << gives << "" << 0;
+        QTest::addRow("the computer's, authorized") << "system" << false << true << gives << "" << 1;
+        QTest::addRow("the third installation's, authorized") << "extra" << false << true << gives << "" << 1;
+        QTest::addRow("the computer's, the password dialog cancelled")
+            << "system" << false << true << QByteArray("exit 126") << "The request for the password was cancelled." << 1;
+        QTest::addRow("the computer's, not authorized") << "system" << false << true << QByteArray("exit 127")
+                                                        << "The system did not allow it." << 1;
+        QTest::addRow("the computer's, authorized but flatpak fails")
+            << "system" << false << true << QByteArray("echo 'error: The app is running' >&2; exit 1")
+            << "Flatpak could not uninstall it: The app is running." << 1;
+        QTest::addRow("the computer's, no pkexec") << "system" << false << true << QByteArray()
+                                                   << "The system cannot ask for the password it needs here (pkexec is "
+                                                      "missing)."
+                                                   << 0;
+        QTest::addRow("the user's own is never asked for") << "user" << false << true << gives << refused << 0;
+        QTest::addRow("root is never asked") << "system" << true << true << gives << refused << 0;
+    }
+    void authorizationForTheComputersInstallations()
+    {
+        QFETCH(QString, installation);
+        QFETCH(bool, asRoot);
+        QFETCH(bool, flatpakRefuses);
+        QFETCH(QByteArray, pkexec);
+        QFETCH(QString, reason);
+        QFETCH(int, pkexecRuns);
+        FixtureHome fx(Table::Linux);
+        FakeTools tools;
+        addExtraInstallation(fx);
+        const QString folder = installation == "user" ? ".local/share/flatpak"
+                               : installation == "system" ? "/var/lib/flatpak"
+                                                          : kExtraInstallation;
+        const QString app = makeFlatpak(fx, "org.example.Atlas", 1000, true, "Atlas", folder);
+        fx.writeFile(".var/app/org.example.Atlas/data", 10);
+        const QString log = fx.path("/pkexec.log");
+        // flatpak refuses a user the computer's installations, as the system helper does.
+        tools.add("flatpak", QByteArray("[ \"$1\" = list ] && exit 0\n")
+                                 + (flatpakRefuses ? "if [ \"$ALLOWED\" != 1 ]; then\n"
+                                                     "  echo 'error: Flatpak system operation Uninstall not allowed for user' >&2\n"
+                                                     "  exit 1\nfi\n"
+                                                   : "")
+                                 + "rm -f '" + FileFacts::encode(app) + "/current' '" + FileFacts::encode(app)
+                                 + "/x86_64/stable/active'\n");
+        if (!pkexec.isEmpty())
+            tools.add("pkexec", "echo \"$*\" >> '" + FileFacts::encode(log) + "'\n" + pkexec);
+        // Where no pkexec is installed, none may be found elsewhere on PATH.
+        std::optional<EnvironmentValue> path;
+        if (pkexec.isEmpty())
+            path.emplace("PATH", FileFacts::encode(tools.binDir()));
+        const Engine::AppInfo listed = listedApp("org.example.Atlas", installation == "user" ? QString()
+                                                                      : installation == "system" ? QString("system")
+                                                                                                 : QString("system (extra)"));
+        QVERIFY(!listed.appURL.isEmpty());
+        RunBy engine(asRoot);
+        const auto found = engine.findResiduals(listed);
+        QCOMPARE(found.size(), 1);
+        const auto result = engine.uninstall(listed, found);
+        QCOMPARE(result.appRemoved, reason.isEmpty());
+        QCOMPARE(result.reason, reason.isEmpty() ? QString() : reason);
+        QCOMPARE(FileFacts::exists(fx.path(".var/app/org.example.Atlas")), !reason.isEmpty());
+        QCOMPARE(tools.runs("pkexec"), pkexecRuns);
+        if (pkexecRuns > 0) {
+            QFile file(log);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray option = installation == "system" ? "--system" : "--installation=extra";
+            QCOMPARE(file.readAll(), FileFacts::encode(tools.binDir()) + "/flatpak uninstall " + option
+                                         + " --app --noninteractive --assumeyes app/org.example.Atlas/x86_64/stable\n");
         }
     }
 

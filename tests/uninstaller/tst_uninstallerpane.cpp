@@ -49,6 +49,8 @@ struct Holds {
 class HeldUninstaller final : public Engine {
 public:
     explicit HeldUninstaller(std::shared_ptr<Holds> holds) : m_holds(std::move(holds)) {}
+    // Run by an ordinary user, whom the system asks for authorization.
+    bool runsAsRoot() const override { return false; }
     QList<AppInfo> installedApps(const CancelToken& cancel, const AppSink& sink) override
     {
         bool first = true;
@@ -429,22 +431,35 @@ private slots:
     void failedRemovalKeepsTheReview_data()
     {
         QTest::addColumn<QString>("app");
+        QTest::addColumn<QByteArray>("pkexec"); // its script
         QTest::addColumn<QString>("status");
         QTest::addRow("AppImage replaced after it was listed")
-            << "Notes" << "Could not remove Notes. Nothing was moved to the Trash. Changed since it was found.";
-        QTest::addRow("Flatpak refuses") << "Paint"
-                                         << "Could not remove Paint. Nothing was moved to the Trash. Flatpak could not "
-                                            "uninstall it.";
+            << "Notes" << QByteArray() << "Could not remove Notes. Nothing was moved to the Trash. Changed since it was found.";
+        QTest::addRow("Flatpak refuses, in its own words") << "Paint" << QByteArray()
+                                                           << "Could not remove Paint. Nothing was moved to the Trash. "
+                                                              "Flatpak could not uninstall it: Flatpak system operation "
+                                                              "Uninstall not allowed for user.";
+        QTest::addRow("the computer's Flatpak: the password dialog cancelled")
+            << "Globe" << QByteArray("exit 126")
+            << "Could not remove Globe. Nothing was moved to the Trash. The request for the password was cancelled.";
+        QTest::addRow("the computer's Flatpak: no authorization here")
+            << "Globe" << QByteArray("exit 127")
+            << "Could not remove Globe. Nothing was moved to the Trash. The system did not allow it.";
     }
     void failedRemovalKeepsTheReview()
     {
         QFETCH(QString, app);
+        QFETCH(QByteArray, pkexec);
         QFETCH(QString, status);
         Rig rig;
         FakeTools tools;
-        tools.add("flatpak", "exit 1");
+        tools.add("flatpak", "[ \"$1\" = list ] && exit 0\n"
+                             "echo 'error: Flatpak system operation Uninstall not allowed for user' >&2; exit 1");
+        tools.add("pkexec", pkexec);
         makeFlatpak(rig.fx, "org.example.Paint", 100, true, "Paint");
+        makeFlatpak(rig.fx, "org.example.Globe", 100, true, "Globe", "/var/lib/flatpak");
         rig.fx.writeFile(".cache/paint/x", 10);
+        rig.fx.writeFile(".var/app/org.example.Globe/x", 10);
         rig.pane->appear();
         QTRY_VERIFY(rig.loaded());
         rig.review(app);
@@ -457,8 +472,83 @@ private slots:
         QCOMPARE(rig.pane->statusLine(), status);
         QVERIFY(FileFacts::exists(rig.fx.path(".cache/notes/index")));
         QVERIFY(FileFacts::exists(rig.fx.path(".cache/paint/x")));
+        QVERIFY(FileFacts::exists(rig.fx.path(".var/app/org.example.Globe/x")));
         QCOMPARE(disk.size(), 0);
-        QCOMPARE(rig.coordinator.total("uninstaller")->items, 4);
+        QCOMPARE(rig.coordinator.total("uninstaller")->items, 5);
+        QCOMPARE(tools.runs("pkexec"), pkexec.isEmpty() ? 0 : 1);
+    }
+
+    // The Flatpaks of every installation are listed, each row naming its
+    // installation when it is not the user's, and so does the review.
+    void rowsNameTheirInstallation()
+    {
+        Rig rig;
+        rig.fx.writeText("/etc/flatpak/installations.d/extra.conf",
+                         "[Installation \"extra\"]\nPath=" + FileFacts::encode(rig.fx.path("/opt/extra")) + "\n");
+        makeFlatpak(rig.fx, "org.example.Globe", 1000, true, "Globe");
+        makeFlatpak(rig.fx, "org.example.Globe", 2000, true, "Globe", "/var/lib/flatpak");
+        makeFlatpak(rig.fx, "org.example.Globe", 3000, true, "Globe", "/opt/extra");
+        rig.fx.writeFile(".var/app/org.example.Globe/data", 10);
+        auto qml = loadPane(rig);
+        QVERIFY(qml);
+        QTRY_VERIFY(rig.loaded());
+        QStringList shown;
+        for (int row = 0; row < rig.pane->apps()->rowCount(); ++row) {
+            QTRY_VERIFY(rowItem(*qml, row));
+            const QModelIndex index = rig.pane->apps()->index(row);
+            if (rig.pane->apps()->data(index, UninstallerAppsModel::NameRole) == "Globe")
+                shown << rowItem(*qml, row)->property("appBundleID").toString();
+        }
+        QCOMPARE(shown, (QStringList{"org.example.Globe · system (extra)", "org.example.Globe · system", "org.example.Globe"}));
+        qml->savePng("uninstaller-installations");
+        rig.pane->selectApp(rig.rowOf("Globe"));
+        QTRY_VERIFY(!rig.pane->isFindingResiduals());
+        QCOMPARE(rig.pane->statusLine(), QString("0 leftovers found · org.example.Globe · system (extra)"));
+        // The user's data serves the other installs: it stays, and the review says so.
+        QCOMPARE(rig.pane->sharedNote(), QString("Other data Globe may use stays: it is shared with other programs or "
+                                                 "installations, or not provably its own."));
+    }
+
+    // An AppImage known by two names (a hard link) shows both in its review,
+    // since both go with it.
+    void reviewNamesEveryNameOfTheFile()
+    {
+        Rig rig;
+        QVERIFY(::link(FileFacts::encode(rig.fx.path("Applications/Notes-1.5.3-x86_64.AppImage")).constData(),
+                       FileFacts::encode(rig.fx.path(".local/bin/notes")).constData()) == 0);
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        QCOMPARE(appNames(*rig.pane), (QStringList{"Zoom", "Notes", "Sketch"}));
+        rig.review("Notes");
+        QCOMPARE(rig.pane->reviewPath(), QString("~/Applications/Notes-1.5.3-x86_64.AppImage and ~/.local/bin/notes"));
+    }
+
+    // A Flatpak app uninstalled elsewhere while its review is open: what the
+    // review found from its metadata (the places it was granted) goes as
+    // shown, and the app leaves the list.
+    void flatpakUninstalledElsewhereMeanwhile()
+    {
+        Rig rig;
+        const QString folder = makeFlatpak(rig.fx, "org.example.Paint", 100, true, "Paint", ".local/share/flatpak",
+                                           {"xdg-config/paint", "xdg-cache/paint"});
+        rig.fx.writeFile(".config/paint/a", 10);
+        rig.fx.writeFile(".cache/paint/b", 10);
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Paint");
+        QCOMPARE(rig.pane->leftovers()->rowCount(), 2);
+        rig.pane->toggleLeftover(rig.pane->leftovers()->rows().first().category == Engine::ResidualCategory::preferences ? 0 : 1);
+        QCOMPARE(rig.pane->selectedResiduals().size(), 2);
+        QVERIFY(QDir(folder).removeRecursively());
+        QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
+        rig.pane->uninstall();
+        QTRY_VERIFY(!rig.pane->isUninstalling());
+        QVERIFY(!rig.pane->isReviewing());
+        QCOMPARE(rig.pane->statusLine(), QString("Paint was already uninstalled · 2 leftovers moved to the Trash"));
+        QVERIFY(!appNames(*rig.pane).contains("Paint"));
+        QVERIFY(!FileFacts::exists(rig.fx.path(".config/paint")));
+        QVERIFY(!FileFacts::exists(rig.fx.path(".cache/paint")));
+        QCOMPARE(disk.size(), 1);
     }
 
     // A review opened by a click holds the focus in its pane, as one opened

@@ -95,6 +95,39 @@ QList<Row> guardRows()
           "/var/games", "/var/lib", "/var/local", "/var/lock", "/var/log", "/var/mail", "/var/opt", "/var/run",
           "/var/snap", "/var/spool", "/var/tmp", "/var/yp"}},
         {Key::homeUserTrees, {"/Users"}, {"/home", "/var/home"}},
+        // Keys, credentials and wallets of other programs (a cluster's
+        // config, a cloud account, a coin wallet, an IM account, a paired
+        // device's key). An app may be granted them; they are never its own.
+        {Key::guardKeyStores,
+         {"~/.ssh", "~/.gnupg", "~/.password-store", "~/.kube", "~/.minikube", "~/.azure", "~/.aws", "~/.terraform.d",
+          "~/.vagrant.d", "~/.android", "~/.m2", "~/.docker", "~/.electrum", "~/.netrc", "~/.git-credentials",
+          "~/Library/Application Support/Bitcoin"},
+         {"~/.ssh", "~/.gnupg", "~/.pki", "~/.password-store", "~/.local/share/keyrings", "~/.local/share/kwalletd",
+          "~/.gnome2", "~/.kube", "~/.minikube", "~/.azure", "~/.aws", "~/.config/gcloud", "~/.terraform.d",
+          "~/.vagrant.d", "~/.android", "~/.m2", "~/.docker", "~/.bitcoin", "~/.electrum", "~/.netrc",
+          "~/.git-credentials", "~/.config/gh", "~/.purple", "~/.config/kdeconnect", "~/.config/goa-1.0"}},
+        {Key::guardMailStores,
+         {"~/Library/Mail", "~/Library/Containers/com.apple.mail", "~/Library/Thunderbird"},
+         {"~/.thunderbird", "~/.mozilla-thunderbird", "~/.icedove", "~/.claws-mail", "~/.sylpheed-2.0", "~/.balsa",
+          "~/.mutt", "~/.local/share/local-mail", "~/.local/share/geary", "~/.local/share/evolution",
+          "~/.config/evolution", "~/.local/share/kmail2", "~/.local/share/akonadi", "~/.local/share/mail",
+          "~/.local/share/Maildir", "~/Maildir", "~/Mail", "~/mail", "~/.mail", "~/.maildir"}},
+        // What the desktop and every program share: themes, icons, fonts, the
+        // menus, the session's environment, toolkit and desktop settings,
+        // places and recent documents.
+        {Key::guardDesktopPlaces,
+         {"~/Library/Fonts", "~/Library/Input Methods", "~/Library/Keyboard Layouts"},
+         {"~/.themes", "~/.icons", "~/.fonts", "~/.fonts.conf", "~/.gtkrc-2.0", "~/.gtkrc", "~/.gnome", "~/.kde",
+          "~/.kde4", "~/.config/menus", "~/.local/share/desktop-directories", "~/.config/environment.d",
+          "~/.local/share/color-schemes", "~/.config/gtk-2.0", "~/.config/gtk-3.0", "~/.config/gtk-4.0",
+          "~/.config/Kvantum", "~/.config/qt5ct", "~/.config/qt6ct", "~/.config/xdg-desktop-portal",
+          "~/.local/share/plasma", "~/.local/share/user-places.xbel", "~/.config/kioslaverc", "~/.config/kcminputrc",
+          "~/.config/breezerc", "~/.config/plasmarc", "~/.config/khotkeysrc", "~/.config/klipperrc",
+          "~/.config/systemsettingsrc", "~/.config/kdeglobals", "~/.local/share/kxmlgui5",
+          "~/.local/share/RecentDocuments", "~/.local/share/recently-used.xbel", "~/.local/share/telepathy",
+          "~/.config/fontconfig", "~/.local/share/fonts", "~/.local/share/icons", "~/.local/share/themes",
+          "~/.local/share/mime", "~/.config/mimeapps.list", "~/.config/user-dirs.dirs", "~/.config/dconf",
+          "~/.config/pulse", "~/.config/pipewire", "~/.config/systemd", "~/.local/share/gnome-shell"}},
     };
 }
 

@@ -76,6 +76,17 @@ QList<Row> uninstallerRows()
         {Key::uninstallerPrograms, {}, {"$PATH"}},
         {Key::uninstallerFlatpakInstallations, {}, {"$XDG_DATA_HOME/flatpak", "$FLATPAK_SYSTEM_DIR"}},
         {Key::uninstallerFlatpakConfigs, {}, {"$FLATPAK_CONFIG_DIR/installations.d"}},
+        // Also searched for leftovers: only entries that run the app.
+        {Key::uninstallerAutostartEntries, {}, {"$XDG_CONFIG_HOME/autostart"}},
+        {Key::uninstallerFlatpakOverrides, {}, {"$XDG_DATA_HOME/flatpak/overrides"}},
+        // Where browsers look for the programs an extension may talk to: a
+        // manifest named by an app's id (<id>.json) is that app's.
+        {Key::uninstallerNativeMessagingHosts,
+         {},
+         {"~/.mozilla/native-messaging-hosts", "~/.librewolf/native-messaging-hosts",
+          "$XDG_CONFIG_HOME/google-chrome/NativeMessagingHosts", "$XDG_CONFIG_HOME/chromium/NativeMessagingHosts",
+          "$XDG_CONFIG_HOME/BraveSoftware/Brave-Browser/NativeMessagingHosts",
+          "$XDG_CONFIG_HOME/microsoft-edge/NativeMessagingHosts", "$XDG_CONFIG_HOME/vivaldi/NativeMessagingHosts"}},
     };
 }
 

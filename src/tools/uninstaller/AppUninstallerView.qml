@@ -156,7 +156,8 @@ Item {
                 FilterDivider {}
                 FilterLabel { text: pane.vm.reviewPath; textFormat: Text.PlainText }
             }
-            // Entries named after the app that an installed program shares
+            // Entries named after the app that an installed program shares,
+            // and places a Flatpak may use that are not provably its own,
             // are not offered; this line says so.
             Text {
                 objectName: "sharedNote"
@@ -166,6 +167,8 @@ Item {
                 visible: text.length > 0
                 text: pane.vm.sharedNote
                 textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 font: Fonts.text(12)
                 color: Theme.textSecondary
@@ -213,7 +216,7 @@ Item {
             required property var model
             width: ListView.view ? ListView.view.width : 0
             appName: model.name ?? ""
-            appBundleID: model.bundleID ?? ""
+            appBundleID: model.idText ?? ""
             bytes: model.appSize ?? 0
             iconImage: model.icon
             iconName: model.iconName ?? ""

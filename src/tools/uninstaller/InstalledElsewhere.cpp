@@ -24,7 +24,7 @@ QString InstalledElsewhere::foldedName(const QString& text)
 }
 
 InstalledElsewhere::InstalledElsewhere(const AppSources::Source& self, const Lists& lists)
-    : m_self(self), m_whole(lists.whole)
+    : m_self(self), m_whole(lists.whole), m_grantedPlaces(lists.grantedPlaces)
 {
     const bool hasFile = !isFlatpak(self) && self.entry != FileFacts::FileId{};
     for (const AppSources::Source& app : lists.apps) {
@@ -120,5 +120,14 @@ bool InstalledElsewhere::answers(const QString& name) const
     return std::any_of(forms.begin(), forms.end(), [this](const QString& form) {
         const auto it = m_words.constFind(foldedName(form));
         return it != m_words.constEnd() && anyOther(*it);
+    });
+}
+
+bool InstalledElsewhere::grantedElsewhere(const QString& path) const
+{
+    if (!m_whole)
+        return true;
+    return std::any_of(m_grantedPlaces.begin(), m_grantedPlaces.end(), [&path](const QString& place) {
+        return place == path || place.startsWith(path + QLatin1Char('/'));
     });
 }

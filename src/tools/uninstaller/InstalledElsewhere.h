@@ -19,6 +19,9 @@ public:
         QList<AppSources::InstalledFlatpak> flatpaks; // every Flatpak app of every installation
         QList<AppSources::Program> programs;  // what the system's packages installed
         QList<AppSources::Program> userEntries; // the user's own desktop entries
+        // The host places other installed Flatpaks (every installation) are
+        // granted, read-only ones too (AppSources::grantedPlaces).
+        QStringList grantedPlaces;
         // Every list was read to its end in time; otherwise whatever is named
         // after the app may belong to a program not read, and is held.
         bool whole = true;
@@ -50,6 +53,10 @@ public:
     // to "web browser"), all ignoring case. Always, while the lists were not
     // read whole.
     bool answers(const QString& name) const;
+    // Another installed Flatpak is granted the place at `path` or one inside
+    // it (it reads or writes there too). Always, while the lists were not
+    // read whole.
+    bool grantedElsewhere(const QString& path) const;
     // The text answers() compares: lower case, the pieces split at "-", "_",
     // "." and spaces joined by one space.
     static QString foldedName(const QString& text);
@@ -71,4 +78,5 @@ private:
     QHash<QString, QList<qsizetype>> m_words; // foldedName() of a word or a run of its pieces -> others
     QList<qsizetype> m_idHolders;
     QList<qsizetype> m_sandboxHolders;
+    QStringList m_grantedPlaces;
 };

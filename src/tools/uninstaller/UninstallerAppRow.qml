@@ -5,7 +5,8 @@ import QtQuick
 // name, its identifier and its size under the list's columns, and a chevron.
 // A click anywhere on the row opens it.
 //
-//   appName, appBundleID, bytes   what the row shows
+//   appName, appBundleID, bytes   what the row shows (the identifier with
+//                                 its installation when not the user's)
 //   iconImage, iconName           its icon (UninstallerAppIcon)
 //   columnWidths                  the three column widths (PaneKit.columnWidths)
 //   focused                       draws the keyboard focus ring

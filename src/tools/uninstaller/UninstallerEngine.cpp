@@ -13,9 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 std::atomic<qint64> g_flatpakTimeoutMs{120'000};
+// Long enough for someone to type a password in the desktop's dialog.
+std::atomic<qint64> g_authorizationTimeoutMs{600'000};
 std::atomic<qint64> g_installedListBoundMs{10'000};
 
 } // namespace
@@ -61,6 +65,18 @@ void UninstallerEngine::setFlatpakTimeout(std::chrono::milliseconds timeout)
 {
     g_flatpakTimeoutMs.store(timeout.count());
 }
+
+std::chrono::milliseconds UninstallerEngine::authorizationTimeout()
+{
+    return std::chrono::milliseconds(g_authorizationTimeoutMs.load());
+}
+
+void UninstallerEngine::setAuthorizationTimeout(std::chrono::milliseconds timeout)
+{
+    g_authorizationTimeoutMs.store(timeout.count());
+}
+
+bool UninstallerEngine::runsAsRoot() const { return ::geteuid() == 0; }
 
 std::chrono::milliseconds UninstallerEngine::installedListBound()
 {
@@ -148,7 +164,8 @@ bool UninstallerEngine::nameMatches(const QString& name, const QStringList& term
 
 AppSources::Source UninstallerEngine::source(const AppInfo& app)
 {
-    return {app.kind, app.appURL, app.bundleID, app.name, app.entry, app.iconName, app.installation};
+    return {app.kind, app.appURL, app.bundleID, app.name, app.entry, app.iconName, app.installation,
+            app.installationName, app.aliases};
 }
 
 bool UninstallerEngine::nameLess(const QString& a, const QString& b)
@@ -178,8 +195,9 @@ QList<UninstallerEngine::AppInfo> UninstallerEngine::installedApps(const CancelT
                 return;
             const AppSources::Source& source = sources[i];
             AppInfo& app = apps[size_t(i)];
-            app = AppInfo{QUuid::createUuid(), source.name, source.id, source.path, 0, source.kind, source.entry, {}, {},
-                          source.icon, {}, source.installation};
+            app = AppInfo{QUuid::createUuid(), source.name, source.id,   source.path,         0,
+                          source.kind,         source.entry, {},          {},                  source.icon,
+                          {},                  source.installation, source.installationName, source.aliases};
             const QString file = source.kind == AppKind::flatpak ? AppIcons::findFileWithin(source.icon, source.installation)
                                                                   : AppIcons::findFile(source.icon);
             if (!file.isEmpty())

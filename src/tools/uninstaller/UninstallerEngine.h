@@ -46,6 +46,10 @@ public:
         bool isFolder = false;
         bool isLink = false; // a link itself (an entry or a launcher), never what it leads to
         std::optional<ScannerEngine::ExpectedFacts> fileFacts; // a file's facts when found
+        // The app's own by what the review read of its metadata (a place it
+        // was granted): Uninstall removes it as such also once that metadata
+        // is gone (the app was removed meanwhile).
+        bool ownByMetadata = false;
         friend bool operator==(const ResidualFile&, const ResidualFile&) = default;
     };
 
@@ -62,6 +66,8 @@ public:
         QString iconName; // the Icon of its desktop entry, for the icon theme
         QImage icon;      // that icon read from its file; null when none was found
         QString installation; // a Flatpak app: the installation it is deployed in
+        QString installationName; // ... when it is not the user's: its name (AppSources::installationName)
+        QStringList aliases; // an AppImage: the other names of its file (hard links), removed with it
     };
 
     struct UninstallResult {
@@ -93,29 +99,45 @@ public:
     // locations, then listing order). Only leftovers the guard would let go.
     // An entry of the user's desktop entries (a link read through it) is the
     // app's, whatever its name, when it runs the app (AppSources::runs).
+    // So is the app's own autostart entry (Places::Key::uninstallerAutostartEntries).
+    // Linux, an app with a dotted id: the browsers' native messaging
+    // manifests named by it (<id>.json in the folders of
+    // Places::Key::uninstallerNativeMessagingHosts).
     // Linux, a Flatpak app: only what Flatpak gives it besides those
-    // entries: its sandbox (~/.var/app/<id>), and the places its deployed
-    // metadata grants it by name (AppSources::flatpakGrants); no other host
+    // entries: its sandbox (~/.var/app/<id>), the user's override file of
+    // its id (AppSources::userOverrideFile), and of the places its metadata
+    // and overrides grant it (AppSources::flatpakGrants) those that are also
+    // named for it (its id, its id's last piece or its name, as an AppImage's
+    // leftovers are named; a hidden one less its dot) and that nothing else
+    // answers to: a grant is a permission, not ownership. No other host
     // folder, whatever its name. Linux, an AppImage: the entries named after
     // it, and the links to its file in the folders of PATH in the home
     // (AppSources::homeLinksTo). Linux, none that another installed program
     // answers to (installedElsewhere(), read once per call, under one bound):
-    // the sandbox and the grants stay while another Flatpak install bears
-    // the app's id (another installation, as its folders or `flatpak list`
-    // say); another
-    // entry named by the id while any other install bears it; one named by a
-    // name (a grant too) while another app or program answers to that name or
-    // a piece of it, or the desktop keeps its own data under it
-    // (DeletionGuard::isDesktopComponent). When the lists could not be read
-    // whole in time, every entry named after the app but its sandbox stays.
-    // `sharedStays`, when given, is set to whether entries were held back so
-    // and none that was offered is named by a name only.
+    // the sandbox, the override file, the manifests and the grants stay
+    // while another Flatpak install bears the app's id (another
+    // installation, as its folders or `flatpak list` say; for an app that is
+    // no Flatpak, any other install of the id); a grant also while another installed
+    // Flatpak's metadata or overrides name that place or one inside it;
+    // another entry named by the id while any other install bears it; one
+    // named by a name (a grant too) while another app or program answers to
+    // that name or a piece of it, or the desktop keeps its own data under it
+    // (DeletionGuard::isDesktopComponent). Never what the guard refuses (key,
+    // credential, mail stores, the desktop's places, a folder holding a file
+    // it keeps) nor a folder that holds another mount. When the lists could
+    // not be read whole in time, every entry named after the app but its
+    // sandbox stays. `sharedStays`, when given, is set to whether a granted
+    // place stays, or entries were held back by name and none that was
+    // offered is named by a name only.
     virtual QList<ResidualFile> findResiduals(const AppInfo& app, bool* sharedStays = nullptr);
     // Removes the app first: a Flatpak app by `flatpak uninstall` of each of
-    // its deployed refs, named in full; anything else to the Trash. Only when
-    // it went, or was gone already (nothing at its path, or no Flatpak
-    // deployment left), each given leftover in order (guard, then the
-    // Trash). An app that stays leaves every leftover alone.
+    // its deployed refs, named in full, with its installation's option (an
+    // installation other than the user's asks the desktop's authorization
+    // through pkexec when flatpak alone is not allowed); an AppImage with
+    // its aliases, anything else to the Trash. Only when it went, or was gone
+    // already (nothing at its path, or no Flatpak deployment left), each
+    // given leftover in order (guard, then the Trash). An app that stays
+    // leaves every leftover alone.
     virtual UninstallResult uninstall(const AppInfo& app, const QList<ResidualFile>& residuals);
 
     // The logical size below `path` (FolderWalk's logical mode: packages
@@ -141,9 +163,12 @@ public:
     // Name order of installedApps().
     static bool nameLess(const QString& a, const QString& b);
 
-    // The bound on one run of the Flatpak command; tests shorten it.
+    // The bound on one run of the Flatpak command; tests shorten it. One
+    // that waits for the desktop's authorization has the longer one.
     static std::chrono::milliseconds flatpakTimeout();
     static void setFlatpakTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds authorizationTimeout();
+    static void setAuthorizationTimeout(std::chrono::milliseconds timeout);
     // The bounds on reading what else is installed (the Flatpak list, the
     // system's programs and the user's desktop entries, all within one
     // bound): its time, which tests shorten, and how many it takes.
@@ -160,6 +185,9 @@ protected:
     // (AppSources::installedFlatpaks, within `deadline`; `whole` cleared when
     // that list was cut short); tests give their own.
     virtual QList<AppSources::InstalledFlatpak> installedFlatpaks(const QDeadlineTimer& deadline, bool* whole);
+    // Whether this process runs as root (which needs no authorization to
+    // change the computer's installations); tests answer otherwise.
+    virtual bool runsAsRoot() const;
 
 private:
     // What the other installed apps and programs answer to, read now.
@@ -168,8 +196,9 @@ private:
     // user's entries folder and start the app now (read again).
     static QStringList ownEntries(const AppInfo& app, const QList<ResidualFile>& leftovers);
     // The paths of the given leftovers that are the app's by what the system
-    // says (read again now): what its Flatpak metadata grants, links on PATH
-    // that lead to its file.
+    // says: what the review read of its Flatpak metadata (ownByMetadata),
+    // files named by its id (its override file, its manifests) and links on
+    // PATH that lead to its file (read again now).
     static QStringList ownPaths(const AppInfo& app, const QList<ResidualFile>& leftovers);
     // What removeApp() did.
     enum class AppRemoval { removed, wasGone, stayed };

@@ -29,6 +29,8 @@ QVariant UninstallerAppsModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(app.icon);
     case IconNameRole:
         return app.iconName;
+    case IdTextRole:
+        return idText(app);
     default:
         return {};
     }
@@ -36,8 +38,13 @@ QVariant UninstallerAppsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> UninstallerAppsModel::roleNames() const
 {
-    return {{NameRole, "name"}, {BundleIDRole, "bundleID"}, {AppSizeRole, "appSize"},
-            {PathRole, "path"}, {IconRole, "icon"},         {IconNameRole, "iconName"}};
+    return {{NameRole, "name"}, {BundleIDRole, "bundleID"}, {AppSizeRole, "appSize"}, {PathRole, "path"},
+            {IconRole, "icon"}, {IconNameRole, "iconName"}, {IdTextRole, "idText"}};
+}
+
+QString UninstallerAppsModel::idText(const AppInfo& app)
+{
+    return app.installationName.isEmpty() ? app.bundleID : app.bundleID + QStringLiteral(" \u00B7 ") + app.installationName;
 }
 
 bool UninstallerAppsModel::passes(const QString& name, const QString& search)

@@ -15,7 +15,7 @@ class UninstallerAppsModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Made by UninstallerPaneModel")
 public:
-    enum Role { NameRole = Qt::UserRole + 1, BundleIDRole, AppSizeRole, PathRole, IconRole, IconNameRole };
+    enum Role { NameRole = Qt::UserRole + 1, BundleIDRole, AppSizeRole, PathRole, IconRole, IconNameRole, IdTextRole };
     using AppInfo = UninstallerEngine::AppInfo;
 
     explicit UninstallerAppsModel(QObject* parent = nullptr);
@@ -31,6 +31,9 @@ public:
 
     // Whether `search` lets `name` through: empty, or contained ignoring case.
     static bool passes(const QString& name, const QString& search);
+    // The app's identifier as a row shows it: with the installation it is
+    // in when that is not the user's ("org.example.App · system").
+    static QString idText(const AppInfo& app);
 
 private:
     QList<AppInfo> m_rows;

@@ -75,7 +75,7 @@ QString UninstallerPaneModel::statusLine() const
         if (!m_reviewNote.isEmpty())
             return m_reviewNote;
         return Texts::counted(m_residuals.size(), QStringLiteral("leftover"), QStringLiteral("leftovers"))
-               + QStringLiteral(" found · ") + m_selectedApp->bundleID;
+               + QStringLiteral(" found · ") + UninstallerAppsModel::idText(*m_selectedApp);
     }
     if (m_isLoading)
         return PlatformWords::uninstallerReadingStatus();
@@ -147,7 +147,13 @@ QString UninstallerPaneModel::placeholderDetail() const
 
 QString UninstallerPaneModel::reviewPath() const
 {
-    return m_selectedApp ? Texts::tildePath(m_selectedApp->appURL) : QString();
+    if (!m_selectedApp)
+        return {};
+    // An AppImage's other names go with it: each is shown.
+    QStringList paths{Texts::tildePath(m_selectedApp->appURL)};
+    for (const QString& alias : m_selectedApp->aliases)
+        paths << Texts::tildePath(alias);
+    return paths.join(QStringLiteral(" and "));
 }
 
 QVariantList UninstallerPaneModel::columns() const
@@ -196,6 +202,12 @@ QString UninstallerPaneModel::sharedNote() const
 {
     if (!m_selectedApp || m_isFindingResiduals || !m_sharedStays)
         return {};
+    // A Flatpak app may also have been granted places that are not provably
+    // its own (another program's, the desktop's, or not named for it).
+    if (m_selectedApp->kind == AppSources::Kind::flatpak)
+        return QStringLiteral("Other data ") + m_selectedApp->name
+               + QStringLiteral(" may use stays: it is shared with other programs or installations, or not provably "
+                                "its own.");
     return QStringLiteral("Other data named after ") + m_selectedApp->name
            + QStringLiteral(" is shared with an installed program and stays.");
 }

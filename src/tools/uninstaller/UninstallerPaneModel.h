@@ -99,6 +99,7 @@ public:
     QString placeholderDetail() const;
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
+    // Where the reviewed app lies ("~" for the home), each of its names.
     QString reviewPath() const;
     // The reviewed app's icon image and Icon name (empty without a review).
     QImage reviewIcon() const { return m_selectedApp ? m_selectedApp->icon : QImage(); }
@@ -109,7 +110,8 @@ public:
     QString buttonTitle() const;
     // One line in the review when the search held back entries named after
     // the app because an installed program shares them, and offered none
-    // named by a name only; empty otherwise.
+    // named by a name only, or held back places a Flatpak app is granted;
+    // empty otherwise.
     QString sharedNote() const;
     bool isShown() const { return m_shown; }
     // The pane became the shown tool (sectionChanged) or stopped being it.

@@ -5,8 +5,12 @@
 #include "platform/ChildProcess.h"
 #include "platform/FolderListing.h"
 #include "platform/Places.h"
+#include "platform/Texts.h"
 
 #include <QDir>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -21,19 +25,13 @@ bool stillListed(const QString& path, const FileFacts::FileId& entry, bool isFol
 }
 
 
-// The option of `flatpak uninstall` that names the app's installation.
-QString installationOption(const QString& installation)
+// Flatpak's answer when the system would not let this user change an
+// installation without the desktop's authorization (the system helper's
+// refusal, which flatpak does not translate).
+bool authorizationRefused(const QByteArray& output)
 {
-    for (const AppSources::Installation& known : AppSources::flatpakInstallations()) {
-        if (known.path != installation)
-            continue;
-        if (known.id == QLatin1String("user"))
-            return QStringLiteral("--user");
-        if (known.id == QLatin1String("default"))
-            return QStringLiteral("--system");
-        return QStringLiteral("--installation=") + known.id;
-    }
-    return QStringLiteral("--user");
+    return output.contains("not allowed for user") || output.contains("AccessDenied")
+           || output.contains("NotAuthorized");
 }
 
 // A process runs the file at `path` (its executable is that file).
@@ -54,29 +52,71 @@ bool isRunning(const QString& path)
 
 const QString kChanged = QStringLiteral("Changed since it was found.");
 
+// Why flatpak failed, in its own words: the last line it wrote, less an
+// "error:" in front; empty when that is no readable text.
+QString flatpakSays(const QByteArray& output)
+{
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    QString last = QString::fromUtf8(lines.last()).simplified();
+    if (last.startsWith(QLatin1String("error:"), Qt::CaseInsensitive))
+        last = last.mid(6).trimmed();
+    const bool readable = std::all_of(last.cbegin(), last.cend(), [](QChar c) { return c.isPrint(); });
+    return readable && last.size() <= 300 ? last : QString();
+}
+
+// "Flatpak could not uninstall it.", with flatpak's reason when it gave one.
+QString couldNotUninstall(const QByteArray& output)
+{
+    const QString why = flatpakSays(output);
+    if (why.isEmpty())
+        return QStringLiteral("Flatpak could not uninstall it.");
+    return QStringLiteral("Flatpak could not uninstall it: ") + why + (why.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+}
+
 } // namespace
 
 std::optional<QString> UninstallerEngine::removeFlatpak(const AppInfo& app)
 {
     if (!AppSources::isFlatpakId(app.bundleID))
         return QStringLiteral("Not a Flatpak app id.");
+    const std::optional<AppSources::Installation> installation = AppSources::installationAt(app.installation);
+    if (!installation)
+        return QStringLiteral("Its Flatpak installation is no longer known.");
     // Each deployed branch named in full: with two branches the id alone
     // makes flatpak ask which one, and fail when it cannot ask.
     QStringList refs = AppSources::flatpakRefs(source(app));
     if (refs.isEmpty())
         refs << app.bundleID;
-    const ChildProcess::Result run = ChildProcess::run(
-        QStringLiteral("flatpak"),
-        QStringList{QStringLiteral("uninstall"), installationOption(app.installation), QStringLiteral("--app"),
-                    QStringLiteral("--noninteractive"), QStringLiteral("--assumeyes")}
-            + refs,
-        flatpakTimeout());
+    const QStringList arguments = QStringList{QStringLiteral("uninstall"), AppSources::installationOption(*installation),
+                                              QStringLiteral("--app"), QStringLiteral("--noninteractive"),
+                                              QStringLiteral("--assumeyes")}
+                                  + refs;
+    ChildProcess::Result run =
+        ChildProcess::run(QStringLiteral("flatpak"), arguments, flatpakTimeout(), ChildProcess::Errors::withOutput);
     if (!run.started)
         return QStringLiteral("Flatpak could not be started.");
     if (run.timedOut)
         return QStringLiteral("Flatpak did not finish in time.");
-    if (run.exitCode != 0)
-        return QStringLiteral("Flatpak could not uninstall it.");
+    if (run.exitCode != 0) {
+        // The computer's installations: where this user may not change one
+        // unasked, the desktop asks for the administrator's password
+        // (flatpak asks nobody when it cannot prompt on a terminal).
+        if (installation->id == QLatin1String("user") || runsAsRoot() || !authorizationRefused(run.output))
+            return couldNotUninstall(run.output);
+        const QString flatpak = QStandardPaths::findExecutable(QStringLiteral("flatpak"));
+        run = ChildProcess::run(QStringLiteral("pkexec"), QStringList{flatpak} + arguments, authorizationTimeout(),
+                                ChildProcess::Errors::withOutput);
+        if (!run.started)
+            return QStringLiteral("The system cannot ask for the password it needs here (pkexec is missing).");
+        if (run.timedOut)
+            return QStringLiteral("The password was not given in time.");
+        if (run.exitCode == 126)
+            return QStringLiteral("The request for the password was cancelled.");
+        if (run.exitCode == 127)
+            return QStringLiteral("The system did not allow it.");
+        if (run.exitCode != 0)
+            return couldNotUninstall(run.output);
+    }
     // An exit status of 0 is not proof: the app is gone when no deployment is.
     if (AppSources::isDeployed(source(app)))
         return QStringLiteral("Flatpak left the app installed.");
@@ -104,8 +144,24 @@ UninstallerEngine::AppRemoval UninstallerEngine::removeApp(const AppInfo& app, S
     if (app.kind == AppKind::appImage) {
         if (!app.fileFacts)
             return stays(kChanged);
-        if (isRunning(app.appURL))
-            return stays(QStringLiteral("It is running."));
+        // Its other names that still are this file (hard links); one that
+        // became another file is not the app any more.
+        QStringList aliases;
+        for (const QString& alias : app.aliases) {
+            if (stillListed(alias, app.entry, false))
+                aliases << alias;
+        }
+        for (const QString& name : QStringList{app.appURL} + aliases) {
+            if (isRunning(name))
+                return stays(QStringLiteral("It is running."));
+        }
+        // The other names first: the app is gone once its listed name went.
+        for (const QString& alias : std::as_const(aliases)) {
+            const ScannerEngine::PickedFile file{alias, alias.section(QLatin1Char('/'), -1), 0, app.fileFacts, std::nullopt};
+            const ScannerEngine::PickedResult moved = remover.trashURL(file);
+            if (!moved.moved)
+                return stays(Texts::tildePath(alias) + QStringLiteral(": ") + moved.reason);
+        }
     }
     ScannerEngine::PickedFile file{app.appURL, app.name, app.appSize, app.fileFacts, std::nullopt};
     const ScannerEngine::PickedResult result = remover.trashURL(file);
