@@ -636,25 +636,45 @@ bool removeForGood(const QString& trashedPath, int* error, qint64* removed)
     return FileOps::removeForGood(trashedPath, error, removed);
 }
 
+Layout findLayout()
+{
+    Layout layout;
+    QSet<QByteArray> seen;
+    struct stat st {};
+    if (::stat(FileFacts::encode(homeTrashPath()).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        layout.home = homeTrashPath();
+        seen.insert(QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)));
+    }
+    const TrashPlaces::Found found = TrashPlaces::lookForTrashes(TrashPlaces::volumes());
+    for (const TrashPlaces::Trashes& volume : found.volumes) {
+        VolumeTrashes held{volume.volume.top, volume.volume.key, {}};
+        for (qsizetype i = 0; i < volume.roots.size(); ++i) {
+            if (!seen.contains(volume.identities[i])) {
+                seen.insert(volume.identities[i]);
+                held.roots << volume.roots[i];
+            }
+        }
+        if (!held.roots.isEmpty())
+            layout.volumes << held;
+    }
+    layout.silent = found.silentTops;
+    return layout;
+}
+
+QStringList Layout::roots() const
+{
+    QStringList out;
+    if (!home.isEmpty())
+        out << home;
+    for (const VolumeTrashes& volume : volumes)
+        out += volume.roots;
+    return out;
+}
+
 Roots findRoots()
 {
-    Roots found;
-    QSet<std::pair<quint64, quint64>> seen;
-    const auto add = [&](const QString& root) {
-        struct stat st {};
-        if (::stat(FileFacts::encode(root).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return;
-        if (seen.contains({quint64(st.st_dev), quint64(st.st_ino)}))
-            return;
-        seen.insert({quint64(st.st_dev), quint64(st.st_ino)});
-        found.roots << root;
-    };
-    add(homeTrashPath());
-    const TrashPlaces::Found volumes = TrashPlaces::lookForTrashes(TrashPlaces::volumes());
-    for (const QString& root : volumes.trashes)
-        add(root);
-    found.silentVolumes = volumes.silent;
-    return found;
+    const Layout layout = findLayout();
+    return {layout.roots(), int(layout.silent.size())};
 }
 
 QStringList trashRoots() { return findRoots().roots; }

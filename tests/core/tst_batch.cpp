@@ -447,8 +447,9 @@ private slots:
         qint64 expected = 0;
         const QStringList children = namesIn(fx.trashFiles());
         QCOMPARE(children.size(), 5);
+        // As the Trash's figures count them: the hidden file inside the folder too.
         for (const QString& name : children)
-            expected += ScannerEngine::allocatedSize(fx.trashFiles() + "/" + name);
+            expected += ScannerEngine::trashEntrySizes({fx.trashFiles() + "/" + name}).value(0);
         QVERIFY(expected > 0);
 
         ScannerEngine engine;

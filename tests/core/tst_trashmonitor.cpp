@@ -51,7 +51,7 @@ struct GatedMeasurer {
     ~GatedMeasurer() { gate.release(100); }
     TrashMonitor::Measurer fn()
     {
-        return [this](const QStringList&, const CancelToken&) {
+        return [this](const QStringList&, const CancelToken&, std::atomic<qint64>*) {
             ++calls;
             gate.acquire();
             return result;
@@ -284,7 +284,11 @@ private slots:
             const int n = ++readings;
             if (n == 1)
                 gate.acquire();
-            TrashMonitor::Reading reading{QByteArray::number(n), QStringList(), n == 1 ? 5 : 1};
+            TrashMonitor::Reading reading;
+            reading.homeStamp = QByteArray::number(n);
+            reading.homeEntries = QStringList();
+            for (int i = 0; i < (n == 1 ? 5 : 1); ++i)
+                reading.silent << QStringLiteral("/media/v%1").arg(i);
             return reading;
         });
         QSignalSpy silent(&monitor, &TrashMonitor::silentVolumesChanged);
@@ -421,9 +425,9 @@ private slots:
 
         const std::optional<QStringList> entries = Trash::entries();
         QVERIFY(entries);
-        qint64 expected = 0;
-        for (const QString& entry : *entries)
-            expected += ScannerEngine::allocatedSize(entry);
+        // What the row showed is what goes: hidden files inside folders too.
+        const qint64 expected = TrashMonitor::totalAllocatedSize(*entries);
+        QCOMPARE(monitor.bytes(), expected);
         QList<qint64> totals;
         connect(&monitor, &TrashMonitor::emptyProgressChanged, this, [&] {
             if (monitor.hasEmptyProgress())
