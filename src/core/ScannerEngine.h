@@ -270,7 +270,9 @@ public:
     // errno value of a failed removal or move: ELOOP "a folder on its path is
     // a link", EXDEV "part of it lies on another volume" (it is or holds a
     // mount point), EROFS "its volume is read-only", the Trash's own errors
-    // (Trash::isTrashError and the others) in words, else the system's text.
+    // (Trash::isTrashError and the others), a missing permission, an entry in
+    // use, added to or gone meanwhile, a full volume, a volume that does not
+    // answer, in words; else the system's text.
     // The removers of every tool say their refusals with these.
     static QString notRemovedReason(int error);
     static QString notMovedReason(int error);

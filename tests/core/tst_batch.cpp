@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(byUrl.size(), 5);
         QCOMPARE(byUrl.value(moved), (ScannerEngine::PickedResult{moved, 10, true, {}}));
         QCOMPARE(byUrl.value(refused).reason, QStringLiteral("~/b.mov is too broad to delete safely."));
-        QCOMPARE(byUrl.value(vanished).reason, "Could not be moved: " + qt_error_string(ENOENT));
+        QCOMPARE(byUrl.value(vanished).reason, QStringLiteral("Could not be moved: it is no longer there"));
         QCOMPARE(byUrl.value(changed).reason, QStringLiteral("Changed since it was found."));
         QCOMPARE(byUrl.value(personal).reason, QStringLiteral("~/Documents holds your own files, not junk."));
         for (const QString& url : {refused, vanished, changed, personal}) {

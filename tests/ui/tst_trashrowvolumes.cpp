@@ -37,8 +37,8 @@ private slots:
     }
 
     // While the look at a volume that never answers runs, the row takes a
-    // click; then it shows the Trash it could read and a line saying that
-    // volumes did not answer, which goes once they all answer.
+    // click; then it shows the Trash it could read and lines naming the
+    // volume that did not answer, which go once they all answer.
     void rowAnswersWhileAVolumeDoesNot()
     {
         ShellRig rig;
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(settled(*rig.trash));
         QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("1 MB · 1 item"));
         QVERIFY(note->isVisible());
-        QCOMPARE(note->property("text").toString(), QStringLiteral("Some volumes did not answer"));
+        QCOMPARE(note->property("text").toString(), rig.home.path("/media/backup") + " did not answer and was left out");
         QVERIFY(!note->property("truncated").toBool());
         qml.savePng("trashrow-volumes-did-not-answer");
 
