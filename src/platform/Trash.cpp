@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QReadWriteLock>
+#include <QSet>
 
 #include <atomic>
 #include <cerrno>
@@ -409,6 +410,12 @@ bool expunge(const Place& place, const QString& path, int* error, qint64* remove
         }
     }
     const int parent = inner ? inner.get() : files.get();
+    // A mount point the mount table names is not looked at: its volume may
+    // not answer. It is not taken either.
+    if (Mounts::namedInTable(parent, name.constData())) {
+        *error = EXDEV;
+        return false;
+    }
     struct stat st {};
     if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         *error = errno;
