@@ -130,9 +130,9 @@ std::vector<bool> each(const QList<QByteArray>& keys, const std::function<void(q
             run->skipped[i] = hangingLooks().contains(keys[qsizetype(i)]);
     }
     // Looked at often enough to find a hung look within a quarter of the
-    // bound past it; woken early when the looks are over.
+    // bound past it, and a stop soon; woken early when the looks are over.
     const std::chrono::milliseconds limit = bound();
-    const auto tick = std::max(std::chrono::milliseconds(10), limit / 4);
+    const auto tick = std::clamp(limit / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(250));
     std::unique_lock lock(run->mutex);
     for (;;) {
         const bool stopped = stop && stop();

@@ -47,8 +47,8 @@ private:
 // it must own what it uses, and its pulse lives as long as it runs. Returns,
 // per volume in the order given, whether it answered: its look ended before
 // the bound passed without a move of its pulse. A volume whose earlier look
-// still hangs is not looked at and did not answer. Once `stop` (looked at a
-// few times per bound) answers true, the call returns at once: looks under
+// still hangs is not looked at and did not answer. Once `stop` (looked at
+// every quarter of a second at most) answers true, the call returns at once: looks under
 // way are left out as if they hung, the others are not started.
 std::vector<bool> each(const QList<QByteArray>& keys, const std::function<void(qsizetype, Pulse&)>& look,
                        const std::function<bool()>& stop = {});

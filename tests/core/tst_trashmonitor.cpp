@@ -92,6 +92,13 @@ private slots:
         CancelToken cancelled;
         cancelled.cancel();
         QCOMPARE(TrashMonitor::totalAllocatedSize({folder, file}, cancelled), 0);
+
+        // Two trashed entries that are hard links of one file count it once.
+        const QString twice = fx.writeFile(inTrash("twice.bin"), 70'000);
+        const QString again = fx.path(inTrash("twice 2.bin"));
+        QCOMPARE(::link(QFile::encodeName(twice).constData(), QFile::encodeName(again).constData()), 0);
+        QCOMPARE(TrashMonitor::totalAllocatedSize({twice, again}), allocated(twice));
+        QCOMPARE(TrashMonitor::totalAllocatedSize({file, twice, again}), allocated(file) + allocated(twice));
     }
 
     void measuresTheTrashOffTheMainThread()
@@ -170,6 +177,67 @@ private slots:
         monitor.refresh(false);
         QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 3);
+    }
+
+    // A forced refresh lists whatever the stamp and keeps the stamp it
+    // listed under: an unforced one after it with that stamp lists nothing.
+    void unforcedRefreshAfterAForcedOne()
+    {
+        FixtureHome fx;
+        fx.writeFile(inTrash("a.bin"), 1000);
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
+        QCOMPARE(monitor.itemCount(), 1);
+
+        fx.writeFile(inTrash("b.bin"), 1000);
+        stampTrash(fx, 1);
+        monitor.refresh(true);
+        QVERIFY(settled(monitor));
+        QCOMPARE(monitor.itemCount(), 2);
+
+        fx.writeFile(inTrash("c.bin"), 1000);
+        stampTrash(fx, 1); // the stamp the forced refresh listed under
+        monitor.refresh(false);
+        QVERIFY(settled(monitor));
+        QCOMPARE(monitor.itemCount(), 2);
+    }
+
+    // The Trash becoming unreadable, or readable again, changes no date of
+    // its folder: an unforced refresh still sees it, and says so.
+    void readabilityChangeWithAnUnchangedStamp()
+    {
+        FixtureHome fx;
+        fx.writeFile(inTrash("a.bin"), 10'000);
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
+        QVERIFY(monitor.isReadable());
+        QCOMPARE(monitor.itemCount(), 1);
+        const qint64 bytes = monitor.bytes();
+
+        // The listing now fails, under the very same stamp.
+        const QString files = fx.trashFiles();
+        QVERIFY(QDir().rename(files, files + ".away"));
+        fx.writeText(".local/share/Trash/files", "not a folder");
+        stampTrash(fx, 0);
+        QSignalSpy readable(&monitor, &TrashMonitor::isReadableChanged);
+        monitor.refresh(false);
+        QVERIFY(settled(monitor));
+        QCOMPARE(readable.count(), 1);
+        QVERIFY(!monitor.isReadable());
+        QCOMPARE(monitor.itemCount(), 0);
+        QCOMPARE(monitor.bytes(), bytes);
+
+        QVERIFY(QFile::remove(files));
+        QVERIFY(QDir().rename(files + ".away", files));
+        stampTrash(fx, 0);
+        monitor.refresh(false);
+        QVERIFY(settled(monitor));
+        QCOMPARE(readable.count(), 2);
+        QVERIFY(monitor.isReadable());
+        QCOMPARE(monitor.itemCount(), 1);
+        QCOMPARE(monitor.bytes(), bytes);
     }
 
     // Every trash of the user counts: the home trash and those on mounted
