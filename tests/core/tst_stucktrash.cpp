@@ -113,17 +113,26 @@ private slots:
         QCOMPARE(monitor.itemCount(), 2);
     }
 
-    // Emptying ends beside the volume: the home Trash goes whole, the volume
-    // is named in the outcome, and its trash keeps both items.
+    // Emptying ends beside the volume, wherever in its trash the look hangs
+    // (an entry measured, the sweep of what an earlier emptying left): the
+    // home Trash goes whole, the volume is named in the outcome, and the
+    // Trash takes new items meanwhile (no lock stays held by the hung look).
+    void emptyingEmptiesTheHomeTrash_data()
+    {
+        QTest::addColumn<QByteArray>("stuck"); // below the volume's trash
+        QTest::addRow("an entry of its files folder") << QByteArray("files/stuck.bin");
+        QTest::addRow("its folder of earlier removals") << QByteArray("expunged");
+    }
     void emptyingEmptiesTheHomeTrash()
     {
+        QFETCH(QByteArray, stuck);
         FixtureHome fx(Places::Table::Linux);
         QVERIFY(Trash::moveToTrash(fx.writeFile("Documents/a.bin", 30'000)));
         QVERIFY(Trash::moveToTrash(fx.writeFile("Documents/b.bin", 20'000)));
         const qint64 homeBytes = TrashMonitor::totalAllocatedSize(*Trash::entries());
         StuckVolume volume;
         const QString top = fx.makeDir("/media/share");
-        QVERIFY2(volume.mount(top, stuckTrash(), stuckEntry()), strerror(errno));
+        QVERIFY2(volume.mount(top, stuckTrash(), {".Trash-" + uid().toUtf8() + '/' + stuck}), strerror(errno));
 
         ScannerEngine::EmptyOutcome outcome;
         QList<ScannerEngine::DeletionProgress> reports;
@@ -138,6 +147,10 @@ private slots:
         QCOMPARE(reports.last().total, qint64(2));
         QCOMPARE(reports.last().freed, homeBytes);
         QCOMPARE(VolumeLooks::hanging(), 1);
+        std::optional<QString> moved;
+        QVERIFY(ends([&] { moved = Trash::moveToTrash(fx.writeFile("Documents/c.bin", 10'000)); }));
+        QVERIFY(moved);
+        QVERIFY(ends([&] { QVERIFY(Trash::removeForGood(*moved)); }));
 
         // Through the monitor, as the Trash row empties: the volume's hung
         // look is not joined by another, and the report names it.
