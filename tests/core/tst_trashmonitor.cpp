@@ -13,6 +13,8 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -450,6 +452,49 @@ private slots:
         QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 0);
         QCOMPARE(monitor.bytes(), 0);
+    }
+
+    // What an emptying left is kept to be told: the items that stayed (the
+    // first with its reason) and the volumes left out; it holds while the
+    // Trash stays as the emptying left it, goes once the Trash changes, and
+    // an emptying that leaves nothing keeps nothing.
+    void emptyReportHoldsUntilTheTrashChanges()
+    {
+        FixtureHome fx;
+        fx.writeFile(inTrash("a.bin"), 5000);
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
+        ScannerEngine::DeletionOutcome stayed{0, fx.path(inTrash("a.bin")), std::nullopt,
+                                              ScannerEngine::notRemovedReason(EACCES), ScannerEngine::Fate::kept};
+        monitor.setEmptyWork([stayed](const ScannerEngine::ProgressSink&, const CancelToken&) {
+            return ScannerEngine::EmptyOutcome{0, {stayed, stayed}, {"/media/backup"}};
+        });
+        QSignalSpy reported(&monitor, &TrashMonitor::emptyReportChanged);
+        QCOMPARE(QCoro::waitFor(monitor.empty()), 0);
+        QVERIFY(monitor.hasEmptyReport());
+        QCOMPARE(*monitor.emptyReport(),
+                 (TrashMonitor::EmptyReport{2, "a.bin", "Could not be removed: you may not change the folder it lies in",
+                                            {"/media/backup"}}));
+        QVERIFY(settled(monitor));
+        monitor.refresh(true); // read again, nothing changed
+        QVERIFY(settled(monitor));
+        QVERIFY(monitor.hasEmptyReport());
+        QCOMPARE(reported.count(), 1);
+
+        fx.writeFile(inTrash("b.bin"), 5000);
+        stampTrash(fx, 1);
+        monitor.refresh(false);
+        QVERIFY(settled(monitor));
+        QVERIFY(!monitor.hasEmptyReport());
+        QCOMPARE(reported.count(), 2);
+
+        monitor.setEmptyWork([](const ScannerEngine::ProgressSink&, const CancelToken&) {
+            return ScannerEngine::EmptyOutcome{4096, {}, {}};
+        });
+        QCOMPARE(QCoro::waitFor(monitor.empty()), 4096);
+        QVERIFY(!monitor.hasEmptyReport());
+        QCOMPARE(reported.count(), 2);
     }
 
     void emptyWhileEmptyingReturnsZero()
