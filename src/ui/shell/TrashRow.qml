@@ -120,7 +120,7 @@ T.AbstractButton {
             color: Theme.textSubtitle
             wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 4
+            maximumLineCount: 6
             Layout.fillWidth: true
             Layout.leftMargin: 18 + 9
         }
