@@ -326,7 +326,7 @@ public:
     // Removes for good every entry of every trash of the user (the home trash
     // and those on mounted volumes, Trash::findLayout), hidden ones included,
     // each with its record, then the records left without an item. Each entry
-    // is measured (TrashMonitor::entrySizes: a mount point in the home trash
+    // is measured (trashEntrySizes(): a mount point in the home trash
     // is not looked at) before the first removal; `total` of the progress is
     // every entry of the trashes that answered. The home trash is emptied
     // here; each volume's trash is listed, measured and emptied in looks under
