@@ -22,8 +22,8 @@ struct Facts {
     bool isReadable = true;
     bool isMeasuring = false;
     bool isRestoring = false; // items of a clean are being put back
-    QStringList leftOutVolumes; // top folders of the volumes whose trashes were left out: they did not answer
-    std::optional<TrashMonitor::EmptyReport> emptyReport; // what the last emptying left
+    QStringList leftOutVolumes {}; // top folders of the volumes whose trashes were left out: they did not answer
+    std::optional<TrashMonitor::EmptyReport> emptyReport {}; // what the last emptying left
 };
 
 // The monitor has not read the Trash yet: it measures without having
