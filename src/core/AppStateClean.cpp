@@ -148,8 +148,8 @@ AppState::CleanSummary AppState::summarize(const QList<ScannerEngine::DeletionOu
     }
     CleanSummary summary;
     for (const ScannerEngine::DeletionOutcome& outcome : outcomes) {
-        if (outcome.reclaimed < 1)
-            continue; // refused or failed: the item stays
+        if (outcome.fate == ScannerEngine::Fate::kept)
+            continue; // refused or failed: the item stays (an empty file that went freed 0 bytes, and went)
         const auto found = byPath.constFind(outcome.originalURL);
         if (found == byPath.cend())
             continue;
@@ -177,7 +177,7 @@ QHash<QUuid, QString> AppState::notRemoved(const QList<ScannerEngine::DeletionOu
     QSet<QString> failedPaths;
     QHash<QString, QString> partly; // what a removal that stopped midway says, by path
     for (const ScannerEngine::DeletionOutcome& outcome : outcomes) {
-        if (outcome.reclaimed < 1)
+        if (outcome.fate == ScannerEngine::Fate::kept)
             failedPaths.insert(outcome.originalURL);
         if (outcome.fate == ScannerEngine::Fate::partlyRemoved)
             partly.insert(outcome.originalURL, outcome.reason);

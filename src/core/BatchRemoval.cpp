@@ -1,11 +1,10 @@
-// The bounded parallel batch of ScannerEngine and the Trash emptying built on it.
+// The bounded parallel batch of ScannerEngine.
 #include "core/ScannerEngine.h"
 
 #include "core/DeletionGuard.h"
 #include "platform/Mounts.h"
 #include "platform/Places.h"
 #include "platform/RemovalRights.h"
-#include "platform/Trash.h"
 
 #include <QThreadPool>
 
@@ -280,31 +279,3 @@ QSet<QString> ScannerEngine::trashFiles(const QList<PickedFile>& files, const Pr
     }
     return trashed;
 }
-
-qint64 ScannerEngine::emptyTrash(const ProgressSink& progress, const CancelToken& cancel)
-{
-    // One reading of the mount table for the whole emptying; the trashes are
-    // looked for once (each mounted volume may hold one).
-    const Mounts::SharedReading mounts;
-    const QStringList roots = Trash::trashRoots();
-    // What an earlier emptying could not finish (a crash midway) goes first.
-    Trash::clearExpunged(roots);
-    const auto children = Trash::allEntries(roots);
-    if (!children)
-        return 0;
-    QList<JunkItem> items;
-    items.reserve(children->size());
-    for (const QString& path : *children) {
-        if (cancel.isCancelled())
-            return 0; // stopped while measuring: nothing was removed
-        items.append(JunkItem::make(removalName(path), path, allocatedSize(path)));
-    }
-    qint64 freed = 0;
-    for (const DeletionOutcome& outcome : deleteItems(items, false, progress, cancel))
-        freed += outcome.reclaimed;
-    if (!cancel.isCancelled())
-        Trash::removeOrphanedRecords(roots);
-    return freed;
-}
-
-qint64 ScannerEngine::emptyTrash() { return emptyTrash(ProgressSink{}, CancelToken{}); }

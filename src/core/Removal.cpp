@@ -53,10 +53,37 @@ QString errorText(int error)
         return QStringLiteral("its volume has no Trash it can go to");
     case Trash::mountedAgainError:
         return QStringLiteral("it lies where a folder of its disk is mounted again, out of the Trash's reach");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("you may not change the folder it lies in");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("it is in use");
+    case ENOTEMPTY:
+    case EEXIST:
+        return QStringLiteral("something was added to it meanwhile");
+    case ENOENT:
+        return QStringLiteral("it is no longer there");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("its volume is full");
+    case ENAMETOOLONG:
+        return QStringLiteral("its name is too long");
+    case EIO:
+        return QStringLiteral("the disk reported an error");
+    case ENOTCONN:
+    case ECONNABORTED:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+        return QStringLiteral("its volume does not answer");
     default:
         break;
     }
-    return qt_error_string(error);
+    // Any other: the system's own words, as a clause.
+    QString text = qt_error_string(error);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
 }
 
 bool matches(const struct stat& st, const ScannerEngine::ExpectedFacts& facts)

@@ -270,7 +270,9 @@ public:
     // errno value of a failed removal or move: ELOOP "a folder on its path is
     // a link", EXDEV "part of it lies on another volume" (it is or holds a
     // mount point), EROFS "its volume is read-only", the Trash's own errors
-    // (Trash::isTrashError and the others) in words, else the system's text.
+    // (Trash::isTrashError and the others), a missing permission, an entry in
+    // use, added to or gone meanwhile, a full volume, a volume that does not
+    // answer, in words; else the system's text.
     // The removers of every tool say their refusals with these.
     static QString notRemovedReason(int error);
     static QString notMovedReason(int error);
@@ -310,11 +312,38 @@ public:
     QSet<QString> trashFiles(const QList<PickedFile>& files, const ProgressSink& progress,
                              const CancelToken& cancel = {},
                              const DeletionGuard::Scope& scope = DeletionGuard::Scope::makePicked());
+    // What an emptying of the Trash did.
+    struct EmptyOutcome {
+        qint64 freed = 0;
+        // The items that stayed, whole (refused or failed) or in part, each
+        // with its reason, in finishing order.
+        QList<DeletionOutcome> stayed {};
+        // Top folders of the volumes whose trashes were left out, whole or in
+        // part, for not answering (VolumeLooks).
+        QStringList leftOut {};
+        friend bool operator==(const EmptyOutcome&, const EmptyOutcome&) = default;
+    };
     // Removes for good every entry of every trash of the user (the home trash
-    // and those on mounted volumes, Trash::trashRoots), hidden ones included,
+    // and those on mounted volumes, Trash::findLayout), hidden ones included,
     // each with its record, then the records left without an item. Each entry
-    // is measured (allocatedSize) before the first removal. Returns the bytes
-    // freed; 0 without a report when no trash can be listed.
+    // is measured (trashEntrySizes(): a mount point in the home trash
+    // is not looked at) before the first removal; `total` of the progress is
+    // every entry of the trashes that answered. The home trash is emptied
+    // here; each volume's trash is listed, measured and emptied in looks under
+    // VolumeLooks' bound, and a volume that stops answering is left out and
+    // named, its look left to end on its own (starting no removal once left
+    // out), so that the call always ends. Reports of a volume left out stop
+    // with it. Nothing is reported when no trash can be listed.
+    EmptyOutcome emptyTrashes(const ProgressSink& progress, const CancelToken& cancel = {});
+    // The allocated bytes of each entry of a trash, in order, as the Trash's
+    // figures count them (TrashMonitor::totalAllocatedSize): a file with
+    // several hard links counts with the first entry that holds it, a mount
+    // point the mount table names is not looked at and counts 0. Stops soon
+    // once `cancel` is set (the list is then short). `progress`, when given,
+    // moves as the sizes are taken. Any thread.
+    static QList<qint64> trashEntrySizes(const QStringList& entries, const CancelToken& cancel = {},
+                                         std::atomic<qint64>* progress = nullptr);
+    // The bytes that emptyTrashes() freed.
     qint64 emptyTrash(const ProgressSink& progress, const CancelToken& cancel = {});
     qint64 emptyTrash();
 

@@ -1,29 +1,21 @@
 #include "core/TrashMonitor.h"
 
 #include "core/DiskEvents.h"
-#include "platform/FileFacts.h"
 #include "platform/Trash.h"
 #include "platform/Workspace.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QPointer>
 #include <QtConcurrent>
 
-#include <cerrno>
-#include <sys/stat.h>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// A Trash whose folder was never made is empty, not unreadable.
-bool trashFolderMissing()
-{
-    struct stat st {};
-    return ::lstat(FileFacts::encode(Trash::filesPath()).constData(), &st) != 0 && errno == ENOENT;
-}
 
 bool s_holdFirstReading = false;
 
@@ -31,11 +23,11 @@ bool s_holdFirstReading = false;
 
 TrashMonitor::TrashMonitor(QObject* parent) : QObject(parent)
 {
-    m_emptyJob = [](const ScannerEngine::ProgressSink& progress, const CancelToken& cancel) {
-        return ScannerEngine().emptyTrash(progress, cancel);
+    m_emptyWork = [](const ScannerEngine::ProgressSink& progress, const CancelToken& cancel) {
+        return ScannerEngine().emptyTrashes(progress, cancel);
     };
-    m_measurer = [](const QStringList& entries, const CancelToken& cancel) {
-        return totalAllocatedSize(entries, cancel);
+    m_measurer = [](const QStringList& entries, const CancelToken& cancel, std::atomic<qint64>* progress) {
+        return totalAllocatedSize(entries, cancel, progress);
     };
     m_reader = [] { return read(); };
     connect(&DiskEvents::shared(), &DiskEvents::diskChanged, this, [this] { refresh(false); });
@@ -84,16 +76,11 @@ TrashMonitor* TrashMonitor::create(QQmlEngine*, QJSEngine*)
     return instance;
 }
 
-TrashMonitor::Reading TrashMonitor::read()
+void TrashMonitor::setEmptyJob(EmptyJob job)
 {
-    const Trash::Roots found = Trash::findRoots();
-    Reading reading;
-    reading.stamp = Trash::stamp(found.roots);
-    reading.entries = Trash::allEntries(found.roots);
-    if (!reading.entries && trashFolderMissing())
-        reading.entries = QStringList();
-    reading.silentVolumes = found.silentVolumes;
-    return reading;
+    m_emptyWork = [job](const ScannerEngine::ProgressSink& progress, const CancelToken& cancel) {
+        return EmptyOutcome{job(progress, cancel)};
+    };
 }
 
 void TrashMonitor::refresh(bool force)
@@ -130,29 +117,42 @@ QCoro::Task<> TrashMonitor::readOnWorker(bool force)
 
 void TrashMonitor::apply(const Reading& reading, bool force)
 {
-    setSilentVolumes(reading.silentVolumes);
-    if (!force && m_read && reading.stamp == m_lastStamp)
+    const QByteArray stamp = reading.stamp();
+    setLeftOutVolumes(reading.silent);
+    // The report of the last emptying holds while the Trash stays as the
+    // first reading after it found it.
+    if (m_emptyReport) {
+        if (std::exchange(m_reportAwaitsStamp, false))
+            m_reportStamp = stamp;
+        else if (m_reportStamp != stamp)
+            setEmptyReport(std::nullopt);
+    }
+    // An unchanged stamp hides no change of the home trash's readability
+    // (its folder's mode changes no date): the listing tells.
+    const bool readable = reading.homeEntries.has_value();
+    if (!force && m_read && stamp == m_lastStamp && readable == m_isReadable)
         return;
     m_read = true;
-    setReadable(reading.entries.has_value());
-    if (!reading.entries) {
+    setReadable(readable);
+    if (!readable) {
         setItemCount(0);
-        m_lastStamp = reading.stamp;
+        m_lastStamp = stamp;
         setMeasuring(false);
         return;
     }
-    setItemCount(int(reading.entries->size()));
-    if (reading.entries->isEmpty()) {
+    const int count = reading.entryCount();
+    setItemCount(count);
+    if (count == 0) {
         setBytes(0);
-        m_lastStamp = reading.stamp;
+        m_lastStamp = stamp;
         setMeasuring(false);
         return;
     }
     setMeasuring(true);
-    measure(*reading.entries, reading.stamp);
+    measureOnWorker(reading);
 }
 
-QCoro::Task<> TrashMonitor::measure(QStringList entries, QByteArray stamp)
+QCoro::Task<> TrashMonitor::measureOnWorker(Reading reading)
 {
     // Members are reached through `self` only: the monitor may be gone when
     // the sum comes back.
@@ -163,13 +163,21 @@ QCoro::Task<> TrashMonitor::measure(QStringList entries, QByteArray stamp)
     const Measurer measurer = m_measurer;
     // The future is a named local: g++ 12 destroys temporaries of a co_await
     // expression twice.
-    QFuture<qint64> future = QtConcurrent::run([measurer, entries, cancel] { return measurer(entries, cancel); });
-    const qint64 sum = co_await future;
+    QFuture<Measured> future =
+        QtConcurrent::run([measurer, reading, cancel] { return measure(measurer, reading, cancel); });
+    const Measured measured = co_await future;
     if (!self)
         co_return;
     self->m_sizing = false;
-    self->setBytes(sum);
-    self->m_lastStamp = stamp;
+    self->setBytes(measured.bytes);
+    if (!measured.silent.isEmpty()) {
+        // Volumes that stopped answering while measured: their entries are
+        // left out with them.
+        self->setItemCount(std::max(0, self->m_itemCount - measured.leftOutEntries));
+        self->setLeftOutVolumes(self->m_leftOutVolumes + measured.silent);
+    }
+    // Without the volumes left out: once they answer again, they are read.
+    self->m_lastStamp = measured.stamp;
     self->setMeasuring(false);
 }
 
@@ -180,6 +188,7 @@ QCoro::Task<qint64> TrashMonitor::empty()
     QPointer<TrashMonitor> self(this);
     setEmptying(true);
     setEmptyProgress(std::nullopt);
+    setEmptyReport(std::nullopt);
     const CancelToken cancel;
     m_emptyCancel = cancel;
     // Each report reaches the monitor on the main thread, unless it is gone.
@@ -189,17 +198,33 @@ QCoro::Task<qint64> TrashMonitor::empty()
                 self->reportEmptyProgress(progress);
         });
     };
-    const EmptyJob job = m_emptyJob;
-    QFuture<qint64> future = QtConcurrent::run([job, sink, cancel] { return job(sink, cancel); });
-    const qint64 freed = co_await future;
+    const EmptyWork work = m_emptyWork;
+    QFuture<EmptyOutcome> future = QtConcurrent::run([work, sink, cancel] { return work(sink, cancel); });
+    const EmptyOutcome outcome = co_await future;
     if (self) {
         self->setEmptyProgress(std::nullopt);
         self->setEmptying(false);
+        self->keepReport(outcome);
     }
     DiskEvents::shared().post();
     if (self)
         self->refresh(true);
-    co_return freed;
+    co_return outcome.freed;
+}
+
+void TrashMonitor::keepReport(const EmptyOutcome& outcome)
+{
+    if (outcome.stayed.isEmpty() && outcome.leftOut.isEmpty())
+        return;
+    EmptyReport report;
+    report.stayed = int(outcome.stayed.size());
+    if (!outcome.stayed.isEmpty()) {
+        report.firstName = QFileInfo(outcome.stayed.first().originalURL).fileName();
+        report.firstReason = outcome.stayed.first().reason;
+    }
+    report.leftOut = outcome.leftOut;
+    setEmptyReport(report);
+    m_reportAwaitsStamp = true;
 }
 
 void TrashMonitor::startEmptying()
@@ -256,12 +281,23 @@ void TrashMonitor::setMeasuring(bool value)
     emit isMeasuringChanged();
 }
 
-void TrashMonitor::setSilentVolumes(int value)
+void TrashMonitor::setLeftOutVolumes(QStringList value)
 {
-    if (m_silentVolumes == value)
+    value.removeDuplicates();
+    if (m_leftOutVolumes == value)
         return;
-    m_silentVolumes = value;
+    m_leftOutVolumes = std::move(value);
     emit silentVolumesChanged();
+}
+
+void TrashMonitor::setEmptyReport(std::optional<EmptyReport> value)
+{
+    if (!value)
+        m_reportAwaitsStamp = false;
+    if (m_emptyReport == value)
+        return;
+    m_emptyReport = std::move(value);
+    emit emptyReportChanged();
 }
 
 void TrashMonitor::setRestoring(bool value)

@@ -30,7 +30,8 @@ std::optional<struct stat> entryFacts(const QString& path)
 
 } // namespace
 
-qint64 TrashMonitor::totalAllocatedSize(const QStringList& entries, const CancelToken& cancel)
+QList<qint64> ScannerEngine::trashEntrySizes(const QStringList& entries, const CancelToken& cancel,
+                                            std::atomic<qint64>* progress)
 {
     // Everything below a folder, not the folder itself: the one walk, with
     // hidden entries and package contents, links neither followed nor
@@ -41,17 +42,32 @@ qint64 TrashMonitor::totalAllocatedSize(const QStringList& entries, const Cancel
     below.enterPackages = true;
     below.cancel = cancel;
     below.hardLinks = std::make_shared<FolderWalk::HardLinkSet>();
-    qint64 total = 0;
+    below.runningBytes = progress;
+    QList<qint64> sizes;
+    sizes.reserve(entries.size());
     for (const QString& entry : entries) {
         if (cancel.isCancelled())
             break;
-        const std::optional<struct stat> st = entryFacts(entry);
-        if (!st)
-            continue;
-        if (S_ISDIR(st->st_mode))
-            total += FolderWalk::measure(entry, below).bytes;
-        else if (st->st_nlink <= 1 || below.hardLinks->firstSight({st->st_dev, st->st_ino}))
-            total += qint64(st->st_blocks) * 512;
+        qint64 size = 0;
+        if (const std::optional<struct stat> st = entryFacts(entry)) {
+            if (S_ISDIR(st->st_mode))
+                size = FolderWalk::measure(entry, below).bytes;
+            else if (st->st_nlink <= 1 || below.hardLinks->firstSight({st->st_dev, st->st_ino}))
+                size = qint64(st->st_blocks) * 512;
+        }
+        // One more entry answered, whatever it measured.
+        if (progress)
+            progress->fetch_add(1, std::memory_order_relaxed);
+        sizes.append(size);
     }
+    return sizes;
+}
+
+qint64 TrashMonitor::totalAllocatedSize(const QStringList& entries, const CancelToken& cancel,
+                                        std::atomic<qint64>* progress)
+{
+    qint64 total = 0;
+    for (const qint64 size : ScannerEngine::trashEntrySizes(entries, cancel, progress))
+        total += size;
     return total;
 }

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QReadWriteLock>
+#include <QSet>
 
 #include <atomic>
 #include <cerrno>
@@ -91,12 +92,42 @@ std::optional<QString> deviceTrash(const QString& top)
     return root;
 }
 
+// The locks of one trash, found by its own folder's identity: a trash whose
+// volume does not answer holds up only the work on that trash.
+struct RootLocks {
+    // Moves hold it for reading between writing a record and moving the
+    // item, the orphan sweep for writing: a record whose item is on its way
+    // is not an orphan.
+    QReadWriteLock records;
+    // Removals hold it for reading while they use the expunged folder; the
+    // sweep of that folder holds it for writing.
+    QReadWriteLock expunge;
+};
+
+// The locks of the trash whose own folder is open as `rootFd`. Taken after
+// the trash was reached, so that a look that hangs there holds no lock.
+std::shared_ptr<RootLocks> locksOf(int rootFd)
+{
+    // Never destroyed: a look that hangs may end while the process exits.
+    static auto* mutex = new QMutex;
+    static auto* all = new QHash<QPair<quint64, quint64>, std::shared_ptr<RootLocks>>;
+    struct stat st {};
+    if (::fstat(rootFd, &st) != 0)
+        return std::make_shared<RootLocks>();
+    QMutexLocker lock(mutex);
+    std::shared_ptr<RootLocks>& locks = (*all)[{quint64(st.st_dev), quint64(st.st_ino)}];
+    if (!locks)
+        locks = std::make_shared<RootLocks>();
+    return locks;
+}
+
 // A trash with its files/ and info/ folders open, kept for the moves that follow.
 struct OpenTrash {
     QString root;   // folder holding files/ and info/
     QString topDir; // top folder of a device trash; empty for the home trash
     Fd files;
     Fd info;
+    std::shared_ptr<RootLocks> locks;
 };
 using TrashRef = std::shared_ptr<const OpenTrash>;
 
@@ -136,6 +167,7 @@ TrashRef openTrash(const QString& root, const QString& topDir, int* error)
     trash->topDir = topDir;
     trash->files = openSub(rootFd.get(), "files", Beneath::kFolderRef, error);
     trash->info = openSub(rootFd.get(), "info", Beneath::kFolderRef, error);
+    trash->locks = locksOf(rootFd.get());
     if (!trash->files || !trash->info)
         return nullptr;
     return trash;
@@ -149,12 +181,6 @@ dev_t g_homeDevice = 0;
 TrashRef g_homeTrash;
 QHash<dev_t, TrashRef> g_deviceTrash; // device -> its trash
 
-// Moves hold this for reading between writing a record and moving the item,
-// the orphan sweep for writing: a record whose item is on its way is not an orphan.
-QReadWriteLock g_recordLock;
-// Removals hold this for reading while they use the expunged folders; the
-// sweep of those folders holds it for writing.
-QReadWriteLock g_expungeLock;
 std::atomic<quint64> g_expungeCounter{0};
 
 QMutex g_hookMutex;
@@ -302,7 +328,7 @@ MoveResult moveInto(const OpenTrash& trash, const Beneath::Location& item, bool 
     const int parent = item.parent.get();
     const char* name = item.name.constData();
 
-    QReadLocker lock(&g_recordLock);
+    QReadLocker lock(&trash.locks->records);
     for (int n = 1; n < 10000; ++n) {
         const QByteArray candidate = candidateName(item.name, n);
         const QByteArray infoName = candidate + kInfoSuffix;
@@ -391,10 +417,11 @@ Fd expungedFolder(int rootFd, int* error)
 // `removed` gets the allocated bytes of what went.
 bool expunge(const Place& place, const QString& path, int* error, qint64* removed)
 {
-    QReadLocker lock(&g_expungeLock);
     const Fd root = openRoot(place.root, place.isHome, error);
     if (!root)
         return false;
+    const std::shared_ptr<RootLocks> locks = locksOf(root.get());
+    QReadLocker lock(&locks->expunge);
     const Fd files = openSub(root.get(), "files", Beneath::kFolderRef, error);
     if (!files)
         return false;
@@ -409,6 +436,12 @@ bool expunge(const Place& place, const QString& path, int* error, qint64* remove
         }
     }
     const int parent = inner ? inner.get() : files.get();
+    // A mount point the mount table names is not looked at: its volume may
+    // not answer. It is not taken either.
+    if (Mounts::namedInTable(parent, name.constData())) {
+        *error = EXDEV;
+        return false;
+    }
     struct stat st {};
     if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         *error = errno;
@@ -474,6 +507,8 @@ void removeOrphansOf(const QString& root, bool isHome)
     const Fd rootFd = openRoot(root, isHome, nullptr);
     if (!rootFd)
         return;
+    const std::shared_ptr<RootLocks> locks = locksOf(rootFd.get());
+    QWriteLocker lock(&locks->records);
     const int infoFd = Beneath::openChild(rootFd.get(), "info", O_RDONLY | O_DIRECTORY, false);
     if (infoFd < 0)
         return;
@@ -636,25 +671,45 @@ bool removeForGood(const QString& trashedPath, int* error, qint64* removed)
     return FileOps::removeForGood(trashedPath, error, removed);
 }
 
+Layout findLayout()
+{
+    Layout layout;
+    QSet<QByteArray> seen;
+    struct stat st {};
+    if (::stat(FileFacts::encode(homeTrashPath()).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        layout.home = homeTrashPath();
+        seen.insert(QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)));
+    }
+    const TrashPlaces::Found found = TrashPlaces::lookForTrashes(TrashPlaces::volumes());
+    for (const TrashPlaces::Trashes& volume : found.volumes) {
+        VolumeTrashes held{volume.volume.top, volume.volume.key, {}};
+        for (qsizetype i = 0; i < volume.roots.size(); ++i) {
+            if (!seen.contains(volume.identities[i])) {
+                seen.insert(volume.identities[i]);
+                held.roots << volume.roots[i];
+            }
+        }
+        if (!held.roots.isEmpty())
+            layout.volumes << held;
+    }
+    layout.silent = found.silentTops;
+    return layout;
+}
+
+QStringList Layout::roots() const
+{
+    QStringList out;
+    if (!home.isEmpty())
+        out << home;
+    for (const VolumeTrashes& volume : volumes)
+        out += volume.roots;
+    return out;
+}
+
 Roots findRoots()
 {
-    Roots found;
-    QSet<std::pair<quint64, quint64>> seen;
-    const auto add = [&](const QString& root) {
-        struct stat st {};
-        if (::stat(FileFacts::encode(root).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return;
-        if (seen.contains({quint64(st.st_dev), quint64(st.st_ino)}))
-            return;
-        seen.insert({quint64(st.st_dev), quint64(st.st_ino)});
-        found.roots << root;
-    };
-    add(homeTrashPath());
-    const TrashPlaces::Found volumes = TrashPlaces::lookForTrashes(TrashPlaces::volumes());
-    for (const QString& root : volumes.trashes)
-        add(root);
-    found.silentVolumes = volumes.silent;
-    return found;
+    const Layout layout = findLayout();
+    return {layout.roots(), int(layout.silent.size())};
 }
 
 QStringList trashRoots() { return findRoots().roots; }
@@ -706,7 +761,6 @@ void removeOrphanedRecords() { removeOrphanedRecords(trashRoots()); }
 
 void removeOrphanedRecords(const QStringList& roots)
 {
-    QWriteLocker lock(&g_recordLock);
     const QString home = homeTrashPath();
     for (const QString& root : roots)
         removeOrphansOf(root, root == home);
@@ -716,12 +770,13 @@ void clearExpunged() { clearExpunged(trashRoots()); }
 
 void clearExpunged(const QStringList& roots)
 {
-    QWriteLocker lock(&g_expungeLock);
     const QString home = homeTrashPath();
     for (const QString& root : roots) {
         const Fd rootFd = openRoot(root, root == home, nullptr);
         if (!rootFd)
             continue;
+        const std::shared_ptr<RootLocks> locks = locksOf(rootFd.get());
+        QWriteLocker lock(&locks->expunge);
         const Fd expunged = openSub(rootFd.get(), "expunged", O_RDONLY | O_DIRECTORY, nullptr);
         if (!expunged)
             continue;

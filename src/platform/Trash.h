@@ -94,6 +94,24 @@ struct Roots {
 Roots findRoots();
 QStringList trashRoots();
 
+// The same trashes by volume, for work that looks at each volume's trashes
+// under VolumeLooks' bound again (listing, measuring, emptying them): the home
+// trash, then each volume that answered with its trashes (a trash already
+// found, the home trash or one shown by another mount, is not found again),
+// and the top folders of the volumes that did not answer.
+struct VolumeTrashes {
+    QString top;     // the volume's top folder
+    QByteArray key;  // what tells the volume from another (VolumeLooks' key)
+    QStringList roots;
+};
+struct Layout {
+    QString home; // homeTrashPath() when it is a folder; empty otherwise
+    QList<VolumeTrashes> volumes;
+    QStringList silent;
+    QStringList roots() const; // the home trash (when there is one), then every volume's, in order
+};
+Layout findLayout();
+
 // Absolute paths of the entries of the home trash's files folder, hidden ones
 // included, in listing order; nullopt when the folder cannot be listed.
 std::optional<QStringList> entries();

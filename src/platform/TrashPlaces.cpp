@@ -9,6 +9,9 @@
 #include <QMutex>
 #include <QSet>
 
+#include <memory>
+#include <vector>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,20 +132,37 @@ QList<Volume> volumes()
 Found lookForTrashes(const QList<Volume>& volumes)
 {
     QList<QByteArray> keys;
-    QStringList tops;
-    for (const Volume& volume : volumes) {
+    for (const Volume& volume : volumes)
         keys << volume.key;
-        tops << volume.top;
-    }
-    // Most volumes have no trash of this user: two lstat calls each tell.
-    const VolumeLooks::Answers answers =
-        VolumeLooks::run(keys, [tops](qsizetype i) { return volumeTrashes(tops[i]); });
+    // Each look writes its own element; those of looks that answered are read
+    // once they ended. Most volumes have no trash of this user: two lstat
+    // calls each tell.
+    const auto results = std::make_shared<std::vector<Trashes>>(size_t(volumes.size()));
+    for (qsizetype i = 0; i < volumes.size(); ++i)
+        (*results)[size_t(i)].volume = volumes[i];
+    const std::vector<bool> answered = VolumeLooks::each(keys, [results](qsizetype i, VolumeLooks::Pulse&) {
+        Trashes& found = (*results)[size_t(i)];
+        for (const QString& root : volumeTrashes(found.volume.top)) {
+            struct stat st {};
+            if (::stat(FileFacts::encode(root).constData(), &st) != 0)
+                continue;
+            found.roots << root;
+            found.identities << QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+        }
+    });
     Found found;
-    found.silent = answers.silent;
-    for (const std::optional<QStringList>& trashes : answers.found) {
-        if (trashes)
-            found.trashes += *trashes;
+    for (size_t i = 0; i < answered.size(); ++i) {
+        if (!answered[i]) {
+            found.silentTops << volumes[qsizetype(i)].top;
+            continue;
+        }
+        Trashes& held = (*results)[i];
+        if (held.roots.isEmpty())
+            continue;
+        found.trashes += held.roots;
+        found.volumes << std::move(held);
     }
+    found.silent = int(found.silentTops.size());
     return found;
 }
 

@@ -45,11 +45,17 @@ QList<Volume> volumes();
 bool isNetwork(const QByteArray& type);
 
 // The trashes of this user on the volumes (volumeTrashes() of each), looked
-// for under VolumeLooks' bound: in the volumes' order, with the number of
-// volumes that did not answer (left out).
+// for under VolumeLooks' bound, in the volumes' order.
+struct Trashes {
+    Volume volume;
+    QStringList roots;               // its trashes
+    QList<QByteArray> identities;    // each one's device and inode, as "dev:ino"
+};
 struct Found {
-    QStringList trashes;
-    int silent = 0;
+    QList<Trashes> volumes;          // the volumes that answered and hold trashes
+    QStringList trashes;             // their trashes, in order
+    QStringList silentTops;          // top folders of the volumes that did not answer (left out)
+    int silent = 0;                  // how many
 };
 Found lookForTrashes(const QList<Volume>& volumes);
 

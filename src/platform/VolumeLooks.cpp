@@ -34,14 +34,21 @@ QHash<QByteArray, int>& hangingLooks()
 // One call's looks, shared with its threads: a thread whose look outran the
 // bound holds it after the call has returned. Under `mutex`.
 struct Run {
+    // A look under way: when its pulse last moved, and to what.
+    struct Watch {
+        Clock::time_point moved;
+        qint64 seen = 0;
+    };
+
     QList<QByteArray> keys;
-    std::function<QStringList(qsizetype)> look;
+    std::function<void(qsizetype, Pulse&)> look;
+    std::vector<std::unique_ptr<Pulse>> pulses;
     std::mutex mutex;
     std::condition_variable finished; // the last look ended, or a thread left
     std::vector<bool> skipped;         // an earlier look at the volume still hangs
-    std::vector<std::optional<QStringList>> found;
+    std::vector<bool> answered;
     qsizetype next = 0;                // the next look to start
-    QHash<qsizetype, Clock::time_point> running; // looks under way, with their start
+    QHash<qsizetype, Watch> running;   // looks under way
     qsizetype live = 0;                // threads taking looks, those held by a hung one not counted
 
     bool waiting() { return nextLook() < qsizetype(skipped.size()); }
@@ -60,9 +67,10 @@ void work(const std::shared_ptr<Run>& run)
     std::unique_lock lock(run->mutex);
     while (run->waiting()) {
         const qsizetype i = run->next++;
-        run->running.insert(i, Clock::now());
+        Pulse& pulse = *run->pulses[size_t(i)];
+        run->running.insert(i, {Clock::now(), pulse.progress.load(std::memory_order_relaxed)});
         lock.unlock();
-        QStringList answer = run->look(i);
+        run->look(i, pulse);
         lock.lock();
         if (!run->running.remove(i)) {
             // Left behind as hanging; answered at last: the volume may be
@@ -72,7 +80,7 @@ void work(const std::shared_ptr<Run>& run)
                 hangingLooks().remove(run->keys[i]);
             return;
         }
-        run->found[size_t(i)] = std::move(answer);
+        run->answered[size_t(i)] = true;
     }
     --run->live;
     run->finished.notify_all();
@@ -105,33 +113,42 @@ int hanging()
     return n;
 }
 
-Answers run(const QList<QByteArray>& keys, const std::function<QStringList(qsizetype)>& look)
+std::vector<bool> each(const QList<QByteArray>& keys, const std::function<void(qsizetype, Pulse&)>& look,
+                       const std::function<bool()>& stop)
 {
     const auto run = std::make_shared<Run>();
     run->keys = keys;
     run->look = look;
     const size_t n = size_t(keys.size());
     run->skipped.assign(n, false);
-    run->found.resize(n);
-    Answers answers;
+    run->answered.assign(n, false);
+    for (size_t i = 0; i < n; ++i)
+        run->pulses.push_back(std::make_unique<Pulse>());
     {
         std::lock_guard hung(hangingMutex());
-        for (size_t i = 0; i < n; ++i) {
-            if (hangingLooks().contains(keys[qsizetype(i)])) {
-                run->skipped[i] = true;
-                ++answers.silent;
-            }
-        }
+        for (size_t i = 0; i < n; ++i)
+            run->skipped[i] = hangingLooks().contains(keys[qsizetype(i)]);
     }
     // Looked at often enough to find a hung look within a quarter of the
-    // bound past it; woken early when the looks are over.
+    // bound past it, and a stop soon; woken early when the looks are over.
     const std::chrono::milliseconds limit = bound();
-    const auto tick = std::max(std::chrono::milliseconds(10), limit / 4);
+    const auto tick = std::clamp(limit / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(250));
     std::unique_lock lock(run->mutex);
     for (;;) {
+        const bool stopped = stop && stop();
+        if (stopped) {
+            // Nothing more starts; what runs is left to end on its own.
+            for (; run->waiting(); ++run->next)
+                run->pulses[size_t(run->next)]->leaveOut();
+        }
         const Clock::time_point now = Clock::now();
         for (auto it = run->running.begin(); it != run->running.end();) {
-            if (now - it.value() < limit) {
+            Pulse& pulse = *run->pulses[size_t(it.key())];
+            if (const qint64 moved = pulse.progress.load(std::memory_order_relaxed); moved != it->seen) {
+                it->seen = moved;
+                it->moved = now;
+            }
+            if (!stopped && now - it->moved < limit) {
                 ++it;
                 continue;
             }
@@ -141,7 +158,7 @@ Answers run(const QList<QByteArray>& keys, const std::function<QStringList(qsize
                 std::lock_guard hung(hangingMutex());
                 ++hangingLooks()[keys[it.key()]];
             }
-            ++answers.silent;
+            pulse.leaveOut();
             --run->live;
             it = run->running.erase(it);
         }
@@ -151,14 +168,31 @@ Answers run(const QList<QByteArray>& keys, const std::function<QStringList(qsize
         while (run->live < wanted && startThread(run)) {
         }
         if (run->live == 0) {
-            // No thread to be had: what is left counts as not answering.
+            // No thread to be had: what is left does not answer.
             for (; run->waiting(); ++run->next)
-                ++answers.silent;
+                run->pulses[size_t(run->next)]->leaveOut();
             continue;
         }
         run->finished.wait_for(lock, tick);
     }
-    answers.found = run->found;
+    return run->answered;
+}
+
+Answers run(const QList<QByteArray>& keys, const std::function<QStringList(qsizetype)>& look)
+{
+    // Each look writes its own element only; those of looks that answered
+    // are read once they ended.
+    const auto results = std::make_shared<std::vector<QStringList>>(size_t(keys.size()));
+    const std::vector<bool> answered =
+        each(keys, [look, results](qsizetype i, Pulse&) { (*results)[size_t(i)] = look(i); });
+    Answers answers;
+    answers.found.resize(answered.size());
+    for (size_t i = 0; i < answered.size(); ++i) {
+        if (answered[i])
+            answers.found[i] = std::move((*results)[i]);
+        else
+            ++answers.silent;
+    }
     return answers;
 }
 

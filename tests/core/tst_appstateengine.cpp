@@ -197,6 +197,43 @@ private slots:
         QCOMPARE(rig.state.history.cleans().first().totalJunk, now);
     }
 
+    // An item of the Trash that holds 0 bytes when the clean comes (a file
+    // emptied after the scan) goes like any other: counted as removed, gone
+    // from the review, with no word of failure.
+    void aZeroByteTrashItemGoes_data()
+    {
+        QTest::addColumn<bool>("withAnother");
+        QTest::addRow("alone") << false;
+        QTest::addRow("beside a 10 KB one") << true;
+    }
+    void aZeroByteTrashItemGoes()
+    {
+        QFETCH(bool, withAnother);
+        Rig rig;
+        const QString empty = rig.fx().writeFile(".local/share/Trash/files/empty.txt", 5'000);
+        const QString other = withAnother ? rig.fx().writeFile(".local/share/Trash/files/old.zip", 10'000) : QString();
+        rig.fx().writeFile("Library/Logs/app.log", 50'000);
+        AppState& s = rig.s();
+        s.startSmartScan();
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::Done, 20000);
+        s.toggleCategory(*find(s, CategoryType::systemLogs), false);
+        QCOMPARE(s.selectedCount(), withAnother ? 2 : 1);
+        QVERIFY(QFile::resize(empty, 0));
+        const qint64 selected = other.isEmpty() ? 0 : ScannerEngine::allocatedSize(other);
+        s.requestClean();
+        QVERIFY(s.pendingCleanConfirmation()); // the Trash's items go for good
+        s.setPendingCleanConfirmation(false);
+        s.performClean();
+        QTRY_COMPARE_WITH_TIMEOUT(s.scanState().kind, AppState::CleanDone, 20000);
+        QCOMPARE(s.lastClean()->itemCount, withAnother ? 2 : 1);
+        QCOMPARE(s.lastClean()->freed, selected);
+        QCOMPARE(s.notRemovedCount(), 0);
+        QVERIFY(!QFileInfo::exists(empty));
+        QVERIFY(other.isEmpty() || !QFileInfo::exists(other));
+        QVERIFY(!find(s, CategoryType::trashBin));
+        QCOMPARE(namesOf(find(s, CategoryType::systemLogs)), QStringList{"Logs"});
+    }
+
     void deletedForGoodWithoutTheTrash()
     {
         Rig rig;

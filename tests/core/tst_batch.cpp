@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(byUrl.size(), 5);
         QCOMPARE(byUrl.value(moved), (ScannerEngine::PickedResult{moved, 10, true, {}}));
         QCOMPARE(byUrl.value(refused).reason, QStringLiteral("~/b.mov is too broad to delete safely."));
-        QCOMPARE(byUrl.value(vanished).reason, "Could not be moved: " + qt_error_string(ENOENT));
+        QCOMPARE(byUrl.value(vanished).reason, QStringLiteral("Could not be moved: it is no longer there"));
         QCOMPARE(byUrl.value(changed).reason, QStringLiteral("Changed since it was found."));
         QCOMPARE(byUrl.value(personal).reason, QStringLiteral("~/Documents holds your own files, not junk."));
         for (const QString& url : {refused, vanished, changed, personal}) {
@@ -447,8 +447,9 @@ private slots:
         qint64 expected = 0;
         const QStringList children = namesIn(fx.trashFiles());
         QCOMPARE(children.size(), 5);
+        // As the Trash's figures count them: the hidden file inside the folder too.
         for (const QString& name : children)
-            expected += ScannerEngine::allocatedSize(fx.trashFiles() + "/" + name);
+            expected += ScannerEngine::trashEntrySizes({fx.trashFiles() + "/" + name}).value(0);
         QVERIFY(expected > 0);
 
         ScannerEngine engine;

@@ -94,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("reason"); // why it stayed; empty when it went
 
         const QString caches = "Library/Caches/com.example.tool/";
-        const QString noSuchFile = qt_error_string(ENOENT);
+        const QString noSuchFile = QStringLiteral("it is no longer there");
         QTest::addRow("file moved to the Trash") << int(file) << caches + "blob.bin" << true << true << true << "";
         QTest::addRow("file removed for good with useTrash off") << int(file) << caches + "blob.bin" << false << true << false << "";
         // Only where an item really lies makes it a Trash's: folders merely
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(outcome.fate, ScannerEngine::Fate::partlyRemoved);
         QCOMPARE(outcome.reclaimed, before);
         QCOMPARE(outcome.reason, "Removed in part (" + Texts::byteCount(before) + " freed); the rest stays: "
-                                     + qt_error_string(ENOTEMPTY));
+                                     + "something was added to it meanwhile");
         QVERIFY(!outcome.trashedURL);
         QCOMPARE(namesIn(path), QStringList{"late.bin"});
         if (fromTrash)

@@ -13,6 +13,8 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -51,7 +53,7 @@ struct GatedMeasurer {
     ~GatedMeasurer() { gate.release(100); }
     TrashMonitor::Measurer fn()
     {
-        return [this](const QStringList&, const CancelToken&) {
+        return [this](const QStringList&, const CancelToken&, std::atomic<qint64>*) {
             ++calls;
             gate.acquire();
             return result;
@@ -92,6 +94,13 @@ private slots:
         CancelToken cancelled;
         cancelled.cancel();
         QCOMPARE(TrashMonitor::totalAllocatedSize({folder, file}, cancelled), 0);
+
+        // Two trashed entries that are hard links of one file count it once.
+        const QString twice = fx.writeFile(inTrash("twice.bin"), 70'000);
+        const QString again = fx.path(inTrash("twice 2.bin"));
+        QCOMPARE(::link(QFile::encodeName(twice).constData(), QFile::encodeName(again).constData()), 0);
+        QCOMPARE(TrashMonitor::totalAllocatedSize({twice, again}), allocated(twice));
+        QCOMPARE(TrashMonitor::totalAllocatedSize({file, twice, again}), allocated(file) + allocated(twice));
     }
 
     void measuresTheTrashOffTheMainThread()
@@ -170,6 +179,67 @@ private slots:
         monitor.refresh(false);
         QVERIFY(settled(monitor));
         QCOMPARE(monitor.itemCount(), 3);
+    }
+
+    // A forced refresh lists whatever the stamp and keeps the stamp it
+    // listed under: an unforced one after it with that stamp lists nothing.
+    void unforcedRefreshAfterAForcedOne()
+    {
+        FixtureHome fx;
+        fx.writeFile(inTrash("a.bin"), 1000);
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
+        QCOMPARE(monitor.itemCount(), 1);
+
+        fx.writeFile(inTrash("b.bin"), 1000);
+        stampTrash(fx, 1);
+        monitor.refresh(true);
+        QVERIFY(settled(monitor));
+        QCOMPARE(monitor.itemCount(), 2);
+
+        fx.writeFile(inTrash("c.bin"), 1000);
+        stampTrash(fx, 1); // the stamp the forced refresh listed under
+        monitor.refresh(false);
+        QVERIFY(settled(monitor));
+        QCOMPARE(monitor.itemCount(), 2);
+    }
+
+    // The Trash becoming unreadable, or readable again, changes no date of
+    // its folder: an unforced refresh still sees it, and says so.
+    void readabilityChangeWithAnUnchangedStamp()
+    {
+        FixtureHome fx;
+        fx.writeFile(inTrash("a.bin"), 10'000);
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
+        QVERIFY(monitor.isReadable());
+        QCOMPARE(monitor.itemCount(), 1);
+        const qint64 bytes = monitor.bytes();
+
+        // The listing now fails, under the very same stamp.
+        const QString files = fx.trashFiles();
+        QVERIFY(QDir().rename(files, files + ".away"));
+        fx.writeText(".local/share/Trash/files", "not a folder");
+        stampTrash(fx, 0);
+        QSignalSpy readable(&monitor, &TrashMonitor::isReadableChanged);
+        monitor.refresh(false);
+        QVERIFY(settled(monitor));
+        QCOMPARE(readable.count(), 1);
+        QVERIFY(!monitor.isReadable());
+        QCOMPARE(monitor.itemCount(), 0);
+        QCOMPARE(monitor.bytes(), bytes);
+
+        QVERIFY(QFile::remove(files));
+        QVERIFY(QDir().rename(files + ".away", files));
+        stampTrash(fx, 0);
+        monitor.refresh(false);
+        QVERIFY(settled(monitor));
+        QCOMPARE(readable.count(), 2);
+        QVERIFY(monitor.isReadable());
+        QCOMPARE(monitor.itemCount(), 1);
+        QCOMPARE(monitor.bytes(), bytes);
     }
 
     // Every trash of the user counts: the home trash and those on mounted
@@ -284,7 +354,11 @@ private slots:
             const int n = ++readings;
             if (n == 1)
                 gate.acquire();
-            TrashMonitor::Reading reading{QByteArray::number(n), QStringList(), n == 1 ? 5 : 1};
+            TrashMonitor::Reading reading;
+            reading.homeStamp = QByteArray::number(n);
+            reading.homeEntries = QStringList();
+            for (int i = 0; i < (n == 1 ? 5 : 1); ++i)
+                reading.silent << QStringLiteral("/media/v%1").arg(i);
             return reading;
         });
         QSignalSpy silent(&monitor, &TrashMonitor::silentVolumesChanged);
@@ -380,6 +454,49 @@ private slots:
         QCOMPARE(monitor.bytes(), 0);
     }
 
+    // What an emptying left is kept to be told: the items that stayed (the
+    // first with its reason) and the volumes left out; it holds while the
+    // Trash stays as the emptying left it, goes once the Trash changes, and
+    // an emptying that leaves nothing keeps nothing.
+    void emptyReportHoldsUntilTheTrashChanges()
+    {
+        FixtureHome fx;
+        fx.writeFile(inTrash("a.bin"), 5000);
+        stampTrash(fx, 0);
+        TrashMonitor monitor(nullptr);
+        QVERIFY(settled(monitor));
+        ScannerEngine::DeletionOutcome stayed{0, fx.path(inTrash("a.bin")), std::nullopt,
+                                              ScannerEngine::notRemovedReason(EACCES), ScannerEngine::Fate::kept};
+        monitor.setEmptyWork([stayed](const ScannerEngine::ProgressSink&, const CancelToken&) {
+            return ScannerEngine::EmptyOutcome{0, {stayed, stayed}, {"/media/backup"}};
+        });
+        QSignalSpy reported(&monitor, &TrashMonitor::emptyReportChanged);
+        QCOMPARE(QCoro::waitFor(monitor.empty()), 0);
+        QVERIFY(monitor.hasEmptyReport());
+        QCOMPARE(*monitor.emptyReport(),
+                 (TrashMonitor::EmptyReport{2, "a.bin", "Could not be removed: you may not change the folder it lies in",
+                                            {"/media/backup"}}));
+        QVERIFY(settled(monitor));
+        monitor.refresh(true); // read again, nothing changed
+        QVERIFY(settled(monitor));
+        QVERIFY(monitor.hasEmptyReport());
+        QCOMPARE(reported.count(), 1);
+
+        fx.writeFile(inTrash("b.bin"), 5000);
+        stampTrash(fx, 1);
+        monitor.refresh(false);
+        QVERIFY(settled(monitor));
+        QVERIFY(!monitor.hasEmptyReport());
+        QCOMPARE(reported.count(), 2);
+
+        monitor.setEmptyWork([](const ScannerEngine::ProgressSink&, const CancelToken&) {
+            return ScannerEngine::EmptyOutcome{4096, {}, {}};
+        });
+        QCOMPARE(QCoro::waitFor(monitor.empty()), 4096);
+        QVERIFY(!monitor.hasEmptyReport());
+        QCOMPARE(reported.count(), 2);
+    }
+
     void emptyWhileEmptyingReturnsZero()
     {
         FixtureHome fx;
@@ -421,9 +538,9 @@ private slots:
 
         const std::optional<QStringList> entries = Trash::entries();
         QVERIFY(entries);
-        qint64 expected = 0;
-        for (const QString& entry : *entries)
-            expected += ScannerEngine::allocatedSize(entry);
+        // What the row showed is what goes: hidden files inside folders too.
+        const qint64 expected = TrashMonitor::totalAllocatedSize(*entries);
+        QCOMPARE(monitor.bytes(), expected);
         QList<qint64> totals;
         connect(&monitor, &TrashMonitor::emptyProgressChanged, this, [&] {
             if (monitor.hasEmptyProgress())

@@ -188,6 +188,57 @@ private slots:
             QCOMPARE(cache->leftOut, QStringLiteral("Left out: it lies in a Trash."));
         }
     }
+
+    // A volume's trash met by a removal (a cache row naming it, a finding
+    // that lies in it): its own folders are never taken, what lies in its
+    // files folder goes for good, also on a volume mounted outside /tmp
+    // (which the guard admits only for lying in this user's trash there).
+    void removalsInAVolumeTrash_data()
+    {
+        QTest::addColumn<bool>("outsideTmp"); // the volume is mounted at /mnt, else in the fixture below /tmp
+        QTest::addColumn<QString>("relative"); // below the volume's top; "U" this user's id
+        QTest::addColumn<QString>("reason");   // why it stays; empty: it goes for good
+        QTest::addRow("the trash's own folder") << false << ".Trash-U" << "Could not be removed: it is a Trash folder";
+        QTest::addRow("its files folder") << false << ".Trash-U/files" << "Could not be removed: it lies in a Trash already";
+        QTest::addRow("its info folder") << false << ".Trash-U/info" << "Could not be removed: it lies in a Trash already";
+        QTest::addRow("an item in it") << false << ".Trash-U/files/old.bin" << "";
+        QTest::addRow("an item in it, the volume outside /tmp") << true << ".Trash-U/files/old.bin" << "";
+        QTest::addRow("its record, the volume outside /tmp")
+            << true << ".Trash-U/info/old.bin.trashinfo" << "/mnt/.Trash-U/info/old.bin.trashinfo is outside the locations Morvane cleans.";
+    }
+    void removalsInAVolumeTrash()
+    {
+        QFETCH(bool, outsideTmp);
+        QFETCH(QString, relative);
+        QFETCH(QString, reason);
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Places::Table::Linux);
+        // /mnt shown anew in this namespace only: the machine's stays as it is.
+        const QString top = outsideTmp ? QStringLiteral("/mnt") : fx.makeDir("/vol");
+        QVERIFY2(MountNamespace::mountTmpfs(top), strerror(errno));
+        const auto unmount = qScopeGuard([&] { MountNamespace::unmount(top); });
+        const QString uid = QString::number(::getuid());
+        QDir().mkpath(top + "/data");
+        QFile file(top + "/data/old.bin");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(20'000, 'o'));
+        file.close();
+        QCOMPARE(Trash::moveToTrash(top + "/data/old.bin").value_or(QString()), top + "/.Trash-" + uid + "/files/old.bin");
+        reason.replace("U", uid);
+
+        const QString path = top + '/' + relative.replace("U", uid);
+        const ScannerEngine::DeletionOutcome outcome =
+            ScannerEngine().deleteItem(JunkItem::make(QFileInfo(path).fileName(), path, 20'000), true);
+        QCOMPARE(outcome.reason, reason);
+        QCOMPARE(outcome.fate, reason.isEmpty() ? ScannerEngine::Fate::deletedForGood : ScannerEngine::Fate::kept);
+        QCOMPARE(FileFacts::exists(path), !reason.isEmpty());
+        QVERIFY(!outcome.trashedURL);
+        if (reason.isEmpty()) // with its record
+            QVERIFY(!FileFacts::exists(top + "/.Trash-" + uid + "/info/old.bin.trashinfo"));
+        else
+            QVERIFY(FileFacts::exists(top + "/.Trash-" + uid + "/files/old.bin"));
+    }
 };
 
 MORVANE_TEST_MAIN(TrashNotJunkTest)

@@ -76,6 +76,9 @@ private slots:
         QTest::addRow("the home trash") << "~/.local/share/Trash" << int(S::trash) << true << QByteArray();
         QTest::addRow("in the home trash") << "~/.local/share/Trash/files/x" << int(S::inside) << true << QByteArray("x");
         QTest::addRow("a folder named like it") << "~/.cache/app/Trash/files/x" << int(S::outside) << false << QByteArray();
+        QTest::addRow("a folder beside it whose name begins like it")
+            << "~/.local/share/Trash-old/files/x" << int(S::outside) << false << QByteArray();
+        QTest::addRow("that folder itself") << "~/.local/share/Trash-old" << int(S::outside) << false << QByteArray();
     }
     void standing()
     {
@@ -90,12 +93,49 @@ private slots:
         QVERIFY2(volume.make(), strerror(errno));
         path.replace("U", QString::number(::getuid())).replace("O", QString::number(::getuid() + 1));
         path.replace("@", fx.root()).replace("~", fx.home());
+        fx.makeDir(".local/share/Trash-old/files/x");
 
         const TrashLocation::Standing s = TrashLocation::of(path);
         QCOMPARE(int(s.kind), kind);
         QCOMPARE(s.own, own);
         QCOMPARE(s.inFiles, inFiles);
         QCOMPARE(TrashLocation::liesInOwnTrash(path), own && !inFiles.isEmpty());
+    }
+
+    // A trash at the top of a volume is this user's own only as the Trash
+    // makes it: $top/.Trash-$uid a folder of this user, $top/.Trash/$uid
+    // below a .Trash with the sticky bit. Another's, or one below a .Trash
+    // anyone may rename in, is a trash all the same, never an own one.
+    void notOwn_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("path"); // below the volume's top; "U" this user's id
+        QTest::addRow("a .Trash-<uid> folder owned by another user") << "chown" << ".Trash-U/files/a";
+        QTest::addRow("a .Trash without its sticky bit") << "unstick" << ".Trash/U/files/a";
+    }
+    void notOwn()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, path);
+        if (!MountNamespace::enter())
+            QSKIP("mounting needs root and a mount namespace of its own");
+        FixtureHome fx(Places::Table::Linux);
+        Volume volume(fx);
+        QVERIFY2(volume.make(), strerror(errno));
+        path = volume.top + '/' + path.replace("U", QString::number(::getuid()));
+        QVERIFY(TrashLocation::liesInOwnTrash(path)); // before the change
+
+        const QString uid = QString::number(::getuid());
+        if (change == "chown")
+            QCOMPARE(::chown(QFile::encodeName(volume.top + "/.Trash-" + uid).constData(), ::getuid() + 1, ::getgid()), 0);
+        else
+            QCOMPARE(::chmod(QFile::encodeName(volume.top + "/.Trash").constData(), 0777), 0);
+        const TrashLocation::Standing s = TrashLocation::of(path);
+        QCOMPARE(int(s.kind), int(TrashLocation::Standing::inside));
+        QVERIFY(!s.own);
+        QCOMPARE(s.inFiles, QByteArray());
+        QVERIFY(!TrashLocation::liesInOwnTrash(path));
+        QVERIFY(TrashLocation::isTrashOrInOne(path));
     }
 
     // A walk leaves out the trashes at the top of the volume it walks and the

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -71,6 +73,83 @@ private slots:
         QTRY_COMPARE(VolumeLooks::hanging(), 0);
         hung.clear();
         check(VolumeLooks::run(keys, look));
+    }
+
+    // A look of many steps answers as long as its steps do: the bound counts
+    // from its pulse's last move, so a look that goes on past the bound,
+    // moving, answers; one that stops moving is left out, is told so, and
+    // holds its volume as hanging until it ends.
+    void theBoundCountsFromTheLastAnswer_data()
+    {
+        QTest::addColumn<int>("steps");      // steps the look answers, each within the bound
+        QTest::addColumn<bool>("stopsAnswering"); // after them, it waits for the test
+        QTest::addRow("steady past the bound") << 8 << false;
+        QTest::addRow("answers, then stops") << 3 << true;
+    }
+    void theBoundCountsFromTheLastAnswer()
+    {
+        QFETCH(int, steps);
+        QFETCH(bool, stopsAnswering);
+        VolumeLooks::setBound(1000ms);
+        struct Shared {
+            QSemaphore gate;
+            std::atomic_bool toldLeftOut{false};
+            std::atomic_int stepsDone{0};
+        };
+        const auto shared = std::make_shared<Shared>();
+        const auto release = qScopeGuard([&] { shared->gate.release(100); });
+        const QList<QByteArray> keys{"stepping " + QByteArray::number(quintptr(shared.get()))};
+        const auto look = [shared, steps, stopsAnswering](qsizetype, VolumeLooks::Pulse& pulse) {
+            // Each step takes a quarter of the bound: together far more than it.
+            for (int i = 0; i < steps; ++i) {
+                std::this_thread::sleep_for(250ms);
+                pulse.beat();
+                ++shared->stepsDone;
+            }
+            if (stopsAnswering) {
+                shared->gate.acquire();
+                shared->toldLeftOut = pulse.leftOut();
+            }
+        };
+        const std::vector<bool> answered = VolumeLooks::each(keys, look);
+        QCOMPARE(answered, std::vector<bool>{!stopsAnswering});
+        QCOMPARE(shared->stepsDone.load(), steps);
+        QCOMPARE(VolumeLooks::hanging(), stopsAnswering ? 1 : 0);
+        shared->gate.release();
+        QTRY_COMPARE(VolumeLooks::hanging(), 0);
+        QCOMPARE(shared->toldLeftOut.load(), stopsAnswering);
+    }
+
+    // A caller that is stopped does not wait for the looks: those under way
+    // are left out (and hang until they end), the others never start.
+    void aStoppedCallReturnsAtOnce()
+    {
+        VolumeLooks::setBound(std::chrono::milliseconds(600'000)); // never reached
+        struct Shared {
+            QSemaphore gate;
+            std::atomic_int started{0};
+        };
+        const auto shared = std::make_shared<Shared>();
+        const auto release = qScopeGuard([&] { shared->gate.release(100); });
+        QList<QByteArray> keys;
+        for (int i = 0; i < 8; ++i)
+            keys << "stopped " + QByteArray::number(i) + " " + QByteArray::number(quintptr(shared.get()));
+        std::atomic_bool stop{false};
+        const auto look = [shared](qsizetype, VolumeLooks::Pulse&) {
+            ++shared->started;
+            shared->gate.acquire();
+        };
+        std::vector<bool> answered;
+        std::thread caller([&] { answered = VolumeLooks::each(keys, look, [&stop] { return stop.load(); }); });
+        QTRY_VERIFY(shared->started.load() >= 1);
+        stop = true;
+        caller.join();
+        QCOMPARE(answered, std::vector<bool>(8, false));
+        const int started = shared->started.load();
+        QVERIFY(started < 8);
+        QCOMPARE(VolumeLooks::hanging(), started);
+        shared->gate.release(100);
+        QTRY_COMPARE(VolumeLooks::hanging(), 0);
     }
 };
 

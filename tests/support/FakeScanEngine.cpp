@@ -99,10 +99,12 @@ QList<ScannerEngine::DeletionOutcome> FakeScanEngine::deleteItems(const QList<Ju
                        && !m_script->refusedPaths.contains(item.path)) {
                 m_script->removedPaths.insert(item.path);
                 outcome.reclaimed = item.size;
+                outcome.fate = ScannerEngine::Fate::deletedForGood;
                 if (useTrash && !m_script->deletedForGood.contains(item.path)) {
                     const QString where = m_script->trashFolder + QLatin1Char('/') + item.name;
                     m_script->trashed.insert(where, item.path);
                     outcome.trashedURL = where;
+                    outcome.fate = ScannerEngine::Fate::movedToTrash;
                 }
             }
         }

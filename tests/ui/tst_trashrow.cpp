@@ -80,32 +80,84 @@ private slots:
     }
 
     // Trashes of volumes that did not answer are left out of the figures
-    // (and of the emptying): a line under the detail says so, whatever the
+    // (and of the emptying): lines under the detail name them, whatever the
     // detail says.
     void volumesNote_data()
     {
         QTest::addColumn<Facts>("input");
         QTest::addColumn<QString>("note");
-        Facts all = facts(3, 2'000'000);
-        Facts silent = facts(3, 2'000'000);
-        silent.silentVolumes = 1;
-        Facts emptySilent = facts(0, 0);
-        emptySilent.silentVolumes = 2;
-        Facts emptyingSilent = emptying(Progress{3, 12, "c", 300});
-        emptyingSilent.silentVolumes = 1;
-        QTest::addRow("every volume answered") << all << QString();
-        QTest::addRow("one did not") << silent << "Some volumes did not answer";
-        QTest::addRow("an empty Trash, two did not") << emptySilent << "Some volumes did not answer";
-        QTest::addRow("while emptying") << emptyingSilent << "Some volumes did not answer";
+        const QString cache = QDir::homePath() + "/.cache";
+        const auto silent = [](Facts f, QStringList volumes) {
+            f.leftOutVolumes = volumes;
+            return f;
+        };
+        QTest::addRow("every volume answered") << facts(3, 2'000'000) << QString();
+        QTest::addRow("one did not") << silent(facts(3, 2'000'000), {"/media/backup"})
+                                     << "/media/backup did not answer and was left out";
+        QTest::addRow("one in the home, named from ~") << silent(facts(3, 2'000'000), {cache})
+                                                       << "~/.cache did not answer and was left out";
+        QTest::addRow("an empty Trash, two did not") << silent(facts(0, 0), {"/media/a", "/media/b"})
+                                                     << "/media/a and /media/b did not answer and were left out";
+        QTest::addRow("four did not") << silent(facts(1, 1000), {"/media/a", "/media/b", "/mnt/c", "/srv/d"})
+                                      << "/media/a and 3 other volumes did not answer and were left out";
+        QTest::addRow("while emptying") << silent(emptying(Progress{3, 12, "c", 300}), {"/media/backup"})
+                                        << "/media/backup did not answer and was left out";
     }
     void volumesNote()
     {
         QFETCH(Facts, input);
         QFETCH(QString, note);
         QCOMPARE(TrashRowRules::volumesNote(input), note);
+        QCOMPARE(TrashRowRules::note(input), note);
         Facts answered = input;
-        answered.silentVolumes = 0;
+        answered.leftOutVolumes.clear();
         QCOMPARE(TrashRowRules::detail(input), TrashRowRules::detail(answered)); // the detail says the same
+    }
+
+    // After an emptying the row says what it left and why, each reason as
+    // the removal gave it, and names the volumes left out; while another
+    // emptying runs it names only the volumes left out of the figures.
+    void emptyReportNote_data()
+    {
+        QTest::addColumn<Facts>("input");
+        QTest::addColumn<QString>("note");
+        using Report = TrashMonitor::EmptyReport;
+        const auto after = [](Report report, QStringList volumes = {}) {
+            Facts f = facts(report.stayed, 33'000);
+            f.emptyReport = report;
+            f.leftOutVolumes = volumes;
+            return f;
+        };
+        QTest::addRow("one item refused")
+            << after(Report{1, "photos", ScannerEngine::notRemovedReason(EACCES), {}})
+            << "\u201Cphotos\u201D is still in the Trash. Could not be removed: you may not change the folder it lies in.";
+        QTest::addRow("one item partly removed")
+            << after(Report{1, "photos", ScannerEngine::partlyRemovedReason(12'000, EXDEV), {}})
+            << "\u201Cphotos\u201D is still in the Trash. Removed in part (12 KB freed); the rest stays: part of it lies"
+               " on another volume.";
+        QTest::addRow("a guard's sentence keeps its one full stop")
+            << after(Report{1, "x", "Refusing to touch another user account.", {}})
+            << "\u201Cx\u201D is still in the Trash. Refusing to touch another user account.";
+        QTest::addRow("several items")
+            << after(Report{3, "a.bin", ScannerEngine::notRemovedReason(EROFS), {}})
+            << "3 items are still in the Trash, among them \u201Ca.bin\u201D. Could not be removed: its volume is"
+               " read-only.";
+        QTest::addRow("a volume left out")
+            << after(Report{0, {}, {}, {"/media/backup"}}, {"/media/backup"})
+            << "/media/backup did not answer and was left out.";
+        QTest::addRow("an item and a volume")
+            << after(Report{1, "a.bin", ScannerEngine::notRemovedReason(EROFS), {"/media/backup"}})
+            << "\u201Ca.bin\u201D is still in the Trash. Could not be removed: its volume is read-only. /media/backup did"
+               " not answer and was left out.";
+        Facts again = after(Report{1, "a.bin", ScannerEngine::notRemovedReason(EROFS), {}}, {"/media/backup"});
+        again.isEmptying = true;
+        QTest::addRow("another emptying runs") << again << "/media/backup did not answer and was left out";
+    }
+    void emptyReportNote()
+    {
+        QFETCH(Facts, input);
+        QFETCH(QString, note);
+        QCOMPARE(TrashRowRules::note(input), note);
     }
 
     void textsAndIcon()

@@ -4,6 +4,7 @@
 #include "MountNamespace.h"
 #include "QmlHarness.h"
 #include "ShellRig.h"
+#include "StuckVolume.h"
 #include "TrashRowRig.h"
 
 #include "platform/Trash.h"
@@ -37,8 +38,8 @@ private slots:
     }
 
     // While the look at a volume that never answers runs, the row takes a
-    // click; then it shows the Trash it could read and a line saying that
-    // volumes did not answer, which goes once they all answer.
+    // click; then it shows the Trash it could read and lines naming the
+    // volume that did not answer, which go once they all answer.
     void rowAnswersWhileAVolumeDoesNot()
     {
         ShellRig rig;
@@ -60,7 +61,7 @@ private slots:
         QVERIFY(settled(*rig.trash));
         QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("1 MB · 1 item"));
         QVERIFY(note->isVisible());
-        QCOMPARE(note->property("text").toString(), QStringLiteral("Some volumes did not answer"));
+        QCOMPARE(note->property("text").toString(), rig.home.path("/media/backup") + " did not answer and was left out");
         QVERIFY(!note->property("truncated").toBool());
         qml.savePng("trashrow-volumes-did-not-answer");
 
@@ -69,6 +70,52 @@ private slots:
         rig.trash->refresh(true);
         QVERIFY(settled(*rig.trash));
         QTRY_VERIFY(!note->isVisible());
+    }
+
+    // A volume's trash whose one entry never answers: the row shows the
+    // home Trash and names the volume; Empty empties the home Trash and the
+    // row then says the volume was left out.
+    void aVolumeTrashThatHangsIsNamed()
+    {
+        ShellRig rig;
+        const QString report = rig.home.writeFile(inTrash("report.pdf"), 1'000'000);
+        StuckVolume volume;
+        const QString top = rig.home.makeDir("/media/share");
+        const QByteArray trash = ".Trash-" + QByteArray::number(::getuid());
+        QVERIFY2(volume.mount(top,
+                              {{trash, true, 0},
+                               {trash + "/files", true, 0},
+                               {trash + "/info", true, 0},
+                               {trash + "/files/kept.bin", false, 40'000},
+                               {trash + "/files/stuck.bin", false, 40'000}},
+                              {trash + "/files/stuck.bin"}),
+                 strerror(errno));
+        rig.trash->refresh(true);
+        QVERIFY(settled(*rig.trash));
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(340, 220)));
+        QCOMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("1 MB · 1 item"));
+        QQuickItem* note = qml.find("trashVolumesNote");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->property("text").toString(), top + " did not answer and was left out");
+        QVERIFY(!note->property("truncated").toBool());
+        qml.savePng("trashrow-volume-trash-hangs");
+
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(qml.find("emptyButton")));
+        auto* dialog = qml.root()->findChild<QObject*>("emptyTrashDialog");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {},
+                          centreOf(qml.root()->findChild<QQuickItem*>("confirmEmptyTrash")));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isEmptying(), 30'000);
+        QVERIFY(settled(*rig.trash));
+        QVERIFY(!QFileInfo::exists(report));
+        QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("Empty"));
+        QCOMPARE(note->property("text").toString(), top + " did not answer and was left out.");
+        QVERIFY(!note->property("truncated").toBool());
+        qml.savePng("trashrow-emptied-volume-left-out");
+        QCOMPARE(volume.waiting(), 1); // one look waits on it, no more
+        volume.release();
+        QTRY_COMPARE(VolumeLooks::hanging(), 0);
     }
 
     // ~/.cache on a tmpfs of its own holds the trash a move from it made:

@@ -62,7 +62,8 @@ AppShellModel::AppShellModel(Services services, QObject* parent) : QObject(paren
     for (auto signal : {&TrashMonitor::bytesChanged, &TrashMonitor::itemCountChanged,
                         &TrashMonitor::isEmptyingChanged, &TrashMonitor::isReadableChanged,
                         &TrashMonitor::isMeasuringChanged, &TrashMonitor::emptyProgressChanged,
-                        &TrashMonitor::isRestoringChanged, &TrashMonitor::silentVolumesChanged})
+                        &TrashMonitor::isRestoringChanged, &TrashMonitor::silentVolumesChanged,
+                        &TrashMonitor::emptyReportChanged})
         connect(trash, signal, this, &AppShellModel::trashChanged);
 
     connect(&m_services.permissions, &PermissionsManager::isRequestingAccessChanged, this,
@@ -130,7 +131,7 @@ TrashRowRules::Facts AppShellModel::trashFacts() const
     const TrashMonitor& trash = m_services.trash;
     return {trash.itemCount(),     trash.bytes(),      trash.isEmptying(),
             trash.emptyProgress(), trash.isReadable(), trash.isMeasuring(), trash.isRestoring(),
-            trash.silentVolumes()};
+            trash.leftOutVolumes(), trash.emptyReport()};
 }
 
 QString AppShellModel::trashSymbol() const { return TrashRowRules::symbol(m_services.trash.itemCount()); }

@@ -123,7 +123,7 @@ public:
     QString trashSymbol() const;
     QColor trashIconColor() const;
     QString trashDetail() const;
-    QString trashVolumesNote() const { return TrashRowRules::volumesNote(trashFacts()); }
+    QString trashVolumesNote() const { return TrashRowRules::note(trashFacts()); }
     TrashControl trashControl() const;
     bool trashEmptyEnabled() const { return TrashRowRules::emptyEnabled(trashFacts()); }
     QString emptyHelp() const;

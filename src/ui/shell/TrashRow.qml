@@ -7,8 +7,8 @@ import QtQuick.Templates as T
 // anywhere on the row shows the Trash folder; at its right a spinner while it
 // is emptied, Empty (asks for confirmation; disabled while items are being
 // put back from the Trash) or Grant (opens the access settings when the
-// Trash cannot be read). A line below says when volumes that did not answer
-// are left out.
+// Trash cannot be read). Lines below name the volumes that did not answer
+// and were left out, and after an emptying what it left and why.
 //
 //   shell  the window's AppShellModel
 T.AbstractButton {
@@ -109,7 +109,8 @@ T.AbstractButton {
             }
         }
 
-        // Under the texts, as wide as the row: the trashes left out.
+        // Under the texts, as wide as the row: the trashes left out, or
+        // what the last emptying left.
         Text {
             objectName: "trashVolumesNote"
             visible: text.length > 0
@@ -117,8 +118,9 @@ T.AbstractButton {
             textFormat: Text.PlainText
             font: Fonts.text(10.5)
             color: Theme.textSubtitle
+            wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 6
             Layout.fillWidth: true
             Layout.leftMargin: 18 + 9
         }

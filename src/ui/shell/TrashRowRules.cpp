@@ -67,9 +67,47 @@ QString detail(const Facts& facts)
     return QStringLiteral("%1 · %2").arg(Texts::byteCount(facts.bytes), countText(facts.itemCount));
 }
 
-QString volumesNote(const Facts& facts)
+QString leftOutText(const QStringList& volumes)
 {
-    return facts.silentVolumes > 0 ? QStringLiteral("Some volumes did not answer") : QString();
+    if (volumes.isEmpty())
+        return {};
+    const QString first = Texts::tildePath(volumes.first());
+    if (volumes.size() == 1)
+        return QStringLiteral("%1 did not answer and was left out").arg(first);
+    if (volumes.size() == 2)
+        return QStringLiteral("%1 and %2 did not answer and were left out").arg(first, Texts::tildePath(volumes.at(1)));
+    return QStringLiteral("%1 and %2 other volumes did not answer and were left out").arg(first).arg(volumes.size() - 1);
+}
+
+QString emptyReportText(const TrashMonitor::EmptyReport& report)
+{
+    // Each part a sentence of its own, closed by one full stop.
+    const auto sentence = [](QString text) {
+        while (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text.isEmpty() ? text : text + QLatin1Char('.');
+    };
+    QStringList parts;
+    if (report.stayed == 1)
+        parts << QStringLiteral("\u201C%1\u201D is still in the Trash.").arg(report.firstName);
+    else if (report.stayed > 1)
+        parts << QStringLiteral("%1 items are still in the Trash, among them \u201C%2\u201D.")
+                     .arg(report.stayed)
+                     .arg(report.firstName);
+    if (report.stayed > 0 && !report.firstReason.isEmpty())
+        parts << sentence(report.firstReason);
+    if (!report.leftOut.isEmpty())
+        parts << sentence(leftOutText(report.leftOut));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString volumesNote(const Facts& facts) { return leftOutText(facts.leftOutVolumes); }
+
+QString note(const Facts& facts)
+{
+    if (!facts.isEmptying && facts.emptyReport)
+        return emptyReportText(*facts.emptyReport);
+    return volumesNote(facts);
 }
 
 QString confirmationTitle() { return TrashQuestion::title(); }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ScannerEngine.h"
+#include "core/TrashMonitor.h"
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,7 +22,8 @@ struct Facts {
     bool isReadable = true;
     bool isMeasuring = false;
     bool isRestoring = false; // items of a clean are being put back
-    int silentVolumes = 0;    // volumes whose trashes were left out: they did not answer
+    QStringList leftOutVolumes {}; // top folders of the volumes whose trashes were left out: they did not answer
+    std::optional<TrashMonitor::EmptyReport> emptyReport {}; // what the last emptying left
 };
 
 // The monitor has not read the Trash yet: it measures without having
@@ -58,10 +61,22 @@ QString countText(int itemCount);
 // "Empty", "<count> · measuring…", or "<size> · <count>".
 QString detail(const Facts& facts);
 
-// The line under the detail: "Some volumes did not answer" while the
-// trashes of some volumes are left out of the figures (and of the emptying)
-// for not answering in time; empty otherwise.
+// "<volume> did not answer and was left out", "<a> and <b> did not answer
+// and were left out", "<a> and <n> other volumes did not answer and were
+// left out"; each volume named by its top folder ("~" for the home). Empty
+// for none.
+QString leftOutText(const QStringList& volumes);
+// What an emptying left: "“<name>” is still in the Trash. <why>." or
+// "<n> items are still in the Trash, among them “<name>”. <why>.", then
+// the volumes left out (leftOutText()) as a sentence. Empty when it left
+// nothing.
+QString emptyReportText(const TrashMonitor::EmptyReport& report);
+// The lines under the detail: leftOutText() of the volumes whose trashes are
+// left out of the figures for not answering in time; empty otherwise.
 QString volumesNote(const Facts& facts);
+// What the row says under its detail: after an emptying, what it left (until
+// the Trash changes or another emptying starts); otherwise volumesNote().
+QString note(const Facts& facts);
 
 // The confirmation before emptying: the one question of TrashQuestion.
 QString confirmationTitle();   // "Empty the Trash?"
