@@ -195,24 +195,12 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnBus(const QString& t
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return std::nullopt;
-    // The object first, so that whoever sees the name can call it.
-    auto* object = new ApplicationObject(this, m_id);
-    const QString path = objectPath(m_id);
-    if (!bus.registerObject(path, object, QDBusConnection::ExportScriptableSlots)) {
-        delete object;
+    const std::optional<bool> taken = takeName(bus, QDBusConnectionInterface::DontQueueService);
+    if (!taken)
         return std::nullopt;
-    }
-    // A later start may replace this instance should it stop answering.
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        m_id, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::AllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        m_onBus = true;
+    if (*taken)
         return Claim::First;
-    }
-    bus.unregisterObject(path);
-    delete object;
-    if (!reply.isValid())
-        return std::nullopt;
+    const QString path = objectPath(m_id);
 
     QDBusMessage call = QDBusMessage::createMethodCall(m_id, path, QLatin1String(applicationInterface),
                                                        QStringLiteral("Activate"));
@@ -237,20 +225,29 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnBus(const QString& t
     // start takes its place (it allowed that), or runs beside it.
     if (const QDBusReply<uint> pid = bus.interface()->servicePid(m_id); pid.isValid())
         m_otherProcess = pid.value();
-    auto* replacing = new ApplicationObject(this, m_id);
-    if (!bus.registerObject(path, replacing, QDBusConnection::ExportScriptableSlots)) {
-        delete replacing;
-        return Claim::Failed;
+    return takeName(bus, QDBusConnectionInterface::ReplaceExistingService).value_or(false) ? Claim::TookOver
+                                                                                           : Claim::Failed;
+}
+
+std::optional<bool> SingleInstance::takeName(QDBusConnection& bus, QDBusConnectionInterface::ServiceQueueOptions how)
+{
+    // The object first, so that whoever sees the name can call it.
+    auto* object = new ApplicationObject(this, m_id);
+    const QString path = objectPath(m_id);
+    if (!bus.registerObject(path, object, QDBusConnection::ExportScriptableSlots)) {
+        delete object;
+        return std::nullopt;
     }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> replaced = bus.interface()->registerService(
-        m_id, QDBusConnectionInterface::ReplaceExistingService, QDBusConnectionInterface::AllowReplacement);
-    if (replaced.isValid() && replaced.value() == QDBusConnectionInterface::ServiceRegistered) {
+    // A later start may replace this instance should it stop answering.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus.interface()->registerService(m_id, how, QDBusConnectionInterface::AllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         m_onBus = true;
-        return Claim::TookOver;
+        return true;
     }
     bus.unregisterObject(path);
-    delete replacing;
-    return Claim::Failed;
+    delete object;
+    return reply.isValid() ? std::optional<bool>(false) : std::nullopt;
 }
 
 bool SingleInstance::listen(const QString& path)

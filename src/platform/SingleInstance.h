@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QObject>
 #include <QString>
 
@@ -87,6 +89,10 @@ signals:
 
 private:
     std::optional<Claim> claimOnBus(const QString& token);
+    // Exports the object and asks the bus for the id `how`: true when this
+    // instance holds it now, false when another does (nothing is left
+    // exported), nullopt when the bus did not answer.
+    std::optional<bool> takeName(QDBusConnection& bus, QDBusConnectionInterface::ServiceQueueOptions how);
     Claim claimOnSocket(const QString& token);
     bool listen(const QString& path);
 

@@ -125,6 +125,14 @@ QByteArray nextLine(QProcess& process, int ms = 60'000)
     return process.readLine().trimmed();
 }
 
+// A fixture home whose ~/Music is a volume that never answers.
+struct DeadMusic {
+    FixtureHome fx;
+    QString music = fx.makeDir("Music");
+    DeadMount dead;
+    bool mounted = dead.mount(music, "fuse.stub");
+};
+
 QByteArray claimLine(SingleInstance::Claim claim, qint64 other)
 {
     return "claim " + QByteArray::number(int(claim)) + ' ' + QByteArray::number(other);
@@ -154,6 +162,14 @@ class QuitTest : public QObject {
         host.process.setProcessEnvironment(hostEnvironment(what, dead, onBus));
         host.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         host.process.start(QCoreApplication::applicationFilePath(), {});
+    }
+
+    // The one instance claimed through the socket, or on the session bus.
+    static void instanceRows()
+    {
+        QTest::addColumn<bool>("onBus");
+        QTest::addRow("through the socket") << false;
+        QTest::addRow("on the session bus") << true;
     }
 
 private slots:
@@ -190,19 +206,13 @@ private slots:
     // answers: the process lets the instance go at once (a start meanwhile
     // is the instance), has its settings written, and ends within its bound
     // though the worker never returns.
-    void quitEndsWithAJobStuck_data()
-    {
-        QTest::addColumn<bool>("onBus");
-        QTest::addRow("one instance through the socket") << false;
-        QTest::addRow("one instance on the session bus") << true;
-    }
+    void quitEndsWithAJobStuck_data() { instanceRows(); }
     void quitEndsWithAJobStuck()
     {
         QFETCH(bool, onBus);
-        FixtureHome fx;
-        const QString music = fx.makeDir("Music");
-        DeadMount dead;
-        QVERIFY2(dead.mount(music, "fuse.stub"), strerror(errno));
+        DeadMusic home;
+        QVERIFY2(home.mounted, strerror(errno));
+        const QString& music = home.music;
         Running first;
         startHost(first, "quit", music, onBus);
         QCOMPARE(nextLine(first.process), claimLine(SingleInstance::Claim::First, 0));
@@ -219,32 +229,25 @@ private slots:
         QVERIFY2(first.process.waitForFinished(60'000), "the quitting process did not end");
         QCOMPARE(first.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.process.exitCode(), 0);
-        QSettings settings(fx.home() + "/.config/Morvane/Morvane.conf", QSettings::IniFormat);
+        QSettings settings(home.fx.home() + "/.config/Morvane/Morvane.conf", QSettings::IniFormat);
         QCOMPARE(settings.value("quit_host_wrote").toString(), QStringLiteral("true"));
     }
 
     // An instance that holds the instance but never answers (its main thread
     // waits on the dead volume): the next start takes its place and names
     // its process, instead of leaving the user without a window.
-    void aStartAfterAStuckFirstTakesOver_data()
-    {
-        QTest::addColumn<bool>("onBus");
-        QTest::addRow("through the socket") << false;
-        QTest::addRow("on the session bus") << true;
-    }
+    void aStartAfterAStuckFirstTakesOver_data() { instanceRows(); }
     void aStartAfterAStuckFirstTakesOver()
     {
         QFETCH(bool, onBus);
-        FixtureHome fx;
-        const QString music = fx.makeDir("Music");
-        DeadMount dead;
-        QVERIFY2(dead.mount(music, "fuse.stub"), strerror(errno));
+        DeadMusic home;
+        QVERIFY2(home.mounted, strerror(errno));
         Running first;
-        startHost(first, "stuck", music, onBus);
+        startHost(first, "stuck", home.music, onBus);
         QCOMPARE(nextLine(first.process), claimLine(SingleInstance::Claim::First, 0));
 
         Running second;
-        startHost(second, "claim", music, onBus);
+        startHost(second, "claim", home.music, onBus);
         QCOMPARE(nextLine(second.process), claimLine(SingleInstance::Claim::TookOver, first.process.processId()));
         QVERIFY(second.process.waitForFinished(60'000));
         QCOMPARE(second.process.exitCode(), 0);
