@@ -96,8 +96,8 @@ int main(int argc, char* argv[])
     // Start-up measurements, when the environment asks for them.
     StartupReport::startFromEnvironment(scenes.mainWindow());
     const int status = app.exec();
+    Quitting::endWithin(status);
     // A later start is the one instance from now on, while this one ends.
     instance.release();
-    Quitting::endWithin(status);
     return status;
 }

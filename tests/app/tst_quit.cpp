@@ -96,9 +96,9 @@ int host(int argc, char** argv)
     });
     poll.start(5);
     const int status = app.exec();
+    Quitting::endWithin(status, std::chrono::seconds(2));
     instance.release();
     say("released");
-    Quitting::endWithin(status, std::chrono::seconds(2));
     return status;
 }
 
