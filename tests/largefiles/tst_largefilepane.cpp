@@ -599,6 +599,9 @@ private slots:
         QCOMPARE(rig.model->nothingIcon(), icon);
         QVERIFY(Symbols::contains(rig.model->nothingIcon()));
         QCOMPARE(rig.model->subtitle(), subtitle);
+        // The sidebar marks only a walk that was not stopped done with "0 files".
+        QCOMPARE(rig.activity.state("largeFiles"),
+                 stop ? ToolActivity::State::idle() : ToolActivity::State::finished("0 files"));
         // The next walk starts afresh.
         rig.model->setWalkRunner(rig.walks.runner());
         QVERIFY(rig.scanToEnd());

@@ -35,8 +35,9 @@ class ToolActivity;
 // the newest one pending (the end's always), as row insertions and removals.
 // A walk carries a run number that startScan() advances: everything an older
 // walk publishes is dropped. A stopped walk, with no newer one, still delivers
-// its end: the files found so far, its summary and total. Files moved to the
-// Trash since the walk started never come back from its later publications.
+// its end: the files found so far, its summary (none when it found nothing)
+// and total. Files moved to the Trash since the walk started never come back
+// from its later publications.
 // A stopped walk, or one that left out roots that did not answer, never
 // reads as having found nothing: the texts say it was stopped, or name
 // what was left out. Stop never waits for the walk's worker.

@@ -156,7 +156,10 @@ void LargeFileFinderModel::finishWalk()
     m_hasScanned = true;
     m_progress = 1.0;
     m_scanTask.reset();
-    m_services.activity.finish(QString::fromLatin1(toolKey), LargeFileTexts::summary(m_list.size()));
+    // A walk stopped before it found anything has nothing to sum up: the
+    // sidebar does not mark it done with "0 files".
+    if (!m_stopped || !m_list.isEmpty())
+        m_services.activity.finish(QString::fromLatin1(toolKey), LargeFileTexts::summary(m_list.size()));
     recordTotals();
 }
 
