@@ -141,6 +141,17 @@ QString MorvaneApp::placeProblem(const QString& shown, const QString& where, con
     return {};
 }
 
+QString MorvaneApp::silentInstanceNote(const QString& foundAt, qint64 pid, bool tookOver)
+{
+    const QString process = pid > 0 ? QStringLiteral("process %1, ").arg(pid) : QString();
+    const QString start = tookOver
+        ? QStringLiteral("Morvane already ran (%1found through %2) but did not answer; this one runs in its place.")
+        : QStringLiteral("Morvane already runs (%1found through %2) but does not answer; this one runs beside it.");
+    const QString end = pid > 0 ? QStringLiteral(" To end the old one: kill %1").arg(pid)
+                                : QStringLiteral(" To end the old one, end the older morvane process.");
+    return start.arg(process, foundAt) + end;
+}
+
 MorvaneApp* MorvaneApp::create(QQmlEngine*, QJSEngine*)
 {
     MorvaneApp* app = &shared();

@@ -97,6 +97,11 @@ public:
     // when it has none.
     static QByteArray recordedHome();
     static MorvaneApp* create(QQmlEngine*, QJSEngine*);
+    // What a start says when it found an instance that does not answer
+    // (`foundAt` as SingleInstance tells it, its process `pid`, 0 when
+    // unknown): that this one runs in its place (`tookOver`) or beside it,
+    // and how to end the old one.
+    static QString silentInstanceNote(const QString& foundAt, qint64 pid, bool tookOver);
 
     bool onboardingComplete() const { return m_onboardingComplete; }
     void setOnboardingComplete(bool complete);

@@ -1,4 +1,5 @@
 #include "app/MorvaneApp.h"
+#include "app/Quitting.h"
 #include "app/StartupReport.h"
 #include "app/WindowScenes.h"
 #include "core/TrashMonitor.h"
@@ -36,7 +37,8 @@ int main(int argc, char* argv[])
     // One instance: a later start brings the running one's main window
     // forward and ends. One on another display is left there.
     SingleInstance instance(DesktopEntry::applicationId());
-    switch (instance.claim(SingleInstance::launchToken())) {
+    const SingleInstance::Claim claim = instance.claim(SingleInstance::launchToken());
+    switch (claim) {
     case SingleInstance::Claim::Forwarded:
         return 0;
     case SingleInstance::Claim::Elsewhere:
@@ -45,10 +47,14 @@ int main(int argc, char* argv[])
                      "Quit it there to start Morvane here.\n",
                      qPrintable(instance.otherDisplay()), qPrintable(instance.foundAt()));
         return 1;
+    case SingleInstance::Claim::TookOver:
     case SingleInstance::Claim::Failed:
-        std::fprintf(stderr, "Morvane already runs (found through %s) but does not answer.\n",
-                     qPrintable(instance.foundAt()));
-        return 1;
+        // An instance that does not answer is no reason to leave the user
+        // without a window: this one starts, and says how to end the other.
+        std::fprintf(stderr, "%s\n", qPrintable(MorvaneApp::silentInstanceNote(
+                                          instance.foundAt(), instance.otherProcess(),
+                                          claim == SingleInstance::Claim::TookOver)));
+        break;
     case SingleInstance::Claim::First:
         break;
     }
@@ -89,5 +95,9 @@ int main(int argc, char* argv[])
     });
     // Start-up measurements, when the environment asks for them.
     StartupReport::startFromEnvironment(scenes.mainWindow());
-    return app.exec();
+    const int status = app.exec();
+    Quitting::endWithin(status);
+    // A later start is the one instance from now on, while this one ends.
+    instance.release();
+    return status;
 }

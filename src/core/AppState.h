@@ -123,6 +123,7 @@ public:
         QList<RestorePair> restorable;             // items that went to the Trash, in finishing order
         QMap<CategoryType, qint64> cleanedCategories; // bytes freed per category (only those that freed some)
         qint64 freedIntoTrash = 0;                 // the part of freed that went to the Trash (restorable)
+        QStringList partlyRemoved;                 // items a removal for good left in part (their paths); not counted in itemCount
         int movedToTrash() const { return int(restorable.size()); }
         int deletedForGood() const { return itemCount - movedToTrash(); }
         friend bool operator==(const CleanSummary&, const CleanSummary&) = default;

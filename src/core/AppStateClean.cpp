@@ -108,7 +108,7 @@ QCoro::Task<> AppState::runClean(QList<JunkItem> items, CancelToken token, ScanS
     CleanSummary summary = summarize(outcomes, items, categoryOf, removed);
     const QHash<QUuid, QString> failed = notRemoved(outcomes, items, removed, *engine, useTrash, categoryOf);
     noteNotRemoved(failed);
-    if (removed.isEmpty()) {
+    if (removed.isEmpty() && summary.partlyRemoved.isEmpty()) {
         // Nothing went: the last clean's summary and its undo stay, and so
         // does the state the clean started from; what was gone leaves.
         m_services.diskEvents.post(); // a failed removal may have taken part of a folder
@@ -157,6 +157,8 @@ AppState::CleanSummary AppState::summarize(const QList<ScannerEngine::DeletionOu
         // What a removal that stopped midway freed counts; the item stays listed.
         if (outcome.fate != ScannerEngine::Fate::partlyRemoved)
             removed.insert(*found);
+        else
+            summary.partlyRemoved.append(outcome.originalURL);
         if (outcome.trashedURL) {
             summary.restorable.append({outcome.originalURL, *outcome.trashedURL});
             summary.freedIntoTrash += outcome.reclaimed;

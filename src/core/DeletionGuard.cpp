@@ -389,6 +389,12 @@ std::optional<QString> sharedPlaceRefusal(const QString& rel, const QString& hom
     return std::nullopt;
 }
 
+QString systemHomeReason(const QString& folder)
+{
+    return QStringLiteral("Morvane removes nothing in ") + folder
+        + QStringLiteral(", a system folder. Run it as the user whose files you clean.");
+}
+
 bool homeAdmitsNothing(const QString& rawHome)
 {
     const QString home = standardize(rawHome);
@@ -469,6 +475,11 @@ std::optional<Refusal> judge(const QString& rawPath, const Scope& scope, const Q
         }
     }
 
+    // Root's own /root (or a link to it) as the home: what lies in it is
+    // refused because that home admits nothing, not as another's account.
+    if (!homeUsable && path.startsWith(home + QLatin1Char('/')) && otherUserPrefixes().contains(home + QLatin1Char('/'))
+        && !Places::texts(Key::homeUserTrees).contains(home))
+        return refuse(Rule::systemHome, systemHomeReason(home));
     for (const QString& prefix : otherUserPrefixes()) {
         if (path.startsWith(prefix))
             return refuse(Rule::otherUser, QStringLiteral("Refusing to touch another user account."));

@@ -50,6 +50,8 @@ enum class Rule {
     residual,     // residuals: the residual rule refused it
     personal,     // junk: the user's own files
     tooBroad,     // junk: a whole place, not something in it
+    systemHome,   // in a home that admits nothing, a system folder such as
+                  // root's /root (systemHomeReason)
     otherUser,
     outside,      // under no place the guard admits
 };
@@ -73,6 +75,10 @@ std::optional<Refusal> judge(const QString& path, const Scope& scope, const QStr
 // /root is a system folder, so nothing below it is ever removed, also when
 // the home is named through a link to it.
 bool homeAdmitsNothing(const QString& home);
+// Why nothing is removed in such a home, `folder` being where it leads:
+// "Morvane removes nothing in /root, a system folder. Run it as the user
+// whose files you clean."
+QString systemHomeReason(const QString& folder);
 
 // The residual rule on a path relative to a home or root folder (a
 // residual place, then the owner's entry). The owner is the first path

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -181,10 +182,21 @@ bool MountTable::isMountRoot(const Identity& identity) const
         // A bind mount's root has the identity of the folder (or file) it
         // shows, so that one reads as a mount point too where it is walked:
         // the walk then stops early, never late.
+        // What the system holds of each point: a volume that never answers
+        // is not asked.
         for (const QByteArray& point : m_points) {
+            if (point == "/")
+                continue;
+#ifdef __linux__
+            struct statx sx {};
+            if (::statx(AT_FDCWD, point.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                        STATX_INO, &sx) == 0)
+                m_roots.insert({makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino});
+#else
             struct stat st {};
-            if (point != "/" && ::fstatat(AT_FDCWD, point.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
+            if (::fstatat(AT_FDCWD, point.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
                 m_roots.insert({st.st_dev, st.st_ino});
+#endif
         }
     });
     return m_roots.contains(identity);

@@ -196,7 +196,11 @@ bool statAt(int dir, const char* name, struct stat& st, bool* mountPoint)
 {
 #ifdef __linux__
     struct statx sx {};
-    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &sx) == 0) {
+    // What the system holds of the entry, without a request to its file
+    // system where that keeps it: a mount root is known without asking the
+    // volume mounted there (which may never answer), and a local file
+    // system's values are exact either way.
+    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) == 0) {
         fill(sx, st);
         if (mountPoint) {
             if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && g_mountRootAttribute.load(std::memory_order_relaxed))

@@ -29,7 +29,11 @@ namespace Mounts {
 
 // lstat of `name` in the open folder `dir` (no link followed, no automount)
 // into `st`, with `*mountPoint` set when the entry is the root of a mount. One
-// system call where the kernel has statx. False with errno on failure.
+// system call where the kernel has statx. The values are those the system
+// holds (statx's AT_STATX_DONT_SYNC): exact on a local file system, as fresh
+// as its attribute cache on a network one; so the root of a mount, also one
+// made during a walk, is told without a request to the volume mounted there,
+// which may never answer. False with errno on failure.
 bool statAt(int dir, const char* name, struct stat& st, bool* mountPoint);
 
 // The mount id of an open entry (statx, else /proc/self/fdinfo); 0 when the

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDBusConnection>
+#include <QFile>
 #include <QDBusContext>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -9,6 +10,9 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QVariantMap>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +73,31 @@ bool isElsewhere(const Displays& a, const Displays& b)
     return differ(a.x11, b.x11) || differ(a.wayland, b.wayland);
 }
 
+// What tells the socket file this instance made from one made later at the
+// same path: its device and inode; empty when there is none.
+QByteArray identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
+// The process at the other end of a connected local socket; 0 when the
+// system does not tell.
+qint64 peerProcess(qintptr socket)
+{
+#ifdef SO_PEERCRED
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (socket >= 0 && ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0)
+        return credentials.pid;
+#else
+    Q_UNUSED(socket);
+#endif
+    return 0;
+}
+
 QString describe(const Displays& displays)
 {
     QStringList names;
@@ -102,15 +131,28 @@ private:
 
 SingleInstance::SingleInstance(const QString& id, QObject* parent) : QObject(parent), m_id(id) {}
 
-SingleInstance::~SingleInstance()
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::release()
 {
     if (m_onBus) {
+        m_onBus = false;
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterObject(objectPath(m_id));
         bus.unregisterService(m_id);
     }
-    if (m_server)
+    if (!m_server)
+        return;
+    QObject::disconnect(m_server.get(), nullptr, this, nullptr);
+    if (identityOf(m_server->fullServerName()) == m_socketIdentity) {
         m_server->close(); // removes the socket file
+        m_server.reset();
+        return;
+    }
+    // A later start took this instance's place and made a socket file of its
+    // own at the path: closing would remove that one. Nothing reaches this
+    // one any more; it goes with the process.
+    (void)m_server.release();
 }
 
 QString SingleInstance::objectPath(const QString& id) { return QLatin1Char('/') + QString(id).replace(QLatin1Char('.'), QLatin1Char('/')); }
@@ -153,23 +195,12 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnBus(const QString& t
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return std::nullopt;
-    // The object first, so that whoever sees the name can call it.
-    auto* object = new ApplicationObject(this, m_id);
-    const QString path = objectPath(m_id);
-    if (!bus.registerObject(path, object, QDBusConnection::ExportScriptableSlots)) {
-        delete object;
+    const std::optional<bool> taken = takeName(bus, QDBusConnectionInterface::DontQueueService);
+    if (!taken)
         return std::nullopt;
-    }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        m_id, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        m_onBus = true;
+    if (*taken)
         return Claim::First;
-    }
-    bus.unregisterObject(path);
-    delete object;
-    if (!reply.isValid())
-        return std::nullopt;
+    const QString path = objectPath(m_id);
 
     QDBusMessage call = QDBusMessage::createMethodCall(m_id, path, QLatin1String(applicationInterface),
                                                        QStringLiteral("Activate"));
@@ -190,7 +221,33 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnBus(const QString& t
         m_otherDisplay = describe(decodeDisplays(answer.errorMessage()));
         return Claim::Elsewhere;
     }
-    return Claim::Failed;
+    // No answer: the instance holding the name is stopped or stuck. This
+    // start takes its place (it allowed that), or runs beside it.
+    if (const QDBusReply<uint> pid = bus.interface()->servicePid(m_id); pid.isValid())
+        m_otherProcess = pid.value();
+    return takeName(bus, QDBusConnectionInterface::ReplaceExistingService).value_or(false) ? Claim::TookOver
+                                                                                           : Claim::Failed;
+}
+
+std::optional<bool> SingleInstance::takeName(QDBusConnection& bus, QDBusConnectionInterface::ServiceQueueOptions how)
+{
+    // The object first, so that whoever sees the name can call it.
+    auto* object = new ApplicationObject(this, m_id);
+    const QString path = objectPath(m_id);
+    if (!bus.registerObject(path, object, QDBusConnection::ExportScriptableSlots)) {
+        delete object;
+        return std::nullopt;
+    }
+    // A later start may replace this instance should it stop answering.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus.interface()->registerService(m_id, how, QDBusConnectionInterface::AllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_onBus = true;
+        return true;
+    }
+    bus.unregisterObject(path);
+    delete object;
+    return reply.isValid() ? std::optional<bool>(false) : std::nullopt;
 }
 
 bool SingleInstance::listen(const QString& path)
@@ -202,6 +259,7 @@ bool SingleInstance::listen(const QString& path)
         m_server.reset();
         return false;
     }
+    m_socketIdentity = identityOf(path);
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -258,7 +316,13 @@ SingleInstance::Claim SingleInstance::claimOnSocket(const QString& token)
                 m_otherDisplay = describe(decodeDisplays(QString::fromUtf8(answer.mid(10))));
                 return Claim::Elsewhere;
             }
-            return Claim::Failed;
+            // Connected, but no answer: the instance is stopped or stuck.
+            // Its socket is no reason to leave the user without a window:
+            // this start takes its place.
+            m_otherProcess = peerProcess(socket.socketDescriptor());
+            socket.abort();
+            QLocalServer::removeServer(path);
+            return listen(path) ? Claim::TookOver : Claim::Failed;
         }
         QLocalServer::removeServer(path);
     }

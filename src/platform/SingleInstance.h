@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QObject>
 #include <QString>
 
@@ -15,7 +17,10 @@ class QLocalServer;
 // start finds it there, asks it to bring its main window forward and ends.
 // A request from another display (two displays may share the run-time folder
 // and its bus) is declined: the window would come forward where the user who
-// started the later one does not see it.
+// started the later one does not see it. An instance that holds the id but
+// does not answer (stopped, or stuck) is not a reason to leave the user
+// without a window: the later start takes its place and names it, so that
+// the user can end it. A quitting instance lets the id go first (release()).
 //
 // Main thread only; needs a QCoreApplication.
 class SingleInstance : public QObject {
@@ -24,8 +29,9 @@ public:
     enum class Claim {
         First,     // this process is the one instance: it answers later starts
         Forwarded, // another instance runs and was asked to come forward
-        Failed,    // another instance holds the id but did not answer
+        Failed,    // another instance holds the id, did not answer and could not be replaced
         Elsewhere, // another instance runs on another display: it stays there
+        TookOver,  // another instance held the id but did not answer: this one is the instance now
     };
 
     // `id` is a reverse-DNS application id ("app.morvane.Morvane").
@@ -37,8 +43,14 @@ public:
     // id, which lets it take the focus; it may be empty.
     Claim claim(const QString& token);
 
+    // Stops answering and lets the id go (the bus name, the socket file
+    // while it is still this instance's), so that a later start is the one
+    // instance at once. Called by a quitting process as its event loop ends,
+    // and by the destructor; idempotent.
+    void release();
+
     // How long a later start waits for the running instance's answer
-    // (milliseconds; tests shorten it).
+    // (milliseconds, 5 s; tests shorten it).
     void setAnswerTimeout(int ms) { m_answerTimeout = ms; }
 
     // The local socket's path: <run-time folder>/<id>.socket; empty when the
@@ -51,6 +63,9 @@ public:
     // it told ("display :1").
     QString foundAt() const { return m_foundAt; }
     QString otherDisplay() const { return m_otherDisplay; }
+    // Once claim() has returned TookOver or Failed: the process id of the
+    // instance that did not answer; 0 when the system did not tell.
+    qint64 otherProcess() const { return m_otherProcess; }
 
     // The session-bus object path for `id`: "/" and the id with "." as "/".
     static QString objectPath(const QString& id);
@@ -74,13 +89,19 @@ signals:
 
 private:
     std::optional<Claim> claimOnBus(const QString& token);
+    // Exports the object and asks the bus for the id `how`: true when this
+    // instance holds it now, false when another does (nothing is left
+    // exported), nullopt when the bus did not answer.
+    std::optional<bool> takeName(QDBusConnection& bus, QDBusConnectionInterface::ServiceQueueOptions how);
     Claim claimOnSocket(const QString& token);
     bool listen(const QString& path);
 
     QString m_id;
     QString m_foundAt;
     QString m_otherDisplay;
-    int m_answerTimeout = 10000;
+    qint64 m_otherProcess = 0;
+    int m_answerTimeout = 5000;
     bool m_onBus = false;
     std::unique_ptr<QLocalServer> m_server;
+    QByteArray m_socketIdentity; // device and inode of the socket file this instance made
 };

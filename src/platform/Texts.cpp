@@ -172,6 +172,19 @@ QString tildePath(const QString& path, const QString& rawHome)
 
 QString tildePath(const QString& path) { return tildePath(path, QDir::homePath()); }
 
+QString leftOut(const QStringList& folders)
+{
+    if (folders.isEmpty())
+        return {};
+    QStringList shown;
+    for (const QString& folder : folders)
+        shown << tildePath(folder);
+    const QString last = shown.takeLast();
+    const QString names = shown.isEmpty() ? last : shown.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return names + (folders.size() == 1 ? QStringLiteral(" did not answer and was left out")
+                                        : QStringLiteral(" did not answer and were left out"));
+}
+
 QString displayPath(const QString& rawPath, const QString& home)
 {
     const QString path = withoutTrailingSlashes(rawPath);

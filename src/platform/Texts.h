@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // The texts the whole system uses for byte counts, relative dates and paths
 // (English, fixed formats, so every machine shows the same) and for calendar
@@ -54,6 +55,12 @@ QString dayMonth(const QDateTime& date, const QLocale& locale = QLocale());
 // current user's home folder (QDir::homePath(), which follows HOME).
 QString tildePath(const QString& path, const QString& home);
 QString tildePath(const QString& path);
+
+// What a job says of the folders it left out because they did not answer
+// (a share whose server is gone): "~/Music did not answer and was left out",
+// "~/Music and /mnt/nas did not answer and were left out" ("A, B and C" for
+// more), each through tildePath(); empty for none. No closing full stop.
+QString leftOut(const QStringList& folders);
 
 // The folder line of a file in a list: the parent folder of `path` through
 // tildePath(), with a closing "/" ("~/", "~/Documents/", "/var/log/"); a file

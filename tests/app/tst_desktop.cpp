@@ -265,19 +265,67 @@ private slots:
     }
 
     // A later start finds the socket of a running instance that does not
-    // answer: it reports the failure instead of starting a second instance.
+    // answer (stopped, or stuck): it takes the instance's place, names the
+    // process, and answers the next start itself. The silent one's going
+    // later leaves the new socket in place.
     void instanceThatDoesNotAnswer()
     {
         SingleInstance probe(QStringLiteral("app.morvane.Test"));
         const QString path = probe.socketPath();
         QVERIFY(!path.isEmpty());
-        QLocalServer silent;
-        QVERIFY(silent.listen(path));
+        auto silent = std::make_unique<SingleInstance>(QStringLiteral("app.morvane.Test"));
+        QCOMPARE(silent->claim(QString()), SingleInstance::Claim::First);
+        // Its event loop does not run while the later start waits.
 
         SingleInstance later(QStringLiteral("app.morvane.Test"));
         later.setAnswerTimeout(200);
-        QCOMPARE(later.claim(QString()), SingleInstance::Claim::Failed);
+        QCOMPARE(later.claim(QString()), SingleInstance::Claim::TookOver);
         QCOMPARE(later.foundAt(), QStringLiteral("the socket ") + path);
+        QCOMPARE(later.otherProcess(), qint64(QCoreApplication::applicationPid()));
+
+        silent.reset(); // the old instance ends after all
+        QVERIFY(QFile::exists(path));
+        QSignalSpy activations(&later, &SingleInstance::activationRequested);
+        QLocalSocket client;
+        client.connectToServer(path);
+        QVERIFY(client.waitForConnected(5000));
+        client.write("activate token-7\n");
+        QVERIFY(activations.wait());
+        QTRY_VERIFY(client.canReadLine());
+        QCOMPARE(client.readLine(), QByteArray("ok\n"));
+
+        // Quitting lets the id go at once: the next start is the instance.
+        later.release();
+        QVERIFY(!QFile::exists(path));
+        SingleInstance next(QStringLiteral("app.morvane.Test"));
+        QCOMPARE(next.claim(QString()), SingleInstance::Claim::First);
+    }
+
+    // What a start says when the instance it found did not answer.
+    void silentInstanceNote_data()
+    {
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<bool>("tookOver");
+        QTest::addColumn<QString>("note");
+        QTest::addRow("taken over")
+            << qint64(4242) << true
+            << "Morvane already ran (process 4242, found through the socket /run/x.socket) but did not answer; this "
+               "one runs in its place. To end the old one: kill 4242";
+        QTest::addRow("beside it")
+            << qint64(4242) << false
+            << "Morvane already runs (process 4242, found through the socket /run/x.socket) but does not answer; this "
+               "one runs beside it. To end the old one: kill 4242";
+        QTest::addRow("process unknown")
+            << qint64(0) << true
+            << "Morvane already ran (found through the socket /run/x.socket) but did not answer; this one runs in its "
+               "place. To end the old one, end the older morvane process.";
+    }
+    void silentInstanceNote()
+    {
+        QFETCH(qint64, pid);
+        QFETCH(bool, tookOver);
+        QFETCH(QString, note);
+        QCOMPARE(MorvaneApp::silentInstanceNote(QStringLiteral("the socket /run/x.socket"), pid, tookOver), note);
     }
 
     // The running instance comes forward for a request from its own display

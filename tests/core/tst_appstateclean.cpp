@@ -2,6 +2,8 @@
 
 #include "StateRig.h"
 
+#include "tools/smartscan/CleanedBannerModel.h"
+
 #include <QCoroTask>
 
 #include <cerrno>
@@ -337,6 +339,40 @@ private slots:
         QVERIFY(s.selectedItems().isEmpty());
         QCOMPARE(s.scanResults().first().items, QList<JunkItem>{stays});
         QVERIFY(!s.isLocked(stays.id)); // it may be tried again
+    }
+
+    // A removal for good that stopped midway frees what went, and the
+    // cleaned banner names the item it left in part (also when nothing else
+    // went), with its path in the tooltip.
+    void partlyRemovedItemIsNamedInTheBanner_data()
+    {
+        QTest::addColumn<bool>("alone");
+        QTest::addColumn<QString>("freedLine");
+        QTest::addRow("beside an item that went")
+            << false << QString::fromUtf8("17 bytes freed · 1 item deleted for good · App-Caches-1 removed in part");
+        QTest::addRow("alone") << true << QString::fromUtf8("7 bytes freed · App-Caches-1 removed in part");
+    }
+    void partlyRemovedItemIsNamedInTheBanner()
+    {
+        QFETCH(bool, alone);
+        QFETCH(QString, freedLine);
+        StateRig rig;
+        rig.fx.defaults().setBool(Defaults::useTrash, false);
+        scan(rig, {fakeCategory(CategoryType::appCaches, {10, 20})});
+        AppState& s = *rig.state;
+        const JunkItem partly = s.scanResults().first().items.at(1);
+        if (alone)
+            s.toggleItem(s.scanResults().first().items.at(0));
+        rig.script->partlyRemoved.insert(partly.path, 7);
+        CleanedBannerModel banner;
+        banner.setAppState(&s);
+        cleanAnswering(s);
+        QTRY_COMPARE(s.scanState(), AppState::ScanState::cleanDone(alone ? 7 : 17));
+        QCOMPARE(s.lastClean()->partlyRemoved, QStringList{partly.path});
+        QVERIFY(banner.isShown());
+        QCOMPARE(banner.freedLine(), freedLine);
+        QCOMPARE(banner.freedLineHelp(), partly.path);
+        QCOMPARE(s.itemReason(partly.id), ScannerEngine::partlyRemovedReason(7, ENOTEMPTY));
     }
 
     // Stopping the clean after 3 of 10 removals.

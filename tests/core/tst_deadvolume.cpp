@@ -4,26 +4,39 @@
 #include "FixtureHome.h"
 #include "MountNamespace.h"
 
+#include "core/AllocatedSizeWalk.h"
+#include "core/DiskEvents.h"
+#include "core/DiskMonitor.h"
 #include "core/FolderWalk.h"
+#include "core/PermissionsManager.h"
+#include "core/ScanCoordinator.h"
 #include "core/ScannerEngine.h"
+#include "core/ToolActivity.h"
 #include "core/TrashMonitor.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
 #include "platform/Trash.h"
 #include "platform/VolumeLooks.h"
+#include "tools/duplicates/DuplicateFinderModel.h"
 #include "tools/duplicates/DuplicateScanner.h"
+#include "tools/largefiles/LargeFileFinderModel.h"
 #include "tools/largefiles/LargeFileWalk.h"
 #include "tools/privacy/PrivacyScanner.h"
+#include "tools/storage/DiskCompositionEngine.h"
+#include "tools/storage/StoragePaneModel.h"
 #include "tools/systemdata/SystemDataEngine.h"
 
 #include <QCoroTask>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 // A volume that never answers (a FUSE file system whose requests nobody
@@ -200,6 +213,99 @@ class DeadVolumeTest : public QObject {
         }
     }
 
+    enum class Tool { largeFiles, duplicates, storage };
+
+    // A tool's pane over services of its own, with the real engine: a run to
+    // its end, what it left out, what it says of that, what it found.
+    struct ToolRig {
+        FixtureHome& fx;
+        ToolActivity activity{nullptr};
+        ScanCoordinator coordinator{fx.defaults()};
+        PermissionsManager permissions{nullptr};
+        DiskEvents events;
+        DiskMonitor monitor{nullptr};
+        std::unique_ptr<QObject> pane;
+        std::function<bool()> runToEnd; // false when the run did not end
+        std::function<QStringList()> leftOut;
+        std::function<QString()> says;
+        std::function<QStringList()> found;
+
+        ToolRig(FixtureHome& home, Tool tool) : fx(home)
+        {
+            const QString music = fx.path("Music");
+            switch (tool) {
+            case Tool::largeFiles: {
+                fx.writeFile("Videos/film.mkv", 110'000'000, true);
+                auto* m = new LargeFileFinderModel({activity, coordinator, permissions, events});
+                pane.reset(m);
+                m->setRoots([this, music] { return QStringList{music, fx.path("Videos")}; });
+                runToEnd = [m] {
+                    QSignalSpy finished(m, &LargeFileFinderModel::scanFinished);
+                    m->startScan();
+                    return finished.wait(30'000);
+                };
+                leftOut = [m] { return m->leftOut(); };
+                says = [m] { return m->subtitle(); };
+                found = [m] {
+                    QStringList names;
+                    for (const LargeFile& f : m->files())
+                        names << f.name();
+                    return names;
+                };
+                return;
+            }
+            case Tool::duplicates: {
+                const QByteArray content(40'000, 'd');
+                fx.writeText("Documents/a.bin", content);
+                fx.writeText("Documents/sub/b.bin", content);
+                auto* m = new DuplicateFinderModel({activity, coordinator, permissions, events, {}, {}});
+                pane.reset(m);
+                m->setMinSizeMB(0);
+                runToEnd = [m, music] {
+                    QSignalSpy finished(m, &DuplicateFinderModel::scanFinished);
+                    if (m->scanDirs().contains(music))
+                        m->startScan();
+                    else
+                        m->addFolders({music}); // the first folder added scans
+                    return finished.wait(30'000);
+                };
+                leftOut = [m] { return m->leftOut(); };
+                says = [m] { return m->headerSubtitle(); };
+                found = [m] {
+                    QStringList copies;
+                    for (const DuplicateGroup& g : m->groups())
+                        for (const DuplicateFile& f : g.files)
+                            copies << QFileInfo(f.url).fileName();
+                    copies.sort();
+                    return copies;
+                };
+                return;
+            }
+            case Tool::storage: {
+                fx.writeFile("Documents/report.pdf", 3'000'000);
+                auto* m = new StoragePaneModel(StoragePaneModel::Services{
+                    activity, coordinator, permissions, monitor, [] { return std::make_shared<DiskCompositionEngine>(); }});
+                pane.reset(m);
+                runToEnd = [m] {
+                    QSignalSpy returned(m, &StoragePaneModel::workerReturned);
+                    m->startMeasuring();
+                    return returned.wait(60'000) && !m->isMeasuring();
+                };
+                leftOut = [m] { return m->composition() ? m->composition()->leftOut : QStringList{"none"}; };
+                says = [m] { return m->leftOutNote(); };
+                found = [m] {
+                    QStringList ids;
+                    for (const DiskComposition::Bucket& b : m->composition()->buckets)
+                        if (b.id != DiskComposition::systemId())
+                            ids << b.id;
+                    return ids;
+                };
+                return;
+            }
+            }
+        }
+    };
+
 private slots:
     void initTestCase()
     {
@@ -229,6 +335,137 @@ private slots:
         FixtureHome fx(Places::Table::Linux);
         DeadMount folder, file;
         run(Walk(walk), fx, folder, file);
+    }
+
+    // A tool's own folder is a volume that never answers: the tool ends with
+    // what its other folders hold and names the one it left out; later runs
+    // leave it out without a look while that look hangs, so no thread piles
+    // up; once it answers it is walked again.
+    void aToolsOwnFolderThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("found");
+        QTest::addRow("Large Files: a root") << int(Tool::largeFiles) << QStringList{"film.mkv"};
+        QTest::addRow("Duplicates: a folder") << int(Tool::duplicates) << QStringList{"a.bin", "b.bin"};
+        QTest::addRow("Storage: a place") << int(Tool::storage) << QStringList{"documents"};
+    }
+    void aToolsOwnFolderThatDoesNotAnswer()
+    {
+        QFETCH(int, tool);
+        QFETCH(QStringList, found);
+        FixtureHome fx(Places::Table::Linux);
+        const QString music = fx.makeDir("Music");
+        ToolRig rig(fx, Tool(tool));
+        DeadMount dead; // released before the pane goes, so that no worker is left waiting on it
+        QVERIFY2(dead.mount(music, kNetwork), strerror(errno));
+        const int hangingBefore = VolumeLooks::hanging();
+        for (int run = 0; run < 3; ++run) {
+            QVERIFY2(rig.runToEnd(), qPrintable(QStringLiteral("run %1 did not end").arg(run)));
+            QCOMPARE(rig.leftOut(), QStringList{music});
+            QVERIFY2(rig.says().contains(QStringLiteral("~/Music did not answer and was left out")), qPrintable(rig.says()));
+            QCOMPARE(rig.found(), found);
+            QCOMPARE(VolumeLooks::hanging(), hangingBefore + 1);
+        }
+        dead.release();
+        QTRY_COMPARE(VolumeLooks::hanging(), hangingBefore);
+        QVERIFY(rig.runToEnd());
+        QCOMPARE(rig.leftOut(), QStringList());
+        QVERIFY(!rig.says().contains(QStringLiteral("did not answer")));
+    }
+
+    // A volume mounted on a file or a folder of a walk while the walk runs,
+    // after it read the mount table (what a user mounting a share meets):
+    // the walk asks nothing of it, ends, and finds what lies beside it.
+    void aMountAppearingDuringAWalk_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addRow("Large Files") << "largeFiles";
+        QTest::addRow("Duplicates: collecting") << "collect";
+        QTest::addRow("Duplicates: hashing") << "hash";
+        QTest::addRow("a folder's size (Storage and the other tools)") << "folderSize";
+    }
+    void aMountAppearingDuringAWalk()
+    {
+        QFETCH(QString, walk);
+        FixtureHome fx(Places::Table::Linux);
+        DeadMount onFile, onFolder;
+        const QByteArray content(60'000, 'r');
+        // Folders enough that the listing threads share them out.
+        for (int i = 0; i < 40; ++i)
+            fx.writeFile(QStringLiteral("Documents/f%1/small.txt").arg(i, 2, 10, QLatin1Char('0')), 10);
+        const QString kept = fx.writeText("Documents/race/kept.bin", content);
+        const QString other = fx.writeText("Documents/other.bin", content);
+        const QString file = fx.writeText("Documents/race/mounted.bin", content);
+        const QString folder = fx.makeDir("Documents/race/sub");
+        const QString inside = fx.writeText("Documents/race/sub/inside.bin", content);
+        std::atomic_bool mounted{false};
+        std::atomic_int mountErrors{0};
+        // Both mounts are made when the walk is about to open `race` (or,
+        // hashing, the file itself), long after it read the mount table.
+        const auto mountNow = [&](bool withFolder) {
+            if (mounted.exchange(true))
+                return;
+            if (!onFile.mount(file, kLocal) || (withFolder && !onFolder.mount(folder, kLocal)))
+                ++mountErrors;
+        };
+        QStringList found;
+        qint64 measured = -1;
+        bool ended = false;
+        if (walk == "largeFiles") {
+            LargeFileWalk::setOpenHook([&](const char* name) {
+                if (qstrcmp(name, "race") == 0)
+                    mountNow(true);
+                return false;
+            });
+            const auto unhook = qScopeGuard([] { LargeFileWalk::setOpenHook({}); });
+            LargeFileWalk::Settings settings;
+            settings.roots = {fx.path("Documents")};
+            settings.threshold = 50'000;
+            ended = endsBeside({&onFile, &onFolder}, [&] {
+                LargeFileWalk(settings).run({}, [&found](LargeFileWalk::Publication&& p) {
+                    for (const LargeFile& f : p.found)
+                        found << f.url;
+                });
+            });
+        } else if (walk == "collect" || walk == "hash") {
+            DuplicateStages::Settings settings = DuplicateScanner::defaultSettings();
+            const bool hashing = walk == "hash";
+            settings.openHook = [&, hashing](const QString& path) {
+                if (hashing ? path == file : path.endsWith(QLatin1String("/race")))
+                    mountNow(!hashing);
+                return false;
+            };
+            ended = endsBeside({&onFile, &onFolder}, [&] {
+                for (const DuplicateGroup& g : DuplicateScanner(settings).findDuplicates({fx.path("Documents")}, 1000, {}))
+                    for (const DuplicateFile& f : g.files)
+                        found << f.url;
+            });
+        } else {
+            const qint64 beside = FolderWalk::measure(fx.path("Documents")).bytes - FileFacts::allocatedSize(file)
+                - FileFacts::allocatedSize(folder) - FolderWalk::measure(folder).bytes;
+            AllocatedSizeWalk::setOpenHook([&](const char* name) {
+                if (qstrcmp(name, "race") == 0)
+                    mountNow(true);
+                return false;
+            });
+            const auto unhook = qScopeGuard([] { AllocatedSizeWalk::setOpenHook({}); });
+            ended = endsBeside({&onFile, &onFolder}, [&] { measured = FolderWalk::measure(fx.path("Documents")).bytes; });
+            QVERIFY(ended);
+            QVERIFY(mounted);
+            QCOMPARE(mountErrors.load(), 0);
+            // The volumes' entries, and what lay below them, count nothing.
+            QCOMPARE(measured, beside);
+            return;
+        }
+        QVERIFY(ended);
+        QVERIFY(mounted);
+        QCOMPARE(mountErrors.load(), 0);
+        found.sort();
+        QStringList expected{kept, other};
+        if (walk == "hash")
+            expected << inside; // its folder is no mount here
+        expected.sort();
+        QCOMPARE(found, expected);
     }
 
     // The Trash monitor reads on a worker: the window's thread answers while

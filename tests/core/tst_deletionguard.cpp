@@ -278,6 +278,7 @@ bool isKnownMessage(const QString& m)
         {"~/", " holds keys or credentials that other programs use."},
         {"~/", " holds mail."},
         {"~/", " holds files of yours that Morvane never removes."},
+        {"Morvane removes nothing in /", ", a system folder. Run it as the user whose files you clean."},
     };
     for (const auto& [head, tail] : forms)
         if (m.startsWith(head) && m.endsWith(tail) && m.size() > tail.size())
@@ -801,17 +802,19 @@ void DeletionGuardTest::linuxRules()
 
 // A home is judged where its links lead, and what lies below it with it:
 // root's HOME a link to /root admits nothing of /root (also when the link lies
-// in /tmp, a cleanable place); a link to the user's own home changes nothing.
+// in /tmp, a cleanable place), and says so: not as another user's account; a
+// link to the user's own home changes nothing.
 void DeletionGuardTest::homeIsJudgedWhereItLeads_data()
 {
     QTest::addColumn<QString>("home");     // "@" the fixture's system root folder
     QTest::addColumn<QString>("relative"); // below the home
     QTest::addColumn<bool>("admitsNothing");
     QTest::addColumn<QString>("expected"); // empty: allowed
-    const QString otherUser = QStringLiteral("Refusing to touch another user account.");
-    QTest::addRow("a link to /root") << "@/root-link" << ".cache/foo" << true << otherUser;
-    QTest::addRow("a link to /root, with a dot") << "@/root-link/." << ".cache/foo" << true << otherUser;
-    QTest::addRow("/root itself") << "/root" << ".cache/foo" << true << otherUser;
+    const QString systemHome =
+        QStringLiteral("Morvane removes nothing in /root, a system folder. Run it as the user whose files you clean.");
+    QTest::addRow("a link to /root") << "@/root-link" << ".cache/foo" << true << systemHome;
+    QTest::addRow("a link to /root, with a dot") << "@/root-link/." << ".cache/foo" << true << systemHome;
+    QTest::addRow("/root itself") << "/root" << ".cache/foo" << true << systemHome;
     QTest::addRow("a link to the user's home") << "@/home-link" << ".cache/foo" << false << QString();
     QTest::addRow("a link to the user's home, personal")
         << "@/home-link" << "Documents/x" << false << "~/Documents holds your own files, not junk.";

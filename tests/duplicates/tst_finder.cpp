@@ -339,24 +339,35 @@ private slots:
 
     // Nothing found says why truly: identical files below the minimum size
     // are not compared (said whenever there is a minimum), and a scan that
-    // was stopped has not compared every file.
+    // was stopped has not compared every file: it is headed "Scan stopped",
+    // never "No duplicates" with a check mark.
     void nothingFoundSaysWhy_data()
     {
         QTest::addColumn<double>("minSizeMB");
         QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("subtitle");
         QTest::addRow("identical files below the minimum")
-            << 1.0 << false
-            << "No files of 1 MB or more in those folders are byte-for-byte identical. Smaller files are not compared.";
-        QTest::addRow("every size compared") << 0.0 << false << "Nothing in those folders is byte-for-byte identical.";
-        QTest::addRow("stopped") << 0.0 << true
-                                 << "The scan was stopped before it compared every file. Rescan to search again.";
+            << 1.0 << false << "No duplicates" << "checkmark.circle"
+            << "No files of 1 MB or more in those folders are byte-for-byte identical. Smaller files are not compared."
+            << QString::fromUtf8("0 groups · 0 extra copies · one copy of each is always kept");
+        QTest::addRow("every size compared") << 0.0 << false << "No duplicates" << "checkmark.circle"
+                                             << "Nothing in those folders is byte-for-byte identical."
+                                             << QString::fromUtf8("0 groups · 0 extra copies · one copy of each is always kept");
+        QTest::addRow("stopped") << 0.0 << true << "Scan stopped" << "doc.on.doc"
+                                 << "The scan was stopped before it compared every file. Rescan to search again."
+                                 << "Scan stopped before it compared every file";
     }
     void nothingFoundSaysWhy()
     {
         QFETCH(double, minSizeMB);
         QFETCH(bool, stopped);
+        QFETCH(QString, title);
+        QFETCH(QString, icon);
         QFETCH(QString, detail);
+        QFETCH(QString, subtitle);
         FinderRig rig;
         DuplicateFinderModel& m = *rig.model;
         m.setMinSizeMB(minSizeMB);
@@ -376,8 +387,10 @@ private slots:
             QVERIFY(done.wait());
         }
         QCOMPARE(m.content(), DuplicateFinderModel::NothingFound);
-        QCOMPARE(m.placeholderTitle(), QStringLiteral("No duplicates"));
+        QCOMPARE(m.placeholderTitle(), title);
+        QCOMPARE(m.placeholderIcon(), icon);
         QCOMPARE(m.placeholderDetail(), detail);
+        QCOMPARE(m.headerSubtitle(), subtitle);
     }
 
     // The folders of a new pane come from the places table: on Linux the XDG
@@ -432,8 +445,19 @@ private slots:
                                                             << "1 group · 1 extra copy · one copy of each is always kept";
         QTest::addRow("subtitle while scanning, one so far") << headerSubtitle(true, true, 1, home + "/x.bin", 9, 9)
                                                              << "1 group so far · ~/x.bin";
-        QTest::addRow("subtitle after a stopped scan") << headerSubtitle(false, true, 4, "x", 0, 0)
-                                                       << "0 groups · 0 extra copies · one copy of each is always kept";
+        QTest::addRow("subtitle after a stopped scan") << headerSubtitle(false, true, 4, "x", 0, 0, true)
+                                                       << "Scan stopped before it compared every file";
+        QTest::addRow("subtitle after a scan that left a folder out")
+            << headerSubtitle(false, true, 4, "x", 1, 2, false, {home + "/Music"})
+            << "1 group · 2 extra copies · ~/Music did not answer and was left out";
+        QTest::addRow("nothing found where a folder was left out")
+            << nothingFoundDetail(1, false, {home + "/Music", "/mnt/nas"})
+            << "~/Music and /mnt/nas did not answer and were left out. No files of 1 MB or more in the other folders "
+               "are byte-for-byte identical. Smaller files are not compared.";
+        QTest::addRow("title where a folder was left out") << nothingFoundTitle(false, true)
+                                                            << "No duplicates in the folders that answered";
+        QTest::addRow("icon where a folder was left out") << nothingFoundIcon(false, true)
+                                                           << "exclamationmark.triangle.fill";
         QTest::addRow("chip help, two folders") << folderChipHelp(home + "/Documents", 2) << "~/Documents — click to remove";
         QTest::addRow("chip help, the last folder") << folderChipHelp(home + "/Documents", 1)
                                                     << "~/Documents — the last folder cannot be removed";
@@ -757,7 +781,7 @@ private slots:
         QCOMPARE(finished.size(), 0);
         QCOMPARE(changed.size(), 0);
         QCOMPARE(rig.activity.state(kTool), ToolActivity::State::idle());
-        QCOMPARE(m.headerSubtitle(), QStringLiteral("0 groups · 0 extra copies · one copy of each is always kept"));
+        QCOMPARE(m.headerSubtitle(), QStringLiteral("Scan stopped before it compared every file"));
         QVERIFY(!rig.coordinator.total(kTool));
     }
 
@@ -1134,9 +1158,10 @@ private slots:
 
         click("headerAction"); // Stop
         QTRY_VERIFY(item("placeholderView"));
-        QCOMPARE(item("placeholderView")->property("title").toString(), QStringLiteral("No duplicates"));
-        QCOMPARE(text("subtitle"), QStringLiteral("0 groups · 0 extra copies · one copy of each is always kept"));
-        m_qml->savePng("duplicates-nothing-found");
+        QCOMPARE(item("placeholderView")->property("title").toString(), QStringLiteral("Scan stopped"));
+        QCOMPARE(item("placeholderView")->property("icon").toString(), QStringLiteral("doc.on.doc"));
+        QCOMPARE(text("subtitle"), QStringLiteral("Scan stopped before it compared every file"));
+        m_qml->savePng("duplicates-stopped");
         rig.hooks->gate->open();
         QTRY_COMPARE(rig.hooks->scans.load(), 1);
         rig.hooks->hold = false;

@@ -16,6 +16,7 @@
 #include "tools/largefiles/LargeFileFinderModel.h"
 #include "tools/largefiles/LargeFileTexts.h"
 #include "ui/components/Palette.h"
+#include "ui/components/Symbols.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -522,7 +523,89 @@ private slots:
         QCOMPARE(rig.names(), QStringList{"a0.iso"});
         QCOMPARE(rig.activity.state("largeFiles"), ToolActivity::State::finished("1 file"));
         QCOMPARE(rig.coordinator.total("largeFiles")->items, 1);
-        QCOMPARE(rig.model->subtitle(), "1 file over 100 MB in your home folder");
+        QCOMPARE(rig.model->subtitle(), "1 file over 100 MB found before the scan was stopped");
+    }
+
+    // A walk that was stopped, or that left out a root that did not answer,
+    // never reads as having found nothing: it says it was stopped (also while
+    // its worker has not ended, as one waiting on a volume would not), or
+    // names what it left out; only a whole walk says "Nothing that big".
+    void stoppedOrPartialNeverSaysNothingFound_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<QStringList>("leftOut"); // home-relative
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addRow("stopped") << true << QStringList() << "Scan stopped"
+                                 << "The scan was stopped before it walked every folder, with no file over 100 MB "
+                                    "found so far. Rescan to look again."
+                                 << "doc.text.magnifyingglass" << "0 files over 100 MB found before the scan was stopped";
+        QTest::addRow("a root that did not answer")
+            << false << QStringList{"Music"} << "Nothing that big in the folders that answered"
+            << "~/Music did not answer and was left out. No files over 100 MB matched in the other folders."
+            << "exclamationmark.triangle.fill"
+            << QString::fromUtf8("0 files over 100 MB in your home folder · ~/Music did not answer and was left out");
+        QTest::addRow("two roots that did not answer")
+            << false << QStringList{"Music", "Videos"} << "Nothing that big in the folders that answered"
+            << "~/Music and ~/Videos did not answer and were left out. No files over 100 MB matched in the other "
+               "folders."
+            << "exclamationmark.triangle.fill"
+            << QString::fromUtf8("0 files over 100 MB in your home folder · ~/Music and ~/Videos did not answer and "
+                                 "were left out");
+        QTest::addRow("a whole walk") << false << QStringList() << "Nothing that big" << "No files over 100 MB matched."
+                                      << "checkmark.circle" << "0 files over 100 MB in your home folder";
+    }
+    void stoppedOrPartialNeverSaysNothingFound()
+    {
+        QFETCH(bool, stop);
+        QFETCH(QStringList, leftOut);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        QFETCH(QString, icon);
+        QFETCH(QString, subtitle);
+        Rig rig;
+        QStringList silent;
+        for (const QString& folder : leftOut)
+            silent << rig.home.path(folder);
+        // The walk's end, held until the test lets it go, with the roots it
+        // left out.
+        const auto end = std::make_shared<Gate>();
+        rig.model->setWalkRunner([end, silent](const LargeFileWalk::Settings&, const CancelToken&,
+                                               const LargeFileWalk::Sink& sink) {
+            end->pass();
+            LargeFileWalk::Publication p;
+            p.isEnd = true;
+            p.progress = 1;
+            p.leftOut = silent;
+            sink(std::move(p));
+        });
+        QSignalSpy finished(rig.model.get(), &LargeFileFinderModel::scanFinished);
+        rig.model->startScan();
+        QTRY_VERIFY(end->isWaiting());
+        if (stop) {
+            rig.model->requestScan();
+            // Said at once, before the worker has ended.
+            QCOMPARE(rig.model->content(), LargeFileFinderModel::NothingThatBig);
+            QCOMPARE(rig.model->nothingTitle(), title);
+            QCOMPARE(rig.model->nothingIcon(), icon);
+        }
+        end->open();
+        QVERIFY(finished.wait());
+        QCOMPARE(rig.model->content(), LargeFileFinderModel::NothingThatBig);
+        QCOMPARE(rig.model->nothingTitle(), title);
+        QCOMPARE(rig.model->nothingDetail(), detail);
+        QCOMPARE(rig.model->nothingIcon(), icon);
+        QVERIFY(Symbols::contains(rig.model->nothingIcon()));
+        QCOMPARE(rig.model->subtitle(), subtitle);
+        // The sidebar marks only a walk that was not stopped done with "0 files".
+        QCOMPARE(rig.activity.state("largeFiles"),
+                 stop ? ToolActivity::State::idle() : ToolActivity::State::finished("0 files"));
+        // The next walk starts afresh.
+        rig.model->setWalkRunner(rig.walks.runner());
+        QVERIFY(rig.scanToEnd());
+        QCOMPARE(rig.model->nothingTitle(), "Nothing that big");
     }
 
     // Stop, then Rescan while the stopped walk has not ended: nothing of the

@@ -3,6 +3,8 @@
 #include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 
+#include <QDir>
+
 #include <limits>
 
 class TextsTest : public QObject {
@@ -116,6 +118,26 @@ private slots:
     }
 
     // The words of each system in the texts the application shows.
+    // What a job says of the folders it left out because they did not
+    // answer: each named with the home as "~", and the verb agrees.
+    void leftOut_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("text");
+        const QString home = QDir::homePath();
+        QTest::addRow("none") << QStringList() << QString();
+        QTest::addRow("one in the home") << QStringList{home + "/Music"} << "~/Music did not answer and was left out";
+        QTest::addRow("two") << QStringList{home + "/Music", "/mnt/nas"}
+                             << "~/Music and /mnt/nas did not answer and were left out";
+        QTest::addRow("three") << QStringList{"/a", "/b", "/c"} << "/a, /b and /c did not answer and were left out";
+    }
+    void leftOut()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, text);
+        QCOMPARE(Texts::leftOut(folders), text);
+    }
+
     void platformWords_data()
     {
         using Places::Table;

@@ -455,6 +455,34 @@ private slots:
         QTest::addRow("no item") << qint64(0) << 0 << 0 << QString::fromUtf8("Zero KB freed · 0 items removed")
                                  << "120 GB free on disk";
     }
+
+    // An item a removal for good left in part is named after the counts;
+    // several are counted.
+    void bannerNamesWhatWasRemovedInPart_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QStringList>("partly");
+        QTest::addColumn<QString>("freedLine");
+        QTest::addColumn<QString>("detail");
+        const QString home = QDir::homePath();
+        QTest::addRow("one, beside others") << 2 << QStringList{home + "/.cache/app"}
+                                            << QString::fromUtf8("5 KB freed · 2 items deleted for good · app removed in part")
+                                            << "~/.cache/app";
+        QTest::addRow("one, alone") << 0 << QStringList{"/var/tmp/build"}
+                                    << QString::fromUtf8("5 KB freed · build removed in part") << "/var/tmp/build";
+        QTest::addRow("two") << 1 << QStringList{home + "/.cache/a", home + "/.cache/b"}
+                             << QString::fromUtf8("5 KB freed · 1 item deleted for good · 2 items removed in part")
+                             << "~/.cache/a\n~/.cache/b";
+    }
+    void bannerNamesWhatWasRemovedInPart()
+    {
+        QFETCH(int, deleted);
+        QFETCH(QStringList, partly);
+        QFETCH(QString, freedLine);
+        QFETCH(QString, detail);
+        QCOMPARE(CleanRules::bannerFreedLine(5000, 0, deleted, partly), freedLine);
+        QCOMPARE(CleanRules::bannerPartlyRemovedDetail(partly), detail);
+    }
     void banner()
     {
         QFETCH(qint64, freed);

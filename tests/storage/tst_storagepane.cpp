@@ -20,6 +20,7 @@
 #include "ui/components/DonutChart.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSignalSpy>
 
 using State = StoragePaneModel::State;
@@ -335,6 +336,26 @@ private slots:
         QCOMPARE(revealed, QStringList{"/home/u/Documents"});
     }
 
+    // A measurement that left out places that did not answer names them
+    // under the ring; one that left out nothing says nothing of it.
+    void leftOutPlacesAreNamed()
+    {
+        Rig rig;
+        StoragePaneModel& m = *rig.model;
+        const QString home = QDir::homePath();
+        rig.hooks->result.leftOut = {home + "/Music", home + "/Videos"};
+        m.startMeasuring();
+        rig.waitAtGate(0);
+        QCOMPARE(m.leftOutNote(), QString());
+        rig.finish(0);
+        QCOMPARE(m.leftOutNote(), QStringLiteral("~/Music and ~/Videos did not answer and were left out."));
+        rig.hooks->result.leftOut.clear();
+        m.startMeasuring();
+        rig.waitAtGate(1);
+        rig.finish(1);
+        QCOMPARE(m.leftOutNote(), QString());
+    }
+
     // The ring folds the buckets below 1.5 % of the used bytes into one.
     void foldFraction_data()
     {
@@ -594,6 +615,7 @@ private slots:
         history->setHistory(&fullHistory);
         QTRY_VERIFY(!qml.find("reclaimedCard")->isVisible());
         QVERIFY(!qml.find("growthCard")->isVisible());
+        QVERIFY(!qml.find("leftOutNote")->isVisible()); // every place answered
         // Laid out: the usage strip under the ring, the bars at their height.
         QTRY_VERIFY(qml.find("usageText")->mapToScene({0, 0}).y() > chart->mapToScene({0, 176}).y());
         QTRY_COMPARE(qml.find("bars")->height(), 96.0);

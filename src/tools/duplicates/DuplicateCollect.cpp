@@ -8,6 +8,7 @@
 // order is the same whatever thread read which folder.
 #include "tools/duplicates/DuplicateStages.h"
 
+#include "platform/FolderLooks.h"
 #include "platform/Mounts.h"
 #include "platform/TrashLocation.h"
 
@@ -95,16 +96,24 @@ public:
             ::close(fd);
     }
 
-    // A scan folder; false when it cannot be opened.
-    bool addRoot(const QString& folder)
+    // Whether `folder` is one to walk at all, by its text and the test hook.
+    bool admits(const QString& folder) const
     {
         const QByteArray path = FileFacts::encode(folder);
-        if (path.isEmpty() || hasSkippedComponent(path) || failsOpen(folder) || TrashLocation::isTrashOrInOne(folder))
-            return false;
-        // The folder itself may be a link: it is opened through it.
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return !path.isEmpty() && !hasSkippedComponent(path) && !failsOpen(folder);
+    }
+
+    // A scan folder, opened (through a link at the folder itself) as `fd`,
+    // which the walk then owns; false when it is not walked.
+    bool addRoot(const QString& folder, int fd)
+    {
+        const QByteArray path = FileFacts::encode(folder);
         if (fd < 0)
             return false;
+        if (TrashLocation::isTrashOrInOne(folder)) {
+            ::close(fd);
+            return false;
+        }
         m_roots.push_back(fd);
         m_mountPoints.add(fd);
         m_nodes.push_back(Node{path == "/" ? QByteArray() : path, {}, int(m_roots.size()) - 1, {}});
@@ -260,11 +269,21 @@ private:
 } // namespace
 
 std::vector<Collected> collect(const QStringList& folders, qint64 minSize, const Settings& settings,
-                               const CancelToken& cancel)
+                               const CancelToken& cancel, QStringList* leftOut)
 {
     Walk walk(minSize, settings, cancel);
-    for (const QString& folder : folders)
-        walk.addRoot(folder);
+    QStringList wanted;
+    for (const QString& folder : folders) {
+        if (walk.admits(folder))
+            wanted << folder;
+    }
+    // Opened under the bound of a volume's look: one that does not answer is
+    // left out and the walk goes on with the others.
+    const FolderLooks::Opened opened = FolderLooks::open(wanted);
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        walk.addRoot(wanted[i], opened.descriptors[size_t(i)]);
+    if (leftOut)
+        *leftOut = opened.silent;
     walk.run(std::max(1, settings.threads));
     if (cancel.isCancelled())
         return {};

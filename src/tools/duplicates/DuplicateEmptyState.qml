@@ -2,8 +2,9 @@ import Morvane
 import QtQuick
 
 // DuplicateEmptyState: the duplicate finder's rows region before the first
-// scan ("Choose where to look", with "Add a folder…") or when a scan found
-// nothing ("No duplicates"), centred in a band of 320 points.
+// scan ("Choose where to look", with "Add a folder…") or when a scan listed
+// nothing ("No duplicates", or that it was stopped or left folders out),
+// centred in a band of 320 points.
 //
 //   finder  the DuplicateFinderModel (null: no texts)
 Item {

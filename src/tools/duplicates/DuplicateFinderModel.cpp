@@ -4,6 +4,7 @@
 #include "core/PermissionsManager.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
+#include "platform/FolderLooks.h"
 #include "platform/FolderPicker.h"
 #include "platform/Places.h"
 #include "tools/duplicates/DuplicateFinderTexts.h"
@@ -155,7 +156,7 @@ QString DuplicateFinderModel::headerSubtitle() const
     if (isStale())
         return DuplicateFinderTexts::staleSubtitle(m_scanDirs);
     return DuplicateFinderTexts::headerSubtitle(m_isScanning, m_hasScanned, m_foundCount, m_currentPath,
-                                                int(groups().size()), extraCopyCount());
+                                                int(groups().size()), extraCopyCount(), m_scanStopped, m_leftOut);
 }
 
 QString DuplicateFinderModel::actionTitle() { return DuplicateFinderTexts::actionTitle(); }
@@ -207,14 +208,16 @@ QString DuplicateFinderModel::loadingDetail() { return DuplicateFinderTexts::loa
 
 QString DuplicateFinderModel::placeholderIcon() const
 {
-    return content() == NothingFound && !isStale() ? QStringLiteral("checkmark.circle") : QStringLiteral("doc.on.doc");
+    return content() == NothingFound && !isStale()
+        ? DuplicateFinderTexts::nothingFoundIcon(m_scanStopped, !m_leftOut.isEmpty())
+        : QStringLiteral("doc.on.doc");
 }
 
 QString DuplicateFinderModel::placeholderTitle() const
 {
     if (isStale())
         return DuplicateFinderTexts::staleTitle();
-    return content() == NothingFound ? DuplicateFinderTexts::nothingFoundTitle()
+    return content() == NothingFound ? DuplicateFinderTexts::nothingFoundTitle(m_scanStopped, !m_leftOut.isEmpty())
                                      : DuplicateFinderTexts::notScannedTitle();
 }
 
@@ -222,7 +225,7 @@ QString DuplicateFinderModel::placeholderDetail() const
 {
     if (isStale())
         return DuplicateFinderTexts::staleDetail(m_searchedDirs, m_scanDirs);
-    return content() == NothingFound ? DuplicateFinderTexts::nothingFoundDetail(m_minSizeMB, m_scanStopped)
+    return content() == NothingFound ? DuplicateFinderTexts::nothingFoundDetail(m_minSizeMB, m_scanStopped, m_leftOut)
                                      : DuplicateFinderTexts::notScannedDetail(m_scanDirs);
 }
 
@@ -340,6 +343,7 @@ void DuplicateFinderModel::startScan()
     const quint64 run = m_scanRun.advance();
     m_isScanning = true;
     m_scanStopped = false;
+    m_leftOut.clear();
     m_searchedDirs = m_scanDirs;
     m_progress = 0;
     m_foundCount = 0;
@@ -378,10 +382,23 @@ QCoro::Task<> DuplicateFinderModel::runDuplicateScan(quint64 run, QStringList fo
         });
     };
     const ScanFunction scan = m_services.scan ? m_services.scan : ScanFunction(&scanWithFreshScanner);
-    QFuture<QList<DuplicateGroup>> job = QtConcurrent::run(
-        [scan, folders, minSize, progress, token] { return scan(folders, minSize, progress, token); });
+    struct Scanned {
+        QList<DuplicateGroup> groups;
+        QStringList leftOut;
+    };
+    QFuture<Scanned> job = QtConcurrent::run([scan, folders, minSize, progress, token] {
+        // A folder that does not answer (a share whose server is gone) is
+        // left out under the bound of a volume's look, and named.
+        Scanned scanned;
+        scanned.leftOut = FolderLooks::silent(folders);
+        QStringList answering = folders;
+        for (const QString& silent : std::as_const(scanned.leftOut))
+            answering.removeAll(silent);
+        scanned.groups = scan(answering, minSize, progress, token);
+        return scanned;
+    });
     track(QFuture<void>(job));
-    QList<DuplicateGroup> found = co_await job;
+    Scanned found = co_await job;
     // Behind every report the engine posted before it returned.
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
@@ -392,7 +409,8 @@ QCoro::Task<> DuplicateFinderModel::runDuplicateScan(quint64 run, QStringList fo
         co_return;
     }
     m_scanTask.reset();
-    applyScanResult(std::move(found));
+    m_leftOut = std::move(found.leftOut);
+    applyScanResult(std::move(found.groups));
 }
 
 void DuplicateFinderModel::applyScanProgress(quint64 run, const ScanReport& report)

@@ -106,6 +106,8 @@ public:
     QString currentPath() const { return m_currentPath; }
     std::optional<ScannerEngine::DeletionProgress> deleteProgress() const { return m_deleteProgress; }
     QStringList scanDirs() const { return m_scanDirs; }
+    // The folders the last scan left out because they did not answer.
+    const QStringList& leftOut() const { return m_leftOut; }
     // The folders changed since the scan whose result is shown: the result
     // tells nothing about the folders as they are now.
     bool isStale() const;
@@ -244,6 +246,7 @@ private:
     bool m_isScanning = false;
     bool m_hasScanned = false;
     bool m_scanStopped = false; // the last scan was stopped before its end
+    QStringList m_leftOut;      // folders the last scan left out: they did not answer
     bool m_isDeleting = false;
     double m_progress = 0;
     int m_foundCount = 0;

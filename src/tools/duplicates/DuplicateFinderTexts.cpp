@@ -14,15 +14,18 @@ QString headerTitle(bool hasGroups, qint64 reclaimableBytes)
 }
 
 QString headerSubtitle(bool isScanning, bool hasScanned, int foundCount, const QString& currentPath, int groupCount,
-                       qint64 extraCopies)
+                       qint64 extraCopies, bool stopped, const QStringList& leftOut)
 {
     if (isScanning)
         return Texts::counted(foundCount, QStringLiteral("group"), QStringLiteral("groups"))
             + QStringLiteral(" so far · ") + Texts::tildePath(currentPath);
+    if (hasScanned && stopped)
+        return QStringLiteral("Scan stopped before it compared every file");
     if (hasScanned)
         return Texts::counted(groupCount, QStringLiteral("group"), QStringLiteral("groups")) + QStringLiteral(" · ")
             + Texts::counted(extraCopies, QStringLiteral("extra copy"), QStringLiteral("extra copies"))
-            + QStringLiteral(" · one copy of each is always kept");
+            + (leftOut.isEmpty() ? QStringLiteral(" · one copy of each is always kept")
+                                 : QStringLiteral(" · ") + Texts::leftOut(leftOut));
     return QStringLiteral("Compares file contents with SHA-256, not names. One copy of each is always kept.");
 }
 
@@ -94,17 +97,33 @@ QString staleSubtitle(const QStringList& folders)
     return QStringLiteral("Folders changed since this scan · Rescan to search ") + folderSummary(folders);
 }
 
-QString nothingFoundTitle() { return QStringLiteral("No duplicates"); }
-QString nothingFoundDetail(double minSizeMB, bool stopped)
+QString nothingFoundTitle(bool stopped, bool leftOut)
+{
+    if (stopped)
+        return QStringLiteral("Scan stopped");
+    return leftOut ? QStringLiteral("No duplicates in the folders that answered") : QStringLiteral("No duplicates");
+}
+
+QString nothingFoundDetail(double minSizeMB, bool stopped, const QStringList& leftOut)
 {
     if (stopped)
         return QStringLiteral("The scan was stopped before it compared every file. Rescan to search again.");
+    const QString folders = leftOut.isEmpty() ? QStringLiteral("those folders") : QStringLiteral("the other folders");
+    const QString note = leftOut.isEmpty() ? QString() : Texts::leftOut(leftOut) + QStringLiteral(". ");
     const qint64 minimum = qint64(std::trunc(minSizeMB));
     if (minimum < 1)
-        return QStringLiteral("Nothing in those folders is byte-for-byte identical.");
-    return QStringLiteral("No files of %1 MB or more in those folders are byte-for-byte identical. Smaller files are "
-                          "not compared.")
-        .arg(minimum);
+        return note + QStringLiteral("Nothing in %1 is byte-for-byte identical.").arg(folders);
+    return note
+        + QStringLiteral("No files of %1 MB or more in %2 are byte-for-byte identical. Smaller files are not compared.")
+              .arg(minimum)
+              .arg(folders);
+}
+
+QString nothingFoundIcon(bool stopped, bool leftOut)
+{
+    if (stopped)
+        return QStringLiteral("doc.on.doc");
+    return leftOut ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle");
 }
 
 QString dateText(const std::optional<QDateTime>& date, bool isKeeper)

@@ -13,10 +13,13 @@ namespace DuplicateFinderTexts {
 QString headerTitle(bool hasGroups, qint64 reclaimableBytes);
 // While scanning: "<found> groups so far · <label>" with the home folder as
 // "~"; after a scan: "<n> groups · <k> extra copies · one copy of each is
-// always kept"; before any: the sentence about SHA-256. A count of one takes
-// the singular ("1 group", "1 extra copy"), here and in every count below.
+// always kept", where folders that did not answer were left out the last
+// part names them instead (Texts::leftOut); after a stopped scan "Scan
+// stopped before it compared every file"; before any: the sentence about
+// SHA-256. A count of one takes the singular ("1 group", "1 extra copy"),
+// here and in every count below.
 QString headerSubtitle(bool isScanning, bool hasScanned, int foundCount, const QString& currentPath, int groupCount,
-                       qint64 extraCopies);
+                       qint64 extraCopies, bool stopped = false, const QStringList& leftOut = {});
 QString actionTitle(); // "Rescan"
 
 // The last components of the folders: "none yet", "A", "A and B", "A, B and C".
@@ -45,11 +48,17 @@ QString staleTitle();  // "Folders changed"
 QString staleDetail(const QStringList& searched, const QStringList& folders);
 QString staleAction(); // "Scan"
 QString staleSubtitle(const QStringList& folders);
-QString nothingFoundTitle();
+// A scan that listed no group. Only a whole scan says there are none
+// ("No duplicates", a check mark): a stopped one says "Scan stopped", one
+// that left out folders that did not answer says so and names them.
+QString nothingFoundTitle(bool stopped = false, bool leftOut = false);
 // Why nothing is listed: no identical files of the minimum size or more
-// ("Smaller files are not compared" while the minimum is above nothing), or
-// a scan stopped before it compared everything.
-QString nothingFoundDetail(double minSizeMB, bool stopped = false);
+// ("Smaller files are not compared" while the minimum is above nothing), in
+// the folders that answered, or a scan stopped before it compared everything.
+QString nothingFoundDetail(double minSizeMB, bool stopped = false, const QStringList& leftOut = {});
+// "checkmark.circle" for a whole scan, "doc.on.doc" for a stopped one,
+// "exclamationmark.triangle.fill" where folders were left out.
+QString nothingFoundIcon(bool stopped = false, bool leftOut = false);
 
 // The copy's date (day, abbreviated month, year) and " · kept" for the kept
 // copy; without a date "kept" for the kept copy and nothing for the others.

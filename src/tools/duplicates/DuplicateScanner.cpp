@@ -36,7 +36,8 @@ DuplicateStages::Settings DuplicateScanner::defaultSettings()
 DuplicateScanner::DuplicateScanner(DuplicateStages::Settings settings) : m_settings(std::move(settings)) {}
 
 QList<DuplicateGroup> DuplicateScanner::findDuplicates(const QStringList& folders, qint64 minSize,
-                                                       const Progress& progress, const CancelToken& cancel)
+                                                       const Progress& progress, const CancelToken& cancel,
+                                                       QStringList* leftOut)
 {
     using namespace DuplicateStages;
     const auto report = [&](double fraction, int found, const QString& label) {
@@ -44,7 +45,7 @@ QList<DuplicateGroup> DuplicateScanner::findDuplicates(const QStringList& folder
             progress(fraction, found, label);
     };
     report(0.05, 0, QStringLiteral("Collecting files..."));
-    std::vector<Collected> files = collapseIdentities(collect(folders, minSize, m_settings, cancel));
+    std::vector<Collected> files = collapseIdentities(collect(folders, minSize, m_settings, cancel, leftOut));
     if (files.empty() || cancel.isCancelled())
         return {};
     report(0.15, 0, QStringLiteral("Grouping by size (%1 files)...").arg(files.size()));

@@ -35,11 +35,12 @@ public:
 
     // The groups of identical files below `folders` (each at least `minSize`
     // bytes), largest reclaimable bytes first; each group's copies newest
-    // first. Never fails: what cannot be read is left out. A run whose
-    // `cancel` is set stops within one read of a file and returns nothing,
-    // without further reports.
+    // first. Never fails: what cannot be read is left out; a folder that
+    // does not answer (DuplicateStages::collect) is named in `leftOut` when
+    // given. A run whose `cancel` is set stops within one read of a file and
+    // returns nothing, without further reports.
     QList<DuplicateGroup> findDuplicates(const QStringList& folders, qint64 minSize, const Progress& progress,
-                                         const CancelToken& cancel = {});
+                                         const CancelToken& cancel = {}, QStringList* leftOut = nullptr);
 
     // The SHA-256 of a file's contents as 64 lower-case hexadecimal digits;
     // nothing when it cannot be opened or read, or is not a regular file.

@@ -53,9 +53,11 @@ const QStringList& skippedDirectoryNames();
 // entered; package folders (FileFacts::isPackageName) are not entered; no
 // path with a component in skippedDirectoryNames() is collected, the folder's
 // own path included. A folder that cannot be opened contributes nothing.
-// Stops early, with what it has, when `cancel` is set.
+// Stops early, with what it has, when `cancel` is set. Each folder given is
+// opened under the bound of a volume's look (FolderLooks): one that does not
+// answer is left out, named in `leftOut` when given, and the walk goes on.
 std::vector<Collected> collect(const QStringList& folders, qint64 minSize, const Settings& settings,
-                               const CancelToken& cancel);
+                               const CancelToken& cancel, QStringList* leftOut = nullptr);
 
 // Each (device, inode) once, the first path met: hard links, a folder given
 // twice or inside another, and bind mounts never make a file a copy of itself.

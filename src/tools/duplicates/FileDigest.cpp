@@ -1,5 +1,7 @@
 #include "tools/duplicates/FileDigest.h"
 
+#include "platform/Mounts.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -13,6 +15,14 @@ namespace {
 
 int openForReading(const QByteArray& path)
 {
+    // A volume mounted on the file since it was collected is another's (and
+    // its server may be gone): it is told without a request to it.
+    struct stat st {};
+    bool mountPoint = false;
+    if (Mounts::statAt(AT_FDCWD, path.constData(), st, &mountPoint) && mountPoint) {
+        errno = EXDEV;
+        return -1;
+    }
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.constData(), flags | O_NOATIME);
     if (fd < 0 && errno == EPERM) // O_NOATIME is for the file's owner only

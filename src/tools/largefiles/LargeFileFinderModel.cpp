@@ -117,7 +117,7 @@ QString LargeFileFinderModel::title() const { return LargeFileTexts::title(!m_li
 QString LargeFileFinderModel::subtitle() const
 {
     return LargeFileTexts::subtitle(m_isScanning, m_hasScanned, m_currentPath, m_list.size(),
-                                    qint64(std::trunc(m_thresholdMB)));
+                                    qint64(std::trunc(m_thresholdMB)), m_stopped, m_leftOut);
 }
 
 QString LargeFileFinderModel::thresholdTitle() const { return LargeFileTexts::threshold(qint64(std::trunc(m_thresholdMB))); }
@@ -170,7 +170,7 @@ QString LargeFileFinderModel::noScanDetail() const
 
 QString LargeFileFinderModel::nothingDetail() const
 {
-    return LargeFileTexts::nothingDetail(qint64(std::trunc(m_thresholdMB)));
+    return LargeFileTexts::nothingDetail(qint64(std::trunc(m_thresholdMB)), m_stopped, m_leftOut);
 }
 
 QString LargeFileFinderModel::actionTitle() { return QStringLiteral("Rescan"); }
@@ -179,8 +179,8 @@ QString LargeFileFinderModel::allKindsTitle() { return LargeFileTexts::allKinds(
 QString LargeFileFinderModel::measuringTitle() { return LargeFileTexts::measuringTitle(); }
 QString LargeFileFinderModel::noScanTitle() { return LargeFileTexts::noScanTitle(); }
 QString LargeFileFinderModel::noScanIcon() { return LargeFileTexts::noScanIcon(); }
-QString LargeFileFinderModel::nothingTitle() { return LargeFileTexts::nothingTitle(); }
-QString LargeFileFinderModel::nothingIcon() { return LargeFileTexts::nothingIcon(); }
+QString LargeFileFinderModel::nothingTitle() const { return LargeFileTexts::nothingTitle(m_stopped, !m_leftOut.isEmpty()); }
+QString LargeFileFinderModel::nothingIcon() const { return LargeFileTexts::nothingIcon(m_stopped, !m_leftOut.isEmpty()); }
 
 QVariantList LargeFileFinderModel::columns()
 {

@@ -35,8 +35,12 @@ class ToolActivity;
 // the newest one pending (the end's always), as row insertions and removals.
 // A walk carries a run number that startScan() advances: everything an older
 // walk publishes is dropped. A stopped walk, with no newer one, still delivers
-// its end: the files found so far, its summary and total. Files moved to the
-// Trash since the walk started never come back from its later publications.
+// its end: the files found so far, its summary (none when it found nothing)
+// and total. Files moved to the Trash since the walk started never come back
+// from its later publications.
+// A stopped walk, or one that left out roots that did not answer, never
+// reads as having found nothing: the texts say it was stopped, or name
+// what was left out. Stop never waits for the walk's worker.
 // The list follows the disk after every removal event: files another tool
 // took leave it, and return when they are put back. Main thread only.
 class LargeFileFinderModel : public QObject {
@@ -83,8 +87,8 @@ class LargeFileFinderModel : public QObject {
     Q_PROPERTY(QString measuringTitle READ measuringTitle CONSTANT)
     Q_PROPERTY(QString noScanTitle READ noScanTitle CONSTANT)
     Q_PROPERTY(QString noScanIcon READ noScanIcon CONSTANT)
-    Q_PROPERTY(QString nothingTitle READ nothingTitle CONSTANT)
-    Q_PROPERTY(QString nothingIcon READ nothingIcon CONSTANT)
+    Q_PROPERTY(QString nothingTitle READ nothingTitle NOTIFY changed)
+    Q_PROPERTY(QString nothingIcon READ nothingIcon NOTIFY changed)
     Q_PROPERTY(QVariantList columns READ columns CONSTANT)
 
 public:
@@ -132,6 +136,10 @@ public:
     int sort() const { return int(m_sort); }
     const std::optional<QString>& kindFilter() const { return m_kindFilter; }
     QString kindFilterText() const { return m_kindFilter.value_or(QString()); }
+    // The last walk was stopped before its end.
+    bool wasStopped() const { return m_stopped; }
+    // The roots the last walk left out because they did not answer.
+    const QStringList& leftOut() const { return m_leftOut; }
     // Why a file stayed after a removal.
     QString reason(LargeFile::Id id) const { return m_reasons.value(id); }
 
@@ -171,8 +179,8 @@ public:
     static QString measuringTitle();
     static QString noScanTitle();
     static QString noScanIcon();
-    static QString nothingTitle();
-    static QString nothingIcon();
+    QString nothingTitle() const;
+    QString nothingIcon() const;
     static QVariantList columns();
     // Palette.warning for a file never opened or not for over a year, else Palette.textSubtitle.
     Q_INVOKABLE static QColor lastOpenedColor(bool warns);
@@ -251,6 +259,8 @@ private:
 
     bool m_isScanning = false;
     bool m_hasScanned = false;
+    bool m_stopped = false;
+    QStringList m_leftOut;
     double m_progress = 0;
     QString m_currentPath;
     bool m_isDeleting = false;

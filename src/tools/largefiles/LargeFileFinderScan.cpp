@@ -25,6 +25,7 @@ struct LargeFileFinderModel::Inbox {
     QList<LargeFileList::Batch> batches;
     double progress = 0;
     std::optional<QString> currentPath;
+    QStringList leftOut;
     bool isEnd = false;
     bool posted = false;
 };
@@ -53,6 +54,8 @@ void LargeFileFinderModel::startScan()
         m_scanTask->cancel(); // a walk still running is replaced, never run beside
     const quint64 run = m_walkRun.advance();
     m_isScanning = true;
+    m_stopped = false;
+    m_leftOut.clear();
     // The rows leave before the files they show.
     m_selected.clear();
     m_rows->show({});
@@ -82,6 +85,7 @@ void LargeFileFinderModel::startScan()
             inbox->progress = p.progress;
             if (p.currentPath)
                 inbox->currentPath = std::move(p.currentPath);
+            inbox->leftOut = std::move(p.leftOut);
             inbox->isEnd = inbox->isEnd || p.isEnd;
             post = !std::exchange(inbox->posted, true);
         }
@@ -103,6 +107,7 @@ void LargeFileFinderModel::cancelScan()
     }
     m_isScanning = false;
     m_hasScanned = true;
+    m_stopped = true;
     m_services.activity.markIdle(QString::fromLatin1(toolKey));
     emit changed();
 }
@@ -112,17 +117,20 @@ void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>&
     QList<LargeFileList::Batch> batches;
     double progress = 0;
     std::optional<QString> currentPath;
+    QStringList leftOut;
     bool isEnd = false;
     {
         std::lock_guard lock(inbox->mutex);
         batches = std::exchange(inbox->batches, {});
         progress = inbox->progress;
         currentPath = std::exchange(inbox->currentPath, std::nullopt);
+        leftOut = inbox->leftOut;
         isEnd = inbox->isEnd;
         inbox->posted = false;
     }
     if (!m_walkRun.isCurrent(run))
         return; // a walk that a newer one replaced
+    m_leftOut = leftOut;
     for (LargeFileList::Batch& batch : batches) {
         if (!m_trashedSinceWalk.isEmpty())
             batch.removeIf([this](const LargeFile& file) { return m_trashedSinceWalk.contains(file.url); });
@@ -148,7 +156,10 @@ void LargeFileFinderModel::finishWalk()
     m_hasScanned = true;
     m_progress = 1.0;
     m_scanTask.reset();
-    m_services.activity.finish(QString::fromLatin1(toolKey), LargeFileTexts::summary(m_list.size()));
+    // A walk stopped before it found anything has nothing to sum up: the
+    // sidebar does not mark it done with "0 files".
+    if (!m_stopped || !m_list.isEmpty())
+        m_services.activity.finish(QString::fromLatin1(toolKey), LargeFileTexts::summary(m_list.size()));
     recordTotals();
 }
 

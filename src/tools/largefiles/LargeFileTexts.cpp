@@ -11,14 +11,20 @@ QString title(bool hasFiles, qint64 foundBytes)
     return QStringLiteral("Large Files \u00b7 ") + Texts::byteCount(foundBytes);
 }
 
-QString subtitle(bool isScanning, bool hasScanned, const QString& currentPath, qint64 count, qint64 thresholdMB)
+QString subtitle(bool isScanning, bool hasScanned, const QString& currentPath, qint64 count, qint64 thresholdMB,
+                 bool stopped, const QStringList& leftOut)
 {
     if (isScanning)
         return QStringLiteral("Scanning your home folder \u00b7 ") + currentPath;
-    if (hasScanned)
-        return Texts::counted(count, QStringLiteral("file"), QStringLiteral("files")) + QStringLiteral(" over ")
-            + QString::number(thresholdMB)
-            + QStringLiteral(" MB in your home folder");
+    if (hasScanned) {
+        const QString found = Texts::counted(count, QStringLiteral("file"), QStringLiteral("files"))
+            + QStringLiteral(" over ") + QString::number(thresholdMB) + QStringLiteral(" MB");
+        if (stopped)
+            return found + QStringLiteral(" found before the scan was stopped");
+        if (!leftOut.isEmpty())
+            return found + QStringLiteral(" in your home folder \u00b7 ") + Texts::leftOut(leftOut);
+        return found + QStringLiteral(" in your home folder");
+    }
     return QStringLiteral("Finds the biggest files in your home folder. Nothing is pre-selected.");
 }
 
@@ -45,15 +51,35 @@ QString noScanDetail(bool hasFullDiskAccess)
                           "ask. Rescan and Morvane will explain what macOS is about to request.");
 }
 
-QString nothingTitle() { return QStringLiteral("Nothing that big"); }
-
-QString nothingDetail(qint64 thresholdMB)
+QString nothingTitle(bool stopped, bool leftOut)
 {
-    return QStringLiteral("No files over ") + QString::number(thresholdMB) + QStringLiteral(" MB matched.");
+    if (stopped)
+        return QStringLiteral("Scan stopped");
+    if (leftOut)
+        return QStringLiteral("Nothing that big in the folders that answered");
+    return QStringLiteral("Nothing that big");
+}
+
+QString nothingDetail(qint64 thresholdMB, bool stopped, const QStringList& leftOut)
+{
+    const QString over = QString::number(thresholdMB) + QStringLiteral(" MB");
+    if (stopped)
+        return QStringLiteral("The scan was stopped before it walked every folder, with no file over ") + over
+            + QStringLiteral(" found so far. Rescan to look again.");
+    if (!leftOut.isEmpty())
+        return Texts::leftOut(leftOut) + QStringLiteral(". No files over ") + over
+            + QStringLiteral(" matched in the other folders.");
+    return QStringLiteral("No files over ") + over + QStringLiteral(" matched.");
 }
 
 QString noScanIcon() { return QStringLiteral("doc.text.magnifyingglass"); }
-QString nothingIcon() { return QStringLiteral("checkmark.circle"); }
+
+QString nothingIcon(bool stopped, bool leftOut)
+{
+    if (stopped)
+        return noScanIcon();
+    return leftOut ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle");
+}
 
 QString selectionSummary(qint64 selectedBytes, qint64 selectedCount)
 {

@@ -12,8 +12,11 @@ QString title(bool hasFiles, qint64 foundBytes);
 
 // While scanning: "Scanning your home folder · " and the name last reported.
 // After a walk: "<count> files over <MB> MB in your home folder" ("1 file
-// over …"). Before any: the introduction.
-QString subtitle(bool isScanning, bool hasScanned, const QString& currentPath, qint64 count, qint64 thresholdMB);
+// over …"), then " · " and Texts::leftOut() of the roots that did not answer;
+// after a stopped walk "<count> files over <MB> MB found before the scan was
+// stopped". Before any: the introduction.
+QString subtitle(bool isScanning, bool hasScanned, const QString& currentPath, qint64 count, qint64 thresholdMB,
+                 bool stopped = false, const QStringList& leftOut = {});
 
 // "<MB> MB": the threshold menu's label and items.
 QString threshold(qint64 megabytes);
@@ -27,10 +30,15 @@ QString measuringTitle();
 QString measuringDetail(bool linuxPlaces);
 QString noScanTitle();
 QString noScanDetail(bool hasFullDiskAccess);
-QString nothingTitle();
-QString nothingDetail(qint64 thresholdMB);
+// A walk that listed nothing. Only a whole walk says there is nothing that
+// big: a stopped one says it was stopped ("Scan stopped"), one that left
+// roots out names them (Texts::leftOut) and says what it found in the others.
+QString nothingTitle(bool stopped = false, bool leftOut = false);
+QString nothingDetail(qint64 thresholdMB, bool stopped = false, const QStringList& leftOut = {});
 QString noScanIcon();   // "doc.text.magnifyingglass"
-QString nothingIcon();  // "checkmark.circle"
+// "checkmark.circle" for a whole walk; the no-scan icon after a stop;
+// "exclamationmark.triangle.fill" when roots were left out.
+QString nothingIcon(bool stopped = false, bool leftOut = false);
 
 // The footer.
 QString selectionSummary(qint64 selectedBytes, qint64 selectedCount);

@@ -3,6 +3,7 @@
 
 #include "core/AppInfo.h"
 #include "platform/FileFacts.h"
+#include "platform/FolderLooks.h"
 #include "platform/Mounts.h"
 #include "platform/TrashLocation.h"
 
@@ -70,7 +71,10 @@ QDateTime dateOf(qint64 ns)
 // since the last publication and the identities found so far.
 class Examination {
 public:
-    Examination(const CancelToken& cancel, const LargeFileWalk::Sink& sink) : m_cancel(cancel), m_sink(sink) {}
+    Examination(const CancelToken& cancel, const LargeFileWalk::Sink& sink, QStringList leftOut)
+        : m_cancel(cancel), m_sink(sink), m_leftOut(std::move(leftOut))
+    {
+    }
 
     // Examines everything below `root`; false when the walk was cancelled.
     bool walk(Lister& lister, Folder* root)
@@ -141,12 +145,14 @@ private:
         p.currentPath = std::move(currentPath);
         p.examined = m_examined;
         p.isEnd = isEnd;
+        p.leftOut = m_leftOut;
         if (m_sink)
             m_sink(std::move(p));
     }
 
     const CancelToken& m_cancel;
     const LargeFileWalk::Sink& m_sink;
+    const QStringList m_leftOut;
     qint64 m_examined = 0;
     QList<LargeFile> m_found;
     std::unordered_set<FileKey, FileKeyHash> m_seen;
@@ -180,23 +186,27 @@ int LargeFileWalk::lastWalkThreads() { return g_lastThreads.load(); }
 
 void LargeFileWalk::run(const CancelToken& cancel, const Sink& sink)
 {
-    // The roots that can be opened, each folder once. A root that is a link
-    // is followed; nothing below it is.
+    // The roots that answer and can be opened, each folder once. A root that
+    // is a link is followed; nothing below it is.
+    QStringList wanted;
+    for (const QString& root : m_settings.roots) {
+        if (!root.isEmpty() && !AppInfo::isInsideMediaLibrary(root))
+            wanted << root;
+    }
+    const FolderLooks::Opened opened = FolderLooks::open(wanted);
     std::vector<std::unique_ptr<Folder>> roots;
     std::unordered_set<FileKey, FileKeyHash> rootIds;
-    for (const QString& root : m_settings.roots) {
-        if (root.isEmpty() || AppInfo::isInsideMediaLibrary(root) || TrashLocation::isTrashOrInOne(root))
-            continue;
-        const QByteArray path = FileFacts::encode(root);
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const int fd = opened.descriptors[size_t(i)];
         if (fd < 0)
             continue;
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !rootIds.insert(FileKey{st.st_dev, st.st_ino}).second) {
+        if (TrashLocation::isTrashOrInOne(wanted[i]) || ::fstat(fd, &st) != 0
+            || !rootIds.insert(FileKey{st.st_dev, st.st_ino}).second) {
             ::close(fd);
             continue;
         }
-        roots.push_back(std::make_unique<Folder>(path.toStdString(), fd));
+        roots.push_back(std::make_unique<Folder>(FileFacts::encode(wanted[i]).toStdString(), fd));
     }
 
     Lister::Settings settings;
@@ -214,7 +224,7 @@ void LargeFileWalk::run(const CancelToken& cancel, const Sink& sink)
         settings.openHook = g_openHook;
     }
 
-    Examination examination(cancel, sink);
+    Examination examination(cancel, sink, opened.silent);
     {
         Lister lister(settings, cancel);
         std::vector<Folder*> queued;

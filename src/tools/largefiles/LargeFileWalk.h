@@ -29,6 +29,13 @@
 // read is counted and makes no record; a folder that cannot be opened or read
 // contributes nothing more.
 //
+// Each root is opened under FolderLooks' bound: one that does not answer (a
+// share whose server is gone) is left out and named in every publication,
+// and the walk goes on with the others. Below the roots no other volume is
+// entered, and an entry is looked at without a request to a volume mounted
+// on it since the walk began (Mounts::statAt), so such a volume cannot hold
+// the walk either.
+//
 // Memory stays bounded: the threads list at most `pendingBudget` entries ahead
 // of the examination, and each holds a bounded number of folders open.
 class LargeFileWalk {
@@ -53,6 +60,8 @@ public:
         std::optional<QString> currentPath; // the name of the entry about to be examined; none at the end
         qint64 examined = 0;                // entries examined before this publication
         bool isEnd = false;
+        // The roots that did not answer and were left out, in the order given.
+        QStringList leftOut;
     };
     using Sink = std::function<void(Publication&&)>;
 

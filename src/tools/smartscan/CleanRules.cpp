@@ -2,6 +2,7 @@
 
 #include "platform/Texts.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace CleanRules {
@@ -56,10 +57,10 @@ QString footerNothingRemovedLine(int notRemovedCount)
         .arg(Texts::counted(notRemovedCount, QStringLiteral("item"), QStringLiteral("items")));
 }
 
-QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood)
+QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood, const QStringList& partlyRemoved)
 {
     QString line = Texts::byteCount(freed) + QStringLiteral(" freed");
-    if (movedToTrash < 1 && deletedForGood < 1)
+    if (movedToTrash < 1 && deletedForGood < 1 && partlyRemoved.isEmpty())
         return line + kDot + QStringLiteral("0 items removed");
     if (movedToTrash >= 1)
         line += kDot + Texts::counted(movedToTrash, QStringLiteral("item"), QStringLiteral("items"))
@@ -69,7 +70,19 @@ QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood)
             + (movedToTrash >= 1 ? QString::number(deletedForGood)
                                  : Texts::counted(deletedForGood, QStringLiteral("item"), QStringLiteral("items")))
             + QStringLiteral(" deleted for good");
+    if (partlyRemoved.size() == 1)
+        line += kDot + QFileInfo(partlyRemoved.first()).fileName() + QStringLiteral(" removed in part");
+    else if (partlyRemoved.size() > 1)
+        line += kDot + QString::number(partlyRemoved.size()) + QStringLiteral(" items removed in part");
     return line;
+}
+
+QString bannerPartlyRemovedDetail(const QStringList& partlyRemoved)
+{
+    QStringList lines;
+    for (const QString& path : partlyRemoved)
+        lines << Texts::tildePath(path);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString bannerDiskLine(qint64 freeBytes, int movedToTrash, int deletedForGood, qint64 bytesInTrash)

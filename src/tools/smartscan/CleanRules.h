@@ -38,8 +38,13 @@ QString footerNothingRemovedLine(int notRemovedCount);
 // --- cleaned banner -------------------------------------------------------------------
 // "<freed> freed · <n> items moved to Trash · <k> deleted for good", the part
 // of a count of 0 left out (the first count keeps the word "items"); with
-// no item at all "<freed> freed · 0 items removed".
-QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood);
+// no item at all "<freed> freed · 0 items removed". Items a removal for good
+// left in part (`partlyRemoved`, their paths) close it: "· cache removed in
+// part" naming the one, "· 2 items removed in part" for more.
+QString bannerFreedLine(qint64 freed, int movedToTrash, int deletedForGood, const QStringList& partlyRemoved = {});
+// The paths of the items removed in part, one a line (home as "~"), for
+// the banner's tooltip; empty for none.
+QString bannerPartlyRemovedDetail(const QStringList& partlyRemoved);
 // "<free> free on disk", with the reminder that the Trash still holds the
 // space when the clean moved items there: all of it when nothing was deleted
 // for good, else only the bytes that went to the Trash.

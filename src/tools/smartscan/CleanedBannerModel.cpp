@@ -75,12 +75,15 @@ QString CleanedBannerModel::freedLine() const
     if (!isShown())
         return {};
     const AppState::CleanSummary& summary = *m_state->lastClean();
-    return CleanRules::bannerFreedLine(summary.freed, summary.movedToTrash(), summary.deletedForGood());
+    return CleanRules::bannerFreedLine(summary.freed, summary.movedToTrash(), summary.deletedForGood(),
+                                       summary.partlyRemoved);
 }
 
 QString CleanedBannerModel::freedLineHelp() const
 {
-    return reportsPutBack() ? CleanRules::bannerPutBackDetail(m_state->putBackProblems()) : QString();
+    if (reportsPutBack())
+        return CleanRules::bannerPutBackDetail(m_state->putBackProblems());
+    return isShown() ? CleanRules::bannerPartlyRemovedDetail(m_state->lastClean()->partlyRemoved) : QString();
 }
 
 QString CleanedBannerModel::symbol() const

@@ -32,7 +32,8 @@ class CleanedBannerModel : public QObject {
     Q_PROPERTY(QString diskLine READ diskLine NOTIFY changed)
     // The banner reports items an undo could not put back.
     Q_PROPERTY(bool reportsPutBack READ reportsPutBack NOTIFY changed)
-    // The first line's tooltip: the paths that could not be put back; empty otherwise.
+    // The first line's tooltip: the paths that could not be put back, or
+    // those of the items a removal for good left in part; empty otherwise.
     Q_PROPERTY(QString freedLineHelp READ freedLineHelp NOTIFY changed)
     Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
     Q_PROPERTY(QColor symbolColor READ symbolColor NOTIFY changed)

@@ -164,8 +164,7 @@ QString nothingFoundLine(const QString& home)
 {
     if (DeletionGuard::homeAdmitsNothing(home))
         // Named where it leads: a link to /root is /root.
-        return QStringLiteral("Morvane removes nothing in ") + RemovalRights::realFolder(home).value_or(home)
-               + QStringLiteral(", a system folder. Run it as the user whose files you clean.");
+        return DeletionGuard::systemHomeReason(RemovalRights::realFolder(home).value_or(home));
     return QStringLiteral("Morvane found no junk in the places it looks.");
 }
 

@@ -23,6 +23,7 @@ struct DiskComposition {
     qint64 usedBytes = 0; // the volume's capacity minus its available capacity
     qint64 freeBytes = 0; // the volume's available capacity
     QDateTime measuredAt;
+    QStringList leftOut;  // places that did not answer and were not measured
     friend bool operator==(const DiskComposition&, const DiskComposition&) = default;
 
     static QString systemId() { return QStringLiteral("system"); }

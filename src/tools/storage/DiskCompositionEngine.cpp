@@ -5,6 +5,7 @@
 #include "core/DiskMonitor.h"
 #include "core/FolderWalk.h"
 #include "platform/FileFacts.h"
+#include "platform/FolderLooks.h"
 #include "platform/Volume.h"
 #include "ui/components/Palette.h"
 
@@ -40,7 +41,7 @@ QString DiskCompositionEngine::systemLabel()
                                                       : QStringLiteral("macOS and everything else");
 }
 
-QList<DiskCompositionEngine::Target> DiskCompositionEngine::targets()
+QList<DiskCompositionEngine::Target> DiskCompositionEngine::targets(const QStringList& silent)
 {
     const QString home = QDir::cleanPath(Places::home());
     // The disk of the home folder, also on macOS, where the volume measured
@@ -59,6 +60,8 @@ QList<DiskCompositionEngine::Target> DiskCompositionEngine::targets()
             if (taken.contains(clean))
                 continue;
             taken.insert(clean);
+            if (silent.contains(clean))
+                continue;
             if (!homeDevice.isEmpty() && FileFacts::exists(clean)) {
                 const QByteArray device = Volume::device(clean);
                 if (!device.isEmpty() && device != homeDevice)
@@ -73,12 +76,29 @@ QList<DiskCompositionEngine::Target> DiskCompositionEngine::targets()
 
 DiskComposition DiskCompositionEngine::measure(const CancelToken& cancel, const Progress& progress)
 {
-    const QList<Target> all = targets();
+    // Every place is looked at before anything else touches it: one that
+    // does not answer is never reached again in this measurement.
+    QStringList looked;
+    for (const Row& row : rows()) {
+        if (!Places::has(row.key))
+            continue;
+        for (const QString& place : Places::paths(row.key)) {
+            if (const QString clean = QDir::cleanPath(place); !looked.contains(clean))
+                looked << clean;
+        }
+    }
+    const QStringList trashes = Places::paths(Places::Key::compositionLeftOut);
+    const QStringList silent = FolderLooks::silent(looked + trashes);
+    const QList<Target> all = targets(silent);
     const int n = int(all.size());
 
     // Every place of every target, and the folders left out: no walk enters
     // another place, so a nested place counts in its own target only.
-    QStringList everyPlace = Places::paths(Places::Key::compositionLeftOut);
+    QStringList everyPlace;
+    for (const QString& trash : trashes) {
+        if (!silent.contains(trash))
+            everyPlace << trash;
+    }
     for (const Target& target : all)
         everyPlace += target.paths;
 
@@ -87,6 +107,10 @@ DiskComposition DiskCompositionEngine::measure(const CancelToken& cancel, const 
     settings.hardLinks = std::make_shared<FolderWalk::HardLinkSet>();
 
     DiskComposition out;
+    for (const QString& place : silent) {
+        if (looked.contains(place))
+            out.leftOut << place;
+    }
     qint64 measured = 0;
     for (int i = 0; i < n; ++i) {
         if (cancel.isCancelled())

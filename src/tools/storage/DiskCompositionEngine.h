@@ -20,8 +20,11 @@
 // target, a folder named by two targets only in the first; the Trash in none.
 // Walks count hidden entries and package contents, stay on the place's file
 // system and never follow links. Places on another disk than the home
-// folder's are left out. Unreadable or vanishing folders count less; nothing
-// is an error.
+// folder's are left out. Each place is looked at first under the bound of a
+// volume's look (FolderLooks): one that does not answer (a share whose server
+// is gone, mounted there) is left out, named in the composition, and never
+// looked at again by the measurement. Unreadable or vanishing folders count
+// less; nothing is an error.
 //
 // A plain class; measure() blocks and runs on a worker.
 class DiskCompositionEngine {
@@ -42,7 +45,8 @@ public:
     // target without a row in that table is not listed): places that are the
     // home folder or above it are dropped, a place named by an earlier target
     // is dropped from the later one, and places on another disk are dropped.
-    static QList<Target> targets();
+    // The places of `silent` (they did not answer) are dropped unseen.
+    static QList<Target> targets(const QStringList& silent = {});
 
     // Measures each target in turn, reporting its label with i / (n + 1), then
     // "The rest of the disk" with n / (n + 1), reads the volume (the disk

@@ -201,6 +201,16 @@ Rectangle {
                             font: Fonts.text(11, Font.Normal)
                             color: Theme.textTertiary
                         }
+                        Text {
+                            objectName: "leftOutNote"
+                            visible: text !== ""
+                            Layout.fillWidth: true
+                            text: paneModel.leftOutNote
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Fonts.text(11, Font.Normal)
+                            color: Theme.warning
+                        }
                     }
 
                     Item {

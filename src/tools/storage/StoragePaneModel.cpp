@@ -177,6 +177,13 @@ QString StoragePaneModel::usageText() const
            + Texts::byteCount(Saturating::add(disk.usedBytes, disk.freeBytes));
 }
 
+QString StoragePaneModel::leftOutNote() const
+{
+    if (!m_composition || m_composition->leftOut.isEmpty())
+        return {};
+    return Texts::leftOut(m_composition->leftOut) + QLatin1Char('.');
+}
+
 QFont StoragePaneModel::sectionFont()
 {
     QFont font = Fonts::text(11, QFont::DemiBold);

@@ -59,6 +59,9 @@ class StoragePaneModel : public QObject {
     // the one the header and the sidebar show.
     Q_PROPERTY(double usedFraction READ usedFraction NOTIFY usageChanged)
     Q_PROPERTY(QString usageText READ usageText NOTIFY usageChanged)
+    // The places the shown measurement left out because they did not answer
+    // ("~/Music did not answer and was left out."); empty for none.
+    Q_PROPERTY(QString leftOutNote READ leftOutNote NOTIFY compositionChanged)
     Q_PROPERTY(qreal ringSize READ ringSize CONSTANT)
     Q_PROPERTY(qreal ringThickness READ ringThickness CONSTANT)
     Q_PROPERTY(QFont sectionFont READ sectionFont CONSTANT)
@@ -108,6 +111,7 @@ public:
     void setHighlighted(const QString& id);
     double usedFraction() const;
     QString usageText() const;
+    QString leftOutNote() const;
     static qreal ringSize() { return 176; }
     static qreal ringThickness() { return 26; }
     // Titles of the pane's sections: 11 pt semibold, letter spacing 0.4.
