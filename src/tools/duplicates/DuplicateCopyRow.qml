@@ -78,7 +78,7 @@ Item {
             objectName: "reasonMark"
             visible: row.reason.length > 0
             spacing: 4
-            Layout.maximumWidth: 280
+            Layout.maximumWidth: 320
 
             HoverHandler {
                 id: markHover
