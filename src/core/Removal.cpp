@@ -3,6 +3,7 @@
 #include "core/ScannerEngine.h"
 
 #include "core/DeletionGuard.h"
+#include "core/RemovalCheck.h"
 #include "platform/Beneath.h"
 #include "platform/FileOps.h"
 #include "platform/Mounts.h"
@@ -165,7 +166,7 @@ ScannerEngine::DeletionOutcome ScannerEngine::deleteItem(const JunkItem& item, b
 ScannerEngine::PickedResult ScannerEngine::trashURL(const PickedFile& file, const DeletionGuard::Scope& scope)
 {
     PickedResult result{file.url, file.size, false, {}};
-    if (const auto refusal = DeletionGuard::refusalReason(file.url, scope, QDir::homePath())) {
+    if (const auto refusal = RemovalCheck::trashRefusal(file.url, scope, QDir::homePath())) {
         result.reason = *refusal;
         return result;
     }

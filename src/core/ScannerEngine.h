@@ -255,8 +255,10 @@ public:
     // failed; `fate` says which way it went and `reason` why it (or part of it)
     // stayed. Links are removed as links, never followed. Any thread.
     DeletionOutcome deleteItem(const JunkItem& item, bool useTrash);
-    // Moves one picked file to the Trash after the guard (`scope`, picked by
-    // default; System Data passes junk); never removes for good. With
+    // Moves one picked file to the Trash after RemovalCheck::trashRefusal()
+    // (the guard for `scope`, picked by default, System Data passes junk; the
+    // user's rights; a picked file only from the home folder and only the
+    // user's own); never removes for good. With
     // `expected` facts, the file is lstat-ed right before the move and moves
     // only while it still is a regular file with that (device, inode, size,
     // modification time); with a `keeper`, only while the keeper also still

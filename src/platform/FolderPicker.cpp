@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStyleFactory>
 #include <QUrl>
+#include <QWindow>
 
 namespace FolderPicker {
 
@@ -120,10 +122,43 @@ private:
     QString m_start;
 };
 
+// The chooser now open: our dialog, or a request to the portal not yet answered.
+QPointer<QFileDialog>& openDialogSlot()
+{
+    static QPointer<QFileDialog> dialog;
+    return dialog;
+}
+QPointer<QObject>& openRequestSlot()
+{
+    static QPointer<QObject> request;
+    return request;
+}
+
+// The window the chooser belongs to: the one the user asked from.
+QWindow* askingWindow()
+{
+    if (QWindow* focused = QGuiApplication::focusWindow())
+        return focused;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->type() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
 void showDialog(const Answer& answer, const QPalette& look)
 {
     QFileDialog* dialog = makeDialog(look);
+    openDialogSlot() = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Kept above the window it was asked from, which it blocks while open
+    // (open() makes it window-modal): a click there neither raises that
+    // window over it nor asks for a second one.
+    if (QWindow* over = askingWindow()) {
+        dialog->winId();
+        if (QWindow* own = dialog->windowHandle())
+            own->setTransientParent(over);
+    }
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
         QStringList folders;
         if (result == QDialog::Accepted) {
@@ -157,6 +192,7 @@ bool askPortal(const QDBusConnection& bus, const Answer& answer, const std::func
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     auto* request = new PortalRequest(bus, answer, unavailable);
+    openRequestSlot() = request;
     request->listen(kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token);
 
     QByteArray home = QFile::encodeName(QDir::homePath());
@@ -169,7 +205,11 @@ bool askPortal(const QDBusConnection& bus, const Answer& answer, const std::func
                               {QStringLiteral("current_folder"), home}};
     QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, QStringLiteral("org.freedesktop.portal.FileChooser"),
                                                        QStringLiteral("OpenFile"));
-    call << QString() << title() << options;
+    // The window it belongs to, where the desktop can be told (X11).
+    QString parent;
+    if (QWindow* over = askingWindow(); over && QGuiApplication::platformName() == QLatin1String("xcb"))
+        parent = QStringLiteral("x11:") + QString::number(over->winId(), 16);
+    call << parent << title() << options;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request, watcher] {
         const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
@@ -217,8 +257,18 @@ QFileDialog* makeDialog(const QPalette& look)
     return dialog;
 }
 
+QFileDialog* openDialog() { return openDialogSlot(); }
+
 void choose(QObject* context, Answer answer, const QPalette& look)
 {
+    // One chooser at a time: asked again, the open one comes forward.
+    if (QFileDialog* open = openDialogSlot()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    if (openRequestSlot())
+        return; // the desktop's chooser is up; it answers once
     QPointer<QObject> guard(context);
     Answer guarded = [guard, answer = std::move(answer)](const QStringList& folders) {
         if (guard)

@@ -23,8 +23,16 @@ namespace FolderPicker {
 using Answer = std::function<void(const QStringList& folders)>;
 
 // Shows the chooser without blocking and calls `answer` once it closes,
-// unless `context` is gone by then. `look` colours our own dialog.
+// unless `context` is gone by then. `look` colours our own dialog. The
+// chooser belongs to the window the user asked from (the focus window): our
+// dialog stays above it and blocks it while open, and the portal is told
+// that window where the desktop takes it (X11). One chooser at a time: while
+// one is open, choose() brings our dialog forward (or leaves the desktop's
+// chooser be) and asks nothing more; only the open chooser answers.
 void choose(QObject* context, Answer answer, const QPalette& look = {});
+
+// Our dialog while choose() shows it; nullptr otherwise.
+QFileDialog* openDialog();
 
 // Asks the portal on `bus` for folders. False when no portal is there (nothing
 // was asked). Once asked, `answer` gets the choice, or `unavailable` is called

@@ -1,8 +1,10 @@
 #include "TestMain.h"
 
+#include "ActingUser.h"
 #include "FixtureHome.h"
 #include "RemovalTestTools.h"
 
+#include "core/RemovalCheck.h"
 #include "core/ScannerEngine.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
@@ -455,6 +457,62 @@ private slots:
         QCOMPARE(result.moved, reason.isEmpty());
         QCOMPARE(result.reason, reason);
         QCOMPARE(present(path), !reason.isEmpty());
+    }
+
+    // What the move takes is what this user may take: a picked file only
+    // when it is the user's own, in the home folder, in a folder the user
+    // may change; junk (System Data) by the system's own rule, which lets
+    // the user take another account's entry from a folder of the user's
+    // own, but not from a sticky folder. Acted as an ordinary user.
+    void trashURLMovesOnlyWhatTheUserMay_data()
+    {
+        QTest::addColumn<QString>("arrangement");
+        QTest::addColumn<bool>("junk");
+        QTest::addColumn<QString>("reason"); // empty: moved; "outside": the outside reason
+        QTest::addRow("the user's own file") << "own" << false << "";
+        QTest::addRow("another account's file") << "other file" << false << RemovalCheck::otherAccountReason();
+        QTest::addRow("the user's file in a folder of another account")
+            << "other folder" << false << RemovalCheck::otherAccountFolderReason();
+        QTest::addRow("junk in a folder of another account")
+            << "other folder" << true << RemovalCheck::otherAccountFolderReason();
+        QTest::addRow("a file in a read-only folder") << "read-only folder" << false
+                                                      << RemovalCheck::readOnlyFolderReason();
+        QTest::addRow("another account's junk in a sticky folder") << "sticky" << true
+                                                                   << RemovalCheck::otherAccountReason();
+        QTest::addRow("another account's junk in the user's folder") << "other file" << true << "";
+        QTest::addRow("a picked file outside the home folder") << "outside" << false << "outside";
+    }
+    void trashURLMovesOnlyWhatTheUserMay()
+    {
+        QFETCH(QString, arrangement);
+        QFETCH(bool, junk);
+        QFETCH(QString, reason);
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        FixtureHome fx;
+        const ActingUser user;
+        const QString where = arrangement == "outside" ? "/srv/shared" : junk ? ".cache/tool" : "Documents/kept";
+        const QString folder = fx.makeDir(where);
+        const QString file = fx.writeText(where + "/blob.bin", "x");
+        if (arrangement != "other folder" && arrangement != "sticky")
+            QVERIFY(ActingUser::own(folder));
+        if (arrangement != "other file" && arrangement != "sticky")
+            QVERIFY(ActingUser::own(file));
+        if (arrangement == "read-only folder")
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        if (arrangement == "sticky")
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        const auto restoreMode = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        if (reason == "outside")
+            reason = DeletionGuard::refusalReason(file, DeletionGuard::Scope::makePicked(), fx.home())
+                         .value_or(RemovalCheck::outsideHomeReason());
+
+        const auto scope = junk ? DeletionGuard::Scope::makeJunk() : DeletionGuard::Scope::makePicked();
+        QCOMPARE(RemovalCheck::trashRefusal(file, scope, fx.home()).value_or(QString()), reason);
+        const auto result = ScannerEngine().trashURL({file, "blob.bin", 1}, scope);
+        QCOMPARE(result.moved, reason.isEmpty());
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(present(file), !reason.isEmpty());
     }
 
     void restore_data()

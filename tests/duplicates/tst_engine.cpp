@@ -1,8 +1,10 @@
 #include "TestMain.h"
 
+#include "ActingUser.h"
 #include "FixtureHome.h"
 
 #include "core/DeletionGuard.h"
+#include "core/RemovalCheck.h"
 #include "core/ScannerEngine.h"
 #include "tools/duplicates/DuplicateFinderTexts.h"
 #include "tools/duplicates/DuplicateRemoval.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <functional>
@@ -727,6 +730,53 @@ private slots:
         QCOMPARE(toDelete, others);
     }
 
+    // The kept copy is one the user can remove: the rule and the override
+    // choose among those only, and a locked copy is neither kept nor deleted.
+    // Copies dated 2024, 2022 and 2020.
+    void keepRulesPassOverLockedCopies_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QList<int>>("locked");
+        QTest::addColumn<int>("overrideIndex"); // -1: none
+        QTest::addColumn<int>("keeper");        // -1: none
+        QTest::addColumn<QList<int>>("toDelete");
+        const int newest = int(DuplicateSelection::KeepRule::newest);
+        const int oldest = int(DuplicateSelection::KeepRule::oldest);
+        QTest::addRow("newest passes over a newer locked copy") << newest << QList<int>{0} << -1 << 1 << QList<int>{2};
+        QTest::addRow("oldest passes over an older locked copy") << oldest << QList<int>{2} << -1 << 1 << QList<int>{0};
+        QTest::addRow("an override of a locked copy changes nothing")
+            << newest << QList<int>{0} << 0 << 1 << QList<int>{2};
+        QTest::addRow("an override of a removable copy wins") << newest << QList<int>{0} << 2 << 2 << QList<int>{1};
+        QTest::addRow("one removable copy: kept, nothing to delete")
+            << newest << QList<int>{0, 2} << -1 << 1 << QList<int>{};
+        QTest::addRow("no removable copy: nothing kept, nothing deleted")
+            << oldest << QList<int>{0, 1, 2} << -1 << -1 << QList<int>{};
+    }
+    void keepRulesPassOverLockedCopies()
+    {
+        QFETCH(int, rule);
+        QFETCH(QList<int>, locked);
+        QFETCH(int, overrideIndex);
+        QFETCH(int, keeper);
+        QFETCH(QList<int>, toDelete);
+        const QList<DuplicateFile> files{copy("/h/Documents/a", day(2024, 1, 1)), copy("/h/Documents/b", day(2022, 1, 1)),
+                                         copy("/h/Documents/c", day(2020, 1, 1))};
+        const DuplicateGroup group{QUuid::createUuid(), QString(64, QLatin1Char('a')), files};
+        QSet<QUuid> lockedIds;
+        for (int i : locked)
+            lockedIds.insert(files.at(i).id);
+        const DuplicateSelection::Removable removable = [&](const DuplicateFile& f) { return !lockedIds.contains(f.id); };
+        std::optional<QUuid> override;
+        if (overrideIndex >= 0)
+            override = files.at(overrideIndex).id;
+        const auto keepRule = DuplicateSelection::KeepRule(rule);
+        QCOMPARE(DuplicateSelection::keeperIndex(group, keepRule, override, removable), qsizetype(keeper));
+        QList<DuplicateFile> expected;
+        for (int i : toDelete)
+            expected.append(files.at(i));
+        QCOMPARE(DuplicateSelection::filesToDelete(group, keepRule, override, removable), expected);
+    }
+
     void keepRuleTexts()
     {
         using DuplicateSelection::KeepRule;
@@ -811,6 +861,72 @@ private slots:
             QCOMPARE(outcome.notMoved.value(g.files.at(1).id), reason);
             QVERIFY(QDir(fx.trashFiles()).entryList(QDir::Files).isEmpty());
         }
+    }
+
+    // What the removal would refuse is known before it is tried, by the
+    // check the removal itself applies first: every copy judged locked is
+    // refused with that reason, every other one moves. A copy of the user's
+    // own in Documents is the kept one; the copy of each row, of the same
+    // content, lies elsewhere. Acted as an ordinary user.
+    void whatTheRemovalWouldRefuseIsKnownBeforeIt_data()
+    {
+        QTest::addColumn<QString>("place");    // where the copy lies
+        QTest::addColumn<QString>("owner");    // "user" or "other": of the copy and of its folder
+        QTest::addColumn<QString>("reason");   // empty: it moves; "guard": the guard's reason
+        QTest::addRow("the user's own copy") << "Downloads" << "user user" << "";
+        QTest::addRow("a copy directly in the home folder") << "" << "user user" << "guard";
+        QTest::addRow("a copy outside the home folder") << "/srv/shared" << "other other" << "guard";
+        QTest::addRow("a copy of the user outside the home folder") << "/srv/mine" << "user user" << "guard";
+        QTest::addRow("another account's copy") << "Downloads" << "other user" << RemovalCheck::otherAccountReason();
+        QTest::addRow("a copy in a folder of another account")
+            << "Documents/shared" << "user other" << RemovalCheck::otherAccountFolderReason();
+        QTest::addRow("a copy in a read-only folder") << "Documents/frozen" << "user read-only"
+                                                      << RemovalCheck::readOnlyFolderReason();
+    }
+    void whatTheRemovalWouldRefuseIsKnownBeforeIt()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, owner);
+        QFETCH(QString, reason);
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        FixtureHome fx;
+        const ActingUser user;
+        const QByteArray bytes = content(5000, 'w');
+        const QString kept = fx.writeText("Documents/report-2023.pdf", bytes);
+        FixtureHome::setModified(kept, day(2024, 1, 1));
+        const QString folder = place.isEmpty() ? fx.home() : fx.makeDir(place);
+        const QString copyPath = fx.writeText(place.isEmpty() ? "report-2023.pdf" : place + "/report-2023.pdf", bytes);
+        FixtureHome::setModified(copyPath, day(2020, 1, 1));
+        QVERIFY(ActingUser::own(fx.path("Documents")) && ActingUser::own(kept));
+        if (owner.startsWith("user"))
+            QVERIFY(ActingUser::own(copyPath));
+        if (!place.isEmpty() && !owner.endsWith("other"))
+            QVERIFY(ActingUser::own(folder));
+        if (owner.endsWith("read-only"))
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        const auto restoreMode = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        if (reason == "guard")
+            reason = DeletionGuard::refusalReason(copyPath, DeletionGuard::Scope::makePicked(), fx.home())
+                         .value_or(RemovalCheck::outsideHomeReason());
+
+        const Run run = scan({fx.home(), fx.path("/srv")}, 0);
+        QCOMPARE(run.groups.size(), 1);
+        const DuplicateGroup& g = run.groups.first();
+        QCOMPARE(g.files.size(), 2);
+        QCOMPARE(g.files.at(0).url, kept);
+        const DuplicateFile& other = g.files.at(1);
+        QCOMPARE(other.url, copyPath);
+        const QHash<QUuid, QString> locked = DuplicateRemoval::lockedCopies(run.groups);
+        QCOMPARE(locked.value(other.id), reason);
+        QVERIFY(!locked.contains(g.files.at(0).id));
+
+        ScannerEngine engine;
+        const DuplicateRemoval::Outcome outcome = DuplicateRemoval::run(engine, {{other, g.files.at(0)}}, {}, {});
+        QCOMPARE(outcome.moved.contains(other.id), reason.isEmpty());
+        QCOMPARE(outcome.notMoved.value(other.id), reason);
+        QCOMPARE(FileFacts::exists(copyPath), !reason.isEmpty());
+        QVERIFY(FileFacts::exists(kept));
     }
 
     // Copies the deletion guard refuses stay, with its reason.

@@ -1,22 +1,28 @@
 #include "TestMain.h"
 
+#include "ActingUser.h"
 #include "FakeScanEngine.h"
 #include "FixtureHome.h"
 #include "KeyboardWalk.h"
 #include "QmlHarness.h"
 
+#include "core/DeletionGuard.h"
 #include "core/DiskEvents.h"
+#include "core/RemovalCheck.h"
 #include "core/PermissionsManager.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "platform/FolderPicker.h"
 
 #include <QPushButton>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include "tools/duplicates/DuplicateFinderModel.h"
 #include "tools/duplicates/DuplicateFinderTexts.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
+#include "ui/components/PaneKit.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
@@ -37,6 +43,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -161,6 +168,88 @@ struct FinderRig {
     std::unique_ptr<DuplicateFinderModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
+
+// The copy at `url` in the finder's groups (an empty one when none is).
+DuplicateFile fileAt(const DuplicateFinderModel& m, const QString& url)
+{
+    for (const DuplicateGroup& group : m.groups()) {
+        for (const DuplicateFile& file : group.files) {
+            if (file.url == url)
+                return file;
+        }
+    }
+    return {};
+}
+
+// The group holding the copy at `url`; -1 when none does.
+int groupIndexOf(const DuplicateFinderModel& m, const QString& url)
+{
+    for (int g = 0; g < m.groups().size(); ++g) {
+        for (const DuplicateFile& file : m.groups().at(g).files) {
+            if (file.url == url)
+                return g;
+        }
+    }
+    return -1;
+}
+
+// Where the list shows the copy at `url` in group `g` (0: the kept copy); -1: nowhere.
+int detailOf(const DuplicateFinderModel& m, int g, const QString& url)
+{
+    for (int d = 0; const DuplicateFile* copy = m.rows()->copyAt(g, d); ++d) {
+        if (copy->url == url)
+            return d;
+    }
+    return -1;
+}
+
+QStringList urlsOf(const QList<DuplicateFile>& files)
+{
+    QStringList urls;
+    for (const DuplicateFile& file : files)
+        urls.append(file.url);
+    return urls;
+}
+
+// One copy of the report (`size` bytes of one content) in `place` (a folder
+// below the home folder, an absolute one under the fixture's root, or the
+// home folder itself when empty), dated 1 January of `year`.
+QString writeReport(const FixtureHome& fx, const QString& place, int year, qint64 size)
+{
+    const QString path = fx.writeText(place.isEmpty() ? QStringLiteral("report-2023.pdf")
+                                                      : place + QStringLiteral("/report-2023.pdf"),
+                                      content(size, 'R'));
+    FixtureHome::setModified(path, day(year, 1, 1));
+    return path;
+}
+
+// The user's own three copies of the report, newest first: Documents (2023),
+// Documents/old (2022) and Downloads (2021), they and their folders handed to
+// the acting user.
+QStringList writeReports(const FixtureHome& fx, qint64 size)
+{
+    QStringList paths;
+    for (const auto& [place, year] : {std::pair{"Documents", 2023}, {"Documents/old", 2022}, {"Downloads", 2021}}) {
+        paths.append(writeReport(fx, QString::fromLatin1(place), year, size));
+        if (!ActingUser::ownDown(fx.home() + QStringLiteral("/Documents"), paths.last())
+            && !ActingUser::ownDown(fx.home() + QStringLiteral("/Downloads"), paths.last()))
+            return {};
+    }
+    return paths;
+}
+
+// Every size compared in the home folder and `also` (when given): true when
+// the scan finished.
+bool scanHomeAnd(DuplicateFinderModel& m, const QString& also)
+{
+    m.setMinSizeMB(0);
+    QSignalSpy scanned(&m, &DuplicateFinderModel::scanFinished);
+    QStringList folders{QDir::homePath()};
+    if (!also.isEmpty())
+        folders.append(also);
+    m.addFolders(folders); // the first folders added scan
+    return scanned.wait();
+}
 
 // Runs the automatic scan and notes when it has ended.
 QCoro::Task<> runAutoScan(DuplicateFinderModel* model, bool* ended)
@@ -601,6 +690,56 @@ private slots:
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     }
 
+    // "Add folder…" shows one dialog, kept over the window it was asked
+    // from, which it blocks while open (a click there neither raises that
+    // window over it nor reaches "Add folder…"); asked again meanwhile, the
+    // open dialog comes forward and no second one opens. Without a desktop
+    // portal (no session bus here).
+    void theFolderDialogStaysOverItsWindowAndIsOne()
+    {
+        MorvaneTest::tolerateWarnings(QRegularExpression(QStringLiteral("does not support (propagateSizeHints|raise)")));
+        FixtureHome fx;
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const auto restoreBus = qScopeGuard([bus] { qputenv("DBUS_SESSION_BUS_ADDRESS", bus); });
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + fx.path("no-bus")));
+        if (QDBusConnection::sessionBus().isConnected())
+            QSKIP("a session bus answers here: the desktop's chooser would be asked");
+        QQuickWindow main;
+        main.resize(400, 300);
+        main.show();
+        main.requestActivate();
+        QTRY_VERIFY(main.isActive());
+        QObject asker;
+        QList<QStringList> answers;
+        const auto answer = [&](const QStringList& folders) { answers.append(folders); };
+        FolderPicker::choose(&asker, answer);
+        QPointer<QFileDialog> dialog = FolderPicker::openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(dialog->windowHandle());
+        QCOMPARE(dialog->windowHandle()->transientParent(), &main);
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(QGuiApplication::modalWindow(), dialog->windowHandle());
+
+        FolderPicker::choose(&asker, answer);
+        QCOMPARE(FolderPicker::openDialog(), dialog.data());
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown += qobject_cast<QFileDialog*>(widget) && widget->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 1);
+
+        dialog->reject();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(answers, (QList<QStringList>{{}})); // the open one answered, once
+        QVERIFY(!FolderPicker::openDialog());
+        // Closed, it can be asked for again.
+        FolderPicker::choose(&asker, answer);
+        QVERIFY(FolderPicker::openDialog());
+        FolderPicker::openDialog()->reject();
+        QTRY_VERIFY(!FolderPicker::openDialog());
+        QCOMPARE(answers.size(), 2);
+    }
+
     // Our dialog takes only what the user picked: a Return at once (the
     // home folder shown, nothing selected) adds nothing and leaves it open;
     // a folder selected, or gone into, is what it answers.
@@ -839,8 +978,9 @@ private slots:
 
     // --- removal ------------------------------------------------------------------------------------
 
-    // Two of three copies go; a copy the guard refuses stays in its group
-    // (the same group, shown collapsed), with its reason, out of the selection.
+    // Two of three copies go. The copy the guard refuses (directly in the
+    // home folder) is locked from the scan on: never ticked nor counted, it
+    // stays in its group (the same group, shown collapsed) with its reason.
     void aRemovalAppliesWhatMoved()
     {
         FinderRig rig;
@@ -863,7 +1003,16 @@ private slots:
         QVERIFY(m.isScanning());
         QVERIFY(scanned.wait());
         QCOMPARE(m.groups().size(), 2);
-        const QUuid refusedGroup = m.groups().at(0).id; // the 4,000-byte copies free most
+        const QUuid refusedGroup = m.groups().at(0).id; // the 4,000-byte copies
+        const DuplicateFile stayed = fileAt(m, top);
+        const std::optional<QString> guardReason =
+            DeletionGuard::refusalReason(top, DeletionGuard::Scope::makePicked(), rig.fx.home());
+        QVERIFY(guardReason);
+        QVERIFY(m.findings().isLocked(stayed.id));
+        QCOMPARE(m.findings().reasonOf(stayed.id), *guardReason);
+        QCOMPARE(urlsOf(m.filesToDelete()), (QStringList{copy, otherCopy}));
+        QCOMPARE(m.reclaimableBytes(), qint64(4000 + 3000));
+        QCOMPARE(m.footerExplanation(), DuplicateFinderTexts::lockedNotice(1));
         m.rows()->setExpanded(1, true);
         QSignalSpy diskChanged(&rig.events, &DiskEvents::diskChanged);
         QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
@@ -882,16 +1031,208 @@ private slots:
         QCOMPARE(left.id, refusedGroup);
         QCOMPARE(left.files.size(), 2);
         QVERIFY(!m.rows()->isExpanded(0));
-        const DuplicateFile& stayed = left.files.at(left.files.at(0).url == top ? 0 : 1);
-        QCOMPARE(stayed.url, top);
-        QVERIFY(!m.findings().reasonOf(stayed.id).isEmpty());
-        QVERIFY(m.findings().isDeselected(stayed.id));
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(fileAt(m, keep).id));
+        QCOMPARE(m.findings().reasonOf(stayed.id), *guardReason);
         QVERIFY(!m.canDelete());
-        QCOMPARE(m.footerExplanation(), DuplicateFinderTexts::notRemovedNotice(1));
-        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(4000));
-        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(1));
+        // Nothing was refused at Delete: the line says what stays and why.
+        QCOMPARE(m.footerExplanation(), DuplicateFinderTexts::lockedNotice(1));
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(0));
+        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(0));
         // The tool's activity is left as the scan left it.
         QCOMPARE(rig.activity.state(kTool).kind, ToolActivity::State::Kind::finished);
+    }
+
+    // --- what the removal would refuse --------------------------------------------------------
+
+    // The user's three copies of a report (Documents 2023, Documents/old
+    // 2022, Downloads 2021) and a fourth the removal would refuse. The
+    // fourth is locked with its reason, whatever its date: the newest of
+    // the user's own is kept, the other two are ticked and counted, and the
+    // fourth is in no figure and cannot be kept instead. Delete moves the
+    // two and leaves the user a copy of their own. Acted as an ordinary user.
+    void copiesTheRemovalWouldRefuseAreLocked_data()
+    {
+        QTest::addColumn<QString>("place");  // folder of the fourth copy ("": the home folder)
+        QTest::addColumn<QString>("owner");  // of the fourth copy and its folder: "other", "user" or "read-only"
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("reason"); // "guard": the guard's, or the one for outside the home
+        QTest::addRow("a newer copy of another account outside the home") << "/srv/shared" << "other" << 2025 << "guard";
+        QTest::addRow("an older copy of another account outside the home") << "/srv/shared" << "other" << 2019 << "guard";
+        QTest::addRow("a newer copy of another account in the home")
+            << "Documents/from-root" << "other" << 2025 << RemovalCheck::otherAccountReason();
+        QTest::addRow("an older copy of another account in the home")
+            << "Documents/from-root" << "other" << 2019 << RemovalCheck::otherAccountReason();
+        QTest::addRow("a newer copy in a read-only folder")
+            << "Documents/frozen" << "read-only" << 2025 << RemovalCheck::readOnlyFolderReason();
+        QTest::addRow("a newer copy the guard refuses") << "" << "user" << 2025 << "guard";
+    }
+    void copiesTheRemovalWouldRefuseAreLocked()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, owner);
+        QFETCH(int, year);
+        QFETCH(QString, reason);
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        FinderRig rig;
+        const ActingUser user;
+        DuplicateFinderModel& m = *rig.model;
+        const qint64 size = 300'000;
+        const QStringList mine = writeReports(rig.fx, size);
+        QCOMPARE(mine.size(), 3);
+        const QString fourth = writeReport(rig.fx, place, year, size);
+        if (owner != "other") {
+            QVERIFY(ActingUser::own(fourth));
+            if (!place.isEmpty())
+                QVERIFY(ActingUser::own(rig.fx.path(place)));
+        }
+        if (owner == "read-only")
+            QVERIFY(::chmod(QFile::encodeName(rig.fx.path(place)).constData(), 0555) == 0);
+        const auto restoreMode = qScopeGuard([&] {
+            if (owner == "read-only")
+                ::chmod(QFile::encodeName(rig.fx.path(place)).constData(), 0755);
+        });
+        if (reason == "guard")
+            reason = DeletionGuard::refusalReason(fourth, DeletionGuard::Scope::makePicked(), rig.fx.home())
+                         .value_or(RemovalCheck::outsideHomeReason());
+
+        QVERIFY(scanHomeAnd(m, rig.fx.path("/srv")));
+        QCOMPARE(m.groups().size(), 1);
+        QCOMPARE(m.groups().first().files.size(), 4);
+        const DuplicateFile locked = fileAt(m, fourth);
+        QVERIFY(m.findings().isLocked(locked.id));
+        QCOMPARE(m.findings().reasonOf(locked.id), reason);
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(fileAt(m, mine[0]).id));
+        QCOMPARE(urlsOf(m.filesToDelete()), (QStringList{mine[1], mine[2]}));
+        QCOMPARE(m.reclaimableBytes(), 2 * size);
+        QCOMPARE(m.extraCopyCount(), qint64(2));
+        QCOMPARE(m.headerTitle(), DuplicateFinderTexts::headerTitle(true, 2 * size));
+        QCOMPARE(m.headerSubtitle(), QStringLiteral("1 group · 2 extra copies · one copy of each is always kept"));
+        QCOMPARE(m.deleteButtonTitle(), DuplicateFinderTexts::deleteButtonTitle(2 * size));
+        QCOMPARE(m.selectionSummary(), DuplicateFinderTexts::selectionSummary(2 * size, 2));
+        QCOMPARE(m.footerExplanation(), DuplicateFinderTexts::lockedNotice(1));
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, 2 * size);
+        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(2));
+        // The locked copy cannot be kept instead, nor ticked by its group's box.
+        m.keepThisCopy(0, detailOf(m, 0, fourth));
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(fileAt(m, mine[0]).id));
+        m.toggleGroupSelection(0);
+        m.toggleGroupSelection(0);
+        QCOMPARE(urlsOf(m.filesToDelete()), (QStringList{mine[1], mine[2]}));
+        const QModelIndex lockedRow = m.rows()->index(m.rows()->rowOfDetail(0, detailOf(m, 0, fourth)));
+        QVERIFY(!m.rows()->data(lockedRow, DuplicateRows::DeletesRole).toBool());
+        QVERIFY(m.rows()->data(lockedRow, DuplicateRows::LockedRole).toBool());
+        QCOMPARE(m.rows()->data(lockedRow, DuplicateRows::ReasonRole).toString(), reason);
+
+        QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
+        m.deleteSelected();
+        QVERIFY(removed.wait());
+        QVERIFY(!FileFacts::exists(mine[1]));
+        QVERIFY(!FileFacts::exists(mine[2]));
+        QVERIFY(FileFacts::exists(fourth));
+        // The user keeps a copy of their own.
+        struct stat kept {};
+        QVERIFY(::lstat(QFile::encodeName(mine[0]).constData(), &kept) == 0);
+        QCOMPARE(kept.st_uid, ActingUser::uid);
+        QCOMPARE(m.groups().size(), 1);
+        QCOMPARE(m.groups().first().files.size(), 2);
+        QVERIFY(!m.canDelete());
+        QCOMPARE(m.reclaimableBytes(), qint64(0));
+        QCOMPARE(m.headerSubtitle(), QStringLiteral("1 group · 0 extra copies · one copy of each is always kept"));
+        QCOMPARE(m.footerExplanation(), DuplicateFinderTexts::lockedNotice(1));
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(0));
+        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(0));
+    }
+
+    // A group none of whose copies the user can remove is shown, titled by
+    // its first copy, with nothing kept, ticked or counted.
+    void aGroupWithNoRemovableCopy()
+    {
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        FinderRig rig;
+        const ActingUser user;
+        DuplicateFinderModel& m = *rig.model;
+        QVERIFY(ActingUser::own(rig.fx.makeDir("Documents")));
+        const QString inHome = writeReport(rig.fx, "Documents/from-root", 2024, 5000);
+        const QString outside = writeReport(rig.fx, "/srv/shared", 2023, 5000);
+        QVERIFY(scanHomeAnd(m, rig.fx.path("/srv")));
+        QCOMPARE(m.groups().size(), 1);
+        QVERIFY(m.findings().isLocked(fileAt(m, inHome).id));
+        QVERIFY(m.findings().isLocked(fileAt(m, outside).id));
+        QVERIFY(!m.keeperID(0));
+        QCOMPARE(m.selectionState(0), DuplicateFindings::Selection::none);
+        const QModelIndex groupRow = m.rows()->index(0);
+        QCOMPARE(m.rows()->data(groupRow, DuplicateRows::TitleRole).toString(), QStringLiteral("report-2023.pdf"));
+        QVERIFY(!m.rows()->data(groupRow, DuplicateRows::SelectableRole).toBool());
+        QCOMPARE(m.rows()->data(groupRow, DuplicateRows::ReclaimableRole).toLongLong(), qint64(0));
+        m.toggleGroupSelection(0);
+        QVERIFY(m.filesToDelete().isEmpty());
+        QVERIFY(!m.canDelete());
+        QCOMPARE(m.headerSubtitle(), QStringLiteral("1 group · 0 extra copies · one copy of each is always kept"));
+        QCOMPARE(m.footerExplanation(), DuplicateFinderTexts::lockedNotice(2));
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(0));
+    }
+
+    // A copy that could be removed when it was found and no longer can when
+    // Delete comes is refused then: it stays, locked with the reason, and the
+    // header and the sidebar's total count what can still go (a second
+    // group the user left out, still reclaimable).
+    void aRefusalAtDeleteLeavesTheFiguresTrue_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("the copy became another account's") << "owner" << RemovalCheck::otherAccountReason();
+        QTest::addRow("its folder became read-only") << "read-only" << RemovalCheck::readOnlyFolderReason();
+    }
+    void aRefusalAtDeleteLeavesTheFiguresTrue()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        FinderRig rig;
+        const ActingUser user;
+        DuplicateFinderModel& m = *rig.model;
+        const qint64 size = 200'000;
+        const QStringList reports = writeReports(rig.fx, size);
+        QCOMPARE(reports.size(), 3);
+        const QByteArray photo = content(50'000, 'p');
+        for (const char* name : {"Documents/photo.jpg", "Downloads/photo.jpg"}) {
+            const QString path = rig.fx.writeText(name, photo);
+            QVERIFY(ActingUser::own(path));
+        }
+        QVERIFY(scanHomeAnd(m, {}));
+        m.toggleGroupSelection(groupIndexOf(m, rig.fx.path("Documents/photo.jpg"))); // the photos left out
+        QCOMPARE(m.groups().size(), 2);
+        QCOMPARE(m.findings().lockedCount(), qint64(0));
+        const QString refused = reports[1];
+        const QString folder = refused.section(u'/', 0, -2);
+        if (change == "owner")
+            QVERIFY(ActingUser::giveAway(refused));
+        else
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        const auto restoreMode = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+
+        QSignalSpy removed(&m, &DuplicateFinderModel::deletionFinished);
+        m.deleteSelected();
+        QVERIFY(removed.wait());
+        QVERIFY(!FileFacts::exists(reports[2]));
+        QVERIFY(FileFacts::exists(refused));
+        QCOMPARE(m.footerExplanation(), DuplicateFinderTexts::notRemovedNotice(1));
+        const DuplicateFile stayed = fileAt(m, refused);
+        QVERIFY(m.findings().isLocked(stayed.id));
+        QCOMPARE(m.findings().reasonOf(stayed.id), reason);
+        QVERIFY(!m.canDelete());
+        // What is still there: the photos' extra copy, left out but reclaimable.
+        QCOMPARE(m.reclaimableBytes(), qint64(50'000));
+        QCOMPARE(m.headerTitle(), DuplicateFinderTexts::headerTitle(true, 50'000));
+        QCOMPARE(m.headerSubtitle(), QStringLiteral("2 groups · 1 extra copy · one copy of each is always kept"));
+        QCOMPARE(rig.coordinator.total(kTool)->bytes, qint64(50'000));
+        QCOMPARE(rig.coordinator.total(kTool)->items, qint64(1));
+        // Ticking the photos again offers them alone.
+        m.toggleGroupSelection(groupIndexOf(m, rig.fx.path("Documents/photo.jpg")));
+        QCOMPARE(m.deleteButtonTitle(), DuplicateFinderTexts::deleteButtonTitle(50'000));
     }
 
     // A removal keeps the user's choices in what is left: a group left out
@@ -1200,6 +1541,70 @@ private slots:
         gate->open();
         QVERIFY(removed.wait());
         QTRY_COMPARE(rowsNamed("copyRow").size(), 0); // every remaining group collapsed
+    }
+
+    // The pane shows a locked copy with LOCKED and its reason, dimmed; its
+    // tag keeps nothing instead. A group with no copy to delete draws its box
+    // dimmed, and its box ticks nothing. The footer says what stays.
+    void lockedCopiesInThePane()
+    {
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        FinderRig& rig = makeRig();
+        const ActingUser user;
+        DuplicateFinderModel& m = *rig.model;
+        const QStringList mine = writeReports(rig.fx, 40'000);
+        QCOMPARE(mine.size(), 3);
+        const QString theirs = writeReport(rig.fx, "Documents/from-root", 2025, 40'000);
+        const QByteArray photo = content(20'000, 'p');
+        const QString theirPhoto = rig.fx.writeText("Documents/from-root/photo.jpg", photo);
+        const QString sharedPhoto = rig.fx.writeText("/srv/shared/photo.jpg", photo);
+        QVERIFY(loadPane(m));
+        QVERIFY(scanHomeAnd(m, rig.fx.path("/srv")));
+        QCOMPARE(m.groups().size(), 2);
+        QTRY_COMPARE(rowsNamed("groupRow").size(), 2);
+        QTRY_COMPARE(rowsNamed("copyRow").size(), 4); // the reports' group is open
+        QQuickItem* lockedRow = nullptr;
+        for (QQuickItem* row : rowsNamed("copyRow")) {
+            if (row->property("path").toString() == theirs)
+                lockedRow = row;
+        }
+        QVERIFY(lockedRow);
+        QVERIFY(lockedRow->property("locked").toBool());
+        QCOMPARE(nameColor(lockedRow).rgba(), Palette::textSecondary().rgba());
+        QQuickItem* tag = lockedRow->findChild<QQuickItem*>("fateTag");
+        QStringList tagTexts;
+        for (const QQuickItem* text : tag->findChildren<QQuickItem*>()) {
+            if (text->inherits("QQuickText"))
+                tagTexts << text->property("text").toString();
+        }
+        QCOMPARE(tagTexts, QStringList{"LOCKED"});
+        QCOMPARE(lockedRow->property("tagHelp").toString(), DuplicateFinderTexts::lockedTagHelp());
+        QQuickItem* reason = lockedRow->findChild<QQuickItem*>("reasonText");
+        QVERIFY(reason && reason->isVisible());
+        QCOMPARE(reason->property("text").toString(), RemovalCheck::otherAccountReason());
+        click(tag);
+        QCOMPARE(m.keeperID(0), std::optional<QUuid>(fileAt(m, mine[0]).id));
+        QCOMPARE(rowsNamed("copyRow").first()->property("path").toString(), mine[0]);
+
+        QCOMPARE(text("title"), DuplicateFinderTexts::headerTitle(true, 2 * 40'000));
+        QCOMPARE(item("duplicatesFooter")->property("buttonTitle").toString(),
+                 DuplicateFinderTexts::deleteButtonTitle(2 * 40'000));
+        QCOMPARE(item("duplicatesFooter")->property("explanation").toString(), DuplicateFinderTexts::lockedNotice(3));
+
+        // The photos: none is the user's.
+        const int photos = groupIndexOf(m, theirPhoto);
+        QCOMPARE(groupIndexOf(m, sharedPhoto), photos);
+        QQuickItem* photoRow = nullptr;
+        for (QQuickItem* row : rowsNamed("groupRow")) {
+            if (row->property("groupIndex").toInt() == photos)
+                photoRow = row;
+        }
+        QVERIFY(photoRow);
+        QCOMPARE(photoRow->property("title").toString(), QStringLiteral("photo.jpg"));
+        QVERIFY(!photoRow->property("selectable").toBool());
+        QCOMPARE(photoRow->findChild<QQuickItem*>("group")->property("selection").toInt(), int(SelectionState::None));
+        m_qml->savePng("duplicates-locked");
     }
 
     // From end to end through the pane's controls: scan, keep another copy by

@@ -117,6 +117,8 @@ private slots:
         QCOMPARE(PaneKit::safetyText(int(Safety::Caution)), QStringLiteral("Review"));
         QCOMPARE(PaneKit::fateText(Fate::Keep), QStringLiteral("KEEP"));
         QCOMPARE(PaneKit::fateText(Fate::Delete), QStringLiteral("DELETE"));
+        QCOMPARE(PaneKit::fateText(int(Fate::Locked)), QStringLiteral("LOCKED"));
+        QCOMPARE(PaneKit::fateColor(int(Fate::Locked)).rgba(), Palette::textTertiary().rgba());
         QCOMPARE(PaneKit::byteText(0), QStringLiteral("Zero KB"));
         QCOMPARE(PaneKit::byteText(-1500), QStringLiteral("-2 KB"));
         QCOMPARE(PaneKit::chevronSymbol(true), QStringLiteral("chevron.down"));

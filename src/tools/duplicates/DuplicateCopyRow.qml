@@ -4,19 +4,20 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
-// DuplicateCopyRow: one copy of an expanded group: its KEEP or DELETE tag (a
-// button: on a copy to delete it keeps that copy instead), its name over its
-// folder, a warning mark with the reason when a removal left it in place, its
-// date and size, and the reveal button. Copies other than the kept one are
-// dimmed.
+// DuplicateCopyRow: one copy of an expanded group: its KEEP, DELETE or
+// LOCKED tag (a button: on a copy to delete it keeps that copy instead), its
+// name over its folder, a lock with the reason when the removal would refuse
+// the copy, its date and size, and the reveal button. Copies other than the
+// kept one are dimmed.
 //
 // A delegate of the list whose model is DuplicateRows, with its roles
-// groupIndex, detailIndex, name, path, isKeeper, deletes, dateText, bytes,
-// tagHelp and reason; it calls the list's operations. The tag reads DELETE
-// only on a copy the next removal takes (KEEP on a copy of a group left
-// out). As the list's current row it holds the keyboard focus and draws the
-// ring: Space keeps this copy (as its tag does) and the current row goes
-// with the copy to the top of its group; Return does nothing.
+// groupIndex, detailIndex, name, path, isKeeper, deletes, locked, dateText,
+// bytes, tagHelp and reason; it calls the list's operations. The tag reads
+// DELETE only on a copy the next removal takes (KEEP on a copy of a group
+// left out), LOCKED on a copy the removal would refuse, which cannot be
+// kept instead either. As the list's current row it holds the keyboard focus
+// and draws the ring: Space keeps this copy (as its tag does) and the current
+// row goes with the copy to the top of its group; Return does nothing.
 Item {
     id: row
 
@@ -27,6 +28,7 @@ Item {
     required property string path
     required property bool isKeeper
     required property bool deletes
+    required property bool locked
     required property string dateText
     required property double bytes
     required property string tagHelp
@@ -67,24 +69,40 @@ Item {
             ToolTip.delay: PaneKit.appearanceDelay
 
             contentItem: FateTag {
-                fate: row.deletes ? Fate.Delete : Fate.Keep
+                fate: row.locked ? Fate.Locked : row.deletes ? Fate.Delete : Fate.Keep
             }
             background: Item {}
         }
 
-        SymbolIcon {
+        RowLayout {
             objectName: "reasonMark"
             visible: row.reason.length > 0
-            name: "exclamationmark.triangle.fill"
-            size: 12
-            color: Theme.warning
+            spacing: 4
+            Layout.maximumWidth: 320
 
             HoverHandler {
                 id: markHover
             }
             ToolTip.text: row.reason
-            ToolTip.visible: markHover.hovered
+            ToolTip.visible: markHover.hovered && reasonText.truncated
             ToolTip.delay: PaneKit.appearanceDelay
+
+            SymbolIcon {
+                name: "lock.fill"
+                size: 12
+                color: Theme.textTertiary
+            }
+            Text {
+                id: reasonText
+                objectName: "reasonText"
+                Layout.fillWidth: true
+                text: row.reason
+                textFormat: Text.PlainText
+                font: Fonts.text(11, Font.Normal)
+                color: Theme.textTertiary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
         }
 
         Text {

@@ -243,8 +243,11 @@ QString DuplicateFinderModel::selectionSummary() const
 
 QString DuplicateFinderModel::footerExplanation() const
 {
-    return m_notRemoved > 0 ? DuplicateFinderTexts::notRemovedNotice(m_notRemoved)
-                            : DuplicateFinderTexts::footerExplanation();
+    if (m_notRemoved > 0)
+        return DuplicateFinderTexts::notRemovedNotice(m_notRemoved);
+    if (findings().lockedCount() > 0)
+        return DuplicateFinderTexts::lockedNotice(findings().lockedCount());
+    return DuplicateFinderTexts::footerExplanation();
 }
 
 QString DuplicateFinderModel::deleteButtonTitle() const
@@ -382,23 +385,27 @@ QCoro::Task<> DuplicateFinderModel::runDuplicateScan(quint64 run, QStringList fo
         });
     };
     const ScanFunction scan = m_services.scan ? m_services.scan : ScanFunction(&scanWithFreshScanner);
-    struct Scanned {
+    struct Found {
         QList<DuplicateGroup> groups;
+        QHash<QUuid, QString> locks;
         QStringList leftOut;
     };
-    QFuture<Scanned> job = QtConcurrent::run([scan, folders, minSize, progress, token] {
+    QFuture<Found> job = QtConcurrent::run([scan, folders, minSize, progress, token] {
         // A folder that does not answer (a share whose server is gone) is
         // left out under the bound of a volume's look, and named.
-        Scanned scanned;
-        scanned.leftOut = FolderLooks::silent(folders);
+        Found found;
+        found.leftOut = FolderLooks::silent(folders);
         QStringList answering = folders;
-        for (const QString& silent : std::as_const(scanned.leftOut))
+        for (const QString& silent : std::as_const(found.leftOut))
             answering.removeAll(silent);
-        scanned.groups = scan(answering, minSize, progress, token);
-        return scanned;
+        found.groups = scan(answering, minSize, progress, token);
+        // What the removal would refuse is offered locked, never ticked.
+        if (!token.isCancelled())
+            found.locks = DuplicateRemoval::lockedCopies(found.groups, token);
+        return found;
     });
     track(QFuture<void>(job));
-    Scanned found = co_await job;
+    Found found = co_await job;
     // Behind every report the engine posted before it returned.
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
@@ -410,7 +417,7 @@ QCoro::Task<> DuplicateFinderModel::runDuplicateScan(quint64 run, QStringList fo
     }
     m_scanTask.reset();
     m_leftOut = std::move(found.leftOut);
-    applyScanResult(std::move(found.groups));
+    applyScanResult(std::move(found.groups), std::move(found.locks));
 }
 
 void DuplicateFinderModel::applyScanProgress(quint64 run, const ScanReport& report)
@@ -424,12 +431,12 @@ void DuplicateFinderModel::applyScanProgress(quint64 run, const ScanReport& repo
     emit changed();
 }
 
-void DuplicateFinderModel::applyScanResult(QList<DuplicateGroup> groups)
+void DuplicateFinderModel::applyScanResult(QList<DuplicateGroup> groups, QHash<QUuid, QString> locks)
 {
     if (!m_isScanning)
         m_searchedDirs = m_scanDirs; // a result applied without a scan: for the folders listed
 
-    m_rows->setGroups(std::move(groups));
+    m_rows->setGroups(std::move(groups), std::move(locks));
     m_listGeneration.advance();
     m_isScanning = false;
     m_hasScanned = true;
@@ -598,7 +605,9 @@ QCoro::Task<> DuplicateFinderModel::runDeletion(QList<DuplicateFindings::Removal
     // Also after Stop: what was moved leaves the groups; the user's choices
     // stay with the copies and groups that are left.
     removeTrashedCopies(outcome.moved);
-    // A copy that stayed keeps its reason and leaves the selection.
+    // A copy the removal refused is locked with its reason: out of the
+    // selection and of every figure, so the header and the sidebar count
+    // what can still go.
     QHash<QUuid, QString> reasons;
     for (const DuplicateGroup& group : groups()) {
         for (const DuplicateFile& file : group.files) {
@@ -607,9 +616,7 @@ QCoro::Task<> DuplicateFinderModel::runDeletion(QList<DuplicateFindings::Removal
                 reasons.insert(file.id, *reason);
         }
     }
-    m_rows->setReasons(reasons);
-    const QList<QUuid> stayed = reasons.keys();
-    m_rows->deselect(QSet<QUuid>(stayed.cbegin(), stayed.cend()));
+    m_rows->lock(reasons);
     m_notRemoved = reasons.size();
     m_isDeleting = false;
     m_deleteProgress.reset();

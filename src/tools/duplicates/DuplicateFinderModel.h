@@ -204,8 +204,9 @@ public:
     void setAutoScanCap(std::chrono::milliseconds cap) { m_autoScanCap = cap; }
 
     // For tests and benchmarks: the scan result as a completed scan applies
-    // it, and the minimum size (the pane itself never changes it).
-    void applyScanResult(QList<DuplicateGroup> groups);
+    // it (with the copies the removal would refuse, which a scan works out
+    // on its worker), and the minimum size (the pane itself never changes it).
+    void applyScanResult(QList<DuplicateGroup> groups, QHash<QUuid, QString> locks = {});
     void setMinSizeMB(double megabytes);
 
 signals:

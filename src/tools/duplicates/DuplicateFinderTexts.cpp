@@ -136,6 +136,7 @@ QString dateText(const std::optional<QDateTime>& date, bool isKeeper)
 
 QString keeperTagHelp() { return QStringLiteral("This copy stays"); }
 QString copyTagHelp() { return QStringLiteral("Keep this copy instead"); }
+QString lockedTagHelp() { return QStringLiteral("Stays where it is: it cannot be moved to the Trash"); }
 
 QString fileName(const QString& path)
 {
@@ -162,6 +163,14 @@ QString notRemovedNotice(qint64 count)
     if (count == 1)
         return QStringLiteral("1 copy could not be moved to the Trash. It shows why.");
     return QString::number(count) + QStringLiteral(" copies could not be moved to the Trash. Each shows why.");
+}
+
+QString lockedNotice(qint64 count)
+{
+    if (count == 1)
+        return QStringLiteral("1 copy cannot be moved to the Trash and stays where it is. It shows why.");
+    return QString::number(count)
+        + QStringLiteral(" copies cannot be moved to the Trash and stay where they are. Each shows why.");
 }
 
 QString toolSummary(qint64 groups) { return Texts::counted(groups, QStringLiteral("group"), QStringLiteral("groups")); }

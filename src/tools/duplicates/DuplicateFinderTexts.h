@@ -65,6 +65,9 @@ QString nothingFoundIcon(bool stopped = false, bool leftOut = false);
 QString dateText(const std::optional<QDateTime>& date, bool isKeeper);
 QString keeperTagHelp(); // "This copy stays"
 QString copyTagHelp();   // "Keep this copy instead"
+// The tag of a copy the removal would refuse: "Stays where it is: it cannot
+// be moved to the Trash".
+QString lockedTagHelp();
 // The last component of a copy's path; "Unknown" for a group without copies.
 QString fileName(const QString& path);
 QString unknownGroupTitle();
@@ -78,6 +81,11 @@ QString deleteButtonTitle(qint64 bytes);
 // "<n> copies could not be moved to the Trash. Each shows why." ("1 copy …
 // It shows why.")
 QString notRemovedNotice(qint64 count);
+
+// The footer's line while some copies cannot be moved: "<n> copies cannot
+// be moved to the Trash and stay where they are. Each shows why." ("1 copy
+// … It shows why.")
+QString lockedNotice(qint64 count);
 
 // The sidebar's summary: "<n> groups".
 QString toolSummary(qint64 groups);

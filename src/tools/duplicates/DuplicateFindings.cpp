@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-void DuplicateFindings::setGroups(QList<DuplicateGroup> groups)
+void DuplicateFindings::setGroups(QList<DuplicateGroup> groups, QHash<QUuid, QString> locks)
 {
     m_groups = std::move(groups);
     m_overrides.clear();
     m_deselected.clear();
-    m_reasons.clear();
+    m_locks = std::move(locks);
     recomputeAll();
 }
 
@@ -30,7 +30,7 @@ bool DuplicateFindings::keepThisCopy(int g, qsizetype file)
 {
     if (g < 0 || g >= groupCount() || file < 0 || file >= m_groups.at(g).files.size())
         return false;
-    if (m_states[size_t(g)].keeper == file)
+    if (m_states[size_t(g)].keeper == file || isLocked(m_groups.at(g).files.at(file).id))
         return false;
     m_overrides.insert(m_groups.at(g).id, m_groups.at(g).files.at(file).id);
     recompute(g);
@@ -45,7 +45,7 @@ void DuplicateFindings::toggleGroupSelection(int g)
     const bool include = s.selection != Selection::all;
     const DuplicateGroup& group = m_groups.at(g);
     for (qsizetype i = 0; i < group.files.size(); ++i) {
-        if (i == s.keeper)
+        if (i == s.keeper || isLocked(group.files.at(i).id))
             continue;
         if (include)
             m_deselected.remove(group.files.at(i).id);
@@ -61,7 +61,16 @@ void DuplicateFindings::deselect(const QSet<QUuid>& copyIds)
     recomputeAll();
 }
 
-void DuplicateFindings::setReasons(const QHash<QUuid, QString>& reasons) { m_reasons = reasons; }
+void DuplicateFindings::lock(const QHash<QUuid, QString>& reasons)
+{
+    if (reasons.isEmpty())
+        return;
+    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it) {
+        m_locks.insert(it.key(), it.value());
+        m_deselected.remove(it.key());
+    }
+    recomputeAll();
+}
 
 bool DuplicateFindings::removeCopies(const QSet<QUuid>& copyIds)
 {
@@ -86,7 +95,7 @@ bool DuplicateFindings::removeCopies(const QSet<QUuid>& copyIds)
     }
     for (const QUuid& id : copyIds) {
         m_deselected.remove(id);
-        m_reasons.remove(id);
+        m_locks.remove(id);
     }
     m_groups = std::move(kept);
     recomputeAll();
@@ -116,7 +125,8 @@ QList<DuplicateFindings::Removal> DuplicateFindings::filesToDelete() const
             continue;
         const DuplicateGroup& group = m_groups.at(g);
         for (qsizetype i = 0; i < group.files.size(); ++i) {
-            if (i != s.keeper && !m_deselected.contains(group.files.at(i).id))
+            const QUuid& id = group.files.at(i).id;
+            if (i != s.keeper && !m_deselected.contains(id) && !isLocked(id))
                 out.append(Removal{group.files.at(i), group.files.at(s.keeper)});
         }
     }
@@ -128,6 +138,8 @@ void DuplicateFindings::add(const GroupState& s, int sign)
     m_reclaimable += sign * s.reclaimable;
     m_selectedBytes += sign * s.selectedBytes;
     m_selectedCount += sign * s.selected;
+    m_extraCopies += sign * s.toDelete;
+    m_lockedCount += sign * s.locked;
 }
 
 void DuplicateFindings::recompute(int g)
@@ -136,11 +148,16 @@ void DuplicateFindings::recompute(int g)
     add(s, -1);
     const DuplicateGroup& group = m_groups.at(g);
     GroupState next;
-    next.keeper = DuplicateSelection::keeperIndex(group, m_rule, overrideOf(g));
+    next.keeper = DuplicateSelection::keeperIndex(group, m_rule, overrideOf(g),
+                                                  [this](const DuplicateFile& file) { return !isLocked(file.id); });
     for (qsizetype i = 0; i < group.files.size(); ++i) {
+        const DuplicateFile& file = group.files.at(i);
+        if (isLocked(file.id)) {
+            ++next.locked;
+            continue;
+        }
         if (i == next.keeper)
             continue;
-        const DuplicateFile& file = group.files.at(i);
         ++next.toDelete;
         next.reclaimable += file.size;
         if (!m_deselected.contains(file.id)) {
@@ -181,9 +198,7 @@ void DuplicateFindings::recomputeAll()
     m_states.assign(size_t(m_groups.size()), GroupState{});
     m_shownOrder.assign(size_t(m_groups.size()), {});
     m_reclaimable = m_selectedBytes = m_selectedCount = 0;
-    m_extraCopies = 0;
-    for (int g = 0; g < groupCount(); ++g) {
+    m_extraCopies = m_lockedCount = 0;
+    for (int g = 0; g < groupCount(); ++g)
         recompute(g);
-        m_extraCopies += std::max<qsizetype>(0, m_groups.at(g).files.size() - 1);
-    }
 }

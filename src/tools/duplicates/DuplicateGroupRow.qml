@@ -9,8 +9,9 @@ import QtQuick.Layouts
 // delete; a click elsewhere shows or hides its copies.
 //
 // A delegate of the list whose model is DuplicateRows, with its roles
-// groupIndex, isExpanded, title, selection, copyCount, eachBytes and
-// reclaimable; it calls the list's operations. As the list's current row
+// groupIndex, isExpanded, title, selection, selectable, copyCount,
+// eachBytes and reclaimable; it calls the list's operations. A group with no
+// copy to delete (none the removal could take) draws its box dimmed. As the list's current row
 // it hands the keyboard focus to its group row (ring, Space, Right, Left).
 FocusScope {
     id: row
@@ -23,6 +24,7 @@ FocusScope {
     required property int copyCount
     required property double eachBytes
     required property double reclaimable
+    required property bool selectable
 
     objectName: "groupRow"
     width: ListView.view ? ListView.view.width : implicitWidth
@@ -39,6 +41,7 @@ FocusScope {
         focus: true
         activeFocusOnTab: false
         selection: row.selection
+        selectable: row.selectable
         isExpanded: row.isExpanded
         title: row.title
         selectionAction: () => row.rows.toggleGroupSelection(row.groupIndex)

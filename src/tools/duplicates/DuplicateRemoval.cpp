@@ -2,6 +2,11 @@
 
 #include "tools/duplicates/DuplicateFinderTexts.h"
 
+#include "core/RemovalCheck.h"
+#include "platform/RemovalRights.h"
+
+#include <QDir>
+
 namespace DuplicateRemoval {
 
 ScannerEngine::PickedFile pickedFile(const DuplicateFindings::Removal& removal)
@@ -9,6 +14,23 @@ ScannerEngine::PickedFile pickedFile(const DuplicateFindings::Removal& removal)
     const DuplicateFile& copy = removal.copy;
     return {copy.url, DuplicateFinderTexts::fileName(copy.url), copy.size, copy.facts,
             ScannerEngine::Keeper{removal.keeper.url, removal.keeper.facts}};
+}
+
+QHash<QUuid, QString> lockedCopies(const QList<DuplicateGroup>& groups, const CancelToken& cancel)
+{
+    QHash<QUuid, QString> locked;
+    const QString home = QDir::homePath();
+    const RemovalRights::FolderPin folders; // the home is resolved once for the whole look
+    for (const DuplicateGroup& group : groups) {
+        for (const DuplicateFile& copy : group.files) {
+            if (cancel.isCancelled())
+                return locked;
+            if (std::optional<QString> why =
+                    RemovalCheck::trashRefusal(copy.url, DeletionGuard::Scope::makePicked(), home))
+                locked.insert(copy.id, *why);
+        }
+    }
+    return locked;
 }
 
 Outcome run(ScannerEngine& engine, const QList<DuplicateFindings::Removal>& copies,

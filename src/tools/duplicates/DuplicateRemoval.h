@@ -27,6 +27,12 @@ struct Outcome {
 // What the remover is handed for one copy.
 ScannerEngine::PickedFile pickedFile(const DuplicateFindings::Removal& removal);
 
+// The copies of `groups` that the removal would refuse, each with why: the
+// check the remover itself applies first (RemovalCheck, for a picked file of
+// the current home folder). `cancel` stops the look (what was judged so far
+// is answered). Reads the file system: a worker thread.
+QHash<QUuid, QString> lockedCopies(const QList<DuplicateGroup>& groups, const CancelToken& cancel = {});
+
 // Hands every copy to `engine.trashFileResults` (which gets `progress` and
 // `cancel`) and sorts its answer. A stopped batch leaves the copies it never
 // started out of both sets.

@@ -22,10 +22,10 @@ SelectionState::State boxState(DuplicateFindings::Selection selection)
 
 DuplicateRows::DuplicateRows(QObject* parent) : TwoLevelModel(parent) {}
 
-void DuplicateRows::setGroups(QList<DuplicateGroup> groups)
+void DuplicateRows::setGroups(QList<DuplicateGroup> groups, QHash<QUuid, QString> locks)
 {
     beginResetGroups();
-    m_findings.setGroups(std::move(groups));
+    m_findings.setGroups(std::move(groups), std::move(locks));
     endResetGroups();
     emit findingsChanged();
 }
@@ -63,11 +63,12 @@ void DuplicateRows::deselect(const QSet<QUuid>& copyIds)
     allRowsChanged();
 }
 
-void DuplicateRows::setReasons(const QHash<QUuid, QString>& reasons)
+void DuplicateRows::lock(const QHash<QUuid, QString>& reasons)
 {
-    m_findings.setReasons(reasons);
-    if (count() > 0)
-        emit dataChanged(index(0), index(count() - 1), {ReasonRole});
+    if (reasons.isEmpty())
+        return;
+    m_findings.lock(reasons);
+    allRowsChanged();
 }
 
 bool DuplicateRows::removeCopies(const QSet<QUuid>& copyIds)
@@ -105,8 +106,12 @@ QVariant DuplicateRows::groupData(int group, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-        return s.keeper < 0 ? DuplicateFinderTexts::unknownGroupTitle()
-                            : DuplicateFinderTexts::fileName(g.files.at(s.keeper).url);
+        // The kept copy's name; a group that keeps none (no copy can be
+        // removed) is named by its first copy.
+        if (s.keeper >= 0)
+            return DuplicateFinderTexts::fileName(g.files.at(s.keeper).url);
+        return g.files.isEmpty() ? DuplicateFinderTexts::unknownGroupTitle()
+                                 : DuplicateFinderTexts::fileName(g.files.first().url);
     case SelectionRole:
         return int(boxState(s.selection));
     case CopyCountRole:
@@ -115,6 +120,8 @@ QVariant DuplicateRows::groupData(int group, int role) const
         return g.files.isEmpty() ? qint64(0) : g.files.first().size;
     case ReclaimableRole:
         return s.reclaimable;
+    case SelectableRole:
+        return s.toDelete > 0;
     default:
         return {};
     }
@@ -126,6 +133,7 @@ QVariant DuplicateRows::detailData(int group, int detail, int role) const
     const int file = m_findings.shownOrder(group)[size_t(detail)];
     const DuplicateFile& copy = m_findings.group(group).files.at(file);
     const bool isKeeper = file == s.keeper;
+    const bool locked = m_findings.isLocked(copy.id);
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
@@ -139,11 +147,15 @@ QVariant DuplicateRows::detailData(int group, int detail, int role) const
     case BytesRole:
         return copy.size;
     case TagHelpRole:
+        if (locked)
+            return DuplicateFinderTexts::lockedTagHelp();
         return isKeeper ? DuplicateFinderTexts::keeperTagHelp() : DuplicateFinderTexts::copyTagHelp();
     case ReasonRole:
         return m_findings.reasonOf(copy.id);
+    case LockedRole:
+        return locked;
     case DeletesRole:
-        return !isKeeper && !m_findings.isDeselected(copy.id);
+        return !isKeeper && !locked && !m_findings.isDeselected(copy.id);
     default:
         return {};
     }
@@ -155,5 +167,5 @@ QHash<int, QByteArray> DuplicateRows::customRoleNames() const
             {EachBytesRole, "eachBytes"}, {ReclaimableRole, "reclaimable"}, {NameRole, "name"},
             {PathRole, "path"},           {IsKeeperRole, "isKeeper"},   {DateTextRole, "dateText"},
             {BytesRole, "bytes"},         {TagHelpRole, "tagHelp"},     {ReasonRole, "reason"},
-            {DeletesRole, "deletes"}};
+            {DeletesRole, "deletes"},     {LockedRole, "locked"},       {SelectableRole, "selectable"}};
 }

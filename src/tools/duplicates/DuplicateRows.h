@@ -24,6 +24,7 @@ public:
         CopyCountRole,
         EachBytesRole,
         ReclaimableRole,
+        SelectableRole, // the group has copies to delete (its box can tick them)
         // copy rows
         NameRole,
         PathRole,
@@ -31,16 +32,17 @@ public:
         DateTextRole,
         BytesRole,
         TagHelpRole,
-        ReasonRole,     // why the copy stayed after a removal; empty otherwise
-        DeletesRole,    // the next removal takes the copy: not the kept one, not left out
+        ReasonRole,     // why the removal would refuse the copy; empty for one it can take
+        LockedRole,     // the removal would refuse the copy: neither kept nor deleted
+        DeletesRole,    // the next removal takes the copy: not the kept one, not left out, not locked
     };
 
     explicit DuplicateRows(QObject* parent = nullptr);
 
     const DuplicateFindings& findings() const { return m_findings; }
 
-    // New groups (all collapsed).
-    void setGroups(QList<DuplicateGroup> groups);
+    // New groups (all collapsed), with the copies the removal would refuse.
+    void setGroups(QList<DuplicateGroup> groups, QHash<QUuid, QString> locks = {});
     void setRule(DuplicateSelection::KeepRule rule);
     // Keeps the copy shown at `detail` of `group` (0: the kept copy) instead.
     // The kept copy is shown first, so the copy moves there: the answer is
@@ -51,7 +53,8 @@ public:
     // Includes every copy to delete of the group, or none when all were.
     Q_INVOKABLE void toggleGroupSelection(int group);
     void deselect(const QSet<QUuid>& copyIds);
-    void setReasons(const QHash<QUuid, QString>& reasons);
+    // Locks copies the removal refused, each with its reason.
+    void lock(const QHash<QUuid, QString>& reasons);
     // Removes copies, keeping the choices; see DuplicateFindings::removeCopies.
     // Resets the list (all collapsed) when the groups changed.
     bool removeCopies(const QSet<QUuid>& copyIds);

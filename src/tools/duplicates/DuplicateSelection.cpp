@@ -59,40 +59,42 @@ bool isBetter(const DuplicateFile& candidate, const DuplicateFile& current, Keep
 
 } // namespace
 
-qsizetype keeperIndex(const DuplicateGroup& group, KeepRule rule, const std::optional<QUuid>& override)
+qsizetype keeperIndex(const DuplicateGroup& group, KeepRule rule, const std::optional<QUuid>& override,
+                      const Removable& removable)
 {
+    const auto eligible = [&](qsizetype i) { return !removable || removable(group.files.at(i)); };
     if (override) {
         for (qsizetype i = 0; i < group.files.size(); ++i) {
-            if (group.files.at(i).id == *override)
+            if (group.files.at(i).id == *override && eligible(i))
                 return i;
         }
     }
-    if (group.files.isEmpty())
-        return -1;
-    qsizetype best = 0;
-    for (qsizetype i = 1; i < group.files.size(); ++i) {
-        if (isBetter(group.files.at(i), group.files.at(best), rule))
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < group.files.size(); ++i) {
+        if (eligible(i) && (best < 0 || isBetter(group.files.at(i), group.files.at(best), rule)))
             best = i;
     }
     return best;
 }
 
-std::optional<DuplicateFile> keeper(const DuplicateGroup& group, KeepRule rule, const std::optional<QUuid>& override)
+std::optional<DuplicateFile> keeper(const DuplicateGroup& group, KeepRule rule, const std::optional<QUuid>& override,
+                                    const Removable& removable)
 {
-    const qsizetype at = keeperIndex(group, rule, override);
+    const qsizetype at = keeperIndex(group, rule, override, removable);
     if (at < 0)
         return std::nullopt;
     return group.files.at(at);
 }
 
-QList<DuplicateFile> filesToDelete(const DuplicateGroup& group, KeepRule rule, const std::optional<QUuid>& override)
+QList<DuplicateFile> filesToDelete(const DuplicateGroup& group, KeepRule rule, const std::optional<QUuid>& override,
+                                   const Removable& removable)
 {
     QList<DuplicateFile> out;
-    const std::optional<DuplicateFile> kept = keeper(group, rule, override);
+    const std::optional<DuplicateFile> kept = keeper(group, rule, override, removable);
     if (!kept)
         return out;
     for (const DuplicateFile& file : group.files) {
-        if (file.id != kept->id)
+        if (file.id != kept->id && (!removable || removable(file)))
             out.append(file);
     }
     return out;

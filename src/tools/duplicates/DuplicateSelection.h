@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 // Which copy of a duplicate group is kept: by the keep rule chosen for all
@@ -28,18 +29,26 @@ const QList<KeepRule>& allRules();
 // root folder counting as the first: "/Users/a/x.mov" has four.
 int pathDepth(const QString& path);
 
-// The kept copy: the copy whose id is `override` when the group has one;
-// otherwise the first copy, replaced by each later copy that is strictly
-// better by the rule (newest: a later date; oldest: an earlier date; a missing
-// date counts as the distant past for newest and the distant future for
-// oldest; shallowest: fewer path components). Nothing for a group without copies.
-std::optional<DuplicateFile> keeper(const DuplicateGroup& group, KeepRule rule,
-                                    const std::optional<QUuid>& override = std::nullopt);
-// The position of the kept copy in group.files; -1 without copies.
-qsizetype keeperIndex(const DuplicateGroup& group, KeepRule rule, const std::optional<QUuid>& override = std::nullopt);
+// Which copies the user can remove (and so keep): a copy the removal would
+// refuse is neither kept nor deleted; it stays where it is. Empty: every copy.
+using Removable = std::function<bool(const DuplicateFile&)>;
 
-// The group's other copies, in the group's order; empty without a keeper.
+// The kept copy, chosen among the removable copies: the copy whose id is
+// `override` when the group has one; otherwise the first, replaced by each
+// later copy that is strictly better by the rule (newest: a later date;
+// oldest: an earlier date; a missing date counts as the distant past for
+// newest and the distant future for oldest; shallowest: fewer path
+// components). Nothing for a group without removable copies.
+std::optional<DuplicateFile> keeper(const DuplicateGroup& group, KeepRule rule,
+                                    const std::optional<QUuid>& override = std::nullopt,
+                                    const Removable& removable = {});
+// The position of the kept copy in group.files; -1 when there is none.
+qsizetype keeperIndex(const DuplicateGroup& group, KeepRule rule, const std::optional<QUuid>& override = std::nullopt,
+                      const Removable& removable = {});
+
+// The group's other removable copies, in the group's order; empty without a keeper.
 QList<DuplicateFile> filesToDelete(const DuplicateGroup& group, KeepRule rule,
-                                   const std::optional<QUuid>& override = std::nullopt);
+                                   const std::optional<QUuid>& override = std::nullopt,
+                                   const Removable& removable = {});
 
 } // namespace DuplicateSelection

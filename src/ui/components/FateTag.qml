@@ -5,7 +5,8 @@ import Morvane
 // points bold with 0.4 points of letter spacing, at the left of a 46-point
 // frame, so that tags line up in a column.
 //
-//   fate  Fate.Keep or Fate.Delete
+//   fate  Fate.Keep, Fate.Delete or Fate.Locked ("LOCKED" in Theme.textTertiary:
+//         the removal would refuse the file)
 //
 //   FateTag { fate: model.kept ? Fate.Keep : Fate.Delete }
 Item {

@@ -190,13 +190,29 @@ QString PaneKit::safetyText(int level)
 
 QString PaneKit::fateText(Fate::Kind fate)
 {
-    return fate == Fate::Keep ? QStringLiteral("KEEP") : QStringLiteral("DELETE");
+    switch (fate) {
+    case Fate::Keep:
+        return QStringLiteral("KEEP");
+    case Fate::Locked:
+        return QStringLiteral("LOCKED");
+    case Fate::Delete:
+        break;
+    }
+    return QStringLiteral("DELETE");
 }
-QString PaneKit::fateText(int fate) { return fateText(fate == Fate::Keep ? Fate::Keep : Fate::Delete); }
+QString PaneKit::fateText(int fate)
+{
+    return fateText(fate == Fate::Keep ? Fate::Keep : fate == Fate::Locked ? Fate::Locked : Fate::Delete);
+}
 
 QColor PaneKit::safetyColor(int level) { return level == Safety::Safe ? Palette::success() : Palette::warning(); }
 
-QColor PaneKit::fateColor(int fate) { return fate == Fate::Keep ? Palette::success() : Palette::warning(); }
+QColor PaneKit::fateColor(int fate)
+{
+    if (fate == Fate::Locked)
+        return Palette::textTertiary();
+    return fate == Fate::Keep ? Palette::success() : Palette::warning();
+}
 
 QString PaneKit::byteText(qint64 bytes) { return Texts::byteCount(bytes); }
 

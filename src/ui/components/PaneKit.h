@@ -28,11 +28,12 @@ enum State { None, Partial, All };
 Q_ENUM_NS(State)
 } // namespace SelectionState
 
-// What will happen to one file. QML: Fate.Keep, Fate.Delete.
+// What will happen to one file. QML: Fate.Keep, Fate.Delete, Fate.Locked
+// (the removal would refuse it: it stays, neither kept by choice nor deleted).
 namespace Fate {
 Q_NAMESPACE
 QML_ELEMENT
-enum Kind { Keep, Delete };
+enum Kind { Keep, Delete, Locked };
 Q_ENUM_NS(Kind)
 } // namespace Fate
 
@@ -174,7 +175,7 @@ public:
     Q_INVOKABLE static QString fateText(int fate);
     // Palette.success for safe, Palette.warning for caution.
     Q_INVOKABLE static QColor safetyColor(int level);
-    // Palette.success for keep, Palette.warning for delete.
+    // Palette.success for keep, Palette.warning for delete, Palette.textTertiary for locked.
     Q_INVOKABLE static QColor fateColor(int fate);
     // The byte count as the whole system shows it (file style, decimal units).
     Q_INVOKABLE static QString byteText(qint64 bytes);

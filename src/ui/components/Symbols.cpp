@@ -55,6 +55,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"icloud.and.arrow.up.fill", "backup"},
     {"icloud.fill", "cloud"},
     {"iphone", "phone_iphone"},
+    {"lock.fill", "lock"},
     {"lock.shield.fill", "security"},
     {"macwindow", "web_asset"},
     {"magnifyingglass", "search"},
