@@ -328,7 +328,7 @@ private slots:
         StateRig rig;
         rig.script->scans = {FakeScanPlan{}};
         AppState& s = *rig.state;
-        s.setLastClean(AppState::CleanSummary{10, 1, {}, {}});
+        s.setLastClean(AppState::CleanSummary{10, 1, {}, {}, 0, {}});
         s.setPendingCleanConfirmation(true);
         s.startSmartScan();
         QVERIFY(!s.lastClean());

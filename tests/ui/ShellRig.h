@@ -52,7 +52,8 @@ struct ShellRig {
         disk = std::make_unique<DiskMonitor>(nullptr);
         trash = std::make_unique<TrashMonitor>(nullptr);
         // Its first reading runs on a worker: the rig starts with it done.
-        QTest::qWaitFor([this] { return !trash->isReading(); }, 30'000);
+        if (!QTest::qWaitFor([this] { return !trash->isReading(); }, 30'000))
+            qWarning("ShellRig: the Trash monitor's first reading did not end"); // any warning fails the test
         permissions = std::make_unique<PermissionsManager>(nullptr);
         model = std::make_unique<AppShellModel>(
             AppShellModel::Services{*navigator, *disk, *trash, *permissions, state.activity, state.coordinator,
