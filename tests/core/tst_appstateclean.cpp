@@ -496,11 +496,13 @@ private slots:
                 rig.script->restoreFails.insert(trashed);
         }
         // The scan after the undo finds the cache that came back and, in the
-        // Trash, the one that did not.
+        // Trash, the one that did not, when it is still there.
         FakeScanPlan after;
-        after.categories = {fakeCategory(CategoryType::browserCaches, {1}),
-                            CleanCategory::make(CategoryType::trashBin, {JunkItem::make("Browser-Caches-1", trashed, 2)})};
-        after.holdBefore = 2;
+        after.categories = {fakeCategory(CategoryType::browserCaches, {1})};
+        if (stillInTrash)
+            after.categories.append(
+                CleanCategory::make(CategoryType::trashBin, {JunkItem::make("Browser-Caches-1", trashed, 2)}));
+        after.holdBefore = int(after.categories.size()); // before its final report
         rig.script->scans = {after};
         QSignalSpy problemsChanged(&s, &AppState::putBackProblemsChanged);
         QCOMPARE(QCoro::waitFor(s.undoLastClean()), 1);
@@ -513,17 +515,21 @@ private slots:
         QTRY_COMPARE(s.scanState().kind, AppState::Done);
         QCOMPARE(s.putBackProblems(), expected); // kept through the undo's scan
         const CleanCategory* trash = find(s, CategoryType::trashBin);
-        QVERIFY(trash);
-        const JunkItem left = trash->items.first();
-        QCOMPARE(s.selectedItems().contains(left.id), !stillInTrash); // the Trash is Safe
-        QCOMPARE(s.itemReason(left.id).value_or(QString()), note);
-        QVERIFY(!s.isLocked(left.id));
+        QCOMPARE(bool(trash), stillInTrash);
+        if (trash) {
+            // What stayed in the Trash stays out of the selection, with its reason.
+            const JunkItem left = trash->items.first();
+            QVERIFY(!s.selectedItems().contains(left.id));
+            QCOMPARE(s.itemReason(left.id).value_or(QString()), note);
+            QVERIFY(!s.isLocked(left.id));
+        }
 
-        // A scan the user starts ends the report; the item stays out of the defaults.
+        // A scan the user starts ends the report; an item that stayed stays out of the defaults.
         s.startSmartScan();
         QVERIFY(s.putBackProblems().isEmpty());
         QTRY_COMPARE(s.scanState().kind, AppState::Done);
-        QCOMPARE(s.selectedItems().contains(find(s, CategoryType::trashBin)->items.first().id), !stillInTrash);
+        if (stillInTrash)
+            QVERIFY(!s.selectedItems().contains(find(s, CategoryType::trashBin)->items.first().id));
         QCOMPARE(problemsChanged.count(), 2);
     }
 
