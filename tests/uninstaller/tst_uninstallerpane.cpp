@@ -784,6 +784,7 @@ private slots:
         QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
         if (!appLock.isEmpty()) {
             QCOMPARE(pane.lockedResiduals().size(), 3);
+            QCOMPARE(pane.lockedResiduals().value(rows[1].id), QString("It goes only with the app, which stays."));
             QVERIFY(pane.selectedResiduals().isEmpty());
             QCOMPARE(pane.selectionSummary(), Texts::byteCount(0) + " selected · 0 of 3 leftovers");
             QCOMPARE(pane.explanation(), "Notes cannot be moved to the Trash, so nothing is uninstalled. " + appLock);

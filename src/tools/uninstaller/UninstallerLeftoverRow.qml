@@ -150,7 +150,7 @@ Item {
     HelpTip {
         objectName: "leftoverTip"
         text: row.categoryTip
-        visible: hover.hovered && !reveal.hovered && row.categoryTip !== ""
+        visible: hover.hovered && !reveal.hovered && !lockNote.tipShown && row.categoryTip !== ""
     }
 
     FocusRing {

@@ -202,7 +202,7 @@ qsizetype UninstallerPaneModel::removableResidualCount() const
 
 QString UninstallerPaneModel::staysWithTheAppReason()
 {
-    return QStringLiteral("It goes only with the app, which cannot be moved to the Trash.");
+    return QStringLiteral("It goes only with the app, which stays.");
 }
 
 bool UninstallerPaneModel::canUninstall() const

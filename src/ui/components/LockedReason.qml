@@ -11,6 +11,8 @@ import Morvane
 //   reason     the refusal, a user-visible text (shown as plain text)
 //   showsLock  draw the lock before the text (default); false where the row
 //              draws its lock elsewhere (in place of its check box)
+//   tipShown   (read-only) the whole reason shows in its tooltip: a row
+//              hides a tooltip of its own meanwhile
 //
 //   LockedReason { reason: row.reason; Layout.maximumWidth: 280 }
 RowLayout {
@@ -18,6 +20,7 @@ RowLayout {
 
     property string reason
     property bool showsLock: true
+    readonly property bool tipShown: hover.hovered && reasonText.truncated
 
     objectName: "reasonMark"
     visible: reason.length > 0
@@ -27,7 +30,7 @@ RowLayout {
         id: hover
     }
     ToolTip.text: root.reason
-    ToolTip.visible: hover.hovered && reasonText.truncated
+    ToolTip.visible: root.tipShown
     ToolTip.delay: PaneKit.appearanceDelay
 
     SymbolIcon {
