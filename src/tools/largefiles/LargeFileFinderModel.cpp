@@ -92,14 +92,21 @@ std::vector<LargeFile> LargeFileFinderModel::selectedFiles() const
     return list;
 }
 
-qint64 LargeFileFinderModel::removableBytes() const
+qint64 LargeFileFinderModel::removableBytes() const { return m_list.totalBytes() - m_lockedBytes; }
+
+void LargeFileFinderModel::lockFile(const LargeFile& file, const QString& why)
 {
-    qint64 locked = 0;
-    for (auto it = m_locks.cbegin(); it != m_locks.cend(); ++it) {
-        if (const LargeFile* file = m_list.find(it.key()))
-            locked += file->size;
-    }
-    return m_list.totalBytes() - locked;
+    if (!m_locks.contains(file.id))
+        m_lockedBytes += file.size;
+    m_locks.insert(file.id, why);
+}
+
+void LargeFileFinderModel::dropLock(LargeFile::Id id)
+{
+    if (!m_locks.remove(id))
+        return;
+    if (const LargeFile* file = m_list.find(id))
+        m_lockedBytes -= file->size;
 }
 
 qint64 LargeFileFinderModel::selectedBytes() const

@@ -261,6 +261,10 @@ private:
     // with the tick they had. A walk's list is its own: nothing returns into it.
     QCoro::Task<> followDisk();
     void removeFiles(const QSet<LargeFile::Id>& ids, const QSet<QString>& paths);
+    // Locks a listed file with why (its size leaves the figures), or drops
+    // the lock of one that leaves the list.
+    void lockFile(const LargeFile& file, const QString& why);
+    void dropLock(LargeFile::Id id);
     void setAnimatesRemoval(bool on);
     void track(QFuture<void> job);
 
@@ -268,6 +272,7 @@ private:
     LargeFileList m_list;
     QSet<LargeFile::Id> m_selected;
     QHash<LargeFile::Id, QString> m_locks; // listed files the move would refuse, or refused, with why
+    qint64 m_lockedBytes = 0;              // their sizes summed
     LargeFileRows* m_rows = nullptr;
 
     bool m_isScanning = false;

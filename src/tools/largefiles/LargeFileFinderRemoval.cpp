@@ -101,7 +101,7 @@ QCoro::Task<> LargeFileFinderModel::runDeletion(QList<LargeFile> files, CancelTo
             reason = refusal.value_or(LargeFileTexts::couldNotMove());
         }
         // Refused: locked with the reason from now on.
-        m_locks.insert(file.id, reason);
+        lockFile(file, reason);
         stayed.insert(file.id);
     }
     m_trashedSinceWalk.unite(moved);
@@ -132,7 +132,7 @@ void LargeFileFinderModel::removeFiles(const QSet<LargeFile::Id>& ids, const QSe
         return;
     for (LargeFile::Id id : std::as_const(gone)) {
         m_selected.remove(id);
-        m_locks.remove(id);
+        dropLock(id);
     }
     // The rows leave first, while the list still holds their files: no row
     // ever shows a file the list no longer has.
@@ -215,7 +215,7 @@ QCoro::Task<> LargeFileFinderModel::followDisk()
             if (file.selected)
                 m_selected.insert(file.file.id);
             if (file.lock)
-                m_locks.insert(file.file.id, *file.lock);
+                lockFile(file.file, *file.lock);
         }
         m_list.merge(files);
         updateRows();

@@ -64,6 +64,7 @@ void LargeFileFinderModel::startScan()
     m_rows->show({});
     m_list.clear();
     m_locks.clear();
+    m_lockedBytes = 0;
     m_trashedSinceWalk.clear();
     m_vanished.clear();
     m_notMoved = 0;
@@ -145,8 +146,8 @@ void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>&
         m_list.merge(std::move(batch));
     }
     for (auto it = locks.cbegin(); it != locks.cend(); ++it) {
-        if (m_list.find(it.key()))
-            m_locks.insert(it.key(), it.value());
+        if (const LargeFile* file = m_list.find(it.key()))
+            lockFile(*file, it.value());
     }
     if (isEnd) {
         finishWalk();

@@ -2,6 +2,7 @@
 
 #include "core/RemovalCheck.h"
 #include "core/ScannerEngine.h"
+#include "platform/FileFacts.h"
 #include "platform/Places.h"
 #include "platform/RemovalRights.h"
 #include "platform/VolumeLooks.h"
@@ -13,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace LargeFileLocks {
 
@@ -34,22 +37,39 @@ QHash<LargeFile::Id, QString> judge(const QList<LargeFile>& files)
 {
     if (files.isEmpty())
         return {};
-    // The files of each volume, in the order met.
+    const QString home = QDir::homePath();
+    const DeletionGuard::Scope picked = DeletionGuard::Scope::makePicked();
+    // The home's own volume is judged here, as everything the window does
+    // with the home relies on it; each other one on a look of its own.
+    struct stat homeFacts {};
+    const bool homeKnown = ::stat(FileFacts::encode(home).constData(), &homeFacts) == 0;
+    QHash<LargeFile::Id, QString> locks;
     auto volumes = std::make_shared<std::vector<QList<LargeFile>>>();
     QList<QByteArray> keys;
     QHash<dev_t, qsizetype> volumeOf;
-    for (const LargeFile& file : files) {
-        const dev_t device = file.identity.device;
-        auto at = volumeOf.constFind(device);
-        if (at == volumeOf.cend()) {
-            at = volumeOf.insert(device, qsizetype(volumes->size()));
-            volumes->emplace_back();
-            keys << QByteArrayLiteral("removal check of volume ") + QByteArray::number(quint64(device));
+    {
+        const RemovalRights::FolderPin folders; // the home is resolved once for the whole look
+        for (const LargeFile& file : files) {
+            const dev_t device = file.identity.device;
+            if (homeKnown && device == homeFacts.st_dev) {
+                if (std::optional<QString> why = RemovalCheck::trashRefusal(file.url, picked, home))
+                    locks.insert(file.id, std::move(*why));
+                continue;
+            }
+            auto at = volumeOf.constFind(device);
+            if (at == volumeOf.cend()) {
+                at = volumeOf.insert(device, qsizetype(volumes->size()));
+                volumes->emplace_back();
+                keys << QByteArrayLiteral("removal check of volume ") + QByteArray::number(quint64(device));
+            }
+            (*volumes)[size_t(*at)].append(file);
         }
-        (*volumes)[size_t(*at)].append(file);
     }
+    if (volumes->empty())
+        return locks;
+    // The files met on other volumes (a user folder on another disk, a share
+    // mounted under the home), under the bound.
     const auto verdicts = std::make_shared<Verdicts>();
-    const QString home = QDir::homePath();
     const std::vector<bool> answered = VolumeLooks::each(keys, [volumes, verdicts, home](qsizetype v, VolumeLooks::Pulse& pulse) {
         const Places::EnvironmentPin environment;
         const RemovalRights::FolderPin folders; // the home is resolved once for the whole look
@@ -68,7 +88,7 @@ QHash<LargeFile::Id, QString> judge(const QList<LargeFile>& files)
     });
 
     std::lock_guard lock(verdicts->mutex);
-    QHash<LargeFile::Id, QString> locks = verdicts->locks;
+    locks.insert(verdicts->locks);
     for (size_t v = 0; v < answered.size(); ++v) {
         if (answered[v])
             continue;
