@@ -907,6 +907,14 @@ private slots:
         QVERIFY(removal && !removal->isEnabled());
         qml->savePng("uninstaller-app-locked");
         QQuickWindow* window = qml->window();
+        {
+            // Tab reaches every control of the locked review (not the
+            // disabled Uninstall), and each draws its ring.
+            window->requestActivate();
+            QTRY_VERIFY(window->isActive());
+            const KeyboardWalk walk = KeyboardWalk::run(window);
+            QVERIFY2(walk.ok(), qPrintable(walk.report()));
+        }
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(row->findChild<QQuickItem*>("lockMark")));
         QVERIFY(rig.pane->selectedResiduals().isEmpty());
         rig.pane->backToAllApps();
