@@ -62,6 +62,14 @@ QString counted(qint64 count, const QString& one, const QString& many)
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
 
+QString lockedNotice(qint64 count, const QString& one, const QString& many)
+{
+    if (count == 1)
+        return counted(count, one, many) + QStringLiteral(" cannot be moved to the Trash and stays where it is. It shows why.");
+    return counted(count, one, many)
+        + QStringLiteral(" cannot be moved to the Trash and stay where they are. Each shows why.");
+}
+
 QString relativeDate(const QDateTime& date, const QDateTime& now, RelativeStyle style)
 {
     if (!date.isValid() || !now.isValid())

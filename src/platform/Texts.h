@@ -22,6 +22,12 @@ QString byteCount(qint64 bytes);
 // "groups") -> "1 group", counted(0, ...) -> "0 groups".
 QString counted(qint64 count, const QString& one, const QString& many);
 
+// A footer's line while some listed items cannot be removed and are shown
+// locked: lockedNotice(1, "file", "files") -> "1 file cannot be moved to the
+// Trash and stays where it is. It shows why."; for more, "<n> files cannot
+// be moved to the Trash and stay where they are. Each shows why."
+QString lockedNotice(qint64 count, const QString& one, const QString& many);
+
 enum class RelativeStyle { Full, Abbreviated };
 
 // `date` relative to `now`: "5 minutes ago" / "5 min. ago", "in 2 hours" /

@@ -15,11 +15,13 @@
 #include "core/TrashMonitor.h"
 #include "platform/FileFacts.h"
 #include "platform/FileOps.h"
+#include "platform/Mounts.h"
 #include "platform/Trash.h"
 #include "platform/VolumeLooks.h"
 #include "tools/duplicates/DuplicateFinderModel.h"
 #include "tools/duplicates/DuplicateScanner.h"
 #include "tools/largefiles/LargeFileFinderModel.h"
+#include "tools/largefiles/LargeFileLocks.h"
 #include "tools/largefiles/LargeFileWalk.h"
 #include "tools/privacy/PrivacyScanner.h"
 #include "tools/storage/DiskCompositionEngine.h"
@@ -466,6 +468,78 @@ private slots:
             expected << inside; // its folder is no mount here
         expected.sort();
         QCOMPARE(found, expected);
+    }
+
+    // A volume under the home that stops answering once the walk met its
+    // files (a share whose server went away): Large Files judges what the
+    // move would refuse on the walk's worker, a volume at a time under the
+    // bound, so the walk still ends; the home's own file is offered, the
+    // share's is locked as on a volume that does not answer, and no second
+    // look piles up on it while the first one hangs.
+    void largeFilesLocksTheFilesOfAVolumeThatStoppedAnswering()
+    {
+        FixtureHome fx(Places::Table::Linux);
+        const QString own = fx.writeFile("Videos/film.mkv", 1000);
+        const QString share = fx.makeDir("Music");
+        DeadMount dead; // released before the pane goes, so that no worker is left waiting on it
+        QVERIFY2(dead.mount(share, kNetwork), strerror(errno));
+        // The share's device, read from what the system holds (no request to it).
+        struct stat onShare {};
+        bool mountPoint = false;
+        {
+            const int homeFd = ::open(FileFacts::encode(fx.home()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(homeFd >= 0);
+            const bool read = Mounts::statAt(homeFd, "Music", onShare, &mountPoint);
+            ::close(homeFd);
+            QVERIFY(read && mountPoint);
+        }
+        const auto ownFacts = FileFacts::stat(own);
+        QVERIFY(ownFacts);
+        QVERIFY(ownFacts->id.device != onShare.st_dev);
+        const auto record = [](const QString& path, FileFacts::FileId identity) {
+            LargeFile file;
+            file.id = LargeFile::nextId();
+            file.url = path;
+            file.size = 200'000'000;
+            file.identity = identity;
+            return file;
+        };
+        // What the walk met before the share went away.
+        const LargeFile mine = record(own, ownFacts->id);
+        const LargeFile theirs = record(share + "/song.flac", {onShare.st_dev, 42});
+
+        ToolActivity activity{nullptr};
+        ScanCoordinator coordinator{fx.defaults()};
+        PermissionsManager permissions{nullptr};
+        DiskEvents events;
+        auto model = std::make_unique<LargeFileFinderModel>(
+            LargeFileFinderModel::Services{activity, coordinator, permissions, events});
+        model->setWalkRunner([mine, theirs](const LargeFileWalk::Settings&, const CancelToken&,
+                                            const LargeFileWalk::Sink& sink) {
+            LargeFileWalk::Publication p;
+            p.found = {mine, theirs};
+            p.isEnd = true;
+            sink(std::move(p));
+        });
+        const int hangingBefore = VolumeLooks::hanging();
+        for (int run = 0; run < 2; ++run) {
+            QSignalSpy finished(model.get(), &LargeFileFinderModel::scanFinished);
+            model->startScan();
+            QVERIFY2(finished.wait(30'000), qPrintable(QStringLiteral("run %1 did not end").arg(run)));
+            const std::vector<LargeFile> files = model->files();
+            QCOMPARE(files.size(), size_t(2));
+            const LargeFile::Id shareId = files[0].url == theirs.url ? files[0].id : files[1].id;
+            const LargeFile::Id ownId = files[0].url == own ? files[0].id : files[1].id;
+            QVERIFY(!model->isLocked(ownId));
+            QVERIFY(model->isLocked(shareId));
+            QCOMPARE(model->reason(shareId), LargeFileLocks::silentVolumeReason());
+            QCOMPARE(model->removableCount(), 1);
+            QCOMPARE(coordinator.total("largeFiles")->items, 1);
+            QCOMPARE(VolumeLooks::hanging(), hangingBefore + 1);
+        }
+        dead.release();
+        QTRY_COMPARE(VolumeLooks::hanging(), hangingBefore);
+        model.reset();
     }
 
     // The Trash monitor reads on a worker: the window's thread answers while

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "ActingUser.h"
 #include "FakeScanEngine.h"
 #include "FixtureHome.h"
 #include "FreshOrder.h"
@@ -9,6 +10,7 @@
 #include "core/DeletionGuard.h"
 #include "core/DiskEvents.h"
 #include "core/PermissionsManager.h"
+#include "core/RemovalCheck.h"
 #include "core/ScanCoordinator.h"
 #include "core/ScannerEngine.h"
 #include "core/ToolActivity.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -338,6 +341,11 @@ private slots:
         QTest::addRow("three files stayed") << LargeFileTexts::notMovedNotice(3)
                                              << "3 files could not be moved to the Trash.";
         QTest::addRow("none stayed") << LargeFileTexts::notMovedNotice(0) << QString();
+        QTest::addRow("one file locked") << LargeFileTexts::lockedNotice(1)
+                                         << "1 file cannot be moved to the Trash and stays where it is. It shows why.";
+        QTest::addRow("two files locked")
+            << LargeFileTexts::lockedNotice(2)
+            << "2 files cannot be moved to the Trash and stay where they are. Each shows why.";
     }
     void texts()
     {
@@ -820,37 +828,186 @@ private slots:
         QVERIFY(rig.model->isScanning());
     }
 
-    // A file that could not move leaves the selection with its reason; the
-    // footer says how many stayed.
-    void failedMoveKeepsItsReason()
+    // A listed file the move to the Trash would refuse is locked from the
+    // walk on, with why: it cannot be ticked, and neither the selection, the
+    // title, the sidebar's summary nor its total counts it. The user's own
+    // file beside it goes as usual; the locked one stays, locked.
+    void filesTheMoveWouldRefuseAreLocked_data()
     {
-        // A file directly in the home folder, where the guard admits nothing
-        // picked (reached by walking the home itself).
+        QTest::addColumn<QString>("place");  // the refused file's folder ("": the home itself, walked as a root)
+        QTest::addColumn<QString>("owner");  // of the file and its folder: "other file", "other folder", "read-only", "user"
+        QTest::addColumn<QString>("reason"); // "guard": the guard's refusal, or the one for outside the home
+        QTest::addRow("another account's file") << "Documents/from-root" << "other file" << RemovalCheck::otherAccountReason();
+        QTest::addRow("a file in a read-only folder") << "Documents/frozen" << "read-only" << RemovalCheck::readOnlyFolderReason();
+        QTest::addRow("a file in another account's folder")
+            << "Documents/theirs" << "other folder" << RemovalCheck::otherAccountFolderReason();
+        QTest::addRow("a file outside the home (a user folder on another disk)") << "/srv/media" << "user" << "guard";
+        QTest::addRow("a file directly in the home, which the guard refuses") << "" << "user" << "guard";
+    }
+    void filesTheMoveWouldRefuseAreLocked()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, owner);
+        QFETCH(QString, reason);
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
         Rig rig;
-        rig.extraRoots << rig.home.home();
-        rig.big("Documents/mine.iso", 200);
-        const QString outside = rig.home.path("shared.iso");
-        {
-            QFile f(outside);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(300 * MB));
-        }
+        const ActingUser user;
+        const QString mine = rig.big("Documents/mine.iso", 200);
+        QVERIFY(ActingUser::ownDown(rig.home.path("Documents"), mine));
+        const QString refused = rig.big(place.isEmpty() ? "refused.iso" : place + "/refused.iso", 300);
+        const QString folder = refused.section(u'/', 0, -2);
+        rig.extraRoots << folder;
+        if (owner != "other file")
+            QVERIFY(ActingUser::own(refused));
+        if (owner == "user" || owner == "read-only" || owner == "other file")
+            QVERIFY(ActingUser::own(folder));
+        if (owner == "read-only")
+            QVERIFY(::chmod(FileFacts::encode(folder).constData(), 0555) == 0);
+        const auto restoreMode = qScopeGuard([&] { ::chmod(FileFacts::encode(folder).constData(), 0755); });
+        if (reason == "guard")
+            reason = DeletionGuard::refusalReason(refused, DeletionGuard::Scope::makePicked(), rig.home.home())
+                         .value_or(RemovalCheck::outsideHomeReason());
+
         QVERIFY(rig.scanToEnd());
-        rig.model->toggleSelection(rig.idOf("mine.iso"));
-        rig.model->toggleSelection(rig.idOf("shared.iso"));
+        LargeFileFinderModel& m = *rig.model;
+        QCOMPARE(rig.names(), (QStringList{"refused.iso", "mine.iso"}));
+        const LargeFile::Id locked = rig.idOf("refused.iso");
+        QVERIFY(m.isLocked(locked));
+        QVERIFY(!m.isLocked(rig.idOf("mine.iso")));
+        QCOMPARE(m.reason(locked), reason);
+        const QModelIndex row = m.rows()->index(m.rows()->rowOf(locked));
+        QVERIFY(m.rows()->data(row, LargeFileRows::LockedRole).toBool());
+        QCOMPARE(m.rows()->data(row, LargeFileRows::ReasonRole).toString(), reason);
+        // Listed, and counted nowhere.
+        QCOMPARE(m.subtitle(), "2 files over 100 MB in your home folder");
+        QCOMPARE(m.title(), LargeFileTexts::title(true, 200 * MB));
+        QCOMPARE(rig.activity.state("largeFiles"), ToolActivity::State::finished("1 file"));
+        QCOMPARE(rig.coordinator.total("largeFiles")->bytes, 200 * MB);
+        QCOMPARE(rig.coordinator.total("largeFiles")->items, 1);
+        QCOMPARE(m.explanation(), LargeFileTexts::lockedNotice(1));
+        // It cannot be ticked.
+        m.toggleSelection(locked);
+        QVERIFY(m.selected().isEmpty());
+        QVERIFY(!m.rows()->data(row, LargeFileRows::SelectedRole).toBool());
+        QVERIFY(!m.canRemove());
+        m.toggleSelection(rig.idOf("mine.iso"));
+        QCOMPARE(m.selectionSummary(), QString::fromUtf8("209.7 MB selected · 1 file"));
+        QCOMPARE(m.buttonTitle(), "Move 209.7 MB to Trash");
+        // The kind filter and the orders show it as any other file.
+        m.toggleKind("Disk image");
+        m.chooseSort(LargeFileSort::Name);
+        QCOMPARE(rig.shown(), (QStringList{"mine.iso", "refused.iso"}));
+        m.showAllKinds();
+        m.chooseSort(LargeFileSort::Size);
+
         QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
-        rig.model->deleteSelected();
+        m.deleteSelected();
         QVERIFY(removed.wait());
         QVERIFY(rig.inTrash("mine.iso"));
-        QVERIFY(QFile::exists(outside));
-        QCOMPARE(rig.names(), QStringList{"shared.iso"});
-        QVERIFY(rig.model->selected().isEmpty());
-        const QString reason = rig.model->reason(rig.idOf("shared.iso"));
-        QCOMPARE(reason, *DeletionGuard::refusalReason(outside, DeletionGuard::Scope::makePicked(), rig.home.home()));
-        QCOMPARE(rig.model->rows()->data(rig.model->rows()->index(0), LargeFileRows::ReasonRole).toString(), reason);
-        QCOMPARE(rig.model->explanation(), "1 file could not be moved to the Trash.");
-        QVERIFY(!rig.model->canRemove());
+        QVERIFY(FileFacts::exists(refused));
+        QCOMPARE(rig.names(), QStringList{"refused.iso"});
+        QVERIFY(m.isLocked(locked));
+        QCOMPARE(m.title(), LargeFileTexts::title(false, 0));
+        QCOMPARE(rig.coordinator.total("largeFiles")->bytes, 0);
+        QCOMPARE(rig.coordinator.total("largeFiles")->items, 0);
+    }
+
+    // A file that could be moved when the walk listed it and no longer can
+    // when Delete comes is refused then: it stays, leaves the selection and
+    // is locked with the reason; the footer says how many stayed, and the
+    // figures count what can still go.
+    void aRefusalAtDeleteLocksTheFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("the file became another account's") << "owner" << RemovalCheck::otherAccountReason();
+        QTest::addRow("its folder became read-only") << "read-only" << RemovalCheck::readOnlyFolderReason();
+    }
+    void aRefusalAtDeleteLocksTheFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        Rig rig;
+        const ActingUser user;
+        const QString mine = rig.big("Downloads/mine.iso", 200);
+        const QString refused = rig.big("Documents/report/refused.iso", 300);
+        rig.big("Videos/kept.mkv", 150);
+        for (const QString& file : {mine, refused, rig.home.path("Videos/kept.mkv")})
+            QVERIFY(ActingUser::ownDown(rig.home.home(), file));
+        QVERIFY(rig.scanToEnd());
+        LargeFileFinderModel& m = *rig.model;
+        QCOMPARE(m.lockedCount(), 0);
+        const LargeFile::Id id = rig.idOf("refused.iso");
+        m.toggleSelection(rig.idOf("mine.iso"));
+        m.toggleSelection(id);
+        const QString folder = rig.home.path("Documents/report");
+        if (change == "owner")
+            QVERIFY(ActingUser::giveAway(refused));
+        else
+            QVERIFY(::chmod(FileFacts::encode(folder).constData(), 0555) == 0);
+        const auto restoreMode = qScopeGuard([&] { ::chmod(FileFacts::encode(folder).constData(), 0755); });
+
+        QSignalSpy removed(rig.model.get(), &LargeFileFinderModel::removalFinished);
+        m.deleteSelected();
+        QVERIFY(removed.wait());
+        QVERIFY(rig.inTrash("mine.iso"));
+        QVERIFY(FileFacts::exists(refused));
+        QCOMPARE(rig.names(), (QStringList{"refused.iso", "kept.mkv"}));
+        QVERIFY(m.selected().isEmpty());
+        QVERIFY(m.isLocked(id));
+        QCOMPARE(m.reason(id), reason);
+        const QModelIndex row = m.rows()->index(m.rows()->rowOf(id));
+        QVERIFY(m.rows()->data(row, LargeFileRows::LockedRole).toBool());
+        QCOMPARE(m.rows()->data(row, LargeFileRows::ReasonRole).toString(), reason);
+        QCOMPARE(m.explanation(), "1 file could not be moved to the Trash.");
+        m.toggleSelection(id);
+        QVERIFY(m.selected().isEmpty());
+        QVERIFY(!m.canRemove());
+        QCOMPARE(m.title(), LargeFileTexts::title(true, 150 * MB));
+        QCOMPARE(rig.coordinator.total("largeFiles")->bytes, 150 * MB);
         QCOMPARE(rig.coordinator.total("largeFiles")->items, 1);
+    }
+
+    // A locked row as the pane draws it: a lock in place of its check box,
+    // which a click does not tick, and why beside its name.
+    void lockedRowAsDrawn()
+    {
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        Rig rig;
+        const ActingUser user;
+        const QString mine = rig.big("Downloads/installer.iso", 400);
+        QVERIFY(ActingUser::ownDown(rig.home.path("Downloads"), mine));
+        QVERIFY(ActingUser::own(rig.home.makeDir("Videos")));
+        rig.big("Videos/from-root.mkv", 700); // left to root: another account's
+        Pane pane(rig);
+        QVERIFY(pane.root);
+        QSignalSpy finished(rig.model.get(), &LargeFileFinderModel::scanFinished);
+        rig.model->startScan();
+        QVERIFY(finished.wait());
+        QTRY_VERIFY(pane.shown("fileRow from-root.mkv"));
+        QQuickItem* row = pane.find("fileRow from-root.mkv");
+        QVERIFY(row->property("locked").toBool());
+        QQuickItem* lock = findItem(row, "lockMark");
+        QVERIFY(lock && lock->isVisible());
+        QVERIFY(!findItem(row, "checkBox")->isVisible());
+        QQuickItem* reason = findItem(row, "reasonText");
+        QVERIFY(reason && reason->isVisible());
+        QCOMPARE(reason->property("text").toString(), RemovalCheck::otherAccountReason());
+        QQuickItem* own = pane.find("fileRow installer.iso");
+        QVERIFY(!findItem(own, "lockMark")->isVisible());
+        QVERIFY(!findItem(own, "reasonMark")->isVisible());
+        pane.qml.grab();
+        QTest::mouseClick(pane.qml.window(), Qt::LeftButton, {}, centreOf(lock));
+        QVERIFY(rig.model->selected().isEmpty());
+        QVERIFY(pane.tick("installer.iso"));
+        QCOMPARE(pane.text("summary"), QString::fromUtf8("419.4 MB selected · 1 file"));
+        QCOMPARE(pane.text("title"), QString::fromUtf8("Large Files · 419.4 MB"));
+        QCOMPARE(pane.find("largeFilesFooter")->property("explanation").toString(), LargeFileTexts::lockedNotice(1));
+        pane.qml.savePng("largefiles-locked");
     }
 
     // Files another tool moves away leave the list and the totals; put back

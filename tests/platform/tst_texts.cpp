@@ -138,6 +138,22 @@ private slots:
         QCOMPARE(Texts::leftOut(folders), text);
     }
 
+    // A footer's line while some listed items are locked: the noun and the
+    // verbs agree with the count.
+    void lockedNotice_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("one") << 1 << "1 leftover cannot be moved to the Trash and stays where it is. It shows why.";
+        QTest::addRow("two") << 2 << "2 leftovers cannot be moved to the Trash and stay where they are. Each shows why.";
+    }
+    void lockedNotice()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(Texts::lockedNotice(count, "leftover", "leftovers"), text);
+    }
+
     void platformWords_data()
     {
         using Places::Table;

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "ActingUser.h"
 #include "KeyboardWalk.h"
 #include "FakeScanEngine.h"
 #include "FakeTools.h"
@@ -8,6 +9,7 @@
 #include "UninstallerFixtures.h"
 
 #include "core/DiskEvents.h"
+#include "core/RemovalCheck.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "platform/Defaults.h"
@@ -18,7 +20,11 @@
 #include "ui/components/Symbols.h"
 
 #include <QAbstractItemModelTester>
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 using namespace UninstallerFixtures;
 using Engine = UninstallerEngine;
@@ -177,6 +183,42 @@ QString shownText(QmlHarness& qml, const QString& name)
 {
     QQuickItem* item = qml.find(name);
     return item ? item->property("text").toString() : QString("<none>");
+}
+
+// Hands the rig's apps, their leftovers and the folders that hold them to
+// the acting user (ActingUser): what the rules then refuse is only what a
+// test leaves to another account or makes read-only.
+bool handToUser(const FixtureHome& fx)
+{
+    for (const char* folder : {"Applications", ".local/bin", ".config", ".cache", ".local/share"}) {
+        QDirIterator it(fx.path(QString::fromLatin1(folder)), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::NoIteratorFlags);
+        if (!ActingUser::own(fx.path(QString::fromLatin1(folder))))
+            return false;
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            if (entry.endsWith(QLatin1String("/Trash")))
+                continue; // the Trash stays as the system made it
+            if (!ActingUser::own(entry))
+                return false;
+        }
+    }
+    for (const char* leftover : {".config/notes", ".cache/notes", ".local/share/notes"}) {
+        QDirIterator it(fx.path(QString::fromLatin1(leftover)), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            if (!ActingUser::own(it.next()))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Makes `path` read-only (0555) for as long as the guard lives.
+auto readOnly(const QString& path)
+{
+    const bool made = ::chmod(FileFacts::encode(path).constData(), 0555) == 0;
+    return std::pair{made, qScopeGuard([path] { ::chmod(FileFacts::encode(path).constData(), 0755); })};
 }
 
 } // namespace
@@ -576,8 +618,8 @@ private slots:
 
     // An app uninstalled elsewhere while its review is open: Uninstall moves
     // its chosen leftovers as shown; one that cannot go (a link on PATH, which
-    // can no longer be told to lead to the app) keeps the review on it, with
-    // why, and the app's row until the next reading.
+    // can no longer be told to lead to the app) keeps the review on it,
+    // locked with why, and the app's row until the next reading.
     void appUninstalledElsewhereMeanwhile_data()
     {
         QTest::addColumn<bool>("linkOnPath");
@@ -615,8 +657,15 @@ private slots:
             QCOMPARE(link.url, rig.fx.path(".local/bin/notes"));
             QVERIFY(FileFacts::isLink(rig.fx.path(".local/bin/notes")));
             QCOMPARE(rig.pane->headerTitle(), "Notes · " + Texts::byteCount(link.size) + " leftovers");
-            QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(link.size) + " selected · 1 of 1 leftovers");
+            // Refused: locked with why, not ticked nor counted; nothing is left to remove.
+            QCOMPARE(rig.pane->lockedResiduals().keys(), QList<QUuid>{link.id});
+            QVERIFY(!rig.pane->lockedResiduals().value(link.id).isEmpty());
+            QVERIFY(rig.pane->statusLine().endsWith(rig.pane->lockedResiduals().value(link.id)));
+            QCOMPARE(rig.pane->selectionSummary(), Texts::byteCount(0) + " selected · 0 of 1 leftovers");
+            rig.pane->toggleLeftover(0);
+            QVERIFY(rig.pane->selectedResiduals().isEmpty());
             QCOMPARE(rig.pane->buttonTitle(), QString("Remove Leftovers"));
+            QVERIFY(!rig.pane->canUninstall());
             rig.pane->backToAllApps();
             QCOMPARE(rig.pane->statusLine(), status);
         }
@@ -667,6 +716,217 @@ private slots:
         qml->savePng("uninstaller-shared");
         rig.pane->backToAllApps();
         QCOMPARE(rig.pane->sharedNote(), QString());
+    }
+
+    // The review offers only what Uninstall takes: an app the move would
+    // refuse (its file, or another of its names) cannot be uninstalled, so
+    // nothing of it is ticked or counted and every leftover is locked with
+    // it; a leftover the move would refuse is locked with why, the rest
+    // offered as usual. What Uninstall then does matches what was shown.
+    void whatUninstallWouldRefuseIsLocked_data()
+    {
+        QTest::addColumn<QString>("refused");   // what is handed away or made read-only
+        QTest::addColumn<QString>("appLock");   // the app's lock ("" for none)
+        QTest::addColumn<QString>("cacheLock"); // the lock of the cache leftover ("" for none)
+        const QString withApp = UninstallerPaneModel::staysWithTheAppReason();
+        QTest::addRow("an AppImage of another account") << "app file" << RemovalCheck::otherAccountReason() << withApp;
+        QTest::addRow("an AppImage in a read-only folder")
+            << "app folder" << RemovalCheck::readOnlyFolderReason() << withApp;
+        QTest::addRow("another name of the AppImage in a read-only folder")
+            << "alias folder" << "~/.local/bin/notes: " + RemovalCheck::readOnlyFolderReason() << withApp;
+        QTest::addRow("a leftover in a read-only folder") << "cache folder" << "" << RemovalCheck::readOnlyFolderReason();
+        QTest::addRow("a leftover in another account's folder")
+            << "cache owner" << "" << RemovalCheck::otherAccountFolderReason();
+    }
+    void whatUninstallWouldRefuseIsLocked()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, appLock);
+        QFETCH(QString, cacheLock);
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        Rig rig;
+        const QString file = rig.fx.path("Applications/Notes-1.5.3-x86_64.AppImage");
+        QVERIFY(::link(FileFacts::encode(file).constData(), FileFacts::encode(rig.fx.path(".local/bin/notes")).constData()) == 0);
+        const ActingUser user;
+        QVERIFY(handToUser(rig.fx));
+        if (refused == "app file")
+            QVERIFY(ActingUser::giveAway(file));
+        if (refused == "cache owner")
+            QVERIFY(ActingUser::giveAway(rig.fx.path(".cache")));
+        const QString frozen = refused == "app folder"     ? rig.fx.path("Applications")
+                               : refused == "alias folder" ? rig.fx.path(".local/bin")
+                               : refused == "cache folder" ? rig.fx.path(".cache")
+                                                           : QString();
+        std::optional<decltype(readOnly(frozen))> made;
+        if (!frozen.isEmpty()) {
+            made.emplace(readOnly(frozen));
+            QVERIFY(made->first);
+        }
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Notes");
+        Pane& pane = *rig.pane;
+        const auto& rows = pane.leftovers()->rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].url, rig.fx.path(".cache/notes"));
+        QCOMPARE(pane.reviewLock(), appLock);
+        QCOMPARE(pane.lockedResiduals().value(rows[0].id), cacheLock);
+        const QModelIndex cacheRow = pane.leftovers()->index(0);
+        QCOMPARE(pane.leftovers()->data(cacheRow, UninstallerLeftoversModel::LockedRole).toBool(), !cacheLock.isEmpty());
+        QCOMPARE(pane.leftovers()->data(cacheRow, UninstallerLeftoversModel::ReasonRole).toString(), cacheLock);
+        // The cache, ticked by default, is not when it cannot go.
+        QVERIFY(pane.selectedResiduals().isEmpty());
+        pane.toggleLeftover(0);
+        QCOMPARE(pane.selectedResiduals().isEmpty(), !cacheLock.isEmpty());
+        if (!cacheLock.isEmpty())
+            pane.toggleLeftover(2); // the settings, which can go unless the app stays
+        QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
+        if (!appLock.isEmpty()) {
+            QCOMPARE(pane.lockedResiduals().size(), 3);
+            QCOMPARE(pane.lockedResiduals().value(rows[1].id), QString("It goes only with the app, which stays."));
+            QVERIFY(pane.selectedResiduals().isEmpty());
+            QCOMPARE(pane.selectionSummary(), Texts::byteCount(0) + " selected · 0 of 3 leftovers");
+            QCOMPARE(pane.explanation(), "Notes cannot be moved to the Trash, so nothing is uninstalled. " + appLock);
+            QVERIFY(!pane.canUninstall());
+            pane.uninstall();
+            QVERIFY(!pane.isUninstalling());
+            QVERIFY(FileFacts::exists(file) && FileFacts::exists(rig.fx.path(".local/bin/notes")));
+            QVERIFY(FileFacts::exists(rig.fx.path(".cache/notes")));
+            QCOMPARE(disk.size(), 0);
+            return;
+        }
+        QCOMPARE(pane.lockedResiduals().size(), 1);
+        QCOMPARE(pane.selectedResiduals().size(), 1); // the settings
+        QCOMPARE(pane.selectionSummary(), Texts::byteCount(3000 + 120) + " selected · the app and 1 of 3 leftovers");
+        QCOMPARE(pane.explanation(), Texts::lockedNotice(1, "leftover", "leftovers")
+                                         + " Preferences and app data left behind on purpose. Everything goes to Trash.");
+        QVERIFY(pane.canUninstall());
+        pane.uninstall();
+        QTRY_VERIFY(!pane.isUninstalling());
+        QVERIFY(!pane.isReviewing());
+        QCOMPARE(pane.statusLine(), QString("3 apps · removing one leaves its settings and data behind").replace("3", "2"));
+        QVERIFY(!FileFacts::exists(file) && !FileFacts::exists(rig.fx.path(".local/bin/notes")));
+        QVERIFY(!FileFacts::exists(rig.fx.path(".config/notes")));
+        QVERIFY(FileFacts::exists(rig.fx.path(".cache/notes")));
+        QVERIFY(FileFacts::exists(rig.fx.path(".local/share/notes")));
+        QCOMPARE(disk.size(), 1);
+    }
+
+    // The app could go when its review opened and no longer can when
+    // Uninstall comes: nothing of it moves (also not another of its names),
+    // the review says what stayed and why, and from then on shows the app
+    // locked, nothing ticked.
+    void aRefusalAtUninstallLocksTheApp_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("the AppImage became another account's") << "owner" << RemovalCheck::otherAccountReason();
+        QTest::addRow("its folder became read-only") << "app folder" << RemovalCheck::readOnlyFolderReason();
+        QTest::addRow("the folder of another of its names became read-only")
+            << "alias folder" << "~/.local/bin/notes: " + RemovalCheck::readOnlyFolderReason();
+    }
+    void aRefusalAtUninstallLocksTheApp()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        Rig rig;
+        const QString file = rig.fx.path("Applications/Notes-1.5.3-x86_64.AppImage");
+        const QString alias = rig.fx.path(".local/bin/notes");
+        QVERIFY(::link(FileFacts::encode(file).constData(), FileFacts::encode(alias).constData()) == 0);
+        const ActingUser user;
+        QVERIFY(handToUser(rig.fx));
+        rig.pane->appear();
+        QTRY_VERIFY(rig.loaded());
+        rig.review("Notes");
+        Pane& pane = *rig.pane;
+        QVERIFY(pane.reviewLock().isEmpty());
+        QVERIFY(pane.lockedResiduals().isEmpty());
+        pane.toggleLeftover(2);
+        QCOMPARE(pane.selectedResiduals().size(), 2);
+        std::optional<decltype(readOnly(file))> made;
+        if (change == "owner")
+            QVERIFY(ActingUser::giveAway(file));
+        else
+            made.emplace(readOnly(change == "app folder" ? rig.fx.path("Applications") : rig.fx.path(".local/bin")));
+        QVERIFY(!made || made->first);
+
+        QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
+        pane.uninstall();
+        QTRY_VERIFY(!pane.isUninstalling());
+        QVERIFY(pane.isReviewing());
+        QCOMPARE(pane.statusLine(), "Could not remove Notes. Nothing was moved to the Trash. " + reason);
+        QVERIFY(FileFacts::exists(file) && FileFacts::exists(alias));
+        for (const char* leftover : {".config/notes", ".cache/notes", ".local/share/notes"})
+            QVERIFY(FileFacts::exists(rig.fx.path(QString::fromLatin1(leftover))));
+        QCOMPARE(QDir(rig.fx.trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+        QCOMPARE(disk.size(), 0);
+        QCOMPARE(pane.reviewLock(), reason);
+        QCOMPARE(pane.lockedResiduals().size(), 3);
+        QVERIFY(pane.selectedResiduals().isEmpty());
+        QVERIFY(!pane.canUninstall());
+        QCOMPARE(pane.selectionSummary(), Texts::byteCount(0) + " selected · 0 of 3 leftovers");
+        QVERIFY(appNames(pane).contains("Notes"));
+    }
+
+    // A locked review as the pane draws it: the app's lock beside its path,
+    // a lock in place of each leftover's check box with why after its name,
+    // and Uninstall not to be pressed; then a review whose cache alone is
+    // locked.
+    void lockedReviewAsDrawn()
+    {
+        if (!ActingUser::available())
+            QSKIP("handing files to another account needs root");
+        Rig rig;
+        rig.fx.writeFile(".cache/zoom/data", 2000);
+        const ActingUser user;
+        QVERIFY(handToUser(rig.fx));
+        QVERIFY(ActingUser::giveAway(rig.fx.path("Applications/Zoom.AppImage")));
+        const auto frozen = readOnly(rig.fx.path(".cache"));
+        QVERIFY(frozen.first);
+        auto qml = loadPane(rig);
+        QVERIFY(qml);
+        QTRY_VERIFY(rig.loaded());
+
+        rig.review("Zoom");
+        QTRY_VERIFY(rowItem(*qml, 0));
+        QTRY_COMPARE(shownText(*qml, "title"), rig.pane->headerTitle());
+        QQuickItem* appLock = qml->find("appLock");
+        QVERIFY(appLock && appLock->isVisible());
+        QCOMPARE(appLock->findChild<QQuickItem*>("reasonText")->property("text").toString(),
+                 RemovalCheck::otherAccountReason());
+        QQuickItem* row = rowItem(*qml, 0);
+        QVERIFY(row->findChild<QQuickItem*>("lockMark")->isVisible());
+        QVERIFY(!row->findChild<QQuickItem*>("leftoverBox")->isVisible());
+        // The leftover's own refusal is the one it shows.
+        QCOMPARE(row->findChild<QQuickItem*>("reasonText")->property("text").toString(),
+                 RemovalCheck::readOnlyFolderReason());
+        QQuickItem* removal = qml->find("removal");
+        QVERIFY(removal && !removal->isEnabled());
+        qml->savePng("uninstaller-app-locked");
+        QQuickWindow* window = qml->window();
+        {
+            // Tab reaches every control of the locked review (not the
+            // disabled Uninstall), and each draws its ring.
+            window->requestActivate();
+            QTRY_VERIFY(window->isActive());
+            const KeyboardWalk walk = KeyboardWalk::run(window);
+            QVERIFY2(walk.ok(), qPrintable(walk.report()));
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(row->findChild<QQuickItem*>("lockMark")));
+        QVERIFY(rig.pane->selectedResiduals().isEmpty());
+        rig.pane->backToAllApps();
+
+        rig.review("Notes");
+        QTRY_VERIFY(rowItem(*qml, 2));
+        QVERIFY(!qml->find("appLock")->isVisible());
+        QVERIFY(rowItem(*qml, 0)->findChild<QQuickItem*>("lockMark")->isVisible());
+        QVERIFY(!rowItem(*qml, 1)->findChild<QQuickItem*>("lockMark")->isVisible());
+        QVERIFY(rowItem(*qml, 1)->findChild<QQuickItem*>("leftoverBox")->isVisible());
+        QVERIFY(qml->find("removal")->isEnabled());
+        qml->savePng("uninstaller-leftover-locked");
     }
 
     // Every state of the pane, drawn; each PNG is saved for a look.

@@ -74,35 +74,9 @@ Item {
             background: Item {}
         }
 
-        RowLayout {
-            objectName: "reasonMark"
-            visible: row.reason.length > 0
-            spacing: 4
+        LockedReason {
+            reason: row.reason
             Layout.maximumWidth: 320
-
-            HoverHandler {
-                id: markHover
-            }
-            ToolTip.text: row.reason
-            ToolTip.visible: markHover.hovered && reasonText.truncated
-            ToolTip.delay: PaneKit.appearanceDelay
-
-            SymbolIcon {
-                name: "lock.fill"
-                size: 12
-                color: Theme.textTertiary
-            }
-            Text {
-                id: reasonText
-                objectName: "reasonText"
-                Layout.fillWidth: true
-                text: row.reason
-                textFormat: Text.PlainText
-                font: Fonts.text(11, Font.Normal)
-                color: Theme.textTertiary
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
         }
 
         Text {

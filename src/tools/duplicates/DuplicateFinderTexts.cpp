@@ -167,10 +167,7 @@ QString notRemovedNotice(qint64 count)
 
 QString lockedNotice(qint64 count)
 {
-    if (count == 1)
-        return QStringLiteral("1 copy cannot be moved to the Trash and stays where it is. It shows why.");
-    return QString::number(count)
-        + QStringLiteral(" copies cannot be moved to the Trash and stay where they are. Each shows why.");
+    return Texts::lockedNotice(count, QStringLiteral("copy"), QStringLiteral("copies"));
 }
 
 QString toolSummary(qint64 groups) { return Texts::counted(groups, QStringLiteral("group"), QStringLiteral("groups")); }

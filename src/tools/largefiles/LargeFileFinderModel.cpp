@@ -21,7 +21,7 @@ LargeFileFinderModel::LargeFileFinderModel(QObject* parent)
 }
 
 LargeFileFinderModel::LargeFileFinderModel(Services services, QObject* parent)
-    : QObject(parent), m_services(services), m_rows(new LargeFileRows(m_list, m_selected, m_reasons, this))
+    : QObject(parent), m_services(services), m_rows(new LargeFileRows(m_list, m_selected, m_locks, this))
 {
     m_walkRunner = [](const LargeFileWalk::Settings& settings, const CancelToken& cancel,
                       const LargeFileWalk::Sink& sink) { LargeFileWalk(settings).run(cancel, sink); };
@@ -92,6 +92,23 @@ std::vector<LargeFile> LargeFileFinderModel::selectedFiles() const
     return list;
 }
 
+qint64 LargeFileFinderModel::removableBytes() const { return m_list.totalBytes() - m_lockedBytes; }
+
+void LargeFileFinderModel::lockFile(const LargeFile& file, const QString& why)
+{
+    if (!m_locks.contains(file.id))
+        m_lockedBytes += file.size;
+    m_locks.insert(file.id, why);
+}
+
+void LargeFileFinderModel::dropLock(LargeFile::Id id)
+{
+    if (!m_locks.remove(id))
+        return;
+    if (const LargeFile* file = m_list.find(id))
+        m_lockedBytes -= file->size;
+}
+
 qint64 LargeFileFinderModel::selectedBytes() const
 {
     qint64 sum = 0;
@@ -112,7 +129,7 @@ qint64 LargeFileFinderModel::selectedCount() const
 
 // --- texts ------------------------------------------------------------------------------
 
-QString LargeFileFinderModel::title() const { return LargeFileTexts::title(!m_list.isEmpty(), m_list.totalBytes()); }
+QString LargeFileFinderModel::title() const { return LargeFileTexts::title(removableCount() > 0, removableBytes()); }
 
 QString LargeFileFinderModel::subtitle() const
 {
@@ -158,7 +175,11 @@ QString LargeFileFinderModel::selectionSummary() const
 
 QString LargeFileFinderModel::explanation() const
 {
-    return m_notMoved > 0 ? LargeFileTexts::notMovedNotice(m_notMoved) : LargeFileTexts::explanation();
+    if (m_notMoved > 0)
+        return LargeFileTexts::notMovedNotice(m_notMoved);
+    if (!m_locks.isEmpty())
+        return LargeFileTexts::lockedNotice(lockedCount());
+    return LargeFileTexts::explanation();
 }
 
 QString LargeFileFinderModel::buttonTitle() const { return LargeFileTexts::buttonTitle(selectedBytes()); }
@@ -236,7 +257,7 @@ qreal LargeFileFinderModel::scrollTarget(int key, qreal contentY, qreal originY,
 
 void LargeFileFinderModel::toggleSelection(quint64 id)
 {
-    if (!m_list.find(id))
+    if (!m_list.find(id) || m_locks.contains(id))
         return;
     if (!m_selected.remove(id))
         m_selected.insert(id);

@@ -42,7 +42,12 @@ class ToolActivity;
 // reads as having found nothing: the texts say it was stopped, or name
 // what was left out. Stop never waits for the walk's worker.
 // The list follows the disk after every removal event: files another tool
-// took leave it, and return when they are put back. Main thread only.
+// took leave it, and return when they are put back.
+// Offered means removable: a file the move to the Trash would refuse
+// (LargeFileLocks, judged on the walk's worker as each publication is made)
+// is listed locked with why, never ticked nor counted in the selection, the
+// title, the sidebar's summary or total; so is a file a removal refused, from
+// then on. Main thread only.
 class LargeFileFinderModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -140,8 +145,11 @@ public:
     bool wasStopped() const { return m_stopped; }
     // The roots the last walk left out because they did not answer.
     const QStringList& leftOut() const { return m_leftOut; }
-    // Why a file stayed after a removal.
-    QString reason(LargeFile::Id id) const { return m_reasons.value(id); }
+    // Why the move to the Trash would refuse a file, or refused it; empty for
+    // a file it can take.
+    QString reason(LargeFile::Id id) const { return m_locks.value(id); }
+    bool isLocked(LargeFile::Id id) const { return m_locks.contains(id); }
+    int lockedCount() const { return int(m_locks.size()); }
 
     // --- derived ------------------------------------------------------------------
     std::vector<LargeFile> visibleFiles() const;
@@ -149,6 +157,10 @@ public:
     std::vector<LargeFile> selectedFiles() const;
     int foundCount() const { return m_list.size(); }
     qint64 foundBytes() const { return m_list.totalBytes(); }
+    // The listed files the move can take (the locked ones left out): what the
+    // title and the sidebar count.
+    int removableCount() const { return m_list.size() - lockedCount(); }
+    qint64 removableBytes() const;
     qint64 selectedBytes() const;
     qint64 selectedCount() const;
 
@@ -204,6 +216,7 @@ public:
     // token, which the model's destruction cancels.
     Q_INVOKABLE void startAutoScan();
     QCoro::Task<> autoScanIfNeeded(CancelToken cancel);
+    // Ticks or unticks a file; nothing for a locked one.
     Q_INVOKABLE void toggleSelection(quint64 id);
     Q_INVOKABLE void chooseThreshold(double megabytes);
     // The threshold at `index` of thresholdOptions; nothing for another index.
@@ -248,13 +261,18 @@ private:
     // with the tick they had. A walk's list is its own: nothing returns into it.
     QCoro::Task<> followDisk();
     void removeFiles(const QSet<LargeFile::Id>& ids, const QSet<QString>& paths);
+    // Locks a listed file with why (its size leaves the figures), or drops
+    // the lock of one that leaves the list.
+    void lockFile(const LargeFile& file, const QString& why);
+    void dropLock(LargeFile::Id id);
     void setAnimatesRemoval(bool on);
     void track(QFuture<void> job);
 
     Services m_services;
     LargeFileList m_list;
     QSet<LargeFile::Id> m_selected;
-    QHash<LargeFile::Id, QString> m_reasons;
+    QHash<LargeFile::Id, QString> m_locks; // listed files the move would refuse, or refused, with why
+    qint64 m_lockedBytes = 0;              // their sizes summed
     LargeFileRows* m_rows = nullptr;
 
     bool m_isScanning = false;
@@ -277,6 +295,7 @@ private:
     struct Vanished {
         LargeFile file;
         bool selected = false;
+        std::optional<QString> lock;
     };
     QList<Vanished> m_vanished;
     qint64 m_notMoved = 0;

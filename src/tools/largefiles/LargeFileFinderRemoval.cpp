@@ -100,7 +100,8 @@ QCoro::Task<> LargeFileFinderModel::runDeletion(QList<LargeFile> files, CancelTo
                 continue;
             reason = refusal.value_or(LargeFileTexts::couldNotMove());
         }
-        m_reasons.insert(file.id, reason);
+        // Refused: locked with the reason from now on.
+        lockFile(file, reason);
         stayed.insert(file.id);
     }
     m_trashedSinceWalk.unite(moved);
@@ -131,7 +132,7 @@ void LargeFileFinderModel::removeFiles(const QSet<LargeFile::Id>& ids, const QSe
         return;
     for (LargeFile::Id id : std::as_const(gone)) {
         m_selected.remove(id);
-        m_reasons.remove(id);
+        dropLock(id);
     }
     // The rows leave first, while the list still holds their files: no row
     // ever shows a file the list no longer has.
@@ -188,8 +189,11 @@ QCoro::Task<> LargeFileFinderModel::followDisk()
         co_return;
     QList<Vanished> left;
     for (LargeFile::Id id : found.vanished) {
-        if (const LargeFile* file = m_list.find(id))
-            left.append({*file, m_selected.contains(id)});
+        if (const LargeFile* file = m_list.find(id)) {
+            const auto lock = m_locks.constFind(id);
+            left.append({*file, m_selected.contains(id),
+                         lock == m_locks.cend() ? std::nullopt : std::optional<QString>(*lock)});
+        }
     }
     // A walk lists what is there itself: nothing comes back into its list.
     QList<Vanished> back;
@@ -210,6 +214,8 @@ QCoro::Task<> LargeFileFinderModel::followDisk()
             files.append(file.file);
             if (file.selected)
                 m_selected.insert(file.file.id);
+            if (file.lock)
+                lockFile(file.file, *file.lock);
         }
         m_list.merge(files);
         updateRows();

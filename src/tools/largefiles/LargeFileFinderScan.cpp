@@ -2,6 +2,7 @@
 // launch, and applying what a walk publishes.
 
 #include "tools/largefiles/LargeFileFinderModel.h"
+#include "tools/largefiles/LargeFileLocks.h"
 #include "tools/largefiles/LargeFileTexts.h"
 
 #include "core/PermissionsManager.h"
@@ -18,11 +19,13 @@
 
 // What the walk has published and the main thread not yet applied: the
 // records of every pending publication (prepared for the list on the walk's
-// worker, a batch each) and the newest one's progress and position. The walk
-// fills it without waiting; one queued call empties it.
+// worker, a batch each, with those the move would refuse) and the newest
+// one's progress and position. The walk fills it without waiting; one queued
+// call empties it.
 struct LargeFileFinderModel::Inbox {
     std::mutex mutex;
     QList<LargeFileList::Batch> batches;
+    QHash<LargeFile::Id, QString> locks;
     double progress = 0;
     std::optional<QString> currentPath;
     QStringList leftOut;
@@ -60,7 +63,8 @@ void LargeFileFinderModel::startScan()
     m_selected.clear();
     m_rows->show({});
     m_list.clear();
-    m_reasons.clear();
+    m_locks.clear();
+    m_lockedBytes = 0;
     m_trashedSinceWalk.clear();
     m_vanished.clear();
     m_notMoved = 0;
@@ -76,12 +80,15 @@ void LargeFileFinderModel::startScan()
     const auto inbox = std::make_shared<Inbox>();
     QPointer<LargeFileFinderModel> self(this);
     LargeFileWalk::Sink sink = [self, run, inbox](LargeFileWalk::Publication&& p) {
+        // Each file arrives judged: a row is never offered before the check.
+        QHash<LargeFile::Id, QString> locks = LargeFileLocks::judge(p.found);
         LargeFileList::Batch batch = LargeFileList::prepare(std::move(p.found));
         bool post = false;
         {
             std::lock_guard lock(inbox->mutex);
             if (!batch.isEmpty())
                 inbox->batches.append(std::move(batch));
+            inbox->locks.insert(locks);
             inbox->progress = p.progress;
             if (p.currentPath)
                 inbox->currentPath = std::move(p.currentPath);
@@ -115,6 +122,7 @@ void LargeFileFinderModel::cancelScan()
 void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>& inbox)
 {
     QList<LargeFileList::Batch> batches;
+    QHash<LargeFile::Id, QString> locks;
     double progress = 0;
     std::optional<QString> currentPath;
     QStringList leftOut;
@@ -122,6 +130,7 @@ void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>&
     {
         std::lock_guard lock(inbox->mutex);
         batches = std::exchange(inbox->batches, {});
+        locks = std::exchange(inbox->locks, {});
         progress = inbox->progress;
         currentPath = std::exchange(inbox->currentPath, std::nullopt);
         leftOut = inbox->leftOut;
@@ -135,6 +144,10 @@ void LargeFileFinderModel::applyInbox(quint64 run, const std::shared_ptr<Inbox>&
         if (!m_trashedSinceWalk.isEmpty())
             batch.removeIf([this](const LargeFile& file) { return m_trashedSinceWalk.contains(file.url); });
         m_list.merge(std::move(batch));
+    }
+    for (auto it = locks.cbegin(); it != locks.cend(); ++it) {
+        if (const LargeFile* file = m_list.find(it.key()))
+            lockFile(*file, it.value());
     }
     if (isEnd) {
         finishWalk();
@@ -159,14 +172,14 @@ void LargeFileFinderModel::finishWalk()
     // A walk stopped before it found anything has nothing to sum up: the
     // sidebar does not mark it done with "0 files".
     if (!m_stopped || !m_list.isEmpty())
-        m_services.activity.finish(QString::fromLatin1(toolKey), LargeFileTexts::summary(m_list.size()));
+        m_services.activity.finish(QString::fromLatin1(toolKey), LargeFileTexts::summary(removableCount()));
     recordTotals();
 }
 
 void LargeFileFinderModel::recordTotals()
 {
     m_services.coordinator.setTotal(QString::fromLatin1(toolKey),
-                                    {m_list.totalBytes(), m_list.size(), QDateTime::currentDateTime()});
+                                    {removableBytes(), removableCount(), QDateTime::currentDateTime()});
 }
 
 void LargeFileFinderModel::startAutoScan()

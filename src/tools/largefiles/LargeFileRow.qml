@@ -1,20 +1,21 @@
 import Morvane
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 
 // LargeFileRow: one file of the Large Files list, its cells under the column
 // titles: the check box, the name over its folder, the kind, when it was last
 // opened (in the warning colour when never or not for over a year), the
-// reveal button and the size. A file that stayed after a removal shows a
-// warning mark whose tooltip says why. Only the check box and the reveal
-// button take the pointer. As the list's current row it holds the keyboard
-// focus and draws the ring: Space ticks the file, Return does nothing.
+// reveal button and the size. A locked file (one the move to the Trash would
+// refuse, or refused) has a lock in place of its check box, its name dimmed
+// and why after it. Only the check box and the reveal button take the
+// pointer. As the list's current row it holds the keyboard focus and draws
+// the ring: Space ticks the file (nothing for a locked one), Return does
+// nothing.
 //
 //   finder   the pane's LargeFileFinderModel (its toggleSelection)
 //   columns  the pane's column list, so the cells line up with the titles
 //   the row's model roles: fileId, name, folder, path, kind, lastOpened,
-//   lastOpenedWarns, size, selected, reason
+//   lastOpenedWarns, size, selected, locked, reason
 Item {
     id: row
 
@@ -29,6 +30,7 @@ Item {
     required property bool lastOpenedWarns
     required property double size
     required property bool selected
+    required property bool locked
     required property string reason
 
     readonly property var widths: PaneKit.columnWidths(columns, width - 2 * PaneKit.sidePadding)
@@ -56,11 +58,20 @@ Item {
 
             SelectionBox {
                 objectName: "checkBox"
+                visible: !row.locked
                 anchors.verticalCenter: parent.verticalCenter
                 size: 16
                 tabStop: false
                 selection: row.selected ? SelectionState.All : SelectionState.None
                 onClicked: row.finder.toggleSelection(row.fileId)
+            }
+            SymbolIcon {
+                objectName: "lockMark"
+                visible: row.locked
+                anchors.centerIn: parent
+                name: "lock.fill"
+                size: 12
+                color: Theme.textTertiary
             }
         }
 
@@ -69,35 +80,31 @@ Item {
             Layout.maximumWidth: row.widths[1]
             spacing: 1
 
-            RowLayout {
+            // The name as wide as it is (elided when the line is short), and
+            // why the file is locked right after it.
+            Item {
                 Layout.fillWidth: true
-                spacing: 6
+                implicitHeight: nameText.implicitHeight
 
                 Text {
+                    id: nameText
                     objectName: "name"
-                    Layout.fillWidth: true
+                    width: Math.min(implicitWidth, parent.width - (lockNote.visible ? lockNote.width + 6 : 0))
                     text: row.name
                     textFormat: Text.PlainText
                     font: Fonts.text(13, Font.Normal)
-                    color: Theme.textPrimary
+                    color: row.locked ? Theme.textSecondary : Theme.textPrimary
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                 }
 
-                SymbolIcon {
-                    objectName: "notMovedMark"
-                    visible: row.reason.length > 0
-                    name: "exclamationmark.triangle.fill"
-                    size: 11
-                    weight: Font.Medium
-                    color: Theme.warning
-
-                    HoverHandler {
-                        id: markHover
-                    }
-                    ToolTip.text: row.reason
-                    ToolTip.visible: markHover.hovered
-                    ToolTip.delay: 400
+                LockedReason {
+                    id: lockNote
+                    x: nameText.width + 6
+                    width: Math.min(implicitWidth, parent.width / 2)
+                    anchors.verticalCenter: nameText.verticalCenter
+                    reason: row.reason
+                    showsLock: false
                 }
             }
 

@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 LargeFileRows::LargeFileRows(const LargeFileList& list, const QSet<LargeFile::Id>& selected,
-                             const QHash<LargeFile::Id, QString>& reasons, QObject* parent)
-    : QAbstractListModel(parent), m_list(list), m_selected(selected), m_reasons(reasons)
+                             const QHash<LargeFile::Id, QString>& locks, QObject* parent)
+    : QAbstractListModel(parent), m_list(list), m_selected(selected), m_locks(locks)
 {
 }
 
@@ -48,7 +48,9 @@ QVariant LargeFileRows::data(const QModelIndex& index, int role) const
     case SelectedRole:
         return m_selected.contains(id);
     case ReasonRole:
-        return m_reasons.value(id);
+        return m_locks.value(id);
+    case LockedRole:
+        return m_locks.contains(id);
     default:
         return {};
     }
@@ -60,7 +62,8 @@ QHash<int, QByteArray> LargeFileRows::roleNames() const
             {FolderRole, "folder"},         {PathRole, "path"},
             {KindRole, "kind"},             {LastOpenedRole, "lastOpened"},
             {LastOpenedWarnsRole, "lastOpenedWarns"}, {SizeRole, "size"},
-            {SelectedRole, "selected"},     {ReasonRole, "reason"}};
+            {SelectedRole, "selected"},     {ReasonRole, "reason"},
+            {LockedRole, "locked"}};
 }
 
 int LargeFileRows::rowOf(LargeFile::Id id) const
@@ -232,7 +235,7 @@ void LargeFileRows::reorder(const std::vector<LargeFile::Id>& ids)
 
 void LargeFileRows::refresh(const QSet<LargeFile::Id>& ids)
 {
-    const QList<int> roles = {SelectedRole, ReasonRole};
+    const QList<int> roles = {SelectedRole, ReasonRole, LockedRole};
     if (ids.size() <= 16) {
         for (LargeFile::Id id : ids) {
             const int row = rowOf(id);

@@ -26,8 +26,9 @@ class LargeFileList;
 //
 // Roles: fileId, name, folder (the parent folder with "~", closing "/"), path,
 // kind, lastOpened (text), lastOpenedWarns (never opened, or not for over a
-// year), size, selected, reason (why the file was not moved; empty when it
-// was not refused).
+// year), size, selected, locked (the move to the Trash would refuse the file,
+// or refused it: it cannot be ticked), reason (why; empty for a file the move
+// can take).
 class LargeFileRows : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -46,12 +47,14 @@ public:
         SizeRole,
         SelectedRole,
         ReasonRole,
+        LockedRole,
     };
 
     // Reads the files from `list`, the selection from `selected` and the
-    // reasons from `reasons`; all three belong to the caller and outlive the rows.
+    // locked files with why from `locks`; all three belong to the caller and
+    // outlive the rows.
     LargeFileRows(const LargeFileList& list, const QSet<LargeFile::Id>& selected,
-                  const QHash<LargeFile::Id, QString>& reasons, QObject* parent = nullptr);
+                  const QHash<LargeFile::Id, QString>& locks, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -67,7 +70,7 @@ public:
     // arrive), the rows between the first and the last change are removed
     // and those of `ids` inserted instead.
     void show(const std::vector<LargeFile::Id>& ids);
-    // The selection or reason of these files changed.
+    // The selection or lock of these files changed.
     void refresh(const QSet<LargeFile::Id>& ids);
     // Every row's texts (the relative dates age).
     void refreshAll();
@@ -89,7 +92,7 @@ private:
 
     const LargeFileList& m_list;
     const QSet<LargeFile::Id>& m_selected;
-    const QHash<LargeFile::Id, QString>& m_reasons;
+    const QHash<LargeFile::Id, QString>& m_locks;
     std::vector<LargeFile::Id> m_ids;
     std::function<QDateTime()> m_clock;
 };

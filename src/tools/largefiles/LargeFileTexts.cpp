@@ -102,6 +102,11 @@ QString notMovedNotice(qint64 notMoved)
         + QStringLiteral(" could not be moved to the Trash.");
 }
 
+QString lockedNotice(qint64 locked)
+{
+    return Texts::lockedNotice(locked, QStringLiteral("file"), QStringLiteral("files"));
+}
+
 QString couldNotMove() { return QStringLiteral("Could not be moved to the Trash."); }
 
 QString overLabel() { return QStringLiteral("Over"); }

@@ -47,6 +47,10 @@ QString buttonTitle(qint64 selectedBytes);
 // After a removal in which some files stayed: "<n> file(s) could not be
 // moved to the Trash."; empty for none.
 QString notMovedNotice(qint64 notMoved);
+// While some listed files cannot be moved (they are shown locked): "1 file
+// cannot be moved to the Trash and stays where it is. It shows why." (see
+// Texts::lockedNotice).
+QString lockedNotice(qint64 locked);
 // Why a picked file stayed when the removal gives no reason of its own.
 QString couldNotMove();
 

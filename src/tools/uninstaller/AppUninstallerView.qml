@@ -1,6 +1,7 @@
 
 import Morvane
 import QtQuick
+import QtQuick.Layouts
 
 // AppUninstallerView: the Uninstaller tool pane. The list of applications
 // (searchable, largest first) or, with one chosen, the review of its
@@ -155,6 +156,12 @@ Item {
                 }
                 FilterDivider {}
                 FilterLabel { text: pane.vm.reviewPath; textFormat: Text.PlainText }
+                // Why the app itself cannot be moved to the Trash.
+                LockedReason {
+                    objectName: "appLock"
+                    reason: pane.vm.reviewLock
+                    Layout.maximumWidth: 360
+                }
             }
             // Entries named after the app that an installed program shares,
             // and places a Flatpak may use that are not provably its own,
@@ -247,6 +254,8 @@ Item {
             warns: model.keptByDefault ?? false
             bytes: model.size ?? 0
             isSelected: model.selected ?? false
+            locked: model.locked ?? false
+            reason: model.reason ?? ""
             columnWidths: PaneKit.columnWidths(pane.vm.columns, width - 2 * PaneKit.sidePadding)
             focused: ListView.isCurrentItem && ListView.view !== null && ListView.view.activeFocus
             onToggled: pane.vm.toggleLeftover(index)
@@ -259,7 +268,7 @@ Item {
             selectionSummary: pane.vm.selectionSummary
             explanation: pane.vm.explanation
             buttonTitle: pane.vm.buttonTitle
-            isEnabled: true
+            isEnabled: pane.vm.canUninstall
             isBusy: pane.vm.isUninstalling
             action: () => pane.vm.uninstall()
         }

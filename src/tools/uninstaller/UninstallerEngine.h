@@ -7,6 +7,7 @@
 #include "tools/uninstaller/InstalledElsewhere.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -77,9 +78,23 @@ public:
         int leftoversMoved = 0;
         int leftoversLeft = 0;
         QString reason; // why the app stayed; empty when it went
+        // The app stayed because the move would refuse it (appRefusal()):
+        // it stays until that changes, and nothing of it was moved.
+        bool appRefused = false;
+        // Other names of the app (an AppImage's hard links) that went to the
+        // Trash before the app itself could not: only after a move failed
+        // that its check had let through.
+        QStringList appNamesMoved;
         QList<QUuid> leftoversStayed; // the given leftovers that are still there
         QString leftoverReason; // why the first of them stayed
+        QHash<QUuid, QString> stayedWhy; // why each of them stayed
         friend bool operator==(const UninstallResult&, const UninstallResult&) = default;
+    };
+
+    // What Uninstall would refuse, told before it is tried, with why.
+    struct Refusals {
+        std::optional<QString> app;      // appRefusal()
+        QHash<QUuid, QString> leftovers; // leftover id -> why the move would refuse it
     };
 
     UninstallerEngine() = default;
@@ -130,7 +145,8 @@ public:
     // place stays, or entries were held back by name and none that was
     // offered is named by a name only.
     virtual QList<ResidualFile> findResiduals(const AppInfo& app, bool* sharedStays = nullptr);
-    // Removes the app first: a Flatpak app by `flatpak uninstall` of each of
+    // Removes the app first (nothing of it when the move would refuse any of
+    // its names: appRefusal()): a Flatpak app by `flatpak uninstall` of each of
     // its deployed refs, named in full, with its installation's option (an
     // installation other than the user's asks the desktop's authorization
     // through pkexec when flatpak alone is not allowed); an AppImage with
@@ -139,6 +155,17 @@ public:
     // given leftover in order (guard, then the Trash). An app that stays
     // leaves every leftover alone.
     virtual UninstallResult uninstall(const AppInfo& app, const QList<ResidualFile>& residuals);
+
+    // Why the move to the Trash would refuse the app itself, told before it
+    // is tried (RemovalCheck, the check the move applies first, for a file
+    // the user picked): its file, then each of its other names ("~/x: " and
+    // why); nothing when all may go, and always nothing for a Flatpak app,
+    // which flatpak removes. Reads the file system: a worker.
+    static std::optional<QString> appRefusal(const AppInfo& app);
+    // What uninstall() would refuse of `app` and `leftovers`: appRefusal(),
+    // and each leftover the move would refuse with the scope uninstall()
+    // gives them. Reads the file system: a worker.
+    static Refusals refusals(const AppInfo& app, const QList<ResidualFile>& leftovers);
 
     // The logical size below `path` (FolderWalk's logical mode: packages
     // entered, links not followed, hard links once, a folder's own entry 0;
@@ -200,9 +227,13 @@ private:
     // files named by its id (its override file, its manifests) and links on
     // PATH that lead to its file (read again now).
     static QStringList ownPaths(const AppInfo& app, const QList<ResidualFile>& leftovers);
+    // The guard's scope for the app's leftovers: its terms, and what is its
+    // own by what it runs or leads to (read now, while the app is there).
+    static DeletionGuard::Scope leftoverScope(const AppInfo& app, const QList<ResidualFile>& leftovers);
     // What removeApp() did.
-    enum class AppRemoval { removed, wasGone, stayed };
-    // Removes the application itself; `reason` says why it stayed.
-    AppRemoval removeApp(const AppInfo& app, ScannerEngine& remover, QString& reason);
+    enum class AppRemoval { removed, wasGone, stayed, refused };
+    // Removes the application itself; `reason` says why it stayed, `moved`
+    // gets the other names it moved before it stayed.
+    AppRemoval removeApp(const AppInfo& app, ScannerEngine& remover, QString& reason, QStringList& moved);
     std::optional<QString> removeFlatpak(const AppInfo& app);
 };

@@ -3,13 +3,16 @@ import QtQuick
 
 // UninstallerLeftoverRow: one leftover of the reviewed application: its check
 // box, its name over its folder, what kind of data it is, a reveal button and
-// its size, under the review's columns. Hovering the row shows its kind's
-// tooltip (the reveal button has its own).
+// its size, under the review's columns. A locked leftover (one Uninstall
+// would not take) has a lock in place of its check box, its name dimmed and
+// why after it. Hovering the row shows its kind's tooltip (the reveal button
+// has its own).
 //
 //   leftoverName, leftoverFolder, leftoverPath  the entry ("~/.cache/" style folder)
 //   categoryText, categoryNote, warns           the kind (warns: kept by default)
 //   categoryTip                                 the kind's tooltip
 //   bytes, isSelected                           size and selection
+//   locked, reason                              Uninstall would not take it, and why
 //   columnWidths                                the five column widths
 //   focused                                     draws the keyboard focus ring
 //   toggled()                                   the check box was clicked
@@ -25,6 +28,8 @@ Item {
     property bool warns: false
     property double bytes
     property bool isSelected: false
+    property bool locked: false
+    property string reason
     property var columnWidths: [0, 0, 0, 0, 0]
     property bool focused: false
     signal toggled()
@@ -39,13 +44,26 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: PaneKit.columnSpacing
 
-        SelectionBox {
-            objectName: "leftoverBox"
+        Item {
+            width: 16
+            height: 16
             anchors.verticalCenter: parent.verticalCenter
-            size: 16
-            tabStop: false
-            selection: row.isSelected ? SelectionState.All : SelectionState.None
-            onClicked: row.toggled()
+            SelectionBox {
+                objectName: "leftoverBox"
+                visible: !row.locked
+                size: 16
+                tabStop: false
+                selection: row.isSelected ? SelectionState.All : SelectionState.None
+                onClicked: row.toggled()
+            }
+            SymbolIcon {
+                objectName: "lockMark"
+                visible: row.locked
+                anchors.centerIn: parent
+                name: "lock.fill"
+                size: 12
+                color: Theme.textTertiary
+            }
         }
         Item {
             width: row.columnWidths[1] ?? 0
@@ -56,13 +74,28 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 spacing: 1
-                Text {
+                // The name as wide as it is, and why it is locked after it.
+                Item {
                     width: parent.width
-                    text: row.leftoverName
-                    textFormat: Text.PlainText
-                    font: Fonts.text(12)
-                    color: Theme.textPrimary
-                    elide: Text.ElideMiddle
+                    height: nameText.implicitHeight
+                    Text {
+                        id: nameText
+                        objectName: "leftoverName"
+                        width: Math.min(implicitWidth, parent.width - (lockNote.visible ? lockNote.width + 6 : 0))
+                        text: row.leftoverName
+                        textFormat: Text.PlainText
+                        font: Fonts.text(12)
+                        color: row.locked ? Theme.textSecondary : Theme.textPrimary
+                        elide: Text.ElideMiddle
+                    }
+                    LockedReason {
+                        id: lockNote
+                        x: nameText.width + 6
+                        width: Math.min(implicitWidth, parent.width / 2)
+                        anchors.verticalCenter: nameText.verticalCenter
+                        reason: row.reason
+                        showsLock: false
+                    }
                 }
                 Text {
                     width: parent.width
@@ -117,7 +150,7 @@ Item {
     HelpTip {
         objectName: "leftoverTip"
         text: row.categoryTip
-        visible: hover.hovered && !reveal.hovered && row.categoryTip !== ""
+        visible: hover.hovered && !reveal.hovered && !lockNote.tipShown && row.categoryTip !== ""
     }
 
     FocusRing {

@@ -102,6 +102,10 @@ QVariant UninstallerLeftoversModel::data(const QModelIndex& index, int role) con
         return m_selected.contains(leftover.id);
     case TipRole:
         return tip(leftover.category);
+    case LockedRole:
+        return m_locks.contains(leftover.id);
+    case ReasonRole:
+        return m_locks.value(leftover.id);
     default:
         return {};
     }
@@ -113,15 +117,26 @@ QHash<int, QByteArray> UninstallerLeftoversModel::roleNames() const
             {PathRole, "path"},         {CategoryRole, "category"},
             {NoteRole, "note"},         {KeptByDefaultRole, "keptByDefault"},
             {SizeRole, "size"},         {SelectedRole, "selected"},
-            {TipRole, "tip"}};
+            {TipRole, "tip"},           {LockedRole, "locked"},
+            {ReasonRole, "reason"}};
 }
 
-void UninstallerLeftoversModel::show(const QList<ResidualFile>& leftovers, const QSet<QUuid>& selected)
+void UninstallerLeftoversModel::show(const QList<ResidualFile>& leftovers, const QSet<QUuid>& selected,
+                                     const QHash<QUuid, QString>& locks)
 {
     beginResetModel();
     m_rows = leftovers;
     m_selected = selected;
+    m_locks = locks;
     endResetModel();
+}
+
+void UninstallerLeftoversModel::locksChanged(const QSet<QUuid>& selected, const QHash<QUuid, QString>& locks)
+{
+    m_selected = selected;
+    m_locks = locks;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole, LockedRole, ReasonRole});
 }
 
 void UninstallerLeftoversModel::selectionChanged(const QSet<QUuid>& selected)

@@ -3,6 +3,7 @@
 #include "tools/uninstaller/UninstallerEngine.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
@@ -40,7 +41,8 @@ private:
 };
 
 // The rows of one application's leftovers, in the engine's order, with the
-// pane's selection. Main thread only.
+// pane's selection and the leftovers Uninstall would not take (locked, with
+// why). Main thread only.
 class UninstallerLeftoversModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -55,7 +57,9 @@ public:
         KeptByDefaultRole,
         SizeRole,
         SelectedRole,
-        TipRole
+        TipRole,
+        LockedRole, // Uninstall would not take it: it cannot be ticked
+        ReasonRole  // why; empty for a leftover it can take
     };
     using ResidualFile = UninstallerEngine::ResidualFile;
     using Category = UninstallerEngine::ResidualCategory;
@@ -66,9 +70,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void show(const QList<ResidualFile>& leftovers, const QSet<QUuid>& selected);
-    // The selection changed (same rows).
+    void show(const QList<ResidualFile>& leftovers, const QSet<QUuid>& selected,
+              const QHash<QUuid, QString>& locks = {});
+    // The selection, or the selection and the locks, changed (same rows).
     void selectionChanged(const QSet<QUuid>& selected);
+    void locksChanged(const QSet<QUuid>& selected, const QHash<QUuid, QString>& locks);
     const QList<ResidualFile>& rows() const { return m_rows; }
 
     // Categories left unselected when leftovers are found: Preferences and App Support.
@@ -82,4 +88,5 @@ public:
 private:
     QList<ResidualFile> m_rows;
     QSet<QUuid> m_selected;
+    QHash<QUuid, QString> m_locks;
 };

@@ -15,6 +15,24 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 
+namespace {
+
+// What of the app went to the Trash before it stayed: "Nothing was moved to
+// the Trash." or "Only its other name ~/x was moved to the Trash."
+QString movedBeforeItStayed(const QStringList& names)
+{
+    if (names.isEmpty())
+        return QStringLiteral("Nothing was moved to the Trash.");
+    QStringList shown;
+    for (const QString& name : names)
+        shown << Texts::tildePath(name);
+    return (names.size() == 1 ? QStringLiteral("Only its other name ") : QStringLiteral("Only its other names "))
+           + shown.join(QStringLiteral(" and "))
+           + (names.size() == 1 ? QStringLiteral(" was moved to the Trash.") : QStringLiteral(" were moved to the Trash."));
+}
+
+} // namespace
+
 UninstallerPaneModel::UninstallerPaneModel(QObject* parent)
     : QObject(parent), m_engineFactory([] { return std::make_shared<UninstallerEngine>(); }),
       m_coordinator(&ScanCoordinator::shared()), m_activity(&ToolActivity::shared())
@@ -174,13 +192,32 @@ QVariantList UninstallerPaneModel::columns() const
             column(QStringLiteral("SIZE"), 96, true)};
 }
 
+qsizetype UninstallerPaneModel::removableResidualCount() const
+{
+    qsizetype count = 0;
+    for (const ResidualFile& r : m_residuals)
+        count += m_leftoverLocks.contains(r.id) ? 0 : 1;
+    return count;
+}
+
+QString UninstallerPaneModel::staysWithTheAppReason()
+{
+    return QStringLiteral("It goes only with the app, which stays.");
+}
+
+bool UninstallerPaneModel::canUninstall() const
+{
+    return m_selectedApp && !m_appLock && (!m_reviewedAppGone || !m_selectedResiduals.isEmpty());
+}
+
 QString UninstallerPaneModel::selectionSummary() const
 {
     if (!m_selectedApp)
         return {};
     const QString counts = QString::number(m_selectedResiduals.size()) + QStringLiteral(" of ")
                            + QString::number(m_residuals.size()) + QStringLiteral(" leftovers");
-    if (m_reviewedAppGone)
+    // Only what can go counts: not an app gone already, nor one that stays.
+    if (m_reviewedAppGone || m_appLock)
         return Texts::byteCount(selectedResidualBytes()) + QStringLiteral(" selected · ") + counts;
     return Texts::byteCount(m_selectedApp->appSize + selectedResidualBytes()) + QStringLiteral(" selected · the app and ")
            + counts;
@@ -190,12 +227,22 @@ QString UninstallerPaneModel::explanation() const
 {
     if (!m_selectedApp)
         return {};
-    const bool notAll = m_selectedResiduals.size() < m_residuals.size();
+    if (m_appLock)
+        return m_selectedApp->name + QStringLiteral(" cannot be moved to the Trash, so nothing is uninstalled. ")
+               + *m_appLock;
+    const bool notAll = m_selectedResiduals.size() < removableResidualCount();
+    const QString locked = m_leftoverLocks.isEmpty()
+                               ? QString()
+                               : Texts::lockedNotice(m_leftoverLocks.size(), QStringLiteral("leftover"),
+                                                     QStringLiteral("leftovers"))
+                                     + QLatin1Char(' ');
     const QString onPurpose = QStringLiteral("Preferences and app data left behind on purpose. ");
     if (m_selectedApp->kind == AppSources::Kind::flatpak)
-        return (notAll ? onPurpose : QString()) + QStringLiteral("Leftovers go to Trash; Flatpak uninstalls the app itself.");
-    return notAll ? onPurpose + QStringLiteral("Everything goes to Trash.")
-                  : QStringLiteral("Everything goes to Trash, so it can be put back.");
+        return locked + (notAll ? onPurpose : QString())
+               + QStringLiteral("Leftovers go to Trash; Flatpak uninstalls the app itself.");
+    return locked
+           + (notAll ? onPurpose + QStringLiteral("Everything goes to Trash.")
+                     : QStringLiteral("Everything goes to Trash, so it can be put back."));
 }
 
 QString UninstallerPaneModel::sharedNote() const
@@ -386,6 +433,8 @@ void UninstallerPaneModel::selectApp(int row)
     m_residuals.clear();
     m_sharedStays = false;
     m_selectedResiduals.clear();
+    m_appLock.reset();
+    m_leftoverLocks.clear();
     m_isFindingResiduals = true;
     m_reviewNote.clear();
     m_leftoversModel.show({}, {});
@@ -398,14 +447,21 @@ QCoro::Task<> UninstallerPaneModel::runSearch(quint64 run, AppInfo app)
 {
     QPointer<UninstallerPaneModel> self(this);
     const std::shared_ptr<UninstallerEngine> engine = m_engineFactory();
-    using Search = std::pair<QList<ResidualFile>, bool>;
-    QFuture<Search> job = QtConcurrent::run([engine, app] {
+    struct Search {
+        QList<ResidualFile> found;
         bool sharedStays = false;
-        QList<ResidualFile> found = engine->findResiduals(app, &sharedStays);
-        return Search{std::move(found), sharedStays};
+        UninstallerEngine::Refusals refusals;
+    };
+    QFuture<Search> job = QtConcurrent::run([engine, app] {
+        Search search;
+        search.found = engine->findResiduals(app, &search.sharedStays);
+        // What Uninstall would refuse is shown locked, never ticked.
+        search.refusals = UninstallerEngine::refusals(app, search.found);
+        return search;
     });
     track(QFuture<void>(job));
-    const auto [found, sharedStays] = co_await job;
+    const Search search = co_await job;
+    const QList<ResidualFile>& found = search.found;
     QueuedResume behind(QCoreApplication::instance());
     co_await behind;
     // Only while the pane still reviews the app this search was for.
@@ -416,15 +472,28 @@ QCoro::Task<> UninstallerPaneModel::runSearch(quint64 run, AppInfo app)
         co_return;
     }
     m_residuals = found;
-    m_sharedStays = sharedStays;
+    m_sharedStays = search.sharedStays;
+    m_leftoverLocks = search.refusals.leftovers;
+    if (search.refusals.app)
+        lockApp(*search.refusals.app);
     for (const ResidualFile& r : found) {
-        if (!UninstallerLeftoversModel::isKeptByDefault(r.category))
+        if (!UninstallerLeftoversModel::isKeptByDefault(r.category) && !m_leftoverLocks.contains(r.id))
             m_selectedResiduals.insert(r.id);
     }
     m_isFindingResiduals = false;
-    m_leftoversModel.show(m_residuals, m_selectedResiduals);
+    m_leftoversModel.show(m_residuals, m_selectedResiduals, m_leftoverLocks);
     emit changed();
     emit settled();
+}
+
+void UninstallerPaneModel::lockApp(const QString& why)
+{
+    m_appLock = why;
+    for (const ResidualFile& r : std::as_const(m_residuals)) {
+        if (!m_leftoverLocks.contains(r.id))
+            m_leftoverLocks.insert(r.id, staysWithTheAppReason());
+    }
+    m_selectedResiduals.clear();
 }
 
 void UninstallerPaneModel::clearReview()
@@ -434,6 +503,8 @@ void UninstallerPaneModel::clearReview()
     m_residuals.clear();
     m_sharedStays = false;
     m_selectedResiduals.clear();
+    m_appLock.reset();
+    m_leftoverLocks.clear();
     m_isFindingResiduals = false;
     m_reviewNote.clear();
     m_reviewRun.advance();
@@ -461,6 +532,8 @@ void UninstallerPaneModel::toggleLeftover(int row)
     if (row < 0 || row >= m_residuals.size() || m_isUninstalling)
         return;
     const QUuid id = m_residuals[row].id;
+    if (m_leftoverLocks.contains(id))
+        return;
     if (!m_selectedResiduals.remove(id))
         m_selectedResiduals.insert(id);
     m_leftoversModel.selectionChanged(m_selectedResiduals);
@@ -471,7 +544,7 @@ void UninstallerPaneModel::toggleLeftover(int row)
 
 void UninstallerPaneModel::uninstall()
 {
-    if (!m_selectedApp || m_isUninstalling)
+    if (!canUninstall() || m_isUninstalling)
         return;
     QList<ResidualFile> going;
     for (const ResidualFile& r : std::as_const(m_residuals)) {
@@ -543,21 +616,36 @@ QCoro::Task<> UninstallerPaneModel::runUninstall(quint64 run, AppInfo app, QList
             m_selectedApp->appSize = 0;
             const QSet<QUuid> stayed(result.leftoversStayed.begin(), result.leftoversStayed.end());
             m_residuals.removeIf([&stayed](const ResidualFile& r) { return !stayed.contains(r.id); });
-            m_selectedResiduals = stayed;
-            m_leftoversModel.show(m_residuals, m_selectedResiduals);
+            // What the removal refused is locked with why; only what it
+            // did not try stays ticked.
+            m_leftoverLocks.clear();
+            m_selectedResiduals.clear();
+            for (const QUuid& id : stayed) {
+                if (const QString why = result.stayedWhy.value(id); !why.isEmpty())
+                    m_leftoverLocks.insert(id, why);
+                else
+                    m_selectedResiduals.insert(id);
+            }
+            m_leftoversModel.show(m_residuals, m_selectedResiduals, m_leftoverLocks);
             m_reviewNote = m_listNote + QStringLiteral(". ") + result.leftoverReason;
         } else if (sameReview) {
             clearReview();
         }
         DiskEvents::shared().post();
     } else {
-        QString failed = QStringLiteral("Could not remove ") + app.name + QStringLiteral(". Nothing was moved to the Trash.");
+        QString failed = QStringLiteral("Could not remove ") + app.name + QStringLiteral(". ")
+                         + movedBeforeItStayed(result.appNamesMoved);
         if (!result.reason.isEmpty())
             failed += QLatin1Char(' ') + result.reason;
         if (sameReview)
             m_reviewNote = failed;
         else
             m_listNote = failed;
+        // The move refused the app: the review shows it locked from now on.
+        if (sameReview && result.appRefused) {
+            lockApp(result.reason);
+            m_leftoversModel.locksChanged(m_selectedResiduals, m_leftoverLocks);
+        }
     }
     emit changed();
     emit settled();

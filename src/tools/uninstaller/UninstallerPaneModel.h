@@ -25,7 +25,12 @@ class ToolActivity;
 // the search, the review of one application's leftovers with its selection,
 // and the removal. Every text is C++; the QML lays it out. Engines run on
 // workers, a fresh one per job; results of a job the pane has moved on from
-// are dropped. Main thread only.
+// are dropped. Offered means removable: the review judges, on the search's
+// worker, what Uninstall would refuse (UninstallerEngine::refusals): a
+// leftover the move would refuse is locked with why, never ticked or
+// counted; an app the move would refuse (not a Flatpak app) cannot be
+// uninstalled, so its leftovers are locked too and nothing is counted. What
+// a removal refused is locked from then on. Main thread only.
 class UninstallerPaneModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -51,6 +56,8 @@ class UninstallerPaneModel : public QObject {
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
     Q_PROPERTY(QString sharedNote READ sharedNote NOTIFY changed)
+    Q_PROPERTY(QString reviewLock READ reviewLock NOTIFY changed)
+    Q_PROPERTY(bool canUninstall READ canUninstall NOTIFY changed)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(UninstallerAppsModel* apps READ apps CONSTANT)
     Q_PROPERTY(UninstallerLeftoversModel* leftovers READ leftovers CONSTANT)
@@ -113,6 +120,14 @@ public:
     // named by a name only, or held back places a Flatpak app is granted;
     // empty otherwise.
     QString sharedNote() const;
+    // Why the reviewed app cannot be moved to the Trash; empty when it can
+    // (and without a review).
+    QString reviewLock() const { return m_appLock.value_or(QString()); }
+    // Uninstall would remove something: the app can go, or (an app gone
+    // already) a leftover is ticked.
+    bool canUninstall() const;
+    // The lock of a leftover of an app that cannot be moved.
+    static QString staysWithTheAppReason();
     bool isShown() const { return m_shown; }
     // The pane became the shown tool (sectionChanged) or stopped being it.
     // Shown, it reads the list again when the last reading is older than the
@@ -126,6 +141,8 @@ public:
 
     const QList<AppInfo>& allApps() const { return m_apps; }
     const QSet<QUuid>& selectedResiduals() const { return m_selectedResiduals; }
+    // Leftovers of the review that Uninstall would not take, with why.
+    const QHash<QUuid, QString>& lockedResiduals() const { return m_leftoverLocks; }
     qint64 selectedResidualBytes() const;
     qint64 totalResidualBytes() const;
 
@@ -140,7 +157,7 @@ public:
     // Back to the list of apps; the app just reviewed is its current row
     // again (returnedToList), when the list still shows it.
     Q_INVOKABLE void backToAllApps();
-    // Toggles the leftover of review row `row`.
+    // Toggles the leftover of review row `row`; nothing for a locked one.
     Q_INVOKABLE void toggleLeftover(int row);
     // Removes the reviewed application and its selected leftovers.
     Q_INVOKABLE void uninstall();
@@ -167,6 +184,10 @@ private:
     // Stores the list's bytes and count as the tool's total.
     void recordTotal(const QDateTime& measuredAt);
     void clearReview();
+    // The app cannot be moved (why): every leftover is locked with it.
+    void lockApp(const QString& why);
+    // The leftovers Uninstall can take.
+    qsizetype removableResidualCount() const;
     void track(const QFuture<void>& job);
 
     EngineFactory m_engineFactory;
@@ -183,6 +204,8 @@ private:
     bool m_reviewedAppGone = false; // the app was uninstalled elsewhere; its leftovers stay reviewed
     bool m_isFindingResiduals = false;
     QSet<QUuid> m_selectedResiduals;
+    std::optional<QString> m_appLock;          // the reviewed app cannot be moved: why
+    QHash<QUuid, QString> m_leftoverLocks;     // leftovers Uninstall would not take: why
     bool m_isUninstalling = false;
     bool m_isWaitingForTurn = false;
     std::optional<QDateTime> m_loadedAt;

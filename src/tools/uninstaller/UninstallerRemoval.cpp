@@ -2,9 +2,11 @@
 #include "tools/uninstaller/UninstallerEngine.h"
 
 #include "core/DeletionGuard.h"
+#include "core/RemovalCheck.h"
 #include "platform/ChildProcess.h"
 #include "platform/FolderListing.h"
 #include "platform/Places.h"
+#include "platform/RemovalRights.h"
 #include "platform/Texts.h"
 
 #include <QDir>
@@ -51,6 +53,32 @@ bool isRunning(const QString& path)
 }
 
 const QString kChanged = QStringLiteral("Changed since it was found.");
+
+// The app's other names (an AppImage's hard links) that still are its file;
+// one that became another file is not the app any more.
+QStringList currentAliases(const UninstallerEngine::AppInfo& app)
+{
+    QStringList aliases;
+    for (const QString& alias : app.aliases) {
+        if (stillListed(alias, app.entry, false))
+            aliases << alias;
+    }
+    return aliases;
+}
+
+// Why the move would refuse the file at `path` or one of its other names.
+std::optional<QString> namesRefusal(const QString& path, const QStringList& aliases)
+{
+    const QString home = QDir::homePath();
+    const DeletionGuard::Scope picked = DeletionGuard::Scope::makePicked();
+    if (std::optional<QString> why = RemovalCheck::trashRefusal(path, picked, home))
+        return why;
+    for (const QString& alias : aliases) {
+        if (std::optional<QString> why = RemovalCheck::trashRefusal(alias, picked, home))
+            return Texts::tildePath(alias) + QStringLiteral(": ") + *why;
+    }
+    return std::nullopt;
+}
 
 // Why flatpak failed, in its own words: the last line it wrote, less an
 // "error:" in front; empty when that is no readable text.
@@ -123,7 +151,35 @@ std::optional<QString> UninstallerEngine::removeFlatpak(const AppInfo& app)
     return std::nullopt;
 }
 
-UninstallerEngine::AppRemoval UninstallerEngine::removeApp(const AppInfo& app, ScannerEngine& remover, QString& reason)
+std::optional<QString> UninstallerEngine::appRefusal(const AppInfo& app)
+{
+    // An app gone already is nothing to refuse: Uninstall takes it as gone.
+    if (app.kind == AppKind::flatpak || !FileFacts::stat(app.appURL))
+        return std::nullopt;
+    return namesRefusal(app.appURL, app.kind == AppKind::appImage ? currentAliases(app) : QStringList());
+}
+
+DeletionGuard::Scope UninstallerEngine::leftoverScope(const AppInfo& app, const QList<ResidualFile>& leftovers)
+{
+    return DeletionGuard::Scope::makeResiduals(matchTerms(app), ownEntries(app, leftovers), ownPaths(app, leftovers));
+}
+
+UninstallerEngine::Refusals UninstallerEngine::refusals(const AppInfo& app, const QList<ResidualFile>& leftovers)
+{
+    const RemovalRights::FolderPin folders; // the home is resolved once for the whole look
+    Refusals out;
+    out.app = appRefusal(app);
+    const DeletionGuard::Scope scope = leftoverScope(app, leftovers);
+    const QString home = QDir::homePath();
+    for (const ResidualFile& leftover : leftovers) {
+        if (std::optional<QString> why = RemovalCheck::trashRefusal(leftover.url, scope, home))
+            out.leftovers.insert(leftover.id, *why);
+    }
+    return out;
+}
+
+UninstallerEngine::AppRemoval UninstallerEngine::removeApp(const AppInfo& app, ScannerEngine& remover, QString& reason,
+                                                           QStringList& moved)
 {
     // Removed meanwhile (another program uninstalled it): nothing left to remove.
     const auto facts = FileFacts::stat(app.appURL);
@@ -141,27 +197,27 @@ UninstallerEngine::AppRemoval UninstallerEngine::removeApp(const AppInfo& app, S
             return stays(*failed);
         return AppRemoval::removed;
     }
-    if (app.kind == AppKind::appImage) {
-        if (!app.fileFacts)
-            return stays(kChanged);
-        // Its other names that still are this file (hard links); one that
-        // became another file is not the app any more.
-        QStringList aliases;
-        for (const QString& alias : app.aliases) {
-            if (stillListed(alias, app.entry, false))
-                aliases << alias;
-        }
-        for (const QString& name : QStringList{app.appURL} + aliases) {
-            if (isRunning(name))
-                return stays(QStringLiteral("It is running."));
-        }
-        // The other names first: the app is gone once its listed name went.
-        for (const QString& alias : std::as_const(aliases)) {
-            const ScannerEngine::PickedFile file{alias, alias.section(QLatin1Char('/'), -1), 0, app.fileFacts, std::nullopt};
-            const ScannerEngine::PickedResult moved = remover.trashURL(file);
-            if (!moved.moved)
-                return stays(Texts::tildePath(alias) + QStringLiteral(": ") + moved.reason);
-        }
+    if (app.kind == AppKind::appImage && !app.fileFacts)
+        return stays(kChanged);
+    // Its other names that still are this file (hard links).
+    const QStringList aliases = app.kind == AppKind::appImage ? currentAliases(app) : QStringList();
+    // Each of its names is checked before any moves: one the move would
+    // refuse leaves the app whole where it is.
+    if (const std::optional<QString> refused = namesRefusal(app.appURL, aliases)) {
+        reason = *refused;
+        return AppRemoval::refused;
+    }
+    for (const QString& name : QStringList{app.appURL} + aliases) {
+        if (app.kind == AppKind::appImage && isRunning(name))
+            return stays(QStringLiteral("It is running."));
+    }
+    // The other names first: the app is gone once its listed name went.
+    for (const QString& alias : aliases) {
+        const ScannerEngine::PickedFile file{alias, alias.section(QLatin1Char('/'), -1), 0, app.fileFacts, std::nullopt};
+        const ScannerEngine::PickedResult result = remover.trashURL(file);
+        if (!result.moved)
+            return stays(Texts::tildePath(alias) + QStringLiteral(": ") + result.reason);
+        moved << alias;
     }
     ScannerEngine::PickedFile file{app.appURL, app.name, app.appSize, app.fileFacts, std::nullopt};
     const ScannerEngine::PickedResult result = remover.trashURL(file);
@@ -175,12 +231,13 @@ UninstallerEngine::UninstallResult UninstallerEngine::uninstall(const AppInfo& a
     UninstallResult result;
     // What is the app's own by what it runs or leads to is read while the
     // app is still there (an entry may reach it through a link on PATH).
-    const DeletionGuard::Scope scope =
-        DeletionGuard::Scope::makeResiduals(matchTerms(app), ownEntries(app, residuals), ownPaths(app, residuals));
+    const DeletionGuard::Scope scope = leftoverScope(app, residuals);
     ScannerEngine remover;
-    const AppRemoval removal = removeApp(app, remover, result.reason);
-    if (removal == AppRemoval::stayed)
+    const AppRemoval removal = removeApp(app, remover, result.reason, result.appNamesMoved);
+    if (removal == AppRemoval::stayed || removal == AppRemoval::refused) {
+        result.appRefused = removal == AppRemoval::refused;
         return result;
+    }
     result.appRemoved = true;
     result.appWasGone = removal == AppRemoval::wasGone;
     result.bytesFreed = result.appWasGone ? 0 : app.appSize;
@@ -198,6 +255,7 @@ UninstallerEngine::UninstallResult UninstallerEngine::uninstall(const AppInfo& a
         } else {
             ++result.leftoversLeft;
             result.leftoversStayed << leftover.id;
+            result.stayedWhy.insert(leftover.id, moved.reason);
             if (result.leftoverReason.isEmpty())
                 result.leftoverReason = moved.reason;
         }
