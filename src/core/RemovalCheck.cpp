@@ -3,9 +3,17 @@
 #include "core/ScannerEngine.h"
 #include "platform/Beneath.h"
 #include "platform/Places.h"
+#include "platform/FileFacts.h"
 #include "platform/RemovalRights.h"
+#include "platform/VolumeLooks.h"
+
+#include <QDir>
+#include <QSet>
 
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -71,6 +79,88 @@ std::optional<QString> trashRefusal(const QString& rawPath, const DeletionGuard:
     if (RemovalRights::permits(unsticky, user))
         return otherAccountReason();
     return folder.st_uid == user.uid ? readOnlyFolderReason() : otherAccountFolderReason();
+}
+
+QString silentVolumeReason() { return ScannerEngine::notMovedReason(ETIMEDOUT); }
+
+QHash<qsizetype, QString> trashRefusals(const QList<Candidate>& files, const CancelToken& cancel)
+{
+    QHash<qsizetype, QString> refusals;
+    if (files.isEmpty())
+        return refusals;
+    const QString home = QDir::homePath();
+    const DeletionGuard::Scope picked = DeletionGuard::Scope::makePicked();
+    // The home's own volume is judged here, as everything the window does
+    // with the home relies on it; each other one on a look of its own.
+    struct stat homeFacts {};
+    const bool homeKnown = ::stat(FileFacts::encode(home).constData(), &homeFacts) == 0;
+    auto volumes = std::make_shared<std::vector<QList<std::pair<qsizetype, QString>>>>();
+    QList<QByteArray> keys;
+    QHash<dev_t, qsizetype> volumeOf;
+    {
+        const RemovalRights::FolderPin folders; // the home is resolved once for the whole look
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (cancel.isCancelled())
+                return refusals;
+            const Candidate& file = files.at(i);
+            if (homeKnown && file.device == homeFacts.st_dev) {
+                if (std::optional<QString> why = trashRefusal(file.path, picked, home))
+                    refusals.insert(i, std::move(*why));
+                continue;
+            }
+            auto at = volumeOf.constFind(file.device);
+            if (at == volumeOf.cend()) {
+                at = volumeOf.insert(file.device, qsizetype(volumes->size()));
+                volumes->emplace_back();
+                keys << QByteArrayLiteral("removal check of volume ") + QByteArray::number(quint64(file.device));
+            }
+            (*volumes)[size_t(*at)].append({i, file.path});
+        }
+    }
+    if (volumes->empty())
+        return refusals;
+
+    // What the looks judged, shared with their threads: a look that outran
+    // the bound may still write here after this call has returned.
+    struct Verdicts {
+        std::mutex mutex;
+        QHash<qsizetype, QString> refusals;
+        QSet<qsizetype> judged;
+    };
+    const auto verdicts = std::make_shared<Verdicts>();
+    const std::vector<bool> answered = VolumeLooks::each(
+        keys,
+        [volumes, verdicts, home, cancel](qsizetype v, VolumeLooks::Pulse& pulse) {
+            const Places::EnvironmentPin environment;
+            const RemovalRights::FolderPin folders; // the home is resolved once for the whole look
+            for (const auto& [index, path] : (*volumes)[size_t(v)]) {
+                if (pulse.leftOut() || cancel.isCancelled())
+                    return;
+                std::optional<QString> why = trashRefusal(path, DeletionGuard::Scope::makePicked(), home);
+                {
+                    std::lock_guard lock(verdicts->mutex);
+                    if (why)
+                        verdicts->refusals.insert(index, std::move(*why));
+                    verdicts->judged.insert(index);
+                }
+                pulse.beat();
+            }
+        },
+        [cancel] { return cancel.isCancelled(); });
+
+    std::lock_guard lock(verdicts->mutex);
+    refusals.insert(verdicts->refusals);
+    if (cancel.isCancelled())
+        return refusals;
+    for (size_t v = 0; v < answered.size(); ++v) {
+        if (answered[v])
+            continue;
+        for (const auto& [index, path] : std::as_const((*volumes)[v])) {
+            if (!verdicts->judged.contains(index))
+                refusals.insert(index, silentVolumeReason());
+        }
+    }
+    return refusals;
 }
 
 } // namespace RemovalCheck

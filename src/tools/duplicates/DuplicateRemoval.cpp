@@ -3,9 +3,6 @@
 #include "tools/duplicates/DuplicateFinderTexts.h"
 
 #include "core/RemovalCheck.h"
-#include "platform/RemovalRights.h"
-
-#include <QDir>
 
 namespace DuplicateRemoval {
 
@@ -18,18 +15,18 @@ ScannerEngine::PickedFile pickedFile(const DuplicateFindings::Removal& removal)
 
 QHash<QUuid, QString> lockedCopies(const QList<DuplicateGroup>& groups, const CancelToken& cancel)
 {
-    QHash<QUuid, QString> locked;
-    const QString home = QDir::homePath();
-    const RemovalRights::FolderPin folders; // the home is resolved once for the whole look
+    QList<RemovalCheck::Candidate> candidates;
+    QList<QUuid> ids;
     for (const DuplicateGroup& group : groups) {
         for (const DuplicateFile& copy : group.files) {
-            if (cancel.isCancelled())
-                return locked;
-            if (std::optional<QString> why =
-                    RemovalCheck::trashRefusal(copy.url, DeletionGuard::Scope::makePicked(), home))
-                locked.insert(copy.id, *why);
+            candidates.append({copy.url, copy.facts.id.device});
+            ids.append(copy.id);
         }
     }
+    QHash<QUuid, QString> locked;
+    const QHash<qsizetype, QString> refusals = RemovalCheck::trashRefusals(candidates, cancel);
+    for (auto it = refusals.cbegin(); it != refusals.cend(); ++it)
+        locked.insert(ids.at(it.key()), it.value());
     return locked;
 }
 

@@ -28,9 +28,11 @@ struct Outcome {
 ScannerEngine::PickedFile pickedFile(const DuplicateFindings::Removal& removal);
 
 // The copies of `groups` that the removal would refuse, each with why: the
-// check the remover itself applies first (RemovalCheck, for a picked file of
-// the current home folder). `cancel` stops the look (what was judged so far
-// is answered). Reads the file system: a worker thread.
+// check the remover itself applies first (RemovalCheck::trashRefusals, for a
+// picked file of the current home folder; a copy on a volume that stopped
+// answering is refused as such, after the volumes' bound). `cancel` stops the
+// look (what was judged so far is answered). Reads the file system: a worker
+// thread.
 QHash<QUuid, QString> lockedCopies(const QList<DuplicateGroup>& groups, const CancelToken& cancel = {});
 
 // Hands every copy to `engine.trashFileResults` (which gets `progress` and
