@@ -212,7 +212,7 @@ private slots:
         QTest::addColumn<QStringList>("files");
         // The Trash monitor's emptying: only the gate starts it.
         QTest::addRow("TrashMonitor::empty()")
-            << R"((\btrash|\bmonitor|TrashMonitor::shared\(\))\w*\s*(->|\.)\s*(empty|startEmptying)\s*\()"
+            << R"((?i)(\w*(trash|monitor)\w*|TrashMonitor::shared\(\))\s*(->|\.)\s*(empty|startEmptying)\s*\()"
             << QStringList{"core/ForGoodGate.cpp"};
         QTest::addRow("startEmptying") << R"(\bstartEmptying\s*\()"
                                        << QStringList{"core/TrashMonitor.cpp", "core/TrashMonitor.h"};
