@@ -71,18 +71,19 @@ QByteArray MorvaneApp::recordedHome()
 
 QString MorvaneApp::homeProblem(const QByteArray& home)
 {
-    return homeProblem(home, recordedHome(), &MorvaneApp::accountHoming);
+    return homeProblem(home, recordedHome(), [](const QByteArray& folder) { return accountHoming(folder); });
 }
 
-QString MorvaneApp::accountHoming(const QByteArray& folder)
+QString MorvaneApp::accountHoming(const QByteArray& folder, const UserDatabase::Lookup& accounts)
 {
     struct stat st {};
     if (::stat(folder.constData(), &st) != 0 || st.st_uid == ::getuid())
         return {};
-    const passwd* owner = ::getpwuid(st.st_uid);
-    if (!owner || !owner->pw_dir || !owner->pw_name || resolved(QByteArray(owner->pw_dir)) != folder)
+    const std::optional<UserDatabase::Account> owner =
+        accounts ? accounts(st.st_uid) : UserDatabase::system(st.st_uid);
+    if (!owner || owner->name.isEmpty() || resolved(owner->home) != folder)
         return {};
-    return FileFacts::decode(owner->pw_name);
+    return owner->name;
 }
 
 QString MorvaneApp::homeProblem(const QByteArray& home, const QByteArray& recorded, const AccountHoming& accountOf)

@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "core/AppState.h"
+#include "platform/UserDatabase.h"
+
 class Defaults;
 class PermissionsManager;
 class QJSEngine;
@@ -88,8 +90,8 @@ public:
     static QString homeProblem(const QByteArray& home, const QByteArray& recorded, const AccountHoming& accountOf = {});
     // The account, other than the running user, whose home in the user
     // database the resolved folder `folder` is (the folder's owner's home);
-    // empty when none.
-    static QString accountHoming(const QByteArray& folder);
+    // empty when none. `accounts` stands for the system's database (tests).
+    static QString accountHoming(const QByteArray& folder, const UserDatabase::Lookup& accounts = {});
     // The rule on the texts: `where` is what the home `shown` resolves to,
     // `recorded` what the user database's home resolves to.
     static QString placeProblem(const QString& shown, const QString& where, const QString& recorded);

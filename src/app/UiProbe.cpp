@@ -39,15 +39,18 @@ QJsonObject describe(const QString& name)
         QQuickItem* item = findVisible(root, name);
         if (!item)
             continue;
-        const QPointF corner = item->mapToGlobal(QPointF(0, 0));
+        // In the screen's own pixels, where the X server clicks (a scale
+        // factor makes them differ from the window's points).
+        const qreal ratio = quick->devicePixelRatio();
+        const QPointF corner = item->mapToGlobal(QPointF(0, 0)) * ratio;
         QVariant text = item->property("text");
         if (text.typeId() != QMetaType::QString)
             text = item->property("title");
         return {{QStringLiteral("found"), true},
                 {QStringLiteral("x"), corner.x()},
                 {QStringLiteral("y"), corner.y()},
-                {QStringLiteral("width"), item->width()},
-                {QStringLiteral("height"), item->height()},
+                {QStringLiteral("width"), item->width() * ratio},
+                {QStringLiteral("height"), item->height() * ratio},
                 {QStringLiteral("enabled"), item->isEnabled()},
                 {QStringLiteral("text"), text.typeId() == QMetaType::QString ? text.toString() : QString()}};
     }

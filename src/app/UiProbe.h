@@ -12,7 +12,8 @@ class QObject;
 // shown windows:
 //   {"found": true, "x": 840, "y": 612, "width": 92, "height": 28,
 //    "enabled": true, "text": "Clean"}
-// (x and y: the item's top-left corner in screen coordinates; text: its
+// (x, y, width and height in the screen's pixels, the scale factor applied;
+// x and y: the item's top-left corner on the screen; text: its
 // "text" or else its "title" property, "" when it has neither), or
 // {"found": false} when no visible item has that name.
 //

@@ -1,5 +1,6 @@
 #include "app/MorvaneApp.h"
 #include "app/Quitting.h"
+#include "app/RenderLoop.h"
 #include "app/StartupReport.h"
 #include "app/WindowScenes.h"
 #include "core/TrashMonitor.h"
@@ -58,6 +59,8 @@ int main(int argc, char* argv[])
     case SingleInstance::Claim::First:
         break;
     }
+    // Before the first window: the render loop this system draws safely with.
+    RenderLoop::chooseForThisSystem();
     Fonts::install();
     ButtonKeys::install();
     QApplication::setWindowIcon(AppIcon::icon());

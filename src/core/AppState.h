@@ -262,8 +262,9 @@ public:
     // nothing while a clean or a put-back runs. Every item that is not removed
     // leaves the selection and carries its reason; a clean that removes
     // nothing keeps the last clean's summary (and its undo) and the state it
-    // started from, and sets notRemovedCount().
-    Q_INVOKABLE void performClean();
+    // started from, and sets notRemovedCount(). Not for the interface: its
+    // controls go through requestClean(), which asks first.
+    void performClean();
     // Stops the running clean after the removals under way; it ends with a
     // summary of what was removed until then.
     Q_INVOKABLE void stopClean();

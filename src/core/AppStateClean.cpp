@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 
 #include "core/DiskEvents.h"
+#include "core/ForGoodGate.h"
 #include "core/ScanHistory.h"
 #include "core/AppStateNotes.h"
 #include "core/ScanResultsModel.h"
@@ -16,8 +17,8 @@
 
 void AppState::requestClean()
 {
-    const std::optional<bool> confirm = defaults().boolValue(QString::fromLatin1(Defaults::confirmDelete));
-    if (confirm == false || (selectionIsAllSafe() && selectionForGood().count == 0))
+    // The gate's rule: with the questions off, nothing is asked.
+    if (!ForGoodGate::asksFirst(&defaults()) || (selectionIsAllSafe() && selectionForGood().count == 0))
         performClean();
     else
         setPendingCleanConfirmation(true);

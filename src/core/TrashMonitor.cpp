@@ -239,7 +239,7 @@ void TrashMonitor::reportEmptyProgress(const Progress& progress)
         setEmptyProgress(progress);
 }
 
-void TrashMonitor::openTrash() { Workspace::openFolder(Trash::filesPath()); }
+bool TrashMonitor::openTrash() { return Workspace::openFolder(Trash::filesPath()); }
 
 void TrashMonitor::setBytes(qint64 value)
 {

@@ -180,10 +180,11 @@ public:
     // an emptying runs or items are being put back (emptying then would
     // delete what the user asked back).
     QCoro::Task<qint64> empty();
-    // empty() for QML: starts it and drops its result.
-    Q_INVOKABLE void startEmptying();
-    // Shows the Trash folder in the file manager.
-    Q_INVOKABLE void openTrash();
+    // empty() started, its result dropped. Not for the interface: every
+    // control empties through ForGoodGate, which asks first.
+    void startEmptying();
+    // Shows the Trash folder in the file manager; false when none opened it.
+    Q_INVOKABLE bool openTrash();
 
     // The allocated bytes of `entries`: a file, link or other entry counts
     // its own size; a folder counts everything below it (hidden entries and

@@ -3,12 +3,14 @@ import QtQuick
 import QtQuick.Templates as T
 
 // MenuBarButton: one action row of the tray popover, a plain row that lights
-// up while the pointer is over it.
+// up while the pointer is over it. Tab reaches it (its ring drawn inside the
+// row); Return and Space press it.
 //
 //   icon.name  system-symbol name of the row's icon
 //   label      the row's title, shown verbatim
 //   onClicked  the action
-//   enabled    false dims the row, ignores clicks and does not light up
+//   enabled    false dims the row, ignores clicks and keys, does not light
+//              up and is left out of Tab
 //
 // 12 px symbol in an 18 px column and 12 px title, 8 px apart, padded 8 px
 // across and 6 px down; give it the width of its column.
@@ -21,7 +23,7 @@ T.AbstractButton {
 
     text: label
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 8
     rightPadding: 8
     topPadding: 6
@@ -53,5 +55,11 @@ T.AbstractButton {
     background: Rectangle {
         radius: 6
         color: control.hovered && control.enabled ? MenuBarStyle.hoverFill : "transparent"
+
+        FocusRing {
+            shown: control.visualFocus
+            gap: 0
+            cornerRadius: 6
+        }
     }
 }

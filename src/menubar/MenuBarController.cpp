@@ -1,5 +1,6 @@
 #include "menubar/MenuBarController.h"
 
+#include "core/ForGoodGate.h"
 #include "core/TrashMonitor.h"
 #include "menubar/MenuBarIcon.h"
 #include "menubar/MenuBarPopover.h"
@@ -219,6 +220,9 @@ void MenuBarController::togglePopover()
     if (!m_popover) {
         m_popover = std::make_unique<MenuBarPopover>(engine(), viewUrl);
         connect(m_popover.get(), &QWindow::visibleChanged, this, &MenuBarController::popoverShownChanged);
+        // The popover's question goes with it.
+        connect(m_popover.get(), &MenuBarPopover::dismissed, this,
+                [] { ForGoodGate::shared().cancel(ForGoodGate::TrayPopover); });
     }
     TrashMonitor* trash = m_trash ? m_trash.get() : &TrashMonitor::shared();
     QRect anchor = m_statusItem->geometry();

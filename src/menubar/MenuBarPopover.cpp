@@ -2,6 +2,7 @@
 
 #include "ui/components/Palette.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -50,6 +51,9 @@ bool MenuBarPopover::open(const QVariantMap& properties, const QRect& anchor)
     connect(item, &QQuickItem::implicitHeightChanged, this, &MenuBarPopover::fit);
     m_anchor = anchor;
     m_wasActive = false;
+    // Closed by a key, the popover gives the keys back to the window that had them.
+    QWindow* focused = QGuiApplication::focusWindow();
+    m_returnTo = focused != this ? focused : nullptr;
     fit();
     show();
     requestActivate();
@@ -70,6 +74,9 @@ void MenuBarPopover::close(bool byFocusLoss)
     m_content = nullptr;
     if (byFocusLoss)
         m_focusLoss.start();
+    else if (m_returnTo && m_returnTo->isVisible())
+        m_returnTo->requestActivate();
+    m_returnTo = nullptr;
     emit dismissed(byFocusLoss);
 }
 
@@ -89,12 +96,12 @@ void MenuBarPopover::fit()
 
 void MenuBarPopover::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    // The content first: an open question closes on Escape by itself.
+    QQuickWindow::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape && !event->isAccepted()) {
         event->accept();
         close(false);
-        return;
     }
-    QQuickWindow::keyPressEvent(event);
 }
 
 QPoint MenuBarPopover::place(const QRect& anchor, const QSize& size, const QRect& screen, int gap)

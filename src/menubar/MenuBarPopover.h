@@ -19,7 +19,9 @@ class QQuickItem;
 //
 // The window sits next to its anchor (the tray item, or the pointer when the
 // tray gives no place), follows the content's implicit height, and closes
-// when it loses the focus or on Escape.
+// when it loses the focus or on Escape that its content leaves (an open
+// question takes the first Escape). Closed by Escape or by the controller,
+// it gives the keyboard back to the window that had it when it opened.
 //
 // Main thread only.
 class MenuBarPopover : public QQuickWindow {
@@ -65,5 +67,6 @@ private:
     QPointer<QQuickItem> m_content;
     QRect m_anchor;
     bool m_wasActive = false;
+    QPointer<QWindow> m_returnTo;
     QElapsedTimer m_focusLoss;
 };

@@ -6,7 +6,9 @@ import QtQuick.Layouts
 // name, a digest of the last smart scan (its four largest categories, how
 // many more there are, the total found; only while there are results) and
 // the action rows (scan now, open the main window, empty the Trash, open the
-// settings, quit). Follows the state and the Trash monitor live.
+// settings, quit). Follows the state and the Trash monitor live. Tab moves
+// through the rows, Return and Space press the focused one; the Trash row's
+// question before emptying opens over the popover.
 //
 //   appState  the application's AppState
 //   trash     the TrashMonitor of the Trash row (TrashMonitor in the app)
@@ -22,7 +24,8 @@ Rectangle {
     required property TrashMonitor trash
 
     implicitWidth: MenuBarStyle.viewWidth
-    implicitHeight: column.implicitHeight
+    // Tall enough for the question while it is open.
+    implicitHeight: Math.max(column.implicitHeight, question.visible ? question.implicitHeight + 16 : 0)
     color: Theme.sidebar
 
     MenuBarViewModel {
@@ -183,7 +186,7 @@ Rectangle {
                 onClicked: digest.showWindow("main")
             }
             MenuBarButton {
-                objectName: "trashRow"
+                objectName: "trayTrashRow"
                 Layout.fillWidth: true
                 icon.name: digest.trashIcon
                 label: digest.trashLabel
@@ -209,5 +212,11 @@ Rectangle {
                 onClicked: digest.quit()
             }
         }
+    }
+
+    EmptyTrashDialog {
+        id: question
+        objectName: "popoverEmptyTrashDialog"
+        from: ForGoodGate.TrayPopover
     }
 }

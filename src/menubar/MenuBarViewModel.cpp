@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/AppState.h"
+#include "core/ForGoodGate.h"
 #include "core/TrashMonitor.h"
 #include "platform/PlatformWords.h"
 #include "platform/Texts.h"
@@ -121,7 +122,7 @@ QString MenuBarViewModel::trashLabel(bool emptying, bool readable, int itemCount
     if (emptying)
         return QStringLiteral("Emptying Trash…");
     if (!readable)
-        return QStringLiteral("Trash · needs Full Disk Access");
+        return PlatformWords::trayTrashUnreadable();
     if (itemCount != 0)
         return QStringLiteral("Empty Trash · ") + Texts::byteCount(bytes);
     return QStringLiteral("Trash is empty");
@@ -141,8 +142,8 @@ void MenuBarViewModel::scanNow()
 
 void MenuBarViewModel::emptyTrash()
 {
-    if (m_trash)
-        m_trash->startEmptying();
+    if (m_trash && trashEnabled())
+        ForGoodGate::shared().requestEmptyTrash(*m_trash, ForGoodGate::TrayPopover);
 }
 
 void MenuBarViewModel::showWindow(const QString& id) { ::showWindow(id); }

@@ -83,8 +83,8 @@ public:
     // else "trash".
     static QString trashIcon(bool readable, int itemCount);
     // The Trash row's title, first match: emptying -> "Emptying Trash…";
-    // unreadable -> "Trash · needs Full Disk Access"; items -> "Empty Trash · "
-    // and the size; else "Trash is empty".
+    // unreadable -> "Trash · needs Full Disk Access" ("Trash · cannot be read"
+    // on Linux); items -> "Empty Trash · " and the size; else "Trash is empty".
     static QString trashLabel(bool emptying, bool readable, int itemCount, qint64 bytes);
     // The Trash row takes clicks only for a readable Trash with items that is
     // not being emptied.
@@ -94,8 +94,9 @@ public:
     // Starts a new smart scan (restarting a running one) and brings the main
     // window forward.
     Q_INVOKABLE void scanNow();
-    // Empties the Trash; the freed byte count is dropped. Nothing while an
-    // emptying runs.
+    // Asks ForGoodGate's question before the Trash is emptied (the popover
+    // shows it), or empties at once with the questions off. Nothing while the
+    // row is disabled.
     Q_INVOKABLE void emptyTrash();
     // Brings the window of `id` forward, opening it when needed.
     Q_INVOKABLE void showWindow(const QString& id);

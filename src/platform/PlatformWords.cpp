@@ -32,6 +32,17 @@ QString trashUnreadableHelp(Table table)
     return pick(table, "macOS keeps the Trash behind Full Disk Access", "Your account cannot read the Trash folder");
 }
 
+QString trayTrashUnreadable(Table table)
+{
+    return pick(table, "Trash \u00B7 needs Full Disk Access", "Trash \u00B7 cannot be read");
+}
+
+QString trashNotOpened(const QString& folder, Table table)
+{
+    return QString(pick(table, "Finder could not open the Trash (%1)", "No file manager opened the Trash: %1"))
+        .arg(folder);
+}
+
 QString homeVolumeFallbackName(Table table) { return pick(table, "Macintosh HD", "Home"); }
 
 bool hasAccessSettings(Table table) { return table == Table::macOS; }
@@ -71,6 +82,23 @@ QString removedForGoodKinds(Table table)
 QString otherToolsRemoveForGood(Table table)
 {
     return pick(table, "what Privacy clears", "what Privacy clears and the Flatpak apps you uninstall");
+}
+
+QString personalFoldersNote(Table table)
+{
+    return pick(table,
+                "Your personal folders are never cleaned as junk: only files you pick there in Duplicates or "
+                "Large Files move to the Trash.",
+                "Smart Scan, System Data and Privacy never touch your personal folders (Documents, Downloads and "
+                "the like); Duplicates and Large Files move only the files you pick there to the Trash, and the "
+                "Uninstaller moves an AppImage you uninstall to the Trash wherever it lies, Downloads included.");
+}
+
+QString loginItemUnavailable(const QString& folder, Table table)
+{
+    if (table == Table::macOS)
+        return QStringLiteral("Unavailable until Morvane is signed and in /Applications.");
+    return QStringLiteral("Unavailable: your account cannot write the autostart folder %1.").arg(folder);
 }
 
 // --- Access, settings and the tray item ----------------------------------------------------

@@ -53,6 +53,14 @@ QString removedForGoodKinds(Table table = Places::selected());
 // setting: "what Privacy clears" / "what Privacy clears and the Flatpak apps
 // you uninstall" (the Uninstaller moves every other app to the Trash).
 QString otherToolsRemoveForGood(Table table = Places::selected());
+// What each tool does in the user's personal folders (Documents, Downloads
+// and the like), in one sentence of the deleting note: on Linux the
+// Uninstaller also moves an AppImage it finds there.
+QString personalFoldersNote(Table table = Places::selected());
+// Why launch at login cannot be switched on: the macOS service wants a
+// signed copy in /Applications; Linux's autostart folder (`folder`, as
+// shown) cannot be written.
+QString loginItemUnavailable(const QString& folder, Table table = Places::selected());
 
 // --- The System Data tool (SystemDataWords.cpp) -----------------------------
 // A group is named by its display name ("Spotlight Index"), its identity on
@@ -100,9 +108,16 @@ QString trayPlace(Table table = Places::selected());
 QString settingsCommand(Table table = Places::selected());
 
 // The Trash row while the Trash cannot be read: its detail line ("Needs Full
-// Disk Access" / "Cannot be read") and its button's help.
+// Disk Access" / "Cannot be read") and its button's help (Linux has no
+// button: no setting grants what the account cannot read).
 QString trashUnreadable(Table table = Places::selected());
 QString trashUnreadableHelp(Table table = Places::selected());
+// The tray popover's Trash row then: "Trash · needs Full Disk Access" /
+// "Trash · cannot be read".
+QString trayTrashUnreadable(Table table = Places::selected());
+// The Trash row's line when no file manager opened the Trash folder
+// (`folder`, as shown).
+QString trashNotOpened(const QString& folder, Table table = Places::selected());
 
 // --- Uninstaller ---
 // The list's status line after the count of apps ("3 apps", "1 app"):

@@ -251,6 +251,58 @@ private slots:
         ::endpwent();
     }
 
+    // A user database in the passwd format stands for the system's: a folder
+    // owned by another account is that account's home when the database
+    // says so (its name is the answer), and not when the database names no
+    // such account or another home for it. The folder is one of this test,
+    // handed to another user id (root may), else "/" (root's, when the test
+    // runs as another user).
+    void accountHomingReadsAFixtureDatabase_data()
+    {
+        QTest::addColumn<QString>("entries"); // "@" stands for the folder, "#" for its owner's id
+        QTest::addColumn<QString>("account");
+        QTest::addRow("the owner's home") << "daemon:x:1:1::/usr/sbin:/bin/false\nalice:x:#:#:Alice:@:/bin/sh\n"
+                                          << "alice";
+        QTest::addRow("the owner's home, through a link") << "alice:x:#:#:Alice:@-link:/bin/sh\n" << "alice";
+        QTest::addRow("no account of that id") << "daemon:x:1:1::/usr/sbin:/bin/false\n" << QString();
+        QTest::addRow("the owner's home is elsewhere") << "alice:x:#:#:Alice:/nonexistent/alice:/bin/sh\n"
+                                                       << QString();
+    }
+    void accountHomingReadsAFixtureDatabase()
+    {
+        QFETCH(QString, entries);
+        QFETCH(QString, account);
+        QTemporaryDir dir;
+        QByteArray folder = QFile::encodeName(QFileInfo(dir.filePath("home")).absoluteFilePath());
+        QVERIFY(QDir().mkpath(dir.filePath("home")));
+        uid_t owner = 4242;
+        if (::getuid() != 0 || ::lchown(folder.constData(), owner, owner) != 0) {
+            folder = "/";
+            struct stat st {};
+            QVERIFY(::stat("/", &st) == 0 && st.st_uid != ::getuid());
+            owner = st.st_uid;
+        }
+        const QByteArray canonical = QFile::encodeName(QFileInfo(QFile::decodeName(folder)).canonicalFilePath());
+        QVERIFY(QFile::link(QFile::decodeName(folder), dir.filePath("home-link")));
+        const QString database = dir.filePath("passwd");
+        QFile file(database);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QString text = entries;
+        text.replace("@-link", dir.filePath("home-link")).replace("@", QFile::decodeName(folder));
+        text.replace("#", QString::number(owner));
+        QVERIFY(file.write(text.toUtf8()) > 0);
+        file.close();
+        const UserDatabase::Lookup lookup = [&database](uid_t uid) { return UserDatabase::fromFile(database, uid); };
+        QCOMPARE(MorvaneApp::accountHoming(canonical, lookup), account);
+        // The running user's own folder is nobody else's home, whatever the database says.
+        QFile::remove(database);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QStringLiteral("me:x:%1:%1::%2:/bin/sh\n").arg(::getuid()).arg(dir.path()).toUtf8()) > 0);
+        file.close();
+        QCOMPARE(MorvaneApp::accountHoming(QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()), lookup),
+                 QString());
+    }
+
     // The program itself, over a home it refuses: it says why, ends with
     // status 2, and makes nothing in the home (its settings folder would be
     // the first thing made).

@@ -3,7 +3,10 @@
 #include "TestPaths.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
@@ -231,6 +234,158 @@ private slots:
         const QByteArray output = m_app.process.readAll();
         QCOMPARE(m_app.process.exitCode(), 0);
         // No QML warning on the way.
+        QVERIFY2(!output.contains(".qml:"), output.constData());
+    }
+
+    // The tray popover by keys and by the mouse, then a scan, at scale 1.5
+    // with a tray host, Move to Trash off and no launch scans, three times
+    // over: Tab three times reaches the popover's Trash row, Return asks (the
+    // Trash stays), Down, Escape closes the question and Escape the popover;
+    // opened again, a click on its Trash row asks and "Empty Trash" empties;
+    // Escape; Scan. The process lives on through each scan saved to the
+    // history. The heap is perturbed (MALLOC_PERTURB_), so that memory used
+    // after it was freed, or corrupted by two drawing threads, fails at once
+    // rather than now and then.
+    void trayPopoverThenScan()
+    {
+        const QString trayer = QStandardPaths::findExecutable("trayer");
+        const QString openbox = QStandardPaths::findExecutable("openbox");
+        if (trayer.isEmpty() || openbox.isEmpty())
+            QSKIP("trayer or openbox is not installed");
+        m_app.stop();
+        // The home of an earlier test restores the environment when it goes:
+        // before this one is made.
+        m_home.reset();
+        m_home = std::make_unique<FixtureHome>();
+        FixtureHome& fx = *m_home;
+        fx.writeFile(".cache/org.example.editor/cache.db", 3'000'000);
+        const auto fillTrash = [&fx] {
+            for (const char* name : {"old-report.pdf", "copy.jpg", "Tool.AppImage"})
+                fx.writeFile(QStringLiteral(".local/share/Trash/files/") + QLatin1String(name), 300'000);
+        };
+        const auto trashed = [&fx] {
+            return QDir(fx.trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size();
+        };
+        fillTrash();
+        fx.defaults().setBool(Defaults::onboardingComplete, true);
+        fx.defaults().setBool(Defaults::fdaPromptShown, true);
+        fx.defaults().setBool(Defaults::useTrash, false);
+        fx.defaults().setBool(Defaults::backgroundScanOnLaunch, false);
+
+        // A desktop's window manager and tray host.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        Running manager;
+        manager.process.setProcessEnvironment(env);
+        manager.process.start(openbox, {});
+        QVERIFY(manager.process.waitForStarted());
+        Running tray;
+        tray.process.setProcessEnvironment(env);
+        tray.process.start(trayer, {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                                    "--heighttype", "pixel", "--height", "28", "--SetDockType", "true"});
+        QVERIFY(tray.process.waitForStarted());
+
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("QT_SCALE_FACTOR", "1.5");
+        env.insert("MALLOC_PERTURB_", "165");
+        env.insert("MORVANE_SYSTEM_ROOT", fx.root());
+        env.insert("MORVANE_REDUCE_MOTION", "1");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        env.insert("MORVANE_UI_PROBE", probeAddress());
+        env.remove("QT_QUICK_BACKEND");
+        m_app.process.setProcessEnvironment(env);
+        m_app.process.setProcessChannelMode(QProcess::MergedChannels);
+        m_app.process.setProgram(QStringLiteral(MORVANE_APP_PATH));
+        m_app.process.start();
+        QVERIFY(m_app.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(shows("pane.smartScan") || m_app.process.state() != QProcess::Running, kTimeout);
+        QVERIFY2(shows("pane.smartScan"), m_app.process.readAll().constData());
+
+        // The tray icon: the application's small window in the tray.
+        const auto trayIcon = [this]() -> QRect {
+            const QStringList ids = QString::fromUtf8(x(m_xdotool, {"search", "--class", "morvane"})).split('\n');
+            for (const QString& id : ids) {
+                const QByteArray shell = x(m_xdotool, {"getwindowgeometry", "--shell", id.trimmed()});
+                QHash<QByteArray, int> v;
+                for (const QByteArray& line : shell.split('\n')) {
+                    const QList<QByteArray> pair = line.split('=');
+                    if (pair.size() == 2)
+                        v.insert(pair[0], pair[1].toInt());
+                }
+                if (v.value("WIDTH") > 8 && v.value("WIDTH") <= 64 && v.value("HEIGHT") > 8 && v.value("HEIGHT") <= 64)
+                    return QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
+            }
+            return {};
+        };
+        QRect icon;
+        QTRY_VERIFY_WITH_TIMEOUT(!(icon = trayIcon()).isEmpty(), kTimeout);
+        // The popover holds the keyboard once it shows (its focus window is 390 px wide at scale 1.5).
+        // The keyboard is back with the main window (a closed popover gives it back).
+        const auto mainHasTheKeys = [&] {
+            const QByteArray focus = x(m_xdotool, {"getwindowfocus", "getwindowgeometry", "--shell"});
+            return focus.contains("WIDTH=") && !focus.contains("WIDTH=390");
+        };
+        const auto openPopover = [&] {
+            // A click closer to the last one than the double-click interval
+            // would be the second click of a double click.
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+            x(m_xdotool, {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()),
+                          "click", "1"});
+            QDeadlineTimer deadline(kTimeout);
+            while (!shows("trayTrashRow") && !deadline.hasExpired())
+                QTest::qWait(50);
+            while (!x(m_xdotool, {"getwindowfocus", "getwindowgeometry", "--shell"}).contains("WIDTH=390")
+                   && !deadline.hasExpired())
+                QTest::qWait(50);
+            return shows("trayTrashRow");
+        };
+        const auto key = [this](const char* name) { x(m_xdotool, {"key", QString::fromLatin1(name)}); };
+
+        for (int round = 1; round <= 3; ++round) {
+            if (round > 1)
+                fillTrash();
+            const int scans = QJsonDocument::fromJson(setting("scan_history").toByteArray()).array().size();
+            QVERIFY2(openPopover(), qPrintable(QStringLiteral("round %1").arg(round)));
+            QTRY_VERIFY_WITH_TIMEOUT(item("trayTrashRow").value("enabled").toBool(), kTimeout);
+            key("Tab");
+            key("Tab");
+            key("Tab");
+            key("Return");
+            QTRY_VERIFY_WITH_TIMEOUT(shows("confirmEmptyTrash"), kTimeout);
+            if (round == 1)
+                snap("7-popover-asks");
+            QCOMPARE(trashed(), 3);
+            key("Down");
+            key("Escape");
+            QTRY_VERIFY_WITH_TIMEOUT(!shows("confirmEmptyTrash"), kTimeout);
+            QCOMPARE(trashed(), 3);
+            key("Escape");
+            QTRY_VERIFY_WITH_TIMEOUT(!shows("trayTrashRow"), kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(mainHasTheKeys(), kTimeout);
+
+            QVERIFY2(openPopover(), qPrintable(QStringLiteral("round %1").arg(round)));
+            click("trayTrashRow");
+            QTRY_VERIFY_WITH_TIMEOUT(shows("confirmEmptyTrash"), kTimeout);
+            QCOMPARE(trashed(), 3);
+            click("confirmEmptyTrash");
+            QTRY_COMPARE_WITH_TIMEOUT(trashed(), 0, kTimeout);
+            key("Escape");
+            QTRY_VERIFY_WITH_TIMEOUT(!shows("trayTrashRow"), kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(mainHasTheKeys(), kTimeout);
+            QVERIFY2(m_app.process.state() == QProcess::Running, "the application ended before Scan");
+
+            click("scan");
+            QTRY_COMPARE_WITH_TIMEOUT(QJsonDocument::fromJson(setting("scan_history").toByteArray()).array().size(),
+                                      scans + 1, kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(shows("review"), kTimeout);
+            QVERIFY2(m_app.process.state() == QProcess::Running, m_app.process.readAll().constData());
+        }
+        snap("8-after-the-popover");
+        x(m_xdotool, {"key", "ctrl+q"});
+        QVERIFY(m_app.process.waitForFinished(10000));
+        const QByteArray output = m_app.process.readAll();
+        QCOMPARE(m_app.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_app.process.exitCode(), 0);
         QVERIFY2(!output.contains(".qml:"), output.constData());
     }
 };

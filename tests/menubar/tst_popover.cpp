@@ -1,5 +1,10 @@
 #include "TestMain.h"
 
+#include "KeyboardWalk.h"
+#include "StateRig.h"
+
+#include "core/ForGoodGate.h"
+#include "core/TrashMonitor.h"
 #include "menubar/MenuBarPopover.h"
 
 #include <QQmlEngine>
@@ -109,6 +114,61 @@ private slots:
         QVERIFY(!popover.open({}, QRect(10, 10, 1, 1)));
         QVERIFY(!popover.isShown());
         QVERIFY(MorvaneTest::allExpectedWarningsSeen());
+    }
+
+    // The popover's content by keys: Tab walks its rows with the ring drawn,
+    // Return presses only the focused row (the Trash row asks first, and the
+    // question takes the next Escape), Escape then closes the popover, and
+    // the window that had the keys has them back.
+    void theContentByKeys()
+    {
+        StateRig rig;
+        TrashMonitor trash(nullptr);
+        rig.fx.writeFile(QStringLiteral(".local/share/Trash/files/old.bin"), 4000);
+        trash.refresh(true);
+        QTRY_VERIFY_WITH_TIMEOUT(trash.itemCount() == 1 && !trash.isReading() && !trash.isMeasuring(), 30000);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow main;
+        main.resize(300, 200);
+        main.show();
+        main.requestActivate();
+        QTRY_VERIFY(main.isActive());
+
+        MenuBarPopover popover(engine, QUrl(QStringLiteral("qrc:/Morvane/menubar/MenuBarView.qml")));
+        QVERIFY(popover.open({{QStringLiteral("appState"), QVariant::fromValue(rig.state.get())},
+                              {QStringLiteral("trash"), QVariant::fromValue(&trash)}},
+                             QRect(10, 10, 1, 1)));
+        QTRY_VERIFY(popover.isActive());
+        const KeyboardWalk walk = KeyboardWalk::run(&popover);
+        QVERIFY2(walk.ok() && walk.reachedName(QStringLiteral("scanNow")) && walk.reachedName(QStringLiteral("openMain"))
+                     && walk.reachedName(QStringLiteral("trayTrashRow"))
+                     && walk.reachedName(QStringLiteral("preferences")) && walk.reachedName(QStringLiteral("quit")),
+                 qPrintable(walk.report()));
+        for (int i = 0; i < 10 && (!popover.activeFocusItem()
+                                   || popover.activeFocusItem()->objectName() != QLatin1String("trayTrashRow"));
+             ++i)
+            QTest::keyClick(&popover, Qt::Key_Tab);
+        QQuickItem* row = popover.activeFocusItem();
+        QVERIFY(row && row->objectName() == QLatin1String("trayTrashRow"));
+        QVERIFY(KeyboardWalk::drawnRing(row));
+
+        QTest::keyClick(&popover, Qt::Key_Return);
+        auto* question = popover.content()->findChild<QObject*>(QStringLiteral("popoverEmptyTrashDialog"));
+        QVERIFY(question);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QCOMPARE(ForGoodGate::shared().askedBy(), ForGoodGate::TrayPopover);
+        QVERIFY(!trash.isEmptying());
+        QVERIFY(QFile::exists(rig.fx.trashFiles() + QStringLiteral("/old.bin")));
+
+        QTest::keyClick(&popover, Qt::Key_Escape);
+        QTRY_VERIFY(!question->property("visible").toBool());
+        QVERIFY(popover.isShown());
+        QCOMPARE(ForGoodGate::shared().askedBy(), ForGoodGate::None);
+        QTest::keyClick(&popover, Qt::Key_Escape);
+        QVERIFY(!popover.isShown());
+        QTRY_VERIFY(main.isActive());
+        QVERIFY(QFile::exists(rig.fx.trashFiles() + QStringLiteral("/old.bin")));
     }
 };
 

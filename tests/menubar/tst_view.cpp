@@ -21,6 +21,8 @@
 
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(Places::Table)
+
 namespace {
 
 const QUrl viewUrl(QStringLiteral("qrc:/Morvane/menubar/MenuBarView.qml"));
@@ -140,9 +142,9 @@ private slots:
         QTest::addRow("items, zero bytes") << false << true << 1 << qint64(0) << "trash.fill"
                                            << "Empty Trash · Zero KB" << true;
         QTest::addRow("unreadable, whatever the count")
-            << false << false << 5 << qint64(9'000) << "trash" << "Trash · needs Full Disk Access" << false;
+            << false << false << 5 << qint64(9'000) << "trash" << "Trash · cannot be read" << false;
         QTest::addRow("unreadable and empty") << false << false << 0 << qint64(0) << "trash"
-                                              << "Trash · needs Full Disk Access" << false;
+                                              << "Trash · cannot be read" << false;
         QTest::addRow("emptying") << true << true << 3 << qint64(2'500'000) << "trash.fill" << "Emptying Trash…"
                                   << false;
         QTest::addRow("emptying a Trash that became unreadable")
@@ -164,6 +166,24 @@ private slots:
         QCOMPARE(MenuBarViewModel::trashLabel(emptying, readable, items, bytes), label);
         QCOMPARE(MenuBarViewModel::trashEnabled(emptying, readable, items), enabled);
         QVERIFY(Symbols::contains(icon));
+    }
+
+    // An unreadable Trash in each system's words: macOS names the permission.
+    void unreadableTrashWords_data()
+    {
+        QTest::addColumn<Places::Table>("table");
+        QTest::addColumn<QString>("label");
+        QTest::addRow("Linux") << Places::Table::Linux << "Trash · cannot be read";
+        QTest::addRow("macOS") << Places::Table::macOS << "Trash · needs Full Disk Access";
+    }
+    void unreadableTrashWords()
+    {
+        QFETCH(Places::Table, table);
+        QFETCH(QString, label);
+        const Places::Table saved = Places::selected();
+        Places::select(table);
+        auto restore = qScopeGuard([saved] { Places::select(saved); });
+        QCOMPARE(MenuBarViewModel::trashLabel(false, false, 3, 1000), label);
     }
 
     void digestShowsTheLargestCategories_data()
@@ -310,7 +330,7 @@ private slots:
     {
         ViewRig rig;
         QVERIFY(rig.load());
-        QQuickItem* row = rig.item("trashRow");
+        QQuickItem* row = rig.item("trayTrashRow");
         QVERIFY(row);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.trash.isMeasuring(), 30000);
         QCOMPARE(row->property("label").toString(), QStringLiteral("Trash is empty"));
@@ -331,8 +351,19 @@ private slots:
             gate->acquire();
             return ScannerEngine().emptyTrash({}, {});
         });
-        rig.click(QStringLiteral("trashRow"));
-        QVERIFY(rig.trash.isEmptying());
+        // The row asks first, in the popover; the Trash is untouched until
+        // the answer.
+        rig.click(QStringLiteral("trayTrashRow"));
+        QObject* question = rig.qml.root()->findChild<QObject*>(QStringLiteral("popoverEmptyTrashDialog"));
+        QVERIFY(question);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(!rig.trash.isEmptying());
+        QVERIFY(QFileInfo::exists(rig.state.fx.trashFiles() + QStringLiteral("/old.bin")));
+        rig.qml.savePng(QStringLiteral("menubar-popover-question"));
+        QQuickItem* confirm = rig.qml.root()->findChild<QQuickItem*>(QStringLiteral("confirmEmptyTrash"));
+        QTest::mouseClick(rig.qml.window(), Qt::LeftButton, {},
+                          confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint());
+        QTRY_VERIFY(rig.trash.isEmptying());
         QCOMPARE(row->property("label").toString(), QStringLiteral("Emptying Trash…"));
         QCOMPARE(row->property("enabled").toBool(), false);
         gate->release();
@@ -345,7 +376,7 @@ private slots:
         rig.state.fx.writeText(QStringLiteral(".local/share/Trash/files"), "not a folder");
         rig.trash.refresh(true);
         QTRY_VERIFY(!rig.trash.isReadable());
-        QCOMPARE(row->property("label").toString(), QStringLiteral("Trash · needs Full Disk Access"));
+        QCOMPARE(row->property("label").toString(), QStringLiteral("Trash · cannot be read"));
         QCOMPARE(row->property("enabled").toBool(), false);
         QCOMPARE(QQmlProperty::read(row, QStringLiteral("icon.name")).toString(), QStringLiteral("trash"));
     }
@@ -364,7 +395,7 @@ private slots:
         QVERIFY(before.pixelColor(inside.toPoint()) != after.pixelColor(inside.toPoint()));
 
         // Leaving the row puts it back; the disabled Trash row stays unlit.
-        QQuickItem* trashRow = rig.item("trashRow");
+        QQuickItem* trashRow = rig.item("trayTrashRow");
         QVERIFY(!trashRow->isEnabled());
         const QPoint onTrash = trashRow->mapToScene(QPointF(4, trashRow->height() / 2)).toPoint();
         QTest::mouseMove(rig.qml.window(), onTrash);

@@ -250,6 +250,48 @@ ScanningTable {
         QVERIFY(!model->showsInProgressRow());
     }
 
+    // The foot line counts this scan alone, the row under way included: after
+    // a scan that found 14.6 MB, a new one that has found 2 KB and is
+    // walking 1.5 MB says "1.5 MB found", as its rows do, never the old total.
+    void footCountsThisScanOnly()
+    {
+        StateRig rig;
+        FakeScanPlan first;
+        first.categories = {fakeCategory(CategoryType::appCaches, {14'600'000})};
+        FakeScanPlan second;
+        second.categories = {fakeCategory(CategoryType::xcodeCache, {1500, 500}),
+                             fakeCategory(CategoryType::appCaches, {2'000'000})};
+        second.holdBefore = 1;
+        rig.script->scans = {first, second};
+        rig.state->setWalkSampleInterval(std::chrono::milliseconds(5));
+        rig.state->startSmartScan();
+        QTRY_COMPARE(rig.state->scanState().kind, AppState::Done);
+        QCOMPARE(rig.state->totalSpaceFreeable(), 14'600'000);
+
+        QmlHarness qml;
+        QQuickItem* table = qml.loadSource(R"qml(
+import QtQuick
+import Morvane
+ScanningTable {
+    arrivalStep: 0
+    arrivalDuration: 0
+}
+)qml", {{"appState", QVariant::fromValue(rig.state.get())}});
+        QVERIFY(table);
+        auto* model = table->findChild<ScanningTableModel*>();
+        QVERIFY(model);
+        rig.state->startSmartScan();
+        QTRY_VERIFY(second.gate->isWaiting());
+        rig.script->runningBytes = 1'500'000;
+        QQuickItem* inProgress = qml.find("inProgressRow");
+        QTRY_COMPARE(textOf(inProgress, "size"), QStringLiteral("1.5 MB"));
+        QTRY_COMPARE(textOf(table, "foundBytes"), QStringLiteral("1.5 MB"));
+        QCOMPARE(model->foundBytes(), 2000 + 1'500'000);
+        qml.savePng(QStringLiteral("smartscan-scanning-foot"));
+        second.gate->open();
+        QTRY_VERIFY(rig.state->scanState().kind != AppState::Scanning);
+    }
+
     // A real scan through the state: the row under way, the foot line and
     // the bar while it measures, then the finished rows.
     void scanInProgress()

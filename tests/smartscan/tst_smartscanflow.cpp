@@ -468,7 +468,10 @@ private slots:
         click("clean");
         QTRY_VERIFY_WITH_TIMEOUT(shown("banner"), 20000);
         QVERIFY(category(CategoryType::trashBin));
+        // Offered once the Trash monitor has counted what the clean moved there.
+        QTRY_VERIFY_WITH_TIMEOUT(m_qml->find("emptyTrash")->isEnabled(), 30000);
         click("emptyTrash");
+        QTRY_VERIFY(m_qml->root()->findChild<QObject*>("bannerEmptyTrashDialog")->property("opened").toBool());
         click("confirmEmptyTrash");
         QTRY_VERIFY_WITH_TIMEOUT(!shown("banner"), 20000);
         QTRY_VERIFY(!category(CategoryType::trashBin));

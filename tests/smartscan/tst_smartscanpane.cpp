@@ -648,6 +648,10 @@ private slots:
         QTRY_COMPARE(p.state().scanState().kind, AppState::Done);
         p.click("clean");
         QTRY_VERIFY(p.shown("banner"));
+        // Empty Trash is offered once the monitor counts what is in the Trash.
+        p.rig.fx.writeFile(QStringLiteral(".local/share/Trash/files/old-report.pdf"), 4000);
+        trash.refresh(true);
+        QTRY_VERIFY_WITH_TIMEOUT(p.qml.find("emptyTrash")->isEnabled(), 30000);
 
         // Emptying: Restore is disabled and does nothing.
         p.click("emptyTrash");

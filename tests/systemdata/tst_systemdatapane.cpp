@@ -310,6 +310,7 @@ private slots:
     void recheck();
     void stopDropsTheRun();
     void analysisResult();
+    void reanalyseKeepsTheLastWords();
     void launchTurn_data();
     void launchTurn();
     void analyseWhileWaitingForTheTurn();
@@ -606,6 +607,46 @@ void TestSystemDataPane::stopDropsTheRun()
     QVERIFY(!rig.model.hasResult());
     QCOMPARE(rig.activityKind(), ToolActivity::State::Kind::idle);
     QVERIFY(!rig.coordinator.total(QLatin1String(SystemDataPaneModel::toolKey)));
+}
+
+// Re-analyse drops the result at once, but the header keeps the last
+// result's words (never "Not analysed yet") until the new one lands, and
+// after a Stop.
+void TestSystemDataPane::reanalyseKeepsTheLastWords()
+{
+    ModelRig rig;
+    FakeAnalysis first{{finding("logs", rig.fx.writeFile("l", 10), 2'000, Cat::logs)}, nullptr};
+    rig.model.setAnalysis(first.function());
+    QCOMPARE(rig.model.statusLine(), Rules::statusLine(false, 0));
+    rig.model.startAnalysis();
+    QTRY_VERIFY(rig.model.hasResult());
+    const QString title = rig.model.headerTitle();
+    const QString words = rig.model.statusLine();
+    QCOMPARE(words, Rules::statusLine(true, 2'000));
+
+    FakeAnalysis second{{finding("logs", rig.fx.path("l"), 2'000, Cat::logs),
+                         finding("more", rig.fx.writeFile("m", 10), 5'000, Cat::logs)},
+                        std::make_shared<Gate>()};
+    rig.model.setAnalysis(second.function());
+    rig.model.startAnalysis();
+    QVERIFY(!rig.model.hasResult());
+    QCOMPARE(rig.model.content(), int(Rules::Analysing));
+    QTRY_COMPARE(rig.model.scanProgress(), 0.47);
+    QCOMPARE(rig.model.statusLine(), words);
+    QCOMPARE(rig.model.headerTitle(), title);
+    second.gate->open();
+    QTRY_VERIFY(rig.model.hasResult());
+    QCOMPARE(rig.model.statusLine(), Rules::statusLine(true, 7'000));
+
+    // Stopped, the last result's words stay.
+    FakeAnalysis third{{}, std::make_shared<Gate>()};
+    rig.model.setAnalysis(third.function());
+    rig.model.startAnalysis();
+    rig.model.stopAnalysis();
+    QCOMPARE(rig.model.statusLine(), Rules::statusLine(true, 7'000));
+    QSignalSpy dropped(&rig.model, &SystemDataPaneModel::runDropped);
+    third.gate->open();
+    QVERIFY(dropped.wait());
 }
 
 void TestSystemDataPane::analysisResult()
@@ -1555,7 +1596,13 @@ void TestSystemDataPane::endToEnd()
     QTRY_VERIFY(!rig.model->isDeleting());
     trash.refresh(true);
     QTRY_VERIFY(rig.find("emptyTrash"));
+    const QStringList trashed = QDir(rig.fx.trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    QVERIFY(!trashed.isEmpty());
     rig.click("emptyTrash");
+    // The question first: nothing goes until it is answered.
+    QTRY_VERIFY(rig.find("confirmEmptyTrash"));
+    QCOMPARE(QDir(rig.fx.trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), trashed);
+    rig.click("confirmEmptyTrash");
     QTRY_COMPARE_WITH_TIMEOUT(rig.text("bannerDetail"), QStringLiteral("The space is back."), 30000);
 }
 

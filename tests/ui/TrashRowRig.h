@@ -24,15 +24,7 @@ Rectangle {
     required property AppShellModel shell
     color: Theme.sidebar
     TrashRow { objectName: "row"; y: 10; width: 232; shell: holder.shell }
-    EmptyTrashDialog {
-        asking: holder.shell.confirmEmptyTrash
-        title: holder.shell.emptyTrashTitle
-        message: holder.shell.emptyTrashMessage
-        confirmTitle: holder.shell.emptyTrashConfirmTitle
-        cancelTitle: holder.shell.emptyTrashCancelTitle
-        onConfirmed: holder.shell.emptyTrash()
-        onCancelled: holder.shell.cancelEmptyTrash()
-    }
+    EmptyTrashDialog { from: ForGoodGate.TrashRow }
 }
 )";
 

@@ -66,6 +66,18 @@ QQuickItem* popupItem(QObject* popup)
     return content ? content->parentItem() : nullptr;
 }
 
+// The item named `name` drawn in `root` (or `root` itself); nullptr when none.
+QQuickItem* drawnIn(QQuickItem* root, const QString& name)
+{
+    if (!root || root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = drawnIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance = 2)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
@@ -547,10 +559,12 @@ private slots:
         QTRY_VERIFY(main.window->isActive());
         auto* about = main.window->findChild<QObject*>(QStringLiteral("aboutSheet"));
         QVERIFY(about);
-        // No button has the focus at first: Return presses the default one.
+        // It opens with its button focused and ringed: Return presses it.
         MorvaneApp::shared().run(QStringLiteral("about"));
         QTRY_VERIFY(about->property("opened").toBool());
-        QCOMPARE(main.window->activeFocusItem(), popupItem(about));
+        QQuickItem* ok = main.window->findChild<QQuickItem*>(QStringLiteral("aboutOk"));
+        QTRY_COMPARE(main.window->activeFocusItem(), ok);
+        QVERIFY(KeyboardWalk::drawnRing(ok));
         QTest::keyClick(main.window.get(), Qt::Key_Return);
         QTRY_VERIFY(!about->property("visible").toBool());
         MorvaneApp::shared().run(QStringLiteral("about"));
@@ -559,7 +573,6 @@ private slots:
         QVERIFY2(walk.ok() && walk.reachedName("aboutOk"), qPrintable(walk.report()));
         main.save(QStringLiteral("mainwindow-about-focus"));
         // The ring as drawn: the accent colour, 2 px, just outside the button.
-        QQuickItem* ok = main.window->findChild<QQuickItem*>(QStringLiteral("aboutOk"));
         QCOMPARE(main.window->activeFocusItem(), ok);
         const QPointF left = ok->mapToScene(QPointF(0, ok->height() / 2));
         const QImage shot = main.window->grabWindow();
@@ -625,7 +638,8 @@ private slots:
         QCOMPARE(main.window->activeFocusItem(), empty);
         QTest::keyClick(main.window.get(), opener);
         QTRY_VERIFY(confirm->property("opened").toBool());
-        QQuickItem* cancel = main.window->findChild<QQuickItem*>(QStringLiteral("cancelEmptyTrash"));
+        QQuickItem* cancel = drawnIn(popupItem(confirm), QStringLiteral("cancelEmptyTrash"));
+        QVERIFY(cancel);
         QCOMPARE(main.window->activeFocusItem(), cancel);
         QVERIFY(KeyboardWalk::drawnRing(cancel));
         if (keys.size() == 1 && keys.first() == Qt::Key_Return)

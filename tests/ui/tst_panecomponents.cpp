@@ -90,6 +90,9 @@ private slots:
     //   popup                  it opens a popup, is hidden meanwhile, and the
     //                          closing popup hands the focus back to it
     //   leave                  another window is activated, then this one
+    //   leaveYielding          the same for a control that yields and is
+    //                          an heir (the smart scan's Scan): the window
+    //                          leaving is no control going away
     //   blink, blinkKeep       disabled and enabled again in one turn (a
     //                          removal that ends at once); it yields the
     //                          focus to the heirs, or not
@@ -103,6 +106,9 @@ private slots:
     //                          takes the focus, as the heir
     //   lastInScope            unloaded, nothing after it in the scope: the
     //                          scope's first control, not one outside
+    //   listAfterWork          disabled while the work runs; the work ends
+    //                          with a list shown whose rows the next frame
+    //                          lays out: its first row, not the heir after it
     void focusKeeper_data()
     {
         QTest::addColumn<QString>("change");
@@ -114,6 +120,8 @@ private slots:
         QTest::addRow("hidden: the first heir shown") << "hide" << QStringList{"gone", "first"} << "first";
         QTest::addRow("given back hidden by a closing popup") << "popup" << QStringList() << "next";
         QTest::addRow("back from another window: its ring") << "leave" << QStringList() << "box";
+        QTest::addRow("back from another window, it yields: its ring")
+            << "leaveYielding" << QStringList{"box", "first"} << "box";
         QTest::addRow("enabled again at once, yields: the first heir") << "blink" << QStringList{"first"} << "first";
         QTest::addRow("enabled again at once: it keeps it") << "blinkKeep" << QStringList{"first"} << "box";
         QTest::addRow("enabled again after its work, yields: the first heir") << "work" << QStringList{"first"} << "first";
@@ -121,6 +129,8 @@ private slots:
         QTest::addRow("hidden, the next yields: the one before") << "yieldingNext" << QStringList() << "first";
         QTest::addRow("hidden, the heir yields: it takes its rank") << "yieldingHeir" << QStringList{"next"} << "next";
         QTest::addRow("unloaded, last in its scope: the scope's first") << "lastInScope" << QStringList() << "first";
+        QTest::addRow("the work ends with a list: its first row, a frame later")
+            << "listAfterWork" << QStringList{"list", "first"} << "row0";
     }
     void focusKeeper()
     {
@@ -136,6 +146,8 @@ Item {
     property bool boxEnabled: true
     property bool boxLoaded: true
     property bool boxLast: false
+    property bool listShown: false
+    onListShownChanged: { rows.append({}); rows.append({}) }
     property alias heirs: keeper.heirs
     property alias yields: keeper.yields
     property alias ready: keeper.ready
@@ -152,6 +164,15 @@ Item {
         }
         SecondaryButton { objectName: "next"; title: "Next"; visible: !root.boxLast }
         SecondaryButton { objectName: "last"; title: "Last"; visible: !root.boxLast }
+        // Rows the work brings at its end: the list lays them out in its
+        // polish, in the window's next frame.
+        ListView {
+            objectName: "list"
+            width: 200
+            height: 60
+            model: ListModel { id: rows }
+            delegate: SecondaryButton { required property int index; objectName: "row" + index; title: "Row" }
+        }
     }
     // Outside the keeper's scope: the window's next control after it.
     SecondaryButton { objectName: "outside"; title: "Outside"; y: 150 }
@@ -210,7 +231,17 @@ Item {
             qml.root()->setProperty("boxShown", false);
         } else if (change == "lastInScope") {
             qml.root()->setProperty("boxLoaded", false);
-        } else if (change == "leave") {
+        } else if (change == "listAfterWork") {
+            qml.root()->setProperty("ready", false);
+            qml.root()->setProperty("boxEnabled", false);
+            QTest::qWait(50);
+            // The work's end: the list's rows and the keeper's go in one turn.
+            qml.root()->setProperty("listShown", true);
+            qml.root()->setProperty("ready", true);
+
+        } else if (change.startsWith("leave")) {
+            if (change == "leaveYielding")
+                qml.root()->setProperty("yields", QStringList{"box"});
             other.resize(100, 100);
             other.show();
             other.requestActivate();

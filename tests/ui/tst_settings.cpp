@@ -208,7 +208,7 @@ private slots:
         QTest::addColumn<bool>("refuse");
         QTest::addColumn<bool>("found");
         QTest::addColumn<bool>("after");      // the box after one click
-        QTest::addColumn<bool>("caption");    // "Unavailable until…" shown
+        QTest::addColumn<bool>("caption");    // "Unavailable: …" shown
         QTest::addRow("registration takes") << false << false << true << true << false;
         QTest::addRow("refused registration shows off") << false << true << true << false << false;
         QTest::addRow("copy the service cannot find") << false << true << false << false << true;
@@ -239,7 +239,8 @@ private slots:
         QCOMPARE(fake.calls, QList<bool>{!registered});
         QCOMPARE(box->property("isOn").toBool(), after);
         QCOMPARE(shown(qml, "loginItemCaption"), caption);
-        QCOMPARE(text(qml, "loginItemCaption"), QStringLiteral("Unavailable until Morvane is signed and in /Applications."));
+        QCOMPARE(text(qml, "loginItemCaption"),
+                 QStringLiteral("Unavailable: your account cannot write the autostart folder ~/.config/autostart."));
         if (caption)
             qml.savePng("settings-general-login-unavailable");
 
@@ -272,6 +273,9 @@ private slots:
         QmlHarness qml;
         QVERIFY(qml.loadSource(sectionSource(), {}, kTabSize));
         QVERIFY(shown(qml, "loginItemCaption"));
+        // The Linux reason, not the macOS one.
+        QCOMPARE(text(qml, "loginItemCaption"),
+                 QStringLiteral("Unavailable: your account cannot write the autostart folder ~/.config/autostart."));
         QVERIFY(click(qml, "launchAtLoginBox"));
         QCOMPARE(item(qml, "launchAtLoginBox")->property("isOn").toBool(), false);
         QVERIFY(shown(qml, "loginItemCaption"));
@@ -315,12 +319,25 @@ private slots:
         QTest::addColumn<QString>("access");
         // What the tools besides Smart Scan delete for good, whatever the settings.
         QTest::addColumn<QString>("forGood");
+        // What each tool does in the personal folders.
+        QTest::addColumn<QString>("personal");
+        // Why launch at login cannot be switched on.
+        QTest::addColumn<QString>("login");
         QTest::addRow("macOS") << Places::Table::macOS << "Include developer caches (Xcode, npm, Docker)"
-                               << "Show in the menu bar" << "Full Disk Access" << "what Privacy clears";
+                               << "Show in the menu bar" << "Full Disk Access" << "what Privacy clears"
+                               << "Your personal folders are never cleaned as junk: only files you pick there in "
+                                  "Duplicates or Large Files move to the Trash."
+                               << "Unavailable until Morvane is signed and in /Applications.";
+        // The Uninstaller moves an AppImage it finds in Downloads too.
         QTest::addRow("Linux") << Places::Table::Linux
                                << "Include developer caches (pip, npm, yarn, Go build, Cargo, Gradle)"
                                << "Show in the system tray" << "Folders"
-                               << "what Privacy clears and the Flatpak apps you uninstall";
+                               << "what Privacy clears and the Flatpak apps you uninstall"
+                               << "Smart Scan, System Data and Privacy never touch your personal folders (Documents, "
+                                  "Downloads and the like); Duplicates and Large Files move only the files you pick "
+                                  "there to the Trash, and the Uninstaller moves an AppImage you uninstall to the "
+                                  "Trash wherever it lies, Downloads included."
+                               << "Unavailable: your account cannot write the autostart folder ~/.config/autostart.";
     }
     void generalTabTexts()
     {
@@ -329,6 +346,8 @@ private slots:
         QFETCH(QString, tray);
         QFETCH(QString, access);
         QFETCH(QString, forGood);
+        QFETCH(QString, personal);
+        QFETCH(QString, login);
         FixtureHome home(table);
         QmlHarness qml;
         QVERIFY(qml.loadSource(sectionSource(), {}, kTabSize));
@@ -339,20 +358,17 @@ private slots:
         } texts[] = {
             {"startupRow", "label", "Startup"},
             {"launchAtLoginBox", "title", "Launch at login"},
-            {"loginItemCaption", "text", "Unavailable until Morvane is signed and in /Applications."},
+            {"loginItemCaption", "text", login},
             {"menuBarBox", "title", tray},
             {"deletingRow", "label", "Deleting"},
             {"useTrashBox", "title", "Move to Trash instead of deleting"},
             {"confirmDeleteBox", "title", "Ask before deleting for good or removing Review items"},
-            // True of every tool: the two settings are Smart Scan's, Duplicates
-            // and Large Files move the files the user picks in the personal
-            // folders, and the Trash's own items and Privacy's clears go for good.
+            // True of every tool: the two settings are Smart Scan's, what each
+            // tool does in the personal folders, and what goes for good.
             {"deletingNote", "text",
              "These two settings are for Smart Scan's clean. The other tools move files to the Trash, except "
-                 + forGood
-                 + ", which go for good. System folders and other user accounts are always refused. Your personal "
-                   "folders are never cleaned as junk: only files you pick there in Duplicates or Large Files move "
-                   "to the Trash."},
+                 + forGood + ", which go for good. System folders and other user accounts are always refused. "
+                 + personal},
             {"accessRow", "label", access},
             {"openSettingsLink", "title", "Open System Settings"},
             {"reopenLink", "title", "Reopen Morvane"},

@@ -5,6 +5,9 @@
 #include "TrashRowRig.h"
 #include "ViewTestTools.h"
 
+#include "core/ForGoodGate.h"
+#include "core/TrashQuestion.h"
+#include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "platform/Trash.h"
 #include "platform/Workspace.h"
@@ -22,6 +25,7 @@ using Progress = ScannerEngine::DeletionProgress;
 
 Q_DECLARE_METATYPE(TrashRowRules::Facts)
 Q_DECLARE_METATYPE(TrashRowRules::Control)
+Q_DECLARE_METATYPE(Places::Table)
 
 namespace {
 
@@ -58,7 +62,8 @@ private slots:
         QTest::addRow("measuring one item") << facts(1, 0, true, true) << "1 item · measuring…" << Control::Empty;
         QTest::addRow("not read yet: measuring, never Empty") << facts(0, 0, true, true) << "Measuring…"
                                                               << Control::None;
-        QTest::addRow("unreadable") << facts(0, 4'000, false) << "Cannot be read" << Control::Grant;
+        QTest::addRow("unreadable: no setting to open on Linux") << facts(0, 4'000, false) << "Cannot be read"
+                                                                << Control::None;
         QTest::addRow("emptying before any report") << emptying(std::nullopt) << "Emptying…" << Control::Spinner;
         QTest::addRow("emptying a batch of none") << emptying(Progress{0, 0, {}, 0}) << "Emptying…" << Control::Spinner;
         QTest::addRow("3 of 12 done counts item 4") << emptying(Progress{3, 12, "c", 300}) << "Emptying 4 of 12"
@@ -167,14 +172,15 @@ private slots:
         QCOMPARE(TrashRowRules::iconColor(0), Palette::textTertiary());
         QCOMPARE(TrashRowRules::iconColor(4), Palette::textPrimary());
         QCOMPARE(TrashRowRules::emptyHelp(2'000'000), "Delete everything in the Trash and reclaim 2 MB");
-        QCOMPARE(TrashRowRules::confirmationMessage(1, 2'000'000), "1 item · 2 MB. This cannot be undone.");
-        QCOMPARE(TrashRowRules::confirmationMessage(2, 1'500), "2 items · 2 KB. This cannot be undone.");
-        QCOMPARE(TrashRowRules::confirmationMessage(0, 0), "0 items · Zero KB. This cannot be undone.");
+        QCOMPARE(TrashQuestion::message(1, 2'000'000), "1 item · 2 MB. This cannot be undone.");
+        QCOMPARE(TrashQuestion::message(2, 1'500), "2 items · 2 KB. This cannot be undone.");
+        QCOMPARE(TrashQuestion::message(0, 0), "0 items · Zero KB. This cannot be undone.");
         QCOMPARE(TrashRowRules::grantHelp(), "Your account cannot read the Trash folder");
         {
             SelectedTable table(Places::Table::macOS);
             QCOMPARE(TrashRowRules::grantHelp(), "macOS keeps the Trash behind Full Disk Access");
             QCOMPARE(TrashRowRules::detail(facts(0, 4'000, false)), "Needs Full Disk Access");
+            QCOMPARE(TrashRowRules::control(facts(0, 4'000, false)), Control::Grant);
             QCOMPARE(TrashRowRules::rowHelp(), "Open the Trash in Finder");
         }
         {
@@ -333,7 +339,8 @@ private slots:
         });
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));
-        rig.model->emptyTrash();
+        rig.model->requestEmptyTrash();
+        ForGoodGate::shared().confirm();
         QTRY_COMPARE(qml.find("trashDetail")->property("text").toString(), QStringLiteral("Emptying 4 of 12"));
         QVERIFY(qml.find("trashSpinner")->isVisible());
         QVERIFY(!qml.find("emptyButton")->isVisible());
@@ -343,8 +350,23 @@ private slots:
         QVERIFY(!qml.find("trashSpinner")->isVisible());
     }
 
-    void clickOpensTheTrashAndGrantOpensTheSettings()
+    // An unreadable Trash says so in the system's words. On Linux no setting
+    // grants what the account cannot read: the row offers no button. With
+    // the macOS table, Grant opens the Full Disk Access settings. A click
+    // anywhere else on the row opens the Trash.
+    void unreadableTrash_data()
     {
+        QTest::addColumn<Places::Table>("table");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<bool>("grant");
+        QTest::addRow("Linux: no button") << Places::Table::Linux << "Cannot be read" << false;
+        QTest::addRow("macOS: Grant") << Places::Table::macOS << "Needs Full Disk Access" << true;
+    }
+    void unreadableTrash()
+    {
+        QFETCH(Places::Table, table);
+        QFETCH(QString, detail);
+        QFETCH(bool, grant);
         ShellRig rig;
         const QString files = rig.home.trashFiles();
         QVERIFY(QDir().rename(files, files + ".away"));
@@ -352,27 +374,82 @@ private slots:
         rig.trash->refresh(true);
         QTRY_VERIFY(!rig.trash->isReadable());
 
+        SelectedTable words(table);
         QmlHarness qml;
         QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 80)));
-        QCOMPARE(qml.find("trashDetail")->property("text").toString(), "Cannot be read");
-        QQuickItem* grant = qml.find("grantButton");
-        QVERIFY(grant->isVisible());
-        QCOMPARE(grant->property("help").toString(), "Your account cannot read the Trash folder");
-        qml.savePng("trashrow-unreadable");
+        QCOMPARE(qml.find("trashDetail")->property("text").toString(), detail);
+        QQuickItem* grantButton = qml.find("grantButton");
+        QCOMPARE(grantButton->isVisible(), grant);
+        QVERIFY(!qml.find("emptyButton")->isVisible());
+        qml.savePng(grant ? "trashrow-unreadable-macos" : "trashrow-unreadable");
 
         OpenedLog opened;
-        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(grant));
-        QCOMPARE(opened.calls.size(), 1);
-        QCOMPARE(opened.calls[0].first, Workspace::Action::OpenUrl);
-        QCOMPARE(opened.calls[0].second, PermissionsManager::settingsUrl().toString());
-        QVERIFY(rig.permissions->isPolling());
-
+        if (grant) {
+            QCOMPARE(grantButton->property("help").toString(), "macOS keeps the Trash behind Full Disk Access");
+            QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(grantButton));
+            QCOMPARE(opened.calls.size(), 1);
+            QCOMPARE(opened.calls[0].first, Workspace::Action::OpenUrl);
+            QCOMPARE(opened.calls[0].second, PermissionsManager::settingsUrl().toString());
+            QVERIFY(rig.permissions->isPolling());
+            opened.calls.clear();
+        }
         // Anywhere else on the row, even its empty middle, opens the Trash.
         QQuickItem* row = qml.find("row");
         QTest::mouseClick(qml.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(150, row->height() / 2)).toPoint());
-        QCOMPARE(opened.calls.size(), 2);
-        QCOMPARE(opened.calls[1].first, Workspace::Action::OpenFolder);
-        QCOMPARE(opened.calls[1].second, Trash::filesPath());
+        QCOMPARE(opened.calls.size(), 1);
+        QCOMPARE(opened.calls[0].first, Workspace::Action::OpenFolder);
+        QCOMPARE(opened.calls[0].second, Trash::filesPath());
+    }
+
+    // With no file manager to open the Trash folder, the row says so under
+    // its lines, whether clicked or pressed by Return, naming the folder; an
+    // open that works takes the line away.
+    void noFileManagerSaysSo_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addRow("clicked") << false;
+        QTest::addRow("Return") << true;
+    }
+    void noFileManagerSaysSo()
+    {
+        QFETCH(bool, byKey);
+        ShellRig rig;
+        QmlHarness qml;
+        QVERIFY(qml.loadSource(kRowQml, {{"shell", QVariant::fromValue(rig.model.get())}}, QSize(232, 120)));
+        QQuickItem* row = qml.find("row");
+        QQuickItem* note = qml.find("trashOpenNote");
+        QVERIFY(!note->isVisible());
+        bool opens = false;
+        int calls = 0;
+        Workspace::setHandler([&](Workspace::Action, const QString&) {
+            ++calls;
+            return opens;
+        });
+        auto reset = qScopeGuard([] { Workspace::setHandler({}); });
+        const auto press = [&] {
+            if (byKey) {
+                qml.window()->requestActivate();
+                QTRY_VERIFY(qml.window()->isActive());
+                row->forceActiveFocus(Qt::TabFocusReason);
+                QTest::keyClick(qml.window(), Qt::Key_Return);
+            } else {
+                QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(row));
+            }
+        };
+        press();
+        QCOMPARE(calls, 1);
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->property("text").toString(),
+                 "No file manager opened the Trash: ~/.local/share/Trash/files");
+        qml.savePng("trashrow-no-file-manager");
+        {
+            SelectedTable words(Places::Table::macOS);
+            QCOMPARE(PlatformWords::trashNotOpened("~/.Trash"), "Finder could not open the Trash (~/.Trash)");
+        }
+        opens = true;
+        press();
+        QCOMPARE(calls, 2);
+        QTRY_VERIFY(!note->isVisible());
     }
 };
 

@@ -145,12 +145,6 @@ Rectangle {
     EmptyTrashDialog {
         objectName: "bannerEmptyTrashDialog"
         parent: T.Overlay.overlay
-        asking: bannerModel.asksEmptyTrash
-        title: bannerModel.questionTitle
-        message: bannerModel.questionMessage
-        confirmTitle: bannerModel.questionConfirmTitle
-        cancelTitle: bannerModel.questionCancelTitle
-        onConfirmed: bannerModel.confirmEmptyTrash()
-        onCancelled: bannerModel.cancelEmptyTrash()
+        from: ForGoodGate.CleanedBanner
     }
 }

@@ -1,10 +1,10 @@
 #include "tools/smartscan/CleanedBannerModel.h"
 
 #include "core/DiskMonitor.h"
+#include "core/ForGoodGate.h"
 #include "core/TrashMonitor.h"
 #include "tools/smartscan/CleanRules.h"
 #include "ui/components/Palette.h"
-#include "ui/components/TrashQuestion.h"
 
 CleanedBannerModel::CleanedBannerModel(QObject* parent)
     : QObject(parent)
@@ -36,7 +36,8 @@ void CleanedBannerModel::setTrashMonitor(TrashMonitor* monitor)
         disconnect(m_trash, nullptr, this, nullptr);
     m_trash = monitor;
     if (monitor) {
-        for (auto signal : {&TrashMonitor::isEmptyingChanged, &TrashMonitor::itemCountChanged, &TrashMonitor::bytesChanged})
+        for (auto signal : {&TrashMonitor::isEmptyingChanged, &TrashMonitor::itemCountChanged, &TrashMonitor::bytesChanged,
+                            &TrashMonitor::isReadableChanged, &TrashMonitor::isRestoringChanged})
             connect(monitor, signal, this, &CleanedBannerModel::changed);
     }
     emit servicesChanged();
@@ -118,7 +119,10 @@ bool CleanedBannerModel::canRestore() const
 
 bool CleanedBannerModel::canEmptyTrash() const
 {
-    return movedToTrash() && m_trash && CleanRules::bannerCanEmptyTrash(isRestoring(), isEmptying());
+    // The gate empties what the monitor has counted: nothing before it has
+    // read the Trash the clean filled.
+    return movedToTrash() && m_trash && CleanRules::bannerCanEmptyTrash(isRestoring(), isEmptying())
+        && ForGoodGate::canEmpty(*m_trash);
 }
 
 void CleanedBannerModel::restore()
@@ -127,48 +131,18 @@ void CleanedBannerModel::restore()
         m_state->restoreLastClean();
 }
 
-QString CleanedBannerModel::questionTitle() { return TrashQuestion::title(); }
-QString CleanedBannerModel::questionConfirmTitle() { return TrashQuestion::confirmTitle(); }
-QString CleanedBannerModel::questionCancelTitle() { return TrashQuestion::cancelTitle(); }
-
-QString CleanedBannerModel::questionMessage() const
-{
-    const int moved = m_state && m_state->lastClean() ? m_state->lastClean()->movedToTrash() : 0;
-    return m_trash ? TrashQuestion::message(m_trash->itemCount(), m_trash->bytes(), moved) : QString();
-}
-
 void CleanedBannerModel::emptyTrash()
 {
-    if (!canEmptyTrash() || m_asksEmptyTrash)
-        return;
-    m_asksEmptyTrash = true;
-    emit changed();
-}
-
-void CleanedBannerModel::cancelEmptyTrash()
-{
-    if (!m_asksEmptyTrash)
-        return;
-    m_asksEmptyTrash = false;
-    emit changed();
-}
-
-void CleanedBannerModel::confirmEmptyTrash()
-{
-    if (!m_asksEmptyTrash)
-        return;
-    m_asksEmptyTrash = false;
-    emit changed();
     if (!canEmptyTrash())
         return;
-    [](QPointer<AppState> state, QPointer<TrashMonitor> trash) -> QCoro::Task<> {
-        const std::optional<AppState::CleanSummary> summary = state->lastClean();
-        QCoro::Task<qint64> emptying = trash->empty();
-        co_await emptying;
-        // A banner of a newer clean stays.
-        if (state && state->lastClean() == summary)
-            state->clearLastClean();
-    }(m_state, m_trash);
+    const int moved = m_state->lastClean()->movedToTrash();
+    ForGoodGate::shared().requestEmptyTrash(
+        *m_trash, ForGoodGate::CleanedBanner, moved,
+        [state = m_state, summary = m_state->lastClean()] {
+            // A banner of a newer clean stays.
+            if (state && state->lastClean() == summary)
+                state->clearLastClean();
+        });
 }
 
 void CleanedBannerModel::dismiss()

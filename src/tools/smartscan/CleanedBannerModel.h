@@ -13,8 +13,9 @@
 // The banner after a clean, over AppState's last clean: what was freed and
 // where it went (moved to the Trash, deleted for good), the disk's free
 // space (from the disk monitor), and the actions Restore (put everything
-// back), Empty Trash (after the Trash row's question, which also says when
-// the Trash holds more than this clean moved there) and close. Restore and Empty Trash are never offered at
+// back), Empty Trash (after ForGoodGate's question, which also says when
+// the Trash holds more than this clean moved there; enabled once the Trash
+// monitor has counted what the clean moved there) and close. Restore and Empty Trash are never offered at
 // the same time: while one runs the other does nothing and reads as
 // disabled; Restore also waits while a clean runs. After an undo that could
 // not put everything back, the banner says so instead (the paths in its
@@ -41,12 +42,6 @@ class CleanedBannerModel : public QObject {
     Q_PROPERTY(QString emptyTrashTitle READ emptyTrashTitle CONSTANT)
     Q_PROPERTY(bool canRestore READ canRestore NOTIFY changed)
     Q_PROPERTY(bool canEmptyTrash READ canEmptyTrash NOTIFY changed)
-    // The question before emptying shows, and its texts.
-    Q_PROPERTY(bool asksEmptyTrash READ asksEmptyTrash NOTIFY changed)
-    Q_PROPERTY(QString questionTitle READ questionTitle CONSTANT)
-    Q_PROPERTY(QString questionMessage READ questionMessage NOTIFY changed)
-    Q_PROPERTY(QString questionConfirmTitle READ questionConfirmTitle CONSTANT)
-    Q_PROPERTY(QString questionCancelTitle READ questionCancelTitle CONSTANT)
     // The banner's fill (Palette.success at 0.12) and bottom line (at 0.3).
     Q_PROPERTY(QColor fillColor READ fillColor NOTIFY changed)
     Q_PROPERTY(QColor edgeColor READ edgeColor NOTIFY changed)
@@ -75,13 +70,6 @@ public:
     static QString emptyTrashTitle();
     bool canRestore() const;
     bool canEmptyTrash() const;
-    bool asksEmptyTrash() const { return m_asksEmptyTrash; }
-    static QString questionTitle();
-    // The Trash row's message, from the Trash monitor's figures, noting when
-    // the Trash holds more than this clean moved there.
-    QString questionMessage() const;
-    static QString questionConfirmTitle();
-    static QString questionCancelTitle();
     // Palette.success at 0.12 and 0.3; Palette.warning when reporting a put-back.
     QColor fillColor() const;
     QColor edgeColor() const;
@@ -90,13 +78,11 @@ public:
     // Puts the last clean's items back (AppState starts a new scan when one
     // came back); nothing while the Trash is being emptied.
     Q_INVOKABLE void restore();
-    // Empty Trash: asks the question first; nothing while a restore runs.
+    // Empty Trash: asks ForGoodGate's question first (noting when the Trash
+    // holds more than this clean moved there); nothing while a restore runs.
+    // Once the whole Trash is emptied, the banner closes unless a newer clean
+    // replaced it meanwhile.
     Q_INVOKABLE void emptyTrash();
-    // The question's answers. Confirmed, the whole Trash is emptied through
-    // the Trash monitor, then the banner closes unless a newer clean replaced
-    // it meanwhile; nothing when emptying cannot start by then.
-    Q_INVOKABLE void confirmEmptyTrash();
-    Q_INVOKABLE void cancelEmptyTrash();
     // Closes the banner; the Trash keeps what the clean moved there.
     Q_INVOKABLE void dismiss();
     // The banner came on screen: the disk's figures are read once more.
@@ -113,5 +99,4 @@ private:
     QPointer<AppState> m_state;
     QPointer<TrashMonitor> m_trash;
     QPointer<DiskMonitor> m_disk;
-    bool m_asksEmptyTrash = false;
 };

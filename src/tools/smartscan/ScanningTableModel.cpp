@@ -72,7 +72,12 @@ QString ScanningTableModel::progressLabel() const
     return ScanningTableKit::progressLabel(activity.completedCategories, activity.totalCategories);
 }
 
-qint64 ScanningTableModel::foundBytes() const { return m_state ? m_state->totalSpaceFreeable() : 0; }
+qint64 ScanningTableModel::foundBytes() const
+{
+    if (!m_state)
+        return 0;
+    return m_state->totalSpaceFreeable() + (showsInProgressRow() ? inProgressBytes() : 0);
+}
 
 bool ScanningTableModel::beginArrival(const QString& categoryId)
 {

@@ -47,6 +47,8 @@ public:
     qint64 inProgressBytes() const;
     bool isMeasuring() const;
     QString progressLabel() const;
+    // The foot line's figure: this scan's alone, the categories found and
+    // the row under way (as shown), so it never disagrees with the rows.
     qint64 foundBytes() const;
     int arrivals() const { return m_arrivals; }
     bool arrivalsPending() const { return !m_entering.isEmpty(); }

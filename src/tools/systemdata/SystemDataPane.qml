@@ -8,7 +8,8 @@ import Qt.labs.qmlmodels
 // button: Analyse, Stop or Re-analyse), a rule, then the empty state before
 // any result, the progress while analysing, or the result: the removal banner,
 // the removable summary, the list (ring and legend, column titles, the groups
-// with their findings) and the footer that moves the selection to the Trash.
+// with their findings) and the footer that moves the selection to the Trash;
+// the banner's question before the Trash is emptied over it.
 // Everything shown comes from SystemDataPaneModel; every control is one of
 // its intents. The pane takes its launch turn when it is made.
 //
@@ -321,5 +322,9 @@ Rectangle {
 
     SystemDataAlert {
         pane: paneModel
+    }
+    EmptyTrashDialog {
+        objectName: "systemDataEmptyTrashDialog"
+        from: ForGoodGate.SystemDataBanner
     }
 }

@@ -1,5 +1,6 @@
 #include "tools/systemdata/SystemDataPaneModel.h"
 
+#include "core/ForGoodGate.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "core/TrashMonitor.h"
@@ -64,6 +65,16 @@ ScanCoordinator& SystemDataPaneModel::coordinator() const
 
 // --- state -------------------------------------------------------------------------------
 
+static qint64 totalOf(const std::optional<SystemDataResult>& result)
+{
+    return result ? SystemData::totalSize(result->items) : 0;
+}
+
+static qint64 removableOf(const std::optional<SystemDataResult>& result)
+{
+    return result ? SystemData::removableSize(result->items) : 0;
+}
+
 QStringList SystemDataPaneModel::expandedCategories() const
 {
     QStringList names(m_rows->expandedNames().begin(), m_rows->expandedNames().end());
@@ -94,6 +105,8 @@ void SystemDataPaneModel::setResult(std::optional<SystemDataResult> result, Syst
 void SystemDataPaneModel::resultEdited()
 {
     ++m_resultVersion;
+    if (m_result)
+        m_lastFigures = Figures{totalOf(m_result), removableOf(m_result)};
     emit resultChanged();
     emit contentChanged();
 }
@@ -127,19 +140,19 @@ void SystemDataPaneModel::recordTotals()
 
 // --- texts ---------------------------------------------------------------------------------
 
-static qint64 totalOf(const std::optional<SystemDataResult>& result)
-{
-    return result ? SystemData::totalSize(result->items) : 0;
-}
-
-static qint64 removableOf(const std::optional<SystemDataResult>& result)
-{
-    return result ? SystemData::removableSize(result->items) : 0;
-}
 
 int SystemDataPaneModel::content() const { return SystemDataRules::content(m_isScanning, hasResult()); }
-QString SystemDataPaneModel::headerTitle() const { return SystemDataRules::headerTitle(hasResult(), totalOf(m_result)); }
-QString SystemDataPaneModel::statusLine() const { return SystemDataRules::statusLine(hasResult(), removableOf(m_result)); }
+// The header reads the last result until a new one lands (a re-analysis
+// drops the result at once).
+QString SystemDataPaneModel::headerTitle() const
+{
+    return SystemDataRules::headerTitle(m_lastFigures.has_value(), m_lastFigures ? m_lastFigures->total : 0);
+}
+
+QString SystemDataPaneModel::statusLine() const
+{
+    return SystemDataRules::statusLine(m_lastFigures.has_value(), m_lastFigures ? m_lastFigures->removable : 0);
+}
 
 QString SystemDataPaneModel::headerActionTitle() const
 {
@@ -301,7 +314,11 @@ void SystemDataPaneModel::stopRemoval()
         m_removalCancel.cancel();
 }
 
-void SystemDataPaneModel::emptyTrash() { m_trash->startEmptying(); }
+void SystemDataPaneModel::emptyTrash()
+{
+    if (bannerShowsEmptyTrash())
+        ForGoodGate::shared().requestEmptyTrash(*m_trash, ForGoodGate::SystemDataBanner);
+}
 
 void SystemDataPaneModel::dismissRemoval()
 {

@@ -206,6 +206,8 @@ public:
     Q_INVOKABLE void confirmRemoval();
     // The footer's Stop: no further files start; what moved stays moved.
     Q_INVOKABLE void stopRemoval();
+    // The banner's Empty Trash: asks ForGoodGate's question (or empties at
+    // once with the questions off); nothing while the banner offers none.
     Q_INVOKABLE void emptyTrash();
     Q_INVOKABLE void dismissRemoval();
 
@@ -281,6 +283,13 @@ private:
 
     std::optional<SystemDataResult> m_result;
     quint64 m_resultVersion = 0; // advanced on every change of m_result
+    // The latest result's figures, kept while a new analysis runs (and
+    // after one is stopped) for the header's words.
+    struct Figures {
+        qint64 total = 0;
+        qint64 removable = 0;
+    };
+    std::optional<Figures> m_lastFigures;
     bool m_isScanning = false;
     double m_scanProgress = 0;
     QString m_scanLabel;

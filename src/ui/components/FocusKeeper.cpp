@@ -161,6 +161,11 @@ void FocusKeeper::setReady(bool ready)
         return;
     m_ready = ready;
     emit readyChanged();
+    // The work has ended: the hand-over is looked at on the next turn of
+    // the event loop, before the window lays out what the work brought (a
+    // list whose rows come with the next frame waits for that frame).
+    if (m_ready && m_orphaned)
+        QMetaObject::invokeMethod(this, &FocusKeeper::handOver, Qt::QueuedConnection);
 }
 
 void FocusKeeper::handOn()
@@ -228,6 +233,12 @@ void FocusKeeper::focusMoved()
     if (!m_scope || !m_window || m_away)
         return;
     QQuickItem* item = m_window->activeFocusItem();
+    // The window is left for another one (its focus goes before the window
+    // says it is no longer active): no control went away.
+    if (!item && !m_window->isActive()) {
+        m_away = true;
+        return;
+    }
     // Fallen back: nothing has the focus, or an item that is no control
     // (the scope the focus falls back to: a loader, the pane, the window's
     // content, a row a list made current). A popup's own items (a menu and

@@ -3,10 +3,13 @@
 #include "core/AppInfo.h"
 #include "core/PermissionsManager.h"
 #include "platform/Defaults.h"
+#include "platform/LoginItem.h"
 #include "platform/PlatformWords.h"
+#include "platform/Texts.h"
 #include "platform/Workspace.h"
 #include "ui/components/Palette.h"
 
+#include <QFileInfo>
 #include <QSysInfo>
 
 GeneralSettingsModel::GeneralSettingsModel(QObject* parent)
@@ -143,7 +146,7 @@ QString GeneralSettingsModel::startupLabel() { return QStringLiteral("Startup");
 QString GeneralSettingsModel::launchAtLoginTitle() { return QStringLiteral("Launch at login"); }
 QString GeneralSettingsModel::loginItemCaption()
 {
-    return QStringLiteral("Unavailable until Morvane is signed and in /Applications.");
+    return PlatformWords::loginItemUnavailable(Texts::tildePath(QFileInfo(LoginItem::entryPath()).absolutePath()));
 }
 QString GeneralSettingsModel::menuBarTitle() { return QStringLiteral("Show in the %1").arg(PlatformWords::trayPlace()); }
 QString GeneralSettingsModel::deletingLabel() { return QStringLiteral("Deleting"); }
@@ -153,9 +156,8 @@ QString GeneralSettingsModel::deletingNote()
 {
     return QStringLiteral("These two settings are for Smart Scan's clean. The other tools move files to the Trash, "
                           "except %1, which go for good. System folders and other user accounts are always "
-                          "refused. Your personal folders are never cleaned as junk: only files you pick there in "
-                          "Duplicates or Large Files move to the Trash.")
-        .arg(PlatformWords::otherToolsRemoveForGood());
+                          "refused. %2")
+        .arg(PlatformWords::otherToolsRemoveForGood(), PlatformWords::personalFoldersNote());
 }
 QString GeneralSettingsModel::accessLabel() { return PlatformWords::accessLabel(); }
 QString GeneralSettingsModel::openSettingsTitle() { return QStringLiteral("Open System Settings"); }

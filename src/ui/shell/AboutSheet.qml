@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Layouts
 
 // AboutSheet: the application's icon, name, version and build, over the
-// main window; "OK" or Escape closes it.
+// main window; "OK" or Escape closes it. It opens with "OK" focused and
+// ringed.
 Sheet {
     id: sheet
 
@@ -52,4 +53,9 @@ Sheet {
         button: okButton
         active: sheet.opened
     }
+
+    // Closed, it keeps no focused button, which opening again would focus
+    // for the popup without a ring.
+    onOpened: okButton.forceActiveFocus(Qt.TabFocusReason)
+    onClosed: okButton.focus = false
 }

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 
 // AppShell: the main window's frame: the 232-point sidebar, a rule, and the
 // detail area holding the tool panes; the Full Disk Access sheet and the
-// confirmation before emptying the Trash over it. Dark in every appearance.
+// Trash row's question before emptying the Trash over it. Dark in every
+// appearance.
 Rectangle {
     id: root
 
@@ -59,13 +60,7 @@ Rectangle {
     }
 
     EmptyTrashDialog {
-        asking: root.shell.confirmEmptyTrash
-        title: root.shell.emptyTrashTitle
-        message: root.shell.emptyTrashMessage
-        confirmTitle: root.shell.emptyTrashConfirmTitle
-        cancelTitle: root.shell.emptyTrashCancelTitle
-        onConfirmed: root.shell.emptyTrash()
-        onCancelled: root.shell.cancelEmptyTrash()
+        from: ForGoodGate.TrashRow
     }
 
     // A window that closes closes its sheet too, which runs the waiting work.

@@ -2,10 +2,14 @@
 
 #include "core/AppState.h"
 #include "core/DiskMonitor.h"
+#include "core/ForGoodGate.h"
 #include "core/PermissionsManager.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "core/TrashMonitor.h"
+#include "platform/PlatformWords.h"
+#include "platform/Texts.h"
+#include "platform/Trash.h"
 #include "ui/shell/Navigator.h"
 #include "ui/shell/WindowOpener.h"
 
@@ -68,6 +72,10 @@ AppShellModel::AppShellModel(Services services, QObject* parent) : QObject(paren
 
     connect(&m_services.permissions, &PermissionsManager::isRequestingAccessChanged, this,
             &AppShellModel::accessSheetPresentedChanged);
+
+    m_openNoteTimer.setSingleShot(true);
+    m_openNoteTimer.setInterval(std::chrono::seconds(8));
+    connect(&m_openNoteTimer, &QTimer::timeout, this, [this] { setTrashOpenNote({}); });
 
     m_volumeName = m_services.disk.volumeName();
     updateRows();
@@ -157,36 +165,33 @@ AppShellModel::TrashControl AppShellModel::trashControl() const
 
 QString AppShellModel::emptyHelp() const { return TrashRowRules::emptyHelp(m_services.trash.bytes()); }
 
-QString AppShellModel::emptyTrashMessage() const
-{
-    return TrashRowRules::confirmationMessage(m_services.trash.itemCount(), m_services.trash.bytes());
-}
+bool AppShellModel::confirmEmptyTrash() const { return ForGoodGate::shared().askedBy() == ForGoodGate::TrashRow; }
 
-void AppShellModel::setConfirmEmptyTrash(bool value)
+void AppShellModel::openTrashInFinder()
 {
-    if (m_confirmEmptyTrash == value)
+    if (m_services.trash.openTrash()) {
+        setTrashOpenNote({});
         return;
-    m_confirmEmptyTrash = value;
-    emit confirmEmptyTrashChanged();
+    }
+    setTrashOpenNote(PlatformWords::trashNotOpened(Texts::tildePath(Trash::filesPath())));
+    m_openNoteTimer.start();
 }
 
-void AppShellModel::openTrashInFinder() { m_services.trash.openTrash(); }
+void AppShellModel::setTrashOpenNote(const QString& note)
+{
+    if (note == m_trashOpenNote)
+        return;
+    m_trashOpenNote = note;
+    emit trashOpenNoteChanged();
+}
 
 void AppShellModel::grantTrashAccess() { m_services.permissions.openFullDiskAccessSettings(); }
 
 void AppShellModel::requestEmptyTrash()
 {
     if (trashControl() == TrashEmptyButton && trashEmptyEnabled())
-        setConfirmEmptyTrash(true);
+        ForGoodGate::shared().requestEmptyTrash(m_services.trash, ForGoodGate::TrashRow);
 }
-
-void AppShellModel::emptyTrash()
-{
-    setConfirmEmptyTrash(false);
-    m_services.trash.startEmptying();
-}
-
-void AppShellModel::cancelEmptyTrash() { setConfirmEmptyTrash(false); }
 
 // --- Full Disk Access sheet ----------------------------------------------------
 

@@ -9,8 +9,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
 
 class AppState;
@@ -22,7 +24,7 @@ class ToolActivity;
 class TrashMonitor;
 
 // What the main window's frame shows and does: the disk card, one row model
-// per tool, the Trash row with its confirmation, and the Full Disk Access
+// per tool, the Trash row (its question is ForGoodGate's), and the Full Disk Access
 // sheet's cycle. It observes the shared services and keeps its properties
 // current; AppShell.qml lays them out.
 //
@@ -50,18 +52,15 @@ class AppShellModel : public QObject {
     Q_PROPERTY(QColor trashIconColor READ trashIconColor NOTIFY trashChanged)
     Q_PROPERTY(QString trashDetail READ trashDetail NOTIFY trashChanged)
     Q_PROPERTY(QString trashVolumesNote READ trashVolumesNote NOTIFY trashChanged)
+    // Why the Trash folder did not open (no file manager took it); empty
+    // otherwise. Shown under the row until the next try, or for a while.
+    Q_PROPERTY(QString trashOpenNote READ trashOpenNote NOTIFY trashOpenNoteChanged)
     Q_PROPERTY(TrashControl trashControl READ trashControl NOTIFY trashChanged)
     Q_PROPERTY(bool trashEmptyEnabled READ trashEmptyEnabled NOTIFY trashChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
     Q_PROPERTY(QString emptyHelp READ emptyHelp NOTIFY trashChanged)
     Q_PROPERTY(QString grantTitle READ grantTitle CONSTANT)
     Q_PROPERTY(QString grantHelp READ grantHelp CONSTANT)
-    // The confirmation before emptying: shown while confirmEmptyTrash is true.
-    Q_PROPERTY(bool confirmEmptyTrash READ confirmEmptyTrash WRITE setConfirmEmptyTrash NOTIFY confirmEmptyTrashChanged)
-    Q_PROPERTY(QString emptyTrashTitle READ emptyTrashTitle CONSTANT)
-    Q_PROPERTY(QString emptyTrashMessage READ emptyTrashMessage NOTIFY trashChanged)
-    Q_PROPERTY(QString emptyTrashConfirmTitle READ emptyTrashConfirmTitle CONSTANT)
-    Q_PROPERTY(QString emptyTrashCancelTitle READ emptyTrashCancelTitle CONSTANT)
 
     // The Full Disk Access sheet is shown while a tool waits for the answer.
     Q_PROPERTY(bool accessSheetPresented READ accessSheetPresented NOTIFY accessSheetPresentedChanged)
@@ -116,33 +115,29 @@ public:
     static QString emptyTitle() { return TrashRowRules::emptyTitle(); }
     static QString grantTitle() { return TrashRowRules::grantTitle(); }
     static QString grantHelp() { return TrashRowRules::grantHelp(); }
-    static QString emptyTrashTitle() { return TrashRowRules::confirmationTitle(); }
-    static QString emptyTrashConfirmTitle() { return TrashRowRules::confirmTitle(); }
-    static QString emptyTrashCancelTitle() { return TrashRowRules::cancelTitle(); }
     TrashRowRules::Facts trashFacts() const;
     QString trashSymbol() const;
     QColor trashIconColor() const;
     QString trashDetail() const;
     QString trashVolumesNote() const { return TrashRowRules::note(trashFacts()); }
+    QString trashOpenNote() const { return m_trashOpenNote; }
+    // How long the note shows; tests shorten it.
+    void setTrashOpenNoteDuration(std::chrono::milliseconds duration) { m_openNoteTimer.setInterval(duration); }
     TrashControl trashControl() const;
     bool trashEmptyEnabled() const { return TrashRowRules::emptyEnabled(trashFacts()); }
     QString emptyHelp() const;
-    QString emptyTrashMessage() const;
-    bool confirmEmptyTrash() const { return m_confirmEmptyTrash; }
-    void setConfirmEmptyTrash(bool value);
+    // The Trash row's question is open (ForGoodGate asks it).
+    bool confirmEmptyTrash() const;
 
-    // A click on the row: shows the Trash folder in the file manager.
+    // A click on the row (or Return, Space): shows the Trash folder in the
+    // file manager; when none opens it, trashOpenNote says so.
     Q_INVOKABLE void openTrashInFinder();
     // Grant: opens the Full Disk Access settings and watches for the grant.
     Q_INVOKABLE void grantTrashAccess();
-    // Empty: asks for confirmation; nothing while Empty is not offered (an
-    // empty Trash, an emptying under way) or disabled.
+    // Empty: asks ForGoodGate's question (or, with the questions off,
+    // empties at once); nothing while Empty is not offered (an empty Trash,
+    // an emptying under way) or disabled.
     Q_INVOKABLE void requestEmptyTrash();
-    // The confirmation's "Empty Trash": closes it and starts emptying; returns
-    // at once.
-    Q_INVOKABLE void emptyTrash();
-    // The confirmation's "Cancel", or the confirmation closed another way.
-    Q_INVOKABLE void cancelEmptyTrash();
 
     // --- Full Disk Access sheet ------------------------------------------------
     bool accessSheetPresented() const;
@@ -158,15 +153,17 @@ signals:
     void sectionChanged();
     void diskChanged();
     void trashChanged();
-    void confirmEmptyTrashChanged();
+    void trashOpenNoteChanged();
     void accessSheetPresentedChanged();
 
 private:
     void readDisk();
     void updateRows();
+    void setTrashOpenNote(const QString& note);
 
     Services m_services;
     QList<SidebarRowModel*> m_rows;
     QString m_volumeName;
-    bool m_confirmEmptyTrash = false;
+    QString m_trashOpenNote;
+    QTimer m_openNoteTimer;
 };

@@ -2,38 +2,27 @@ import Morvane
 import QtQuick
 import QtQuick.Layouts
 
-// EmptyTrashDialog: the question before the Trash is emptied for good,
-// open while `asking` is true, wherever Empty Trash is offered (the
-// sidebar's Trash row, the cleaned banner). It opens with the focus on
-// Cancel; its confirming button emits confirmed(); Cancel, Escape or any
-// other close emits cancelled() while it still asks.
+// EmptyTrashDialog: ForGoodGate's question before the Trash is emptied for
+// good, shown next to the control that asked: open while the gate's open
+// question is the one of `from`. It opens with the focus on Cancel; its
+// confirming button answers the gate "Empty Trash"; Cancel, Escape or any
+// other close answers "Cancel" while it still asks.
 //
-//   asking        the question shows
-//   title, message, confirmTitle, cancelTitle   its texts
-//   confirmed()   the user chose to empty the Trash
-//   cancelled()   the user chose not to
+//   from   the control whose question it shows (a ForGoodGate.Control)
 //
-// Declare it in an item that covers the window; it centres itself there.
+// Declare it in an item that covers the window; it centres itself there, at
+// most 320 px wide and 8 px inside the window's edges.
 //
-//   EmptyTrashDialog {
-//       asking: shell.confirmEmptyTrash; title: shell.emptyTrashTitle; ...
-//       onConfirmed: shell.emptyTrash(); onCancelled: shell.cancelEmptyTrash()
-//   }
+//   EmptyTrashDialog { from: ForGoodGate.TrashRow }
 Sheet {
     id: dialog
 
-    property bool asking: false
-    property string title
-    property string message
-    property string confirmTitle
-    property string cancelTitle
-
-    signal confirmed()
-    signal cancelled()
+    required property int from
+    readonly property bool asking: ForGoodGate.askedBy === dialog.from
 
     objectName: "emptyTrashDialog"
     padding: 20
-    width: 320
+    width: Math.min(320, parent ? parent.width - 16 : 320)
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     // The buttons have ids (the default one for its shortcut, Cancel to take
@@ -43,7 +32,7 @@ Sheet {
         spacing: 8
 
         Text {
-            text: dialog.title
+            text: ForGoodGate.title
             textFormat: Text.PlainText
             font: Fonts.text(13, Font.Bold)
             color: Theme.textPrimary
@@ -51,7 +40,7 @@ Sheet {
         }
         BodyText {
             objectName: "emptyTrashMessage"
-            text: dialog.message
+            text: ForGoodGate.message
             Layout.fillWidth: true
         }
         RowLayout {
@@ -62,14 +51,14 @@ Sheet {
             SecondaryButton {
                 id: cancelButton
                 objectName: "cancelEmptyTrash"
-                title: dialog.cancelTitle
-                onClicked: dialog.cancelled()
+                title: ForGoodGate.cancelTitle
+                onClicked: ForGoodGate.cancel()
             }
             DestructiveButton {
                 id: confirmButton
                 objectName: "confirmEmptyTrash"
-                title: dialog.confirmTitle
-                onClicked: dialog.confirmed()
+                title: ForGoodGate.confirmTitle
+                onClicked: ForGoodGate.confirm()
             }
         }
     }
@@ -92,8 +81,10 @@ Sheet {
         cancelButton.focus = false
         confirmButton.focus = false
         if (dialog.asking)
-            dialog.cancelled()
+            ForGoodGate.cancel()
     }
     onAskingChanged: dialog.asking ? dialog.open() : dialog.close()
     Component.onCompleted: if (dialog.asking) dialog.open()
+    // A question whose window goes away goes with it.
+    Component.onDestruction: if (dialog.asking) ForGoodGate.cancel()
 }

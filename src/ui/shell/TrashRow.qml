@@ -7,8 +7,9 @@ import QtQuick.Templates as T
 // anywhere on the row shows the Trash folder; at its right a spinner while it
 // is emptied, Empty (asks for confirmation; disabled while items are being
 // put back from the Trash) or Grant (opens the access settings when the
-// Trash cannot be read). Lines below name the volumes that did not answer
-// and were left out, and after an emptying what it left and why.
+// Trash cannot be read, where a setting grants access). Lines below name the
+// volumes that did not answer and were left out, after an emptying what it
+// left and why, and, for a while, that no file manager opened the Trash.
 //
 //   shell  the window's AppShellModel
 T.AbstractButton {
@@ -121,6 +122,19 @@ T.AbstractButton {
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             maximumLineCount: 6
+            Layout.fillWidth: true
+            Layout.leftMargin: 18 + 9
+        }
+        Text {
+            objectName: "trashOpenNote"
+            visible: text.length > 0
+            text: control.shell.trashOpenNote
+            textFormat: Text.PlainText
+            font: Fonts.text(10.5)
+            color: Theme.warning
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
             Layout.fillWidth: true
             Layout.leftMargin: 18 + 9
         }

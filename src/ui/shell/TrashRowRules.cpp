@@ -3,7 +3,6 @@
 #include "platform/PlatformWords.h"
 #include "platform/Texts.h"
 #include "ui/components/Palette.h"
-#include "ui/components/TrashQuestion.h"
 
 #include <algorithm>
 
@@ -36,7 +35,8 @@ Control control(const Facts& facts)
         return Control::Spinner;
     if (facts.isReadable)
         return facts.itemCount == 0 ? Control::None : Control::Empty;
-    return Control::Grant;
+    // Only where a setting grants the access (Linux has none to open).
+    return PlatformWords::hasAccessSettings() ? Control::Grant : Control::None;
 }
 
 bool emptyEnabled(const Facts& facts) { return !facts.isRestoring; }
@@ -109,13 +109,5 @@ QString note(const Facts& facts)
         return emptyReportText(*facts.emptyReport);
     return volumesNote(facts);
 }
-
-QString confirmationTitle() { return TrashQuestion::title(); }
-
-QString confirmTitle() { return TrashQuestion::confirmTitle(); }
-
-QString cancelTitle() { return TrashQuestion::cancelTitle(); }
-
-QString confirmationMessage(int itemCount, qint64 bytes) { return TrashQuestion::message(itemCount, bytes); }
 
 } // namespace TrashRowRules

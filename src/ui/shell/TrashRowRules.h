@@ -9,7 +9,8 @@
 
 #include <optional>
 
-// The texts and rules of the sidebar's Trash row and of its confirmation.
+// The texts and rules of the sidebar's Trash row (its question before
+// emptying is ForGoodGate's).
 // Pure functions of TrashMonitor's figures; AppShellModel applies them.
 namespace TrashRowRules {
 
@@ -33,10 +34,10 @@ bool notReadYet(const Facts& facts);
 
 // The control at the row's right, the first that applies.
 enum class Control {
-    None,    // readable and empty, or not read yet
+    None,    // readable and empty, not read yet, or unreadable where no setting grants access
     Spinner, // an emptying runs
     Empty,   // readable, with items: asks to empty
-    Grant,   // unreadable: opens the access settings
+    Grant,   // unreadable, where a setting grants access (macOS): opens it
 };
 
 QString title();     // "Trash"
@@ -77,12 +78,5 @@ QString volumesNote(const Facts& facts);
 // What the row says under its detail: after an emptying, what it left (until
 // the Trash changes or another emptying starts); otherwise volumesNote().
 QString note(const Facts& facts);
-
-// The confirmation before emptying: the one question of TrashQuestion.
-QString confirmationTitle();   // "Empty the Trash?"
-QString confirmTitle();        // "Empty Trash" (destructive)
-QString cancelTitle();         // "Cancel"
-// "<count> · <size>. This cannot be undone."
-QString confirmationMessage(int itemCount, qint64 bytes);
 
 } // namespace TrashRowRules

@@ -1,4 +1,4 @@
-#include "ui/components/TrashQuestion.h"
+#include "core/TrashQuestion.h"
 
 #include "platform/Texts.h"
 

@@ -3,8 +3,8 @@
 #include <QString>
 
 // The question before the Trash is emptied for good, wherever Empty Trash is
-// offered (the sidebar's Trash row, the cleaned banner): one title, one
-// message and one pair of buttons. Pure functions.
+// offered (ForGoodGate asks it): one title, one message and one pair of
+// buttons. Pure functions.
 namespace TrashQuestion {
 
 QString title();        // "Empty the Trash?"
