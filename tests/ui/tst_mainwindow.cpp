@@ -949,11 +949,13 @@ Item {
             << QStringList{"go uninstaller", "wait rows", "tab rows", "key Down", "key Space", "wait rows", "wait removal",
                            "tab removal", "key Space", "focus rows", "trashed Applications/Notes.AppImage",
                            "gone .cache/notes", "home .config/notes/settings.json", "home Applications/Zoom.AppImage"};
+        // Clearing deletes for good: it asks first, Cancel focused.
         QTest::addRow("clear a trail")
             << QStringList{".mozilla/firefox/idle.default/prefs.js 10",
                            ".mozilla/firefox/idle.default/cookies.sqlite 3000"}
             << QStringList{"go privacy", "tab headerAction", "key Space", "wait rows", "tab trail Browser Cookies",
-                           "key Space", "tab removal", "key Space", "gone .mozilla/firefox/idle.default/cookies.sqlite",
+                           "key Space", "tab removal", "key Space", "focus cancelForGood", "key Tab",
+                           "focus confirmForGood", "key Space", "gone .mozilla/firefox/idle.default/cookies.sqlite",
                            "home .mozilla/firefox/idle.default/prefs.js"};
         // Confirmed, the emptying hides Empty: the focus goes on to the
         // gear, never left on the hidden button for the next Return.
