@@ -43,7 +43,12 @@ void ForGoodGate::requestEmptyTrash(TrashMonitor& trash, Control from, int moved
 {
     if (from == None || !canEmpty(trash))
         return;
-    Request request{from, &trash, movedByClean, std::move(emptied)};
+    Request request;
+    request.from = from;
+    request.emptiesTrash = true;
+    request.trash = &trash;
+    request.movedByClean = movedByClean;
+    request.emptied = std::move(emptied);
     if (!asksFirst()) {
         setRequest(std::nullopt);
         start(std::move(request));
@@ -52,17 +57,54 @@ void ForGoodGate::requestEmptyTrash(TrashMonitor& trash, Control from, int moved
     setRequest(std::move(request));
 }
 
-QString ForGoodGate::title() { return TrashQuestion::title(); }
-QString ForGoodGate::confirmTitle() { return TrashQuestion::confirmTitle(); }
-QString ForGoodGate::cancelTitle() { return TrashQuestion::cancelTitle(); }
+void ForGoodGate::ask(Control from, ForGoodQuestion question, QObject* asker, std::function<void()> removal)
+{
+    if (from == None || !asker || !removal)
+        return;
+    if (!asksFirst()) {
+        setRequest(std::nullopt);
+        removal();
+        return;
+    }
+    Request request;
+    request.from = from;
+    request.question = std::move(question);
+    request.asker = asker;
+    request.removal = std::move(removal);
+    setRequest(std::move(request));
+}
+
+std::optional<ForGoodQuestion> ForGoodGate::question() const
+{
+    if (!m_request)
+        return std::nullopt;
+    if (!m_request->emptiesTrash)
+        return m_request->question;
+    if (!m_request->trash)
+        return std::nullopt;
+    const TrashMonitor& trash = *m_request->trash;
+    return TrashQuestion::question(trash.itemCount(), trash.bytes(), m_request->movedByClean);
+}
+
+QString ForGoodGate::title() const
+{
+    const std::optional<ForGoodQuestion> asked = question();
+    return asked ? asked->title : QString();
+}
 
 QString ForGoodGate::message() const
 {
-    if (!m_request || !m_request->trash)
-        return {};
-    const TrashMonitor& trash = *m_request->trash;
-    return TrashQuestion::message(trash.itemCount(), trash.bytes(), m_request->movedByClean);
+    const std::optional<ForGoodQuestion> asked = question();
+    return asked ? asked->message : QString();
 }
+
+QString ForGoodGate::confirmTitle() const
+{
+    const std::optional<ForGoodQuestion> asked = question();
+    return asked ? asked->confirmTitle : QString();
+}
+
+QString ForGoodGate::cancelTitle() { return TrashQuestion::cancelTitle(); }
 
 void ForGoodGate::confirm()
 {
@@ -70,6 +112,11 @@ void ForGoodGate::confirm()
         return;
     Request request = std::move(*m_request);
     setRequest(std::nullopt);
+    if (!request.emptiesTrash) {
+        if (request.asker)
+            request.removal();
+        return;
+    }
     if (request.trash && canEmpty(*request.trash))
         start(std::move(request));
 }
@@ -79,6 +126,12 @@ void ForGoodGate::cancel() { setRequest(std::nullopt); }
 void ForGoodGate::cancel(Control from)
 {
     if (askedBy() == from)
+        setRequest(std::nullopt);
+}
+
+void ForGoodGate::withdraw(const QObject* asker)
+{
+    if (m_request && asker && m_request->asker == asker)
         setRequest(std::nullopt);
 }
 
@@ -109,13 +162,16 @@ void ForGoodGate::setRequest(std::optional<Request> request)
             m_watches << connect(trash, signal, this, &ForGoodGate::recheck);
         m_watches << connect(trash, &QObject::destroyed, this, [this] { setRequest(std::nullopt); });
     }
+    // A question whose asker went is nobody's to answer.
+    if (m_request && m_request->asker)
+        m_watches << connect(m_request->asker, &QObject::destroyed, this, [this] { setRequest(std::nullopt); });
     if (wasAsking || m_request)
         emit changed();
 }
 
 void ForGoodGate::recheck()
 {
-    if (m_request && (!m_request->trash || !canEmpty(*m_request->trash))) {
+    if (m_request && m_request->emptiesTrash && (!m_request->trash || !canEmpty(*m_request->trash))) {
         setRequest(std::nullopt);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ForGoodQuestion.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -14,22 +16,24 @@ class QJSEngine;
 class QQmlEngine;
 class TrashMonitor;
 
-// The one way to what deletes for good. Every control that empties the
-// Trash (the sidebar's Trash row, the smart scan's cleaned banner, System
-// Data's banner, the tray popover) asks here, and the question is put here:
-// "Empty the Trash?" with the count and size the monitor shows, Cancel
-// focused (EmptyTrashDialog shows it next to the control that asked). The
-// smart scan's clean asks by the same rule (asksFirst()) before it deletes
-// anything for good.
+// The one way to what deletes for good, and the one question before it.
+// Every control that empties the Trash (the sidebar's Trash row, the smart
+// scan's cleaned banner, System Data's banner, the tray popover) asks here:
+// "Empty the Trash?" with the count and size the monitor shows. So do
+// Privacy's Clear and the Uninstaller's Uninstall of a Flatpak app, with a
+// question of their own (ask()). ForGoodDialog shows the question next to
+// the control that asked, Cancel focused. The smart scan's clean asks by the
+// same rule (asksFirst()) before it deletes anything for good.
 //
 // The rule: the question is asked unless the user turned the questions off
-// (confirmDelete stored as false); then the Trash is emptied at once. Nothing
+// (confirmDelete stored as false); then the removal starts at once. Nothing
 // is asked, and nothing emptied, while the Trash cannot be emptied: unread,
 // unreadable, empty, being emptied, or while items are put back from it.
+// Nothing is removed before the answer, and nothing on Cancel.
 //
 // One question at a time: a request while another is open replaces it (the
 // earlier one is answered "Cancel"). A question whose Trash became empty or
-// unreadable meanwhile, or whose monitor went, is withdrawn.
+// unreadable meanwhile, or whose monitor or asker went, is withdrawn.
 //
 // Main thread only.
 class ForGoodGate : public QObject {
@@ -38,14 +42,15 @@ class ForGoodGate : public QObject {
     QML_SINGLETON
     // Which control's question is open; None when none is.
     Q_PROPERTY(Control askedBy READ askedBy NOTIFY changed)
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle CONSTANT)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY changed)
     Q_PROPERTY(QString cancelTitle READ cancelTitle CONSTANT)
 
 public:
-    // The controls that empty the Trash.
-    enum Control { None, TrashRow, CleanedBanner, SystemDataBanner, TrayPopover };
+    // The controls that delete for good: those that empty the Trash, then
+    // Privacy's Clear and the Uninstaller's Uninstall of a Flatpak app.
+    enum Control { None, TrashRow, CleanedBanner, SystemDataBanner, TrayPopover, PrivacyClear, FlatpakUninstall };
     Q_ENUM(Control)
 
     // No default argument: QML (Qt 6.4) makes its own instance of a
@@ -74,21 +79,31 @@ public:
     // Trash cannot be emptied.
     void requestEmptyTrash(TrashMonitor& trash, Control from, int movedByClean = 0,
                            std::function<void()> emptied = {});
+    // `from` (not a Trash control) is about to delete for good what
+    // `question` names, on behalf of `asker`, by `removal`. With the
+    // questions off `removal` runs now; else the question opens and
+    // `removal` runs on its confirm, never on Cancel. `asker` going (or
+    // withdraw(asker)) withdraws the question unanswered.
+    void ask(Control from, ForGoodQuestion question, QObject* asker, std::function<void()> removal);
 
     Control askedBy() const { return m_request ? m_request->from : None; }
-    static QString title();
+    // The open question's texts; empty when none is open.
+    QString title() const;
     QString message() const;
-    static QString confirmTitle();
+    QString confirmTitle() const;
     static QString cancelTitle();
 
-    // The question's "Empty Trash": closes it and empties the Trash, unless
-    // it cannot be emptied by now. Nothing when no question is open.
+    // The question's confirming button: closes it and runs what it asked
+    // about (empties the Trash, unless it cannot be emptied by now).
+    // Nothing when no question is open.
     Q_INVOKABLE void confirm();
     // The question's "Cancel", or its dialog closed another way; nothing
     // when no question is open.
     Q_INVOKABLE void cancel();
     // Withdraws the question of `from` only (its window closed).
     void cancel(Control from);
+    // Withdraws the question `asker` asked, if it is open.
+    void withdraw(const QObject* asker);
 
 signals:
     void changed();
@@ -98,10 +113,17 @@ signals:
 private:
     struct Request {
         Control from = None;
+        // Emptying the Trash: the question follows the monitor's figures.
+        bool emptiesTrash = false;
         QPointer<TrashMonitor> trash;
         int movedByClean = 0;
         std::function<void()> emptied;
+        // Any other removal: its question as asked, who asked, and the removal.
+        ForGoodQuestion question;
+        QPointer<QObject> asker;
+        std::function<void()> removal;
     };
+    std::optional<ForGoodQuestion> question() const;
     void setRequest(std::optional<Request> request);
     void recheck();
     void start(Request request);

@@ -31,4 +31,9 @@ QString message(int itemCount, qint64 bytes, int movedByClean)
         + QStringLiteral(" this clean moved there") + kUndone;
 }
 
+ForGoodQuestion question(int itemCount, qint64 bytes, int movedByClean)
+{
+    return {title(), message(itemCount, bytes, movedByClean), confirmTitle()};
+}
+
 } // namespace TrashQuestion

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ForGoodQuestion.h"
+
 #include <QString>
 
 // The question before the Trash is emptied for good, wherever Empty Trash is
@@ -18,5 +20,8 @@ QString message(int itemCount, qint64 bytes);
 // ("5 items · 12 MB, not only the 2 this clean moved there. This cannot be
 // undone.").
 QString message(int itemCount, qint64 bytes, int movedByClean);
+// The whole question: the title, message(itemCount, bytes, movedByClean)
+// and "Empty Trash".
+ForGoodQuestion question(int itemCount, qint64 bytes, int movedByClean = 0);
 
 } // namespace TrashQuestion

@@ -214,7 +214,7 @@ Rectangle {
         }
     }
 
-    EmptyTrashDialog {
+    ForGoodDialog {
         id: question
         objectName: "popoverEmptyTrashDialog"
         from: ForGoodGate.TrayPopover

@@ -180,6 +180,13 @@ QString tildePath(const QString& path, const QString& rawHome)
 
 QString tildePath(const QString& path) { return tildePath(path, QDir::homePath()); }
 
+QString listed(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.value(0);
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+}
+
 QString leftOut(const QStringList& folders)
 {
     if (folders.isEmpty())
@@ -187,9 +194,7 @@ QString leftOut(const QStringList& folders)
     QStringList shown;
     for (const QString& folder : folders)
         shown << tildePath(folder);
-    const QString last = shown.takeLast();
-    const QString names = shown.isEmpty() ? last : shown.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    return names + (folders.size() == 1 ? QStringLiteral(" did not answer and was left out")
+    return listed(shown) + (folders.size() == 1 ? QStringLiteral(" did not answer and was left out")
                                         : QStringLiteral(" did not answer and were left out"));
 }
 

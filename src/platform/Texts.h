@@ -22,6 +22,9 @@ QString byteCount(qint64 bytes);
 // "groups") -> "1 group", counted(0, ...) -> "0 groups".
 QString counted(qint64 count, const QString& one, const QString& many);
 
+// Names in a sentence: "A", "A and B", "A, B and C"; empty for none.
+QString listed(const QStringList& names);
+
 // A footer's line while some listed items cannot be removed and are shown
 // locked: lockedNotice(1, "file", "files") -> "1 file cannot be moved to the
 // Trash and stays where it is. It shows why."; for more, "<n> files cannot

@@ -351,13 +351,13 @@ private slots:
             key("Tab");
             key("Tab");
             key("Return");
-            QTRY_VERIFY_WITH_TIMEOUT(shows("confirmEmptyTrash"), kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(shows("confirmForGood"), kTimeout);
             if (round == 1)
                 snap("7-popover-asks");
             QCOMPARE(trashed(), 3);
             key("Down");
             key("Escape");
-            QTRY_VERIFY_WITH_TIMEOUT(!shows("confirmEmptyTrash"), kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(!shows("confirmForGood"), kTimeout);
             QCOMPARE(trashed(), 3);
             key("Escape");
             QTRY_VERIFY_WITH_TIMEOUT(!shows("trayTrashRow"), kTimeout);
@@ -365,9 +365,9 @@ private slots:
 
             QVERIFY2(openPopover(), qPrintable(QStringLiteral("round %1").arg(round)));
             click("trayTrashRow");
-            QTRY_VERIFY_WITH_TIMEOUT(shows("confirmEmptyTrash"), kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(shows("confirmForGood"), kTimeout);
             QCOMPARE(trashed(), 3);
-            click("confirmEmptyTrash");
+            click("confirmForGood");
             QTRY_COMPARE_WITH_TIMEOUT(trashed(), 0, kTimeout);
             key("Escape");
             QTRY_VERIFY_WITH_TIMEOUT(!shows("trayTrashRow"), kTimeout);

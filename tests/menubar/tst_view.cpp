@@ -360,7 +360,7 @@ private slots:
         QVERIFY(!rig.trash.isEmptying());
         QVERIFY(QFileInfo::exists(rig.state.fx.trashFiles() + QStringLiteral("/old.bin")));
         rig.qml.savePng(QStringLiteral("menubar-popover-question"));
-        QQuickItem* confirm = rig.qml.root()->findChild<QQuickItem*>(QStringLiteral("confirmEmptyTrash"));
+        QQuickItem* confirm = rig.qml.root()->findChild<QQuickItem*>(QStringLiteral("confirmForGood"));
         QTest::mouseClick(rig.qml.window(), Qt::LeftButton, {},
                           confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint());
         QTRY_VERIFY(rig.trash.isEmptying());

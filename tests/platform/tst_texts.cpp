@@ -138,6 +138,23 @@ private slots:
         QCOMPARE(Texts::leftOut(folders), text);
     }
 
+    // Names in a sentence: commas, and "and" before the last.
+    void listed_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("none") << QStringList() << QString();
+        QTest::addRow("one") << QStringList{"Firefox"} << "Firefox";
+        QTest::addRow("two") << QStringList{"Firefox", "Chromium"} << "Firefox and Chromium";
+        QTest::addRow("four") << QStringList{"a", "b", "c", "d"} << "a, b, c and d";
+    }
+    void listed()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, text);
+        QCOMPARE(Texts::listed(names), text);
+    }
+
     // A footer's line while some listed items are locked: the noun and the
     // verbs agree with the count.
     void lockedNotice_data()

@@ -6,6 +6,7 @@
 
 #include "KeyboardWalk.h"
 #include "core/DiskEvents.h"
+#include "core/ForGoodGate.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "platform/Texts.h"
@@ -103,7 +104,12 @@ struct Pane {
         root = qml.loadSource("import Morvane\nPrivacyCleanerView {}\n", {{"model", QVariant::fromValue(rig.model.get())}},
                               {900, 600});
     }
-    QQuickItem* find(const QString& name) const { return qml.find(name); }
+    // An item of the pane or of its question (a popup, not a visual child).
+    QQuickItem* find(const QString& name) const
+    {
+        QQuickItem* item = qml.find(name);
+        return item || !root ? item : root->findChild<QQuickItem*>(name);
+    }
     QString text(const QString& name) const
     {
         QQuickItem* item = find(name);
@@ -188,6 +194,36 @@ private slots:
                 << PrivacyTexts::costText(category) << cost;
         QTest::addRow("no-scan detail on Linux") << PrivacyTexts::noScanDetail()
                                                  << "Rescan to see what this computer has recorded.";
+
+        // The question before a clear names each kind with its browsers and
+        // the size where one is known, and says the trails do not go to the
+        // Trash.
+        const auto withTrails = [](PrivacyCategory category, qint64 size, QStringList browsers) {
+            PrivacyItem found = item(category, size);
+            for (const QString& browser : browsers) {
+                PrivacyTrail trail;
+                trail.size = size / browsers.size();
+                trail.browser = browser;
+                found.trails << trail << trail; // two profiles of one browser name it once
+            }
+            return found;
+        };
+        const QString gone = QStringLiteral(". Cleared trails are deleted, not moved to the Trash: they cannot be put back.");
+        const ForGoodQuestion browsers = PrivacyTexts::clearQuestion(
+            {withTrails(PrivacyCategory::browserHistory, 3000, {"Firefox", "Chromium"}),
+             withTrails(PrivacyCategory::browserCookies, 1000, {"Firefox"}), item(PrivacyCategory::clipboard, 0)});
+        QTest::addRow("question title, three trails") << browsers.title << "Clear 3 trails for good?";
+        QTest::addRow("question, browsers named per kind")
+            << browsers.message
+            << QStringLiteral("Browser History (Firefox, Chromium), Browser Cookies (Firefox) and Clipboard \u00B7 ")
+                   + Texts::byteCount(4000) + gone;
+        QTest::addRow("question's confirming button") << browsers.confirmTitle << "Clear for good";
+        const ForGoodQuestion recent = PrivacyTexts::clearQuestion({withTrails(PrivacyCategory::recentFiles, 2000, {})});
+        QTest::addRow("question title, one trail") << recent.title << "Clear 1 trail for good?";
+        QTest::addRow("question, no browser") << recent.message
+                                              << QStringLiteral("Recent Files \u00B7 ") + Texts::byteCount(2000) + gone;
+        QTest::addRow("question, no size known")
+            << PrivacyTexts::clearQuestion({item(PrivacyCategory::clipboard, 0)}).message << QStringLiteral("Clipboard") + gone;
     }
     void texts()
     {
@@ -285,6 +321,9 @@ private slots:
         QSignalSpy events(&rig.events, &DiskEvents::diskChanged);
         QSignalSpy done(rig.model.get(), &PrivacyPaneModel::clearFinished);
         rig.model->clearSelected();
+        QCOMPARE(ForGoodGate::shared().askedBy(), ForGoodGate::PrivacyClear);
+        QVERIFY(!rig.model->isCleaning());
+        ForGoodGate::shared().confirm();
         QVERIFY(rig.model->isCleaning());
         QVERIFY(done.wait());
         QCOMPARE(batch, (QList<QUuid>{history.id, cookies.id}));
@@ -443,6 +482,7 @@ private slots:
         });
         QSignalSpy done(rig.model.get(), &PrivacyPaneModel::clearFinished);
         rig.model->clearSelected();
+        ForGoodGate::shared().confirm();
         QVERIFY(done.wait());
         QCOMPARE(rig.rowTitles(), (QStringList{"BROWSERS", "Browser Cache", "Browser Cookies"}));
         QVERIFY(move(away + "/Other", home + "/.config/chromium/Other"));
@@ -530,12 +570,18 @@ private slots:
         QCOMPARE(pane.text("summary").left(18), QStringLiteral("4 trails selected "));
         QCOMPARE(pane.text("explanation"), PrivacyTexts::explanation(1));
 
-        // Clear by Space; the focus goes on to the list's first row, not back
-        // to the window.
+        // Clear by Space asks first, Cancel focused; Tab and Space confirm.
+        // The focus then goes on to the list's first row, not back to the
+        // window.
         QSignalSpy cleared(rig.model.get(), &PrivacyPaneModel::clearFinished);
         for (int i = 0; i < 20 && pane.focused() != QStringLiteral("removal"); ++i)
             QTest::keyClick(pane.qml.window(), Qt::Key_Tab);
         QCOMPARE(pane.focused(), QStringLiteral("removal"));
+        QTest::keyClick(pane.qml.window(), Qt::Key_Space);
+        QTRY_COMPARE(pane.focused(), QStringLiteral("cancelForGood"));
+        QVERIFY(!rig.model->isCleaning());
+        QTest::keyClick(pane.qml.window(), Qt::Key_Tab);
+        QCOMPARE(pane.focused(), QStringLiteral("confirmForGood"));
         QTest::keyClick(pane.qml.window(), Qt::Key_Space);
         QVERIFY(cleared.wait(20000));
         rig.model->waitForWorkers();
@@ -572,6 +618,8 @@ private slots:
         });
         Pane pane(rig);
         QVERIFY(pane.click("removal"));
+        QTRY_VERIFY(pane.shown("confirmForGood"));
+        QVERIFY(pane.click("confirmForGood"));
         QTRY_VERIFY(rig.gate->isWaiting());
         QVERIFY(rig.model->isCleaning());
         pane.qml.savePng("privacy-clearing");

@@ -472,7 +472,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_qml->find("emptyTrash")->isEnabled(), 30000);
         click("emptyTrash");
         QTRY_VERIFY(m_qml->root()->findChild<QObject*>("bannerEmptyTrashDialog")->property("opened").toBool());
-        click("confirmEmptyTrash");
+        click("confirmForGood");
         QTRY_VERIFY_WITH_TIMEOUT(!shown("banner"), 20000);
         QTRY_VERIFY(!category(CategoryType::trashBin));
         QVERIFY(category(CategoryType::xcodeArchives));

@@ -606,8 +606,8 @@ private slots:
         QObject* dialog = p.qml.root()->findChild<QObject*>("bannerEmptyTrashDialog");
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
-        QCOMPARE(p.popupItem("emptyTrashMessage")->property("text").toString(), message);
-        QCOMPARE(window->activeFocusItem(), p.popupItem("cancelEmptyTrash"));
+        QCOMPARE(p.popupItem("forGoodMessage")->property("text").toString(), message);
+        QCOMPARE(window->activeFocusItem(), p.popupItem("cancelForGood"));
         if (older)
             p.qml.savePng("smartscan-banner-empty-trash");
         QTest::keyClick(window, Qt::Key_Return);
@@ -622,9 +622,9 @@ private slots:
         // Asked again, by keys: Cancel has the focus and its ring again.
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_VERIFY(dialog->property("opened").toBool());
-        QCOMPARE(window->activeFocusItem(), p.popupItem("cancelEmptyTrash"));
-        QVERIFY(KeyboardWalk::drawnRing(p.popupItem("cancelEmptyTrash")));
-        p.click("confirmEmptyTrash");
+        QCOMPARE(window->activeFocusItem(), p.popupItem("cancelForGood"));
+        QVERIFY(KeyboardWalk::drawnRing(p.popupItem("cancelForGood")));
+        p.click("confirmForGood");
         QTRY_VERIFY(!p.shown("banner"));
         QCOMPARE(emptied.load(), 1);
     }
@@ -655,7 +655,7 @@ private slots:
 
         // Emptying: Restore is disabled and does nothing.
         p.click("emptyTrash");
-        p.click("confirmEmptyTrash");
+        p.click("confirmForGood");
         QTRY_VERIFY(trash.isEmptying());
         QVERIFY(!p.qml.find("restore")->isEnabled());
         QVERIFY(!p.qml.find("emptyTrash")->isEnabled());

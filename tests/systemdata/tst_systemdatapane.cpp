@@ -1600,9 +1600,9 @@ void TestSystemDataPane::endToEnd()
     QVERIFY(!trashed.isEmpty());
     rig.click("emptyTrash");
     // The question first: nothing goes until it is answered.
-    QTRY_VERIFY(rig.find("confirmEmptyTrash"));
+    QTRY_VERIFY(rig.find("confirmForGood"));
     QCOMPARE(QDir(rig.fx.trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), trashed);
-    rig.click("confirmEmptyTrash");
+    rig.click("confirmForGood");
     QTRY_COMPARE_WITH_TIMEOUT(rig.text("bannerDetail"), QStringLiteral("The space is back."), 30000);
 }
 

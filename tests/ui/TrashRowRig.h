@@ -24,7 +24,7 @@ Rectangle {
     required property AppShellModel shell
     color: Theme.sidebar
     TrashRow { objectName: "row"; y: 10; width: 232; shell: holder.shell }
-    EmptyTrashDialog { from: ForGoodGate.TrashRow }
+    ForGoodDialog { objectName: "emptyTrashDialog"; from: ForGoodGate.TrashRow }
 }
 )";
 

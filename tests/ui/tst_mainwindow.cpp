@@ -590,7 +590,7 @@ private slots:
         QTest::keyClick(main.window.get(), Qt::Key_Space);
         QTRY_VERIFY(confirm->property("opened").toBool());
         walk = KeyboardWalk::run(main.window.get(), popupItem(confirm));
-        QVERIFY2(walk.ok() && walk.reachedName("cancelEmptyTrash") && walk.reachedName("confirmEmptyTrash"),
+        QVERIFY2(walk.ok() && walk.reachedName("cancelForGood") && walk.reachedName("confirmForGood"),
                  qPrintable(walk.report()));
         QTest::keyClick(main.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!confirm->property("visible").toBool());
@@ -608,15 +608,15 @@ private slots:
         QTest::addColumn<QString>("pressed");
         QTest::addColumn<bool>("emptied");
         using Keys = QList<Qt::Key>;
-        QTest::addRow("opened, Return") << Qt::Key_Space << Keys{Qt::Key_Return} << "cancelEmptyTrash" << false;
-        QTest::addRow("opened by Return, Enter") << Qt::Key_Return << Keys{Qt::Key_Enter} << "cancelEmptyTrash" << false;
+        QTest::addRow("opened, Return") << Qt::Key_Space << Keys{Qt::Key_Return} << "cancelForGood" << false;
+        QTest::addRow("opened by Return, Enter") << Qt::Key_Return << Keys{Qt::Key_Enter} << "cancelForGood" << false;
         QTest::addRow("Tab round to Cancel, Return")
-            << Qt::Key_Space << Keys{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << "cancelEmptyTrash" << false;
+            << Qt::Key_Space << Keys{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << "cancelForGood" << false;
         QTest::addRow("Shift+Tab round to Cancel, Space")
-            << Qt::Key_Space << Keys{Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Space} << "cancelEmptyTrash" << false;
+            << Qt::Key_Space << Keys{Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Space} << "cancelForGood" << false;
         QTest::addRow("Escape") << Qt::Key_Space << Keys{Qt::Key_Escape} << QString() << false;
         QTest::addRow("Tab to Empty Trash, Return")
-            << Qt::Key_Space << Keys{Qt::Key_Tab, Qt::Key_Return} << "confirmEmptyTrash" << true;
+            << Qt::Key_Space << Keys{Qt::Key_Tab, Qt::Key_Return} << "confirmForGood" << true;
     }
 
     void emptyTrashConfirmationByKeys()
@@ -638,7 +638,7 @@ private slots:
         QCOMPARE(main.window->activeFocusItem(), empty);
         QTest::keyClick(main.window.get(), opener);
         QTRY_VERIFY(confirm->property("opened").toBool());
-        QQuickItem* cancel = drawnIn(popupItem(confirm), QStringLiteral("cancelEmptyTrash"));
+        QQuickItem* cancel = drawnIn(popupItem(confirm), QStringLiteral("cancelForGood"));
         QVERIFY(cancel);
         QCOMPARE(main.window->activeFocusItem(), cancel);
         QVERIFY(KeyboardWalk::drawnRing(cancel));
@@ -949,18 +949,20 @@ Item {
             << QStringList{"go uninstaller", "wait rows", "tab rows", "key Down", "key Space", "wait rows", "wait removal",
                            "tab removal", "key Space", "focus rows", "trashed Applications/Notes.AppImage",
                            "gone .cache/notes", "home .config/notes/settings.json", "home Applications/Zoom.AppImage"};
+        // Clearing deletes for good: it asks first, Cancel focused.
         QTest::addRow("clear a trail")
             << QStringList{".mozilla/firefox/idle.default/prefs.js 10",
                            ".mozilla/firefox/idle.default/cookies.sqlite 3000"}
             << QStringList{"go privacy", "tab headerAction", "key Space", "wait rows", "tab trail Browser Cookies",
-                           "key Space", "tab removal", "key Space", "gone .mozilla/firefox/idle.default/cookies.sqlite",
+                           "key Space", "tab removal", "key Space", "focus cancelForGood", "key Tab",
+                           "focus confirmForGood", "key Space", "gone .mozilla/firefox/idle.default/cookies.sqlite",
                            "home .mozilla/firefox/idle.default/prefs.js"};
         // Confirmed, the emptying hides Empty: the focus goes on to the
         // gear, never left on the hidden button for the next Return.
         QTest::addRow("empty the trash")
             << QStringList{".local/share/Trash/files/old-report.pdf 1200000", ".local/share/Trash/files/notes.txt 4000"}
-            << QStringList{"wait emptyButton", "tab emptyButton", "key Space", "focus cancelEmptyTrash", "key Tab",
-                           "focus confirmEmptyTrash", "key Return", "focus settingsButton",
+            << QStringList{"wait emptyButton", "tab emptyButton", "key Space", "focus cancelForGood", "key Tab",
+                           "focus confirmForGood", "key Return", "focus settingsButton",
                            "gone .local/share/Trash/files/old-report.pdf", "gone .local/share/Trash/files/notes.txt",
                            "focus settingsButton"};
         // A group opened by Right, then Tab from it round the whole window:
@@ -1023,9 +1025,9 @@ Item {
             << QStringList{".cache/org.example.editor/cache.db 3000000", ".local/share/Trash/files/old-report.pdf 1200000"}
             << QStringList{"go smartScan", "tab scan", "key Space", "wait review", "tab category Trash", "key Space",
                            "tab clean", "key Space", "trashed .cache/org.example.editor", "tab emptyTrash", "key Space",
-                           "focus cancelEmptyTrash", "key Return", "focus emptyTrash",
-                           "home .local/share/Trash/files/old-report.pdf", "key Space", "focus cancelEmptyTrash",
-                           "key Tab", "focus confirmEmptyTrash", "key Return",
+                           "focus cancelForGood", "key Return", "focus emptyTrash",
+                           "home .local/share/Trash/files/old-report.pdf", "key Space", "focus cancelForGood",
+                           "key Tab", "focus confirmForGood", "key Return",
                            "gone .local/share/Trash/files/old-report.pdf",
                            "gone .local/share/Trash/files/org.example.editor", "focus scan"};
         // Return opens an app's review with its leftovers focused: Return

@@ -363,11 +363,13 @@ private slots:
             {"deletingRow", "label", "Deleting"},
             {"useTrashBox", "title", "Move to Trash instead of deleting"},
             {"confirmDeleteBox", "title", "Ask before deleting for good or removing Review items"},
-            // True of every tool: the two settings are Smart Scan's, what each
-            // tool does in the personal folders, and what goes for good.
+            // True of every tool: moving to the Trash is Smart Scan's setting,
+            // asking first holds for whatever goes for good, what each tool
+            // does in the personal folders, and what goes for good.
             {"deletingNote", "text",
-             "These two settings are for Smart Scan's clean. The other tools move files to the Trash, except "
-                 + forGood + ", which go for good. System folders and other user accounts are always refused. "
+             "Moving to the Trash is for Smart Scan's clean: the other tools move files to the Trash, except "
+                 + forGood + ", which go for good. Asking first holds for everything that goes for good, emptying "
+                             "the Trash too. System folders and other user accounts are always refused. "
                  + personal},
             {"accessRow", "label", access},
             {"openSettingsLink", "title", "Open System Settings"},

@@ -260,11 +260,11 @@ private slots:
         QVERIFY(rig.model->confirmEmptyTrash());
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(opened.calls.isEmpty()); // the button's click does not open the Trash
-        QCOMPARE(qml.root()->findChild<QQuickItem*>("emptyTrashMessage")->property("text").toString(),
+        QCOMPARE(qml.root()->findChild<QQuickItem*>("forGoodMessage")->property("text").toString(),
                  "1 item · 2 MB. This cannot be undone.");
         qml.savePng("trashrow-confirmation");
 
-        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(qml.root()->findChild<QQuickItem*>("cancelEmptyTrash")));
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(qml.root()->findChild<QQuickItem*>("cancelForGood")));
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(!rig.model->confirmEmptyTrash());
         QCOMPARE(rig.trash->itemCount(), 1);
@@ -280,7 +280,7 @@ private slots:
         QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(empty));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QTest::mouseClick(qml.window(), Qt::LeftButton, {},
-                          centreOf(qml.root()->findChild<QQuickItem*>("confirmEmptyTrash")));
+                          centreOf(qml.root()->findChild<QQuickItem*>("confirmForGood")));
         QVERIFY(!rig.model->confirmEmptyTrash());
         QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isEmptying() && rig.trash->itemCount() == 0, 30000);
         QVERIFY(!QFileInfo::exists(rig.home.path(inTrash("report.pdf"))));

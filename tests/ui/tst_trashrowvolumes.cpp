@@ -105,7 +105,7 @@ private slots:
         auto* dialog = qml.root()->findChild<QObject*>("emptyTrashDialog");
         QTRY_VERIFY(dialog->property("opened").toBool());
         QTest::mouseClick(qml.window(), Qt::LeftButton, {},
-                          centreOf(qml.root()->findChild<QQuickItem*>("confirmEmptyTrash")));
+                          centreOf(qml.root()->findChild<QQuickItem*>("confirmForGood")));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isEmptying(), 30'000);
         QVERIFY(settled(*rig.trash));
         QVERIFY(!QFileInfo::exists(report));
@@ -140,10 +140,10 @@ private slots:
         QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centreOf(qml.find("emptyButton")));
         auto* dialog = qml.root()->findChild<QObject*>("emptyTrashDialog");
         QTRY_VERIFY(dialog->property("opened").toBool());
-        QCOMPARE(qml.root()->findChild<QQuickItem*>("emptyTrashMessage")->property("text").toString(),
+        QCOMPARE(qml.root()->findChild<QQuickItem*>("forGoodMessage")->property("text").toString(),
                  QStringLiteral("2 items · 2 MB. This cannot be undone."));
         QTest::mouseClick(qml.window(), Qt::LeftButton, {},
-                          centreOf(qml.root()->findChild<QQuickItem*>("confirmEmptyTrash")));
+                          centreOf(qml.root()->findChild<QQuickItem*>("confirmForGood")));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.trash->isEmptying(), 30'000);
         QVERIFY(settled(*rig.trash));
         QCOMPARE(rig.trash->itemCount(), 0);

@@ -9,6 +9,7 @@
 #include "UninstallerFixtures.h"
 
 #include "core/DiskEvents.h"
+#include "core/ForGoodGate.h"
 #include "core/RemovalCheck.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
@@ -509,6 +510,12 @@ private slots:
             replaceFile(rig.fx, "Applications/Notes-1.5.3-x86_64.AppImage", 3000);
         QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
         rig.pane->uninstall();
+        // Flatpak removes the app for good: the question comes first.
+        if (app != "Notes") {
+            QCOMPARE(ForGoodGate::shared().askedBy(), ForGoodGate::FlatpakUninstall);
+            QVERIFY(!rig.pane->isUninstalling());
+            ForGoodGate::shared().confirm();
+        }
         QTRY_VERIFY(!rig.pane->isUninstalling());
         QVERIFY(rig.pane->isReviewing());
         QCOMPARE(rig.pane->statusLine(), status);
@@ -584,6 +591,7 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
         QSignalSpy disk(&DiskEvents::shared(), &DiskEvents::diskChanged);
         rig.pane->uninstall();
+        ForGoodGate::shared().confirm(); // the review does not know it is gone
         QTRY_VERIFY(!rig.pane->isUninstalling());
         QVERIFY(!rig.pane->isReviewing());
         QCOMPARE(rig.pane->statusLine(), QString("Paint was already uninstalled · 2 leftovers moved to the Trash"));
@@ -1047,6 +1055,39 @@ private slots:
         QCOMPARE(UninstallerLeftoversModel::title(category), title);
         QCOMPARE(UninstallerLeftoversModel::note(category), note);
         QCOMPARE(UninstallerLeftoversModel::tip(category), tip);
+    }
+
+    // The question before Flatpak uninstalls an app: the app, its
+    // installation when it is not the user's, and where the leftovers go.
+    void flatpakQuestion_data()
+    {
+        QTest::addColumn<QString>("installation");
+        QTest::addColumn<int>("leftovers");
+        QTest::addColumn<QString>("message");
+        const QString forGood = "Flatpak removes Paint for good: it cannot be put back from the Trash. ";
+        QTest::addRow("the user's, no leftover") << "" << 0 << forGood + "No leftover goes with it.";
+        QTest::addRow("the user's, one leftover")
+            << "" << 1 << forGood + "The ticked leftover goes to the Trash, where it can be put back.";
+        QTest::addRow("the user's, three leftovers")
+            << "" << 3 << forGood + "The 3 ticked leftovers go to the Trash, where they can be put back.";
+        QTest::addRow("the computer's")
+            << "system" << 2
+            << QString::fromUtf8("Flatpak removes Paint from the \u201Csystem\u201D installation for good: it cannot be put "
+                                 "back from the Trash. The 2 ticked leftovers go to the Trash, where they can be put back.");
+    }
+    void flatpakQuestion()
+    {
+        QFETCH(QString, installation);
+        QFETCH(int, leftovers);
+        QFETCH(QString, message);
+        Engine::AppInfo app;
+        app.name = "Paint";
+        app.kind = AppSources::Kind::flatpak;
+        app.installationName = installation;
+        const ForGoodQuestion question = Pane::flatpakQuestion(app, leftovers);
+        QCOMPARE(question.title, QString("Uninstall Paint for good?"));
+        QCOMPARE(question.message, message);
+        QCOMPARE(question.confirmTitle, QString("Uninstall"));
     }
 
     // The list's words on each system.

@@ -40,10 +40,7 @@ QString folderSummary(const QStringList& folders)
     QStringList names;
     for (const QString& folder : folders)
         names.append(folderChipTitle(folder));
-    if (names.size() == 1)
-        return names.first();
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return Texts::listed(names);
 }
 
 QString folderChipHelp(const QString& folder, int folderCount)

@@ -4,8 +4,9 @@ import Qt.labs.qmlmodels
 
 // PrivacyCleanerView: the Privacy pane. Measures the trails browsers and the
 // desktop keep, lists them in sections with what clearing each costs, and
-// clears the ticked ones for good. Everything shown and done comes from
-// PrivacyPaneModel; it starts its automatic scan when the pane is made.
+// clears the ticked ones for good, after ForGoodGate's question (shown over
+// the pane). Everything shown and done comes from PrivacyPaneModel; it
+// starts its automatic scan when the pane is made.
 //
 //   model  the pane's state (its own by default)
 //
@@ -103,4 +104,10 @@ Item {
         }
     }
     // qmllint enable unqualified
+
+    // The question before the ticked trails are cleared for good.
+    ForGoodDialog {
+        objectName: "privacyClearDialog"
+        from: ForGoodGate.PrivacyClear
+    }
 }

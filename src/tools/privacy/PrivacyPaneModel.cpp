@@ -1,6 +1,7 @@
 #include "tools/privacy/PrivacyPaneModel.h"
 
 #include "core/DiskEvents.h"
+#include "core/ForGoodGate.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "ui/components/Palette.h"
@@ -143,6 +144,7 @@ void PrivacyPaneModel::startScan()
     if (m_scanTask)
         m_scanTask->cancel(); // a scan still running is replaced, its result dropped
     const quint64 run = m_scanRun.advance();
+    ForGoodGate::shared().withdraw(this); // the trails it asked about go from the list
     m_isScanning = true;
     m_items.clear();
     m_selected.clear();
@@ -262,10 +264,28 @@ void PrivacyPaneModel::clearSelected()
 {
     if (!canClear())
         return;
-    const QList<PrivacyItem> batch = selectedItems();
+    const QList<PrivacyItem> asked = selectedItems();
     QList<QUuid> ids;
-    for (const PrivacyItem& item : batch)
+    for (const PrivacyItem& item : asked)
         ids.append(item.id);
+    ForGoodGate::shared().ask(ForGoodGate::PrivacyClear, PrivacyTexts::clearQuestion(asked), this,
+                              [this, ids] { clearAsked(ids); });
+}
+
+void PrivacyPaneModel::clearAsked(const QList<QUuid>& asked)
+{
+    if (m_isCleaning)
+        return;
+    QList<PrivacyItem> batch;
+    QList<QUuid> ids;
+    for (const PrivacyItem& item : std::as_const(m_items)) {
+        if (asked.contains(item.id) && !item.offersNothing()) {
+            batch.append(item);
+            ids.append(item.id);
+        }
+    }
+    if (batch.isEmpty())
+        return;
     m_isCleaning = true;
     refresh();
 

@@ -25,7 +25,9 @@ class ScanCoordinator;
 class ToolActivity;
 
 // The privacy cleaner pane: its state, its operations and every text it
-// shows. Scans and clears run on workers, each in a fresh PrivacyScanner;
+// shows. A clear deletes for good, so it asks ForGoodGate's question first
+// (unless the questions are off) and touches nothing before the answer.
+// Scans and clears run on workers, each in a fresh PrivacyScanner;
 // a scan's reports and result carry its run number and change nothing once
 // the scan was stopped or replaced. A clear removes from the list only the
 // items it cleared; the others stay, unselected, with the reason. Main thread
@@ -120,7 +122,9 @@ public:
     Q_INVOKABLE void cancelScan();
     // Selects the item, or leaves it out when it is selected (`id` as text).
     Q_INVOKABLE void toggle(const QString& id);
-    // Clears the selected trails.
+    // The footer's Clear: asks ForGoodGate's question about the selected
+    // trails (clearQuestion); its confirm clears them (with the questions
+    // off, at once). Nothing while it cannot clear.
     Q_INVOKABLE void clearSelected();
     // The pane's task when it first shows: autoScanIfNeeded() with the pane's
     // token, which the model's destruction cancels. Runs once.
@@ -141,6 +145,8 @@ signals:
     void clearFinished();
 
 private:
+    // Clears the items of `batch` that are still listed, as they are now.
+    void clearAsked(const QList<QUuid>& batch);
     void applyProgress(quint64 run, const QString& label, double fraction);
     void applyScan(quint64 run, QList<PrivacyItem> items);
     void applyClean(const QList<QUuid>& batch, const PrivacyCleanResult& result);

@@ -24,6 +24,28 @@ QString costText(PrivacyCategory category)
     return {};
 }
 
+ForGoodQuestion clearQuestion(const QList<PrivacyItem>& batch)
+{
+    QStringList names;
+    qint64 bytes = 0;
+    for (const PrivacyItem& item : batch) {
+        QStringList browsers;
+        for (const PrivacyTrail& trail : item.trails) {
+            if (!trail.browser.isEmpty() && !browsers.contains(trail.browser))
+                browsers << trail.browser;
+        }
+        names << (browsers.isEmpty() ? item.name
+                                     : item.name + QStringLiteral(" (") + browsers.join(QStringLiteral(", ")) + u')');
+        bytes += item.size;
+    }
+    const QString size = bytes > 0 ? QStringLiteral(" \u00B7 ") + Texts::byteCount(bytes) : QString();
+    return {QStringLiteral("Clear %1 for good?").arg(Texts::counted(batch.size(), QStringLiteral("trail"),
+                                                                    QStringLiteral("trails"))),
+            Texts::listed(names) + size
+                + QStringLiteral(". Cleared trails are deleted, not moved to the Trash: they cannot be put back."),
+            QStringLiteral("Clear for good")};
+}
+
 bool isRisky(PrivacyCategory category)
 {
     return category == PrivacyCategory::browserCookies || category == PrivacyCategory::clipboard;

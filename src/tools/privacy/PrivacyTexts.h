@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ForGoodQuestion.h"
 #include "tools/privacy/PrivacyItem.h"
 
 #include <QList>
@@ -52,6 +53,12 @@ QString banner(bool isScanning, const QString& currentTask, const std::optional<
 QString selectionSummary(qsizetype count, qint64 bytes);
 QString explanation(qsizetype riskyCount);
 QString buttonTitle(qsizetype count);
+
+// The question before `batch` is cleared for good: "Clear <n> trails for
+// good?"; each item by name with the browsers its trails belong to
+// ("Browser Cookies (Firefox, Chromium)"), their size where it is known (not
+// 0), and that cleared trails do not go to the Trash; "Clear for good".
+ForGoodQuestion clearQuestion(const QList<PrivacyItem>& batch);
 
 // The placeholders.
 QString loadingTitle();

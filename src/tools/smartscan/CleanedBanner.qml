@@ -142,7 +142,7 @@ Rectangle {
         color: bannerModel.edgeColor
     }
 
-    EmptyTrashDialog {
+    ForGoodDialog {
         objectName: "bannerEmptyTrashDialog"
         parent: T.Overlay.overlay
         from: ForGoodGate.CleanedBanner

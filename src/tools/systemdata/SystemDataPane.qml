@@ -323,7 +323,7 @@ Rectangle {
     SystemDataAlert {
         pane: paneModel
     }
-    EmptyTrashDialog {
+    ForGoodDialog {
         objectName: "systemDataEmptyTrashDialog"
         from: ForGoodGate.SystemDataBanner
     }

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 
 // AppUninstallerView: the Uninstaller tool pane. The list of applications
 // (searchable, largest first) or, with one chosen, the review of its
-// leftovers with the footer that removes it. Everything shown comes from the
-// view model; this file lays it out.
+// leftovers with the footer that removes it (a Flatpak app after
+// ForGoodGate's question, shown over the pane). Everything shown comes from
+// the view model; this file lays it out.
 //
 //   shown  the pane is the tool the window shows (opening it reads the
 //          applications when they are unread or stale)
@@ -274,4 +275,10 @@ Item {
         }
     }
     // qmllint enable unqualified
+
+    // The question before Flatpak uninstalls an app for good.
+    ForGoodDialog {
+        objectName: "flatpakUninstallDialog"
+        from: ForGoodGate.FlatpakUninstall
+    }
 }

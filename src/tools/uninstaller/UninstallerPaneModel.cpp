@@ -1,6 +1,7 @@
 #include "tools/uninstaller/UninstallerPaneModel.h"
 
 #include "core/DiskEvents.h"
+#include "core/ForGoodGate.h"
 #include "core/ScanCoordinator.h"
 #include "core/ToolActivity.h"
 #include "platform/AppSources.h"
@@ -439,6 +440,7 @@ void UninstallerPaneModel::selectApp(int row)
     m_reviewNote.clear();
     m_leftoversModel.show({}, {});
     const quint64 run = m_reviewRun.advance();
+    ForGoodGate::shared().withdraw(this);
     emit changed();
     runSearch(run, app);
 }
@@ -508,6 +510,7 @@ void UninstallerPaneModel::clearReview()
     m_isFindingResiduals = false;
     m_reviewNote.clear();
     m_reviewRun.advance();
+    ForGoodGate::shared().withdraw(this); // its question was about this review
     m_leftoversModel.show({}, {});
 }
 
@@ -542,6 +545,21 @@ void UninstallerPaneModel::toggleLeftover(int row)
 
 // --- removal --------------------------------------------------------------------
 
+ForGoodQuestion UninstallerPaneModel::flatpakQuestion(const AppInfo& app, qsizetype leftovers)
+{
+    const QString where = app.installationName.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" from the \u201C") + app.installationName + QStringLiteral("\u201D installation");
+    const QString going = leftovers == 0 ? QStringLiteral("No leftover goes with it.")
+                          : leftovers == 1
+                              ? QStringLiteral("The ticked leftover goes to the Trash, where it can be put back.")
+                              : QStringLiteral("The %1 ticked leftovers go to the Trash, where they can be put back.").arg(leftovers);
+    return {QStringLiteral("Uninstall ") + app.name + QStringLiteral(" for good?"),
+            QStringLiteral("Flatpak removes ") + app.name + where
+                + QStringLiteral(" for good: it cannot be put back from the Trash. ") + going,
+            QStringLiteral("Uninstall")};
+}
+
 void UninstallerPaneModel::uninstall()
 {
     if (!canUninstall() || m_isUninstalling)
@@ -551,6 +569,22 @@ void UninstallerPaneModel::uninstall()
         if (m_selectedResiduals.contains(r.id))
             going << r;
     }
+    // An AppImage, and the leftovers of an app gone already, go to the Trash
+    // and can be put back; flatpak removes an app for good.
+    if (m_selectedApp->kind != AppSources::Kind::flatpak || m_reviewedAppGone) {
+        startUninstall(going);
+        return;
+    }
+    const quint64 review = m_reviewRun.current();
+    ForGoodGate::shared().ask(ForGoodGate::FlatpakUninstall, flatpakQuestion(*m_selectedApp, going.size()), this,
+                              [this, review, going] {
+                                  if (m_reviewRun.isCurrent(review) && !m_isUninstalling && canUninstall())
+                                      startUninstall(going);
+                              });
+}
+
+void UninstallerPaneModel::startUninstall(const QList<ResidualFile>& going)
+{
     m_isUninstalling = true;
     m_reviewNote.clear();
     const quint64 run = m_reviewRun.advance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Async.h"
+#include "core/ForGoodQuestion.h"
 #include "tools/uninstaller/UninstallerEngine.h"
 #include "tools/uninstaller/UninstallerListModels.h"
 
@@ -30,7 +31,9 @@ class ToolActivity;
 // leftover the move would refuse is locked with why, never ticked or
 // counted; an app the move would refuse (not a Flatpak app) cannot be
 // uninstalled, so its leftovers are locked too and nothing is counted. What
-// a removal refused is locked from then on. Main thread only.
+// a removal refused is locked from then on. Flatpak removes an app for
+// good, so Uninstall of one asks ForGoodGate's question first (unless the
+// questions are off); an AppImage goes to the Trash unasked. Main thread only.
 class UninstallerPaneModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -159,8 +162,15 @@ public:
     Q_INVOKABLE void backToAllApps();
     // Toggles the leftover of review row `row`; nothing for a locked one.
     Q_INVOKABLE void toggleLeftover(int row);
-    // Removes the reviewed application and its selected leftovers.
+    // Removes the reviewed application and its selected leftovers; a Flatpak
+    // app after ForGoodGate's question (flatpakQuestion), on its confirm, and
+    // only while the review is the one asked about.
     Q_INVOKABLE void uninstall();
+    // The question before `app` (a Flatpak app) is uninstalled with
+    // `leftovers` ticked: "Uninstall <name> for good?"; Flatpak removes it
+    // (from the named installation when it is not the user's) for good, and
+    // what becomes of the ticked leftovers; "Uninstall".
+    static ForGoodQuestion flatpakQuestion(const AppInfo& app, qsizetype leftovers);
 
 signals:
     void changed();
@@ -179,6 +189,8 @@ private:
     // (AppSources::stamp, taken on a worker).
     QCoro::Task<> readAgainIfChanged();
     QCoro::Task<> runSearch(quint64 run, AppInfo app);
+    // Starts removing the reviewed app with `leftovers`.
+    void startUninstall(const QList<ResidualFile>& leftovers);
     QCoro::Task<> runUninstall(quint64 run, AppInfo app, QList<ResidualFile> leftovers);
     void finishLoad(const QList<AppInfo>& apps, const QByteArray& stamp);
     // Stores the list's bytes and count as the tool's total.

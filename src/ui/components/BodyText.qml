@@ -7,7 +7,7 @@ import QtQuick
 //   text   shown verbatim
 //   font   default Fonts.text(11); color default Theme.textSecondary
 //
-//   BodyText { text: shell.emptyTrashMessage; Layout.fillWidth: true }
+//   BodyText { text: ForGoodGate.message; Layout.fillWidth: true }
 Text {
     textFormat: Text.PlainText
     font: Fonts.text(11)

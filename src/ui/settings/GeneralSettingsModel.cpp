@@ -154,9 +154,9 @@ QString GeneralSettingsModel::useTrashTitle() { return QStringLiteral("Move to T
 QString GeneralSettingsModel::confirmDeleteTitle() { return QStringLiteral("Ask before deleting for good or removing Review items"); }
 QString GeneralSettingsModel::deletingNote()
 {
-    return QStringLiteral("These two settings are for Smart Scan's clean. The other tools move files to the Trash, "
-                          "except %1, which go for good. System folders and other user accounts are always "
-                          "refused. %2")
+    return QStringLiteral("Moving to the Trash is for Smart Scan's clean: the other tools move files to the Trash, "
+                          "except %1, which go for good. Asking first holds for everything that goes for good, "
+                          "emptying the Trash too. System folders and other user accounts are always refused. %2")
         .arg(PlatformWords::otherToolsRemoveForGood(), PlatformWords::personalFoldersNote());
 }
 QString GeneralSettingsModel::accessLabel() { return PlatformWords::accessLabel(); }

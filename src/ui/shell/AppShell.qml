@@ -59,7 +59,8 @@ Rectangle {
         inWindow: root.Window.window !== null
     }
 
-    EmptyTrashDialog {
+    ForGoodDialog {
+        objectName: "emptyTrashDialog"
         from: ForGoodGate.TrashRow
     }
 

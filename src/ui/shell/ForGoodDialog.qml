@@ -2,25 +2,27 @@ import Morvane
 import QtQuick
 import QtQuick.Layouts
 
-// EmptyTrashDialog: ForGoodGate's question before the Trash is emptied for
-// good, shown next to the control that asked: open while the gate's open
-// question is the one of `from`. It opens with the focus on Cancel; its
-// confirming button answers the gate "Empty Trash"; Cancel, Escape or any
-// other close answers "Cancel" while it still asks.
+// ForGoodDialog: ForGoodGate's question before something is deleted for
+// good (the Trash emptied, trails cleared, a Flatpak app uninstalled), shown
+// next to the control that asked: open while the gate's open question is the
+// one of `from`. Its title, message and confirming button are the gate's.
+// It opens with the focus on Cancel; its confirming button answers the gate
+// "yes"; Cancel, Escape or any other close answers "Cancel" while it still
+// asks.
 //
 //   from   the control whose question it shows (a ForGoodGate.Control)
 //
-// Declare it in an item that covers the window; it centres itself there, at
-// most 320 px wide and 8 px inside the window's edges.
+// Declare it in an item that covers the window or the pane; it centres
+// itself there, at most 320 px wide and 8 px inside the window's edges.
 //
-//   EmptyTrashDialog { from: ForGoodGate.TrashRow }
+//   ForGoodDialog { from: ForGoodGate.TrashRow }
 Sheet {
     id: dialog
 
     required property int from
     readonly property bool asking: ForGoodGate.askedBy === dialog.from
 
-    objectName: "emptyTrashDialog"
+    objectName: "forGoodDialog"
     padding: 20
     width: Math.min(320, parent ? parent.width - 16 : 320)
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -32,14 +34,16 @@ Sheet {
         spacing: 8
 
         Text {
+            objectName: "forGoodTitle"
             text: ForGoodGate.title
             textFormat: Text.PlainText
             font: Fonts.text(13, Font.Bold)
             color: Theme.textPrimary
+            wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
         BodyText {
-            objectName: "emptyTrashMessage"
+            objectName: "forGoodMessage"
             text: ForGoodGate.message
             Layout.fillWidth: true
         }
@@ -50,13 +54,13 @@ Sheet {
 
             SecondaryButton {
                 id: cancelButton
-                objectName: "cancelEmptyTrash"
+                objectName: "cancelForGood"
                 title: ForGoodGate.cancelTitle
                 onClicked: ForGoodGate.cancel()
             }
             DestructiveButton {
                 id: confirmButton
-                objectName: "confirmEmptyTrash"
+                objectName: "confirmForGood"
                 title: ForGoodGate.confirmTitle
                 onClicked: ForGoodGate.confirm()
             }
